@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+
+#include <map>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+// A JSON value as it crosses the link: method parameters and reply results.
+// Every number is a double, so a whole number beyond 2^53 is held as the nearest double.
+class JSONValue
+{
+public:
+    using Array = std::vector<JSONValue>;
+    using Object = std::map<QString, JSONValue>;
+    enum class Kind { Bool, Number, String, Array, Object, Null };
+
+    JSONValue() = default; // null
+    JSONValue(std::nullptr_t) {}
+    JSONValue(bool value) : m_value(value) {}
+    JSONValue(double value) : m_value(value) {}
+    JSONValue(int value) : m_value(double(value)) {}
+    JSONValue(qint64 value) : m_value(double(value)) {}
+    JSONValue(const QString &value) : m_value(value) {}
+    JSONValue(const char *value) : m_value(QString::fromUtf8(value)) {}
+    JSONValue(Array value) : m_value(std::move(value)) {}
+    JSONValue(Object value) : m_value(std::move(value)) {}
+
+    Kind kind() const { return Kind(m_value.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    // The payload of one kind; asking for another kind throws std::bad_variant_access.
+    bool toBool() const { return std::get<bool>(m_value); }
+    double toNumber() const { return std::get<double>(m_value); }
+    const QString &toString() const { return std::get<QString>(m_value); }
+    const Array &toArray() const { return std::get<Array>(m_value); }
+    const Object &toObject() const { return std::get<Object>(m_value); }
+
+    // Reads one JSON value from text; throws JSONReadError when the text is not exactly one value.
+    static JSONValue read(const QByteArray &text);
+    // Reads a value the Qt parser produced; integers become doubles.
+    static JSONValue fromQJson(const QJsonValue &value);
+
+    // Compact JSON text of the value; throws JSONWriteError for a number that is not finite.
+    QByteArray encode() const;
+    QJsonValue toQJson() const;
+
+    // Reads the value as a wire record (or optional record, or JSONValue): defined with the
+    // record coder in wire/Record.h, which callers include.
+    template<class T>
+    T decode() const;
+
+    friend bool operator==(const JSONValue &a, const JSONValue &b);
+
+private:
+    // Alternatives in the order of Kind.
+    std::variant<bool, double, QString, Array, Object, std::monostate> m_value = std::monostate{};
+};
+
+using JSONObject = JSONValue::Object;
+
+struct JSONReadError : std::runtime_error
+{
+    JSONReadError() : std::runtime_error("Unreadable JSON value") {}
+};
+
+struct JSONWriteError : std::runtime_error
+{
+    explicit JSONWriteError(const std::string &what) : std::runtime_error(what) {}
+};
+
+namespace json {
+
+// Parses text holding exactly one JSON value of any kind (Qt's parser takes only objects and
+// arrays at the top). Throws JSONReadError.
+QJsonValue parse(const QByteArray &text);
+// Compact text of one value; the caller has made sure every number in it is finite.
+QByteArray write(const QJsonValue &value);
+// Text equality as Unicode text: canonically equivalent texts are equal.
+bool sameText(const QString &a, const QString &b);
+
+} // namespace json

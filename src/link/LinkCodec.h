@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+// Seals and opens the boxes of the link: ChaCha20-Poly1305 (RFC 8439) under the 32-byte
+// pairing key, laid out as nonce (12) | ciphertext | tag (16). Throws LinkError.
+namespace LinkCodec {
+
+inline constexpr qsizetype keySize = 32;
+inline constexpr qsizetype nonceSize = 12;
+inline constexpr qsizetype tagSize = 16;
+
+QByteArray seal(QByteArrayView plaintext, QByteArrayView key, QByteArrayView context);
+QByteArray open(QByteArrayView box, QByteArrayView key, QByteArrayView context);
+
+} // namespace LinkCodec

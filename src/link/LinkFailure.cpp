@@ -1,0 +1,34 @@
+#include "link/LinkFailure.h"
+
+#include "platform/Defaults.h"
+
+QString computerWord()
+{
+    const QString stored = platform::standardDefaults()->value(QStringLiteral("words.computer")).toString();
+    return stored.isEmpty() ? QStringLiteral("Mac") : stored;
+}
+
+const char *UserFacingError::what() const noexcept
+{
+    m_what = userText().toStdString();
+    return m_what.c_str();
+}
+
+QString LinkFailure::userText() const
+{
+    switch (m_case) {
+    case Case::Rejected:
+        return m_message;
+    case Case::Unreachable:
+        return QStringLiteral("Can't reach your %1. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.")
+            .arg(computerWord());
+    case Case::Refused:
+        return QStringLiteral("Your %1 no longer accepts this iPhone. Pair it again.").arg(computerWord());
+    case Case::AlreadyDone:
+        return QStringLiteral("That went through.");
+    case Case::Garbled:
+        return QStringLiteral("Your %1 sent something this app couldn't read. Make sure both apps are up to date.")
+            .arg(computerWord());
+    }
+    return {};
+}

@@ -1,0 +1,84 @@
+#include "wire/Record.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace wire {
+
+QString Path::text() const
+{
+    QString text;
+    for (const Path *p = this; p; p = p->parent) {
+        if (p->key)
+            text.prepend(QLatin1Char('.') + QString::fromUtf8(p->key));
+        else if (p->index >= 0)
+            text.prepend(QStringLiteral("[%1]").arg(p->index));
+    }
+    return text.isEmpty() ? QStringLiteral("the value") : text.mid(text.startsWith(u'.') ? 1 : 0);
+}
+
+void fail(const Path &path, const char *problem)
+{
+    throw DecodeError(path.text() + QLatin1Char(' ') + QString::fromLatin1(problem));
+}
+
+std::optional<QByteArray> fromBase64(QByteArrayView text)
+{
+    // Qt's decoder tolerates missing padding; the wire does not.
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const auto result = QByteArray::fromBase64Encoding(
+        text.toByteArray(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        return std::nullopt;
+    return *result;
+}
+
+double wholeNumber(double value, const Path &path)
+{
+    // The signed 64-bit range is [-2^63, 2^63); both bounds are exact doubles.
+    if (!std::isfinite(value) || std::trunc(value) != value || value < -9223372036854775808.0
+        || value >= 9223372036854775808.0)
+        fail(path, "expected a whole number");
+    return value;
+}
+
+qint64 Coder<qint64>::read(const QJsonValue &v, const Path &p)
+{
+    if (!v.isDouble())
+        fail(p, "expected a whole number");
+    // Integers parsed from text keep their exact value; only doubles go through the whole test.
+    const QVariant number = v.toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    return qint64(wholeNumber(v.toDouble(), p));
+}
+
+QJsonValue Coder<double>::write(double v)
+{
+    if (!std::isfinite(v))
+        throw EncodeError(QStringLiteral("a number that is not finite can't be written"));
+    return v;
+}
+
+QJsonValue Coder<JSONValue>::write(const JSONValue &v)
+{
+    try {
+        return v.toQJson();
+    } catch (const JSONWriteError &error) {
+        throw EncodeError(QString::fromStdString(error.what()));
+    }
+}
+
+QByteArray Coder<QByteArray>::read(const QJsonValue &v, const Path &p)
+{
+    if (!v.isString())
+        fail(p, "expected base64 text");
+    const auto bytes = fromBase64(v.toString().toLatin1());
+    if (!bytes)
+        fail(p, "is not valid base64");
+    return *bytes;
+}
+
+} // namespace wire

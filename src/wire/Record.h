@@ -1,0 +1,333 @@
+#pragma once
+
+// The one coder of every wire record. A record is a plain struct that derives from
+// wire::Record<Self> and lists its fields once, in declaration order:
+//
+//     struct NoteDTO : wire::Record<NoteDTO> {
+//         QString message;
+//         static constexpr auto fields() { return std::tuple{wire::field("message", &NoteDTO::message)}; }
+//     };
+//
+// The member's type gives the field's kind: QString (string), bool, qint64 (integer), double
+// (number), QByteArray (bytes as standard base64 text), JSONValue, QList<X> (array),
+// QMap<QString, X> (object of string to X), another record, and std::optional<X> for an optional
+// field. Reading and writing follow the same rules for every record; nothing per record.
+
+#include "link/JSONValue.h"
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+
+namespace wire {
+
+// A record, or a value inside one, did not read by the wire rules. The text says where and why.
+struct DecodeError : std::runtime_error
+{
+    explicit DecodeError(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+// A record could not be written (a number that is not finite).
+struct EncodeError : std::runtime_error
+{
+    explicit EncodeError(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+template<class R, class M>
+struct Field
+{
+    const char *name;
+    M R::*member;
+};
+
+template<class R, class M>
+constexpr Field<R, M> field(const char *name, M R::*member)
+{
+    return {name, member};
+}
+
+template<class T>
+concept RecordType = requires { T::fields(); };
+
+// Where in a message a value stands, for error texts; built only when reading fails.
+struct Path
+{
+    const Path *parent = nullptr;
+    const char *key = nullptr;
+    qsizetype index = -1;
+    QString text() const;
+};
+
+[[noreturn]] void fail(const Path &path, const char *problem);
+
+// Strict standard base64 (RFC 4648 section 4, "=" padding, no line breaks).
+std::optional<QByteArray> fromBase64(QByteArrayView text);
+double wholeNumber(double value, const Path &path);
+
+template<class T>
+struct Coder;
+
+template<>
+struct Coder<QString>
+{
+    static QString read(const QJsonValue &v, const Path &p)
+    {
+        if (!v.isString())
+            fail(p, "expected a string");
+        return v.toString();
+    }
+    static QJsonValue write(const QString &v) { return v; }
+    static bool equal(const QString &a, const QString &b) { return json::sameText(a, b); }
+};
+
+template<>
+struct Coder<bool>
+{
+    static bool read(const QJsonValue &v, const Path &p)
+    {
+        if (!v.isBool())
+            fail(p, "expected true or false");
+        return v.toBool();
+    }
+    static QJsonValue write(bool v) { return v; }
+    static bool equal(bool a, bool b) { return a == b; }
+};
+
+template<>
+struct Coder<qint64>
+{
+    static qint64 read(const QJsonValue &v, const Path &p);
+    static QJsonValue write(qint64 v) { return v; }
+    static bool equal(qint64 a, qint64 b) { return a == b; }
+};
+
+template<>
+struct Coder<double>
+{
+    static double read(const QJsonValue &v, const Path &p)
+    {
+        if (!v.isDouble())
+            fail(p, "expected a number");
+        return v.toDouble();
+    }
+    static QJsonValue write(double v);
+    static bool equal(double a, double b) { return a == b; }
+};
+
+template<>
+struct Coder<QByteArray>
+{
+    static QByteArray read(const QJsonValue &v, const Path &p);
+    static QJsonValue write(const QByteArray &v) { return QString::fromLatin1(v.toBase64()); }
+    static bool equal(const QByteArray &a, const QByteArray &b) { return a == b; }
+};
+
+template<>
+struct Coder<JSONValue>
+{
+    static JSONValue read(const QJsonValue &v, const Path &) { return JSONValue::fromQJson(v); }
+    static QJsonValue write(const JSONValue &v);
+    static bool equal(const JSONValue &a, const JSONValue &b) { return a == b; }
+};
+
+template<class X>
+struct Coder<std::optional<X>>
+{
+    static std::optional<X> read(const QJsonValue &v, const Path &p)
+    {
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return Coder<X>::read(v, p);
+    }
+    static QJsonValue write(const std::optional<X> &v)
+    {
+        return v ? Coder<X>::write(*v) : QJsonValue(QJsonValue::Null);
+    }
+    static bool equal(const std::optional<X> &a, const std::optional<X> &b)
+    {
+        return a.has_value() == b.has_value() && (!a || Coder<X>::equal(*a, *b));
+    }
+};
+
+template<class X>
+struct Coder<QList<X>>
+{
+    static QList<X> read(const QJsonValue &v, const Path &p)
+    {
+        if (!v.isArray())
+            fail(p, "expected an array");
+        const QJsonArray array = v.toArray();
+        QList<X> list;
+        list.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i)
+            list.append(Coder<X>::read(array.at(i), Path{&p, nullptr, i}));
+        return list;
+    }
+    static QJsonValue write(const QList<X> &list)
+    {
+        QJsonArray array;
+        for (const X &element : list)
+            array.append(Coder<X>::write(element));
+        return array;
+    }
+    static bool equal(const QList<X> &a, const QList<X> &b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!Coder<X>::equal(a.at(i), b.at(i)))
+                return false;
+        return true;
+    }
+};
+
+template<class X>
+struct Coder<QMap<QString, X>>
+{
+    static QMap<QString, X> read(const QJsonValue &v, const Path &p)
+    {
+        if (!v.isObject())
+            fail(p, "expected an object");
+        const QJsonObject object = v.toObject();
+        QMap<QString, X> map;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QByteArray key = it.key().toUtf8();
+            map.insert(it.key(), Coder<X>::read(it.value(), Path{&p, key.constData()}));
+        }
+        return map;
+    }
+    static QJsonValue write(const QMap<QString, X> &map)
+    {
+        QJsonObject object;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), Coder<X>::write(it.value()));
+        return object;
+    }
+    static bool equal(const QMap<QString, X> &a, const QMap<QString, X> &b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto found = b.find(it.key());
+            if (found == b.end() || !Coder<X>::equal(it.value(), found.value()))
+                return false;
+        }
+        return true;
+    }
+};
+
+template<class M>
+struct IsOptional : std::false_type
+{};
+template<class X>
+struct IsOptional<std::optional<X>> : std::true_type
+{};
+
+template<RecordType R>
+struct Coder<R>
+{
+    static R read(const QJsonValue &v, const Path &p)
+    {
+        if (!v.isObject())
+            fail(p, "expected an object");
+        const QJsonObject object = v.toObject();
+        R record{};
+        std::apply([&](const auto &...f) { (readField(object, record, f, p), ...); }, R::fields());
+        return record;
+    }
+
+    static QJsonValue write(const R &record)
+    {
+        QJsonObject object;
+        std::apply([&](const auto &...f) { (writeField(object, record, f), ...); }, R::fields());
+        return object;
+    }
+
+    static bool equal(const R &a, const R &b)
+    {
+        return std::apply([&](const auto &...f) { return (equalField(a, b, f) && ...); }, R::fields());
+    }
+
+private:
+    template<class M>
+    static void readField(const QJsonObject &object, R &record, const Field<R, M> &f, const Path &p)
+    {
+        const QJsonValue member = object.value(QLatin1String(f.name));
+        const Path here{&p, f.name};
+        if constexpr (!IsOptional<M>::value) {
+            if (member.isUndefined())
+                fail(here, "is missing");
+            if (member.isNull())
+                fail(here, "is null");
+        }
+        record.*f.member = Coder<M>::read(member, here);
+    }
+
+    template<class M>
+    static void writeField(QJsonObject &object, const R &record, const Field<R, M> &f)
+    {
+        if constexpr (IsOptional<M>::value) {
+            if (!(record.*f.member))
+                return; // absent optional fields are left out, never written as null
+        }
+        object.insert(QLatin1String(f.name), Coder<M>::write(record.*f.member));
+    }
+
+    template<class M>
+    static bool equalField(const R &a, const R &b, const Field<R, M> &f)
+    {
+        return Coder<M>::equal(a.*f.member, b.*f.member);
+    }
+};
+
+// Base of every record: member-wise equality by the wire rules.
+template<class T>
+struct Record
+{
+    friend bool operator==(const T &a, const T &b) { return Coder<T>::equal(a, b); }
+};
+
+// Reads a value of type T (a record, an optional record, JSONValue, ...) from a parsed value.
+template<class T>
+T decodeValue(const QJsonValue &value)
+{
+    return Coder<T>::read(value, Path{});
+}
+
+// Reads T straight from JSON text: integers read exactly. Throws DecodeError.
+template<class T>
+T decode(QByteArrayView text)
+{
+    QJsonValue value;
+    try {
+        value = json::parse(text.toByteArray());
+    } catch (const JSONReadError &) {
+        throw DecodeError(QStringLiteral("not JSON text"));
+    }
+    return decodeValue<T>(value);
+}
+
+// Compact JSON text of a record. Throws EncodeError for a number that is not finite.
+template<class T>
+QByteArray encode(const T &record)
+{
+    return json::write(Coder<T>::write(record));
+}
+
+} // namespace wire
+
+template<class T>
+T JSONValue::decode() const
+{
+    // Every number here is already a double, so integer fields follow the double rule.
+    return wire::decodeValue<T>(toQJson());
+}

@@ -1,0 +1,134 @@
+#include "link/LinkCodec.h"
+#include "link/LinkFailure.h"
+#include "link/SealingContext.h"
+
+#include <QtTest>
+
+#include <sodium.h>
+
+namespace {
+
+const QByteArray key32 = QByteArray(32, '\x07');
+
+QString openError(const QByteArray &box, const QByteArray &key, const QByteArray &context)
+{
+    try {
+        LinkCodec::open(box, key, context);
+    } catch (const LinkError &error) {
+        return error.message();
+    }
+    return QStringLiteral("opened");
+}
+
+const QString tooShort = QStringLiteral("The message is too short to be genuine.");
+const QString wrongSize = QStringLiteral("The pairing key is the wrong size.");
+const QString locked = QStringLiteral("The message couldn't be unlocked with this pairing.");
+
+} // namespace
+
+class LinkCodecTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // RFC 8439 section 2.8.2: the box is nonce | ciphertext | tag of that vector.
+    void opensTheRfcVector()
+    {
+        QByteArray key;
+        for (int i = 0x80; i <= 0x9f; ++i)
+            key.append(char(i));
+        const QByteArray nonce = QByteArray::fromHex("070000004041424344454647");
+        const QByteArray aad = QByteArray::fromHex("50515253c0c1c2c3c4c5c6c7");
+        const QByteArray plaintext = "Ladies and Gentlemen of the class of '99: If I could offer you only one "
+                                     "tip for the future, sunscreen would be it.";
+        const QByteArray ciphertext = QByteArray::fromHex(
+            "d31a8d34648e60db7b86afbc53ef7ec2a4aded51296e08fea9e2b5a736ee62d63dbea45e8ca9671282fafb69da92728b"
+            "1a71de0a9e060b2905d6a5b67ecd3b3692ddbd7f2d778b8c9803aee328091b58fab324e4fad675945585808b4831d7bc"
+            "3ff4def08e4b7a9de576d26586cec64b6116");
+        const QByteArray tag = QByteArray::fromHex("1ae10b594f09e26a7e902ecbd0600691");
+
+        // libsodium itself gives the vector with that nonce ...
+        QByteArray sealed(plaintext.size() + 16, Qt::Uninitialized);
+        unsigned long long length = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(
+            reinterpret_cast<unsigned char *>(sealed.data()), &length,
+            reinterpret_cast<const unsigned char *>(plaintext.data()), size_t(plaintext.size()),
+            reinterpret_cast<const unsigned char *>(aad.data()), size_t(aad.size()), nullptr,
+            reinterpret_cast<const unsigned char *>(nonce.data()),
+            reinterpret_cast<const unsigned char *>(key.data()));
+        QCOMPARE(sealed, ciphertext + tag);
+        // ... and the codec opens it laid out as a box.
+        QCOMPARE(LinkCodec::open(nonce + ciphertext + tag, key, aad), plaintext);
+    }
+
+    void sealsAndOpens()
+    {
+        const QByteArray context = SealingContext::request("phone-1");
+        const QByteArray box = LinkCodec::seal("hello", key32, context);
+        QCOMPARE(box.size(), 5 + 28);
+        QCOMPARE(LinkCodec::open(box, key32, context), QByteArray("hello"));
+
+        const QByteArray empty = LinkCodec::seal({}, key32, context);
+        QCOMPARE(empty.size(), 28);
+        QCOMPARE(LinkCodec::open(empty, key32, context), QByteArray());
+
+        const QByteArray again = LinkCodec::seal("hello", key32, context);
+        QVERIFY(again != box);
+        QCOMPARE(LinkCodec::open(again, key32, context), QByteArray("hello"));
+    }
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("error");
+        const QByteArray good = LinkCodec::seal("x", key32, "ctx");
+        QTest::newRow("27 bytes") << QByteArray(27, 'a') << key32 << tooShort;
+        QTest::newRow("28 bytes with a bad tag") << QByteArray(28, 'a') << key32 << locked;
+        QTest::newRow("31-byte key") << good << QByteArray(31, 'k') << wrongSize;
+        QTest::newRow("33-byte key") << good << QByteArray(33, 'k') << wrongSize;
+        QTest::newRow("key checked before length") << QByteArray(3, 'a') << QByteArray(31, 'k') << wrongSize;
+        QTest::newRow("other key") << good << QByteArray(32, 'o') << locked;
+    }
+
+    void checksInOrder()
+    {
+        QFETCH(QByteArray, box);
+        QFETCH(QByteArray, key);
+        QFETCH(QString, error);
+        QCOMPARE(openError(box, key, "ctx"), error);
+    }
+
+    void sealingNeedsAWholeKey()
+    {
+        for (const int size : {0, 31, 33}) {
+            try {
+                LinkCodec::seal("x", QByteArray(size, 'k'), "ctx");
+                QFAIL("sealed with a bad key");
+            } catch (const LinkError &e) {
+                QCOMPARE(e.message(), wrongSize);
+            }
+        }
+    }
+
+    void anyFlippedByteFails()
+    {
+        const QByteArray box = LinkCodec::seal("some plaintext", key32, "ctx");
+        for (qsizetype i = 0; i < box.size(); ++i) {
+            QByteArray bad = box;
+            bad[i] = char(bad[i] ^ 0x01);
+            QCOMPARE(openError(bad, key32, "ctx"), locked);
+        }
+    }
+
+    void contextBindsDirectionAndDevice()
+    {
+        const QByteArray box = LinkCodec::seal("x", key32, SealingContext::request("phone-1"));
+        QCOMPARE(openError(box, key32, SealingContext::reply("phone-1")), locked);
+        QCOMPARE(openError(box, key32, SealingContext::request("phone-2")), locked);
+        QCOMPARE(openError(box, key32, SealingContext::request("phone-1")), QStringLiteral("opened"));
+    }
+};
+
+QTEST_GUILESS_MAIN(LinkCodecTest)
+#include "tst_link_codec.moc"

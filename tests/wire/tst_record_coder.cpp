@@ -1,0 +1,232 @@
+#include "wire/Record.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+struct Inner : wire::Record<Inner>
+{
+    QString name;
+    std::optional<qint64> count;
+    static constexpr auto fields()
+    {
+        return std::tuple{wire::field("name", &Inner::name), wire::field("count", &Inner::count)};
+    }
+};
+
+// One field of every kind the coder knows.
+struct Sample : wire::Record<Sample>
+{
+    QString text;
+    bool flag = false;
+    qint64 whole = 0;
+    double number = 0;
+    QByteArray bytes;
+    JSONValue any;
+    QList<Inner> items;
+    QMap<QString, qint64> counts;
+    std::optional<QString> note;
+    std::optional<Inner> inner;
+    static constexpr auto fields()
+    {
+        return std::tuple{wire::field("text", &Sample::text),     wire::field("flag", &Sample::flag),
+                          wire::field("whole", &Sample::whole),   wire::field("number", &Sample::number),
+                          wire::field("bytes", &Sample::bytes),   wire::field("any", &Sample::any),
+                          wire::field("items", &Sample::items),   wire::field("counts", &Sample::counts),
+                          wire::field("note", &Sample::note),     wire::field("inner", &Sample::inner)};
+    }
+};
+
+const char *const requiredFields[] = {"text", "flag", "whole", "number", "bytes", "any", "items", "counts"};
+
+QJsonObject full()
+{
+    return QJsonObject{
+        {"text", "hello"},
+        {"flag", true},
+        {"whole", 42},
+        {"number", 2.5},
+        {"bytes", "AAEC"},
+        {"any", QJsonObject{{"x", 1}}},
+        {"items", QJsonArray{QJsonObject{{"name", "a"}, {"count", 1}}, QJsonObject{{"name", "b"}}}},
+        {"counts", QJsonObject{{"k", 7}}},
+        {"note", "n"},
+        {"inner", QJsonObject{{"name", "i"}}},
+    };
+}
+
+QByteArray text(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return object;
+}
+
+bool reads(const QJsonObject &object)
+{
+    try {
+        wire::decode<Sample>(text(object));
+        return true;
+    } catch (const wire::DecodeError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+class RecordCoderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullAndMinimalRead()
+    {
+        const Sample sample = wire::decode<Sample>(text(full()));
+        QCOMPARE(sample.text, "hello");
+        QCOMPARE(sample.whole, 42);
+        QCOMPARE(sample.bytes, QByteArray("\x00\x01\x02", 3));
+        QCOMPARE(sample.items.size(), 2);
+        QVERIFY(!sample.items[1].count);
+        QCOMPARE(sample.counts.value("k"), 7);
+        QCOMPARE(sample.inner->name, "i");
+
+        QJsonObject minimal = full();
+        minimal.remove("note");
+        minimal.remove("inner");
+        const Sample bare = wire::decode<Sample>(text(minimal));
+        QVERIFY(!bare.note && !bare.inner);
+    }
+
+    void requiredFieldsMissingOrNullFail()
+    {
+        for (const char *name : requiredFields) {
+            QVERIFY2(!reads(with(full(), name, QJsonValue::Undefined)), name);
+            QVERIFY2(!reads(with(full(), name, QJsonValue::Null)), name);
+        }
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        const auto row = [](const char *name, const char *key, const char *json, bool accepted) {
+            QTest::newRow(name) << QString::fromLatin1(key) << QByteArray(json) << accepted;
+        };
+        row("integer 3", "whole", "3", true);
+        row("integer 3.0", "whole", "3.0", true);
+        row("integer 3e0", "whole", "3e0", true);
+        row("integer 3.5", "whole", "3.5", false);
+        row("integer as text", "whole", "\"3\"", false);
+        row("integer as true", "whole", "true", false);
+        row("integer beyond 64 bits", "whole", "1e19", false);
+        row("boolean 1", "flag", "1", false);
+        row("boolean as text", "flag", "\"true\"", false);
+        row("number 3", "number", "3", true);
+        row("number as text", "number", "\"2.5\"", false);
+        row("string empty", "text", "\"\"", true);
+        row("string as number", "text", "1", false);
+        row("bytes padded", "bytes", "\"QQ==\"", true);
+        row("bytes empty", "bytes", "\"\"", true);
+        row("bytes without padding", "bytes", "\"QQ\"", false);
+        row("bytes with a space", "bytes", "\"Q Q==\"", false);
+        row("bytes with a line break", "bytes", "\"QUFB\\nQUFB\"", false);
+        row("bytes url alphabet", "bytes", "\"-_-_\"", false);
+        row("bytes padding inside", "bytes", "\"QQ==QUFB\"", false);
+        row("any kind for a JSON value", "any", "[1,\"a\",null]", true);
+        row("one bad element fails the list", "items", "[{\"name\":\"a\"},{\"name\":1}]", false);
+        row("nested required missing", "items", "[{\"count\":1}]", false);
+        row("list as object", "items", "{}", false);
+        row("map value of the wrong kind", "counts", "{\"a\":1,\"b\":\"2\"}", false);
+        row("optional of the wrong kind", "note", "5", false);
+        row("optional nested record bad", "inner", "{\"name\":null}", false);
+        row("unknown member", "extra", "{\"deep\":[1,2]}", true);
+    }
+
+    void values()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        QCOMPARE(reads(with(full(), key, json::parse(json))), accepted);
+    }
+
+    void optionalNullReadsAbsentAndIsNotWritten()
+    {
+        const Sample sample = wire::decode<Sample>(text(with(full(), "note", QJsonValue::Null)));
+        QVERIFY(!sample.note);
+        const QJsonObject written = QJsonDocument::fromJson(wire::encode(sample)).object();
+        QVERIFY(!written.contains("note"));
+        QVERIFY(written.contains("inner"));
+    }
+
+    void writesCompactTextThatReadsBack()
+    {
+        const Sample sample = wire::decode<Sample>(text(full()));
+        const QByteArray written = wire::encode(sample);
+        QVERIFY(!written.contains(' ') && !written.contains('\n'));
+        QVERIFY(written.contains("\"whole\":42"));
+        QVERIFY(written.contains("\"number\":2.5"));
+        QVERIFY(written.contains("\"bytes\":\"AAEC\""));
+        QCOMPARE(wire::decode<Sample>(written), sample);
+    }
+
+    void writingANonFiniteNumberFails()
+    {
+        Sample sample = wire::decode<Sample>(text(full()));
+        sample.number = std::nan("");
+        QVERIFY_THROWS_EXCEPTION(wire::EncodeError, wire::encode(sample));
+        sample.number = 1;
+        sample.any = JSONValue(JSONValue::Array{JSONValue(HUGE_VAL)});
+        QVERIFY_THROWS_EXCEPTION(wire::EncodeError, wire::encode(sample));
+    }
+
+    void largeIntegersKeepTheirExactnessOnlyFromText()
+    {
+        const QByteArray json = text(with(full(), "whole", QJsonValue(qint64(9007199254740993))));
+        json::parse(json); // well-formed
+        QCOMPARE(wire::decode<Sample>(json).whole, 9007199254740993);
+        // On the result path every number has been a double first.
+        QCOMPARE(JSONValue::read(json).decode<Sample>().whole, 9007199254740992);
+    }
+
+    void equalityIsMemberWise()
+    {
+        const Sample a = wire::decode<Sample>(text(full()));
+        Sample b = a;
+        QVERIFY(a == b);
+        b.items[1].count = 0;
+        QVERIFY(!(a == b));
+        b = a;
+        b.note.reset();
+        QVERIFY(!(a == b));
+        // "é" as one code point and as e + combining accent are the same text.
+        b = a;
+        Sample c = a;
+        b.text = QString::fromUtf8("caf\u00e9");
+        c.text = QString::fromUtf8("cafe\u0301");
+        QVERIFY(b == c);
+    }
+
+    void decodeReportsWhereItFailed()
+    {
+        try {
+            wire::decode<Sample>(text(with(full(), "items", json::parse("[{\"name\":\"a\"},{\"name\":1}]"))));
+            QFAIL("should not read");
+        } catch (const wire::DecodeError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), "items[1].name expected a string");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordCoderTest)
+#include "tst_record_coder.moc"
