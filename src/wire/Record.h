@@ -12,6 +12,12 @@
 // (number), QByteArray (bytes as standard base64 text), JSONValue, QList<X> (array),
 // QMap<QString, X> (object of string to X), another record, and std::optional<X> for an optional
 // field. Reading and writing follow the same rules for every record; nothing per record.
+//
+// wire::Base64Text is a string field that carries bytes whose bad base64 must not fail the record
+// (a picture or sound piece that is skipped where it is used); its bytes() converts strictly.
+// A record whose entries are told apart in lists marks that field with wire::identity(...) instead
+// of wire::field(...) and gets identity(); a record derived from wire::HashableRecord<Self> also
+// gets qHash, consistent with its equality.
 
 #include "link/JSONValue.h"
 
@@ -22,11 +28,14 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QHashFunctions>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace wire {
 
@@ -42,7 +51,7 @@ struct EncodeError : std::runtime_error
     explicit EncodeError(const QString &what) : std::runtime_error(what.toStdString()) {}
 };
 
-template<class R, class M>
+template<class R, class M, bool IsIdentity = false>
 struct Field
 {
     const char *name;
@@ -51,6 +60,13 @@ struct Field
 
 template<class R, class M>
 constexpr Field<R, M> field(const char *name, M R::*member)
+{
+    return {name, member};
+}
+
+// A field that is also what tells the record apart from the others of its list.
+template<class R, class M>
+constexpr Field<R, M, true> identity(const char *name, M R::*member)
 {
     return {name, member};
 }
@@ -73,6 +89,23 @@ struct Path
 std::optional<QByteArray> fromBase64(QByteArrayView text);
 double wholeNumber(double value, const Path &path);
 
+// Hashes of records fold their fields in declaration order. Records that hold JSON values or maps
+// are not hashable.
+constexpr size_t hashCombine(size_t seed, size_t hash)
+{
+    return seed ^ (hash + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+// Bytes that travel as standard base64 text in a string field. The record takes any text; the
+// conversion is strict and happens where the bytes are used.
+struct Base64Text
+{
+    QString text;
+
+    // The bytes, or nothing when the text is not strict standard base64.
+    std::optional<QByteArray> bytes() const { return fromBase64(text.toLatin1()); }
+};
+
 template<class T>
 struct Coder;
 
@@ -87,6 +120,11 @@ struct Coder<QString>
     }
     static QJsonValue write(const QString &v) { return v; }
     static bool equal(const QString &a, const QString &b) { return json::sameText(a, b); }
+    // Canonically equivalent texts are equal, so they must hash alike.
+    static size_t hash(const QString &v, size_t seed)
+    {
+        return hashCombine(seed, qHash(v.normalized(QString::NormalizationForm_C)));
+    }
 };
 
 template<>
@@ -100,6 +138,7 @@ struct Coder<bool>
     }
     static QJsonValue write(bool v) { return v; }
     static bool equal(bool a, bool b) { return a == b; }
+    static size_t hash(bool v, size_t seed) { return hashCombine(seed, qHash(v)); }
 };
 
 template<>
@@ -108,6 +147,7 @@ struct Coder<qint64>
     static qint64 read(const QJsonValue &v, const Path &p);
     static QJsonValue write(qint64 v) { return v; }
     static bool equal(qint64 a, qint64 b) { return a == b; }
+    static size_t hash(qint64 v, size_t seed) { return hashCombine(seed, qHash(v)); }
 };
 
 template<>
@@ -121,6 +161,8 @@ struct Coder<double>
     }
     static QJsonValue write(double v);
     static bool equal(double a, double b) { return a == b; }
+    // 0 and -0 are equal, so they must hash alike.
+    static size_t hash(double v, size_t seed) { return hashCombine(seed, qHash(v == 0 ? 0.0 : v)); }
 };
 
 template<>
@@ -129,6 +171,19 @@ struct Coder<QByteArray>
     static QByteArray read(const QJsonValue &v, const Path &p);
     static QJsonValue write(const QByteArray &v) { return QString::fromLatin1(v.toBase64()); }
     static bool equal(const QByteArray &a, const QByteArray &b) { return a == b; }
+    static size_t hash(const QByteArray &v, size_t seed) { return hashCombine(seed, qHash(v)); }
+};
+
+template<>
+struct Coder<Base64Text>
+{
+    static Base64Text read(const QJsonValue &v, const Path &p) { return {Coder<QString>::read(v, p)}; }
+    static QJsonValue write(const Base64Text &v) { return v.text; }
+    static bool equal(const Base64Text &a, const Base64Text &b)
+    {
+        return Coder<QString>::equal(a.text, b.text);
+    }
+    static size_t hash(const Base64Text &v, size_t seed) { return Coder<QString>::hash(v.text, seed); }
 };
 
 template<>
@@ -155,6 +210,11 @@ struct Coder<std::optional<X>>
     static bool equal(const std::optional<X> &a, const std::optional<X> &b)
     {
         return a.has_value() == b.has_value() && (!a || Coder<X>::equal(*a, *b));
+    }
+    // A marker for absent, or a marker followed by the value.
+    static size_t hash(const std::optional<X> &v, size_t seed)
+    {
+        return v ? Coder<X>::hash(*v, hashCombine(seed, 1)) : hashCombine(seed, 0);
     }
 };
 
@@ -187,6 +247,13 @@ struct Coder<QList<X>>
             if (!Coder<X>::equal(a.at(i), b.at(i)))
                 return false;
         return true;
+    }
+    static size_t hash(const QList<X> &list, size_t seed)
+    {
+        seed = hashCombine(seed, size_t(list.size()));
+        for (const X &element : list)
+            seed = Coder<X>::hash(element, seed);
+        return seed;
     }
 };
 
@@ -257,9 +324,15 @@ struct Coder<R>
         return std::apply([&](const auto &...f) { return (equalField(a, b, f) && ...); }, R::fields());
     }
 
+    static size_t hash(const R &record, size_t seed)
+    {
+        std::apply([&](const auto &...f) { ((seed = hashField(record, f, seed)), ...); }, R::fields());
+        return seed;
+    }
+
 private:
-    template<class M>
-    static void readField(const QJsonObject &object, R &record, const Field<R, M> &f, const Path &p)
+    template<class M, bool I>
+    static void readField(const QJsonObject &object, R &record, const Field<R, M, I> &f, const Path &p)
     {
         const QJsonValue member = object.value(QLatin1String(f.name));
         const Path here{&p, f.name};
@@ -272,8 +345,8 @@ private:
         record.*f.member = Coder<M>::read(member, here);
     }
 
-    template<class M>
-    static void writeField(QJsonObject &object, const R &record, const Field<R, M> &f)
+    template<class M, bool I>
+    static void writeField(QJsonObject &object, const R &record, const Field<R, M, I> &f)
     {
         if constexpr (IsOptional<M>::value) {
             if (!(record.*f.member))
@@ -282,18 +355,68 @@ private:
         object.insert(QLatin1String(f.name), Coder<M>::write(record.*f.member));
     }
 
-    template<class M>
-    static bool equalField(const R &a, const R &b, const Field<R, M> &f)
+    template<class M, bool I>
+    static bool equalField(const R &a, const R &b, const Field<R, M, I> &f)
     {
         return Coder<M>::equal(a.*f.member, b.*f.member);
     }
+
+    template<class M, bool I>
+    static size_t hashField(const R &record, const Field<R, M, I> &f, size_t seed)
+    {
+        return Coder<M>::hash(record.*f.member, seed);
+    }
 };
+
+template<class F>
+struct IsIdentityField : std::false_type
+{};
+template<class R, class M>
+struct IsIdentityField<Field<R, M, true>> : std::true_type
+{};
+
+// Position of the identity field among a record's fields; the field count when it has none.
+template<class Fields, size_t... I>
+constexpr size_t identityIndex(std::index_sequence<I...>)
+{
+    const std::array<bool, sizeof...(I)> marks{IsIdentityField<std::tuple_element_t<I, Fields>>::value...};
+    for (size_t i = 0; i < marks.size(); ++i)
+        if (marks[i])
+            return i;
+    return marks.size();
+}
+
+template<class T>
+constexpr size_t identityIndexOf()
+{
+    using Fields = decltype(T::fields());
+    return identityIndex<Fields>(std::make_index_sequence<std::tuple_size_v<Fields>>());
+}
+
+template<class T>
+concept HasIdentity = identityIndexOf<T>() < std::tuple_size_v<decltype(T::fields())>;
 
 // Base of every record: member-wise equality by the wire rules.
 template<class T>
 struct Record
 {
     friend bool operator==(const T &a, const T &b) { return Coder<T>::equal(a, b); }
+
+    // The value of the field marked with wire::identity(...), for records that have one. A template
+    // so that the record is complete when the constraint is checked.
+    template<class Self = T>
+        requires HasIdentity<Self>
+    const auto &identity() const
+    {
+        return static_cast<const Self &>(*this).*std::get<identityIndexOf<Self>()>(Self::fields()).member;
+    }
+};
+
+// Base of a record that may serve as a key of QHash or QSet: equal records hash alike.
+template<class T>
+struct HashableRecord : Record<T>
+{
+    friend size_t qHash(const T &record, size_t seed = 0) { return Coder<T>::hash(record, seed); }
 };
 
 // Reads a value of type T (a record, an optional record, JSONValue, ...) from a parsed value.

@@ -1,0 +1,272 @@
+// Decoding large method results the whole way a reply takes (envelope text, then the result as a
+// JSON value, then the record), beside a bare QJsonDocument parse of the same text.
+//
+// Besides time, each benchmark reports peakKiB: the most heap bytes held at once during one decode
+// beyond those held before it, counted by the malloc family below (Qt's containers allocate with
+// malloc, not operator new). textKiB is the size of the reply text.
+
+#include "support/RatioReporter.h"
+#include "wire/LinkEnvelope.h"
+#include "wire/ParcelRecords.h"
+#include "wire/TodayRecords.h"
+#include "wire/WeatherRecords.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cerrno>
+
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *block, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+void __libc_free(void *block);
+}
+
+namespace {
+
+bool counting = false;
+long long heldBytes = 0;
+long long peakBytes = 0;
+
+void *held(void *block)
+{
+    if (counting && block) {
+        heldBytes += static_cast<long long>(malloc_usable_size(block));
+        peakBytes = std::max(peakBytes, heldBytes);
+    }
+    return block;
+}
+
+void released(void *block)
+{
+    if (counting && block)
+        heldBytes -= static_cast<long long>(malloc_usable_size(block));
+}
+
+// Peak heap bytes of one call of `work`, relative to what was held when it started.
+template<class Work>
+double peakKiB(Work work)
+{
+    heldBytes = peakBytes = 0;
+    counting = true;
+    work();
+    counting = false;
+    return double(peakBytes) / 1024;
+}
+
+} // namespace
+
+extern "C" {
+void *malloc(size_t size) noexcept
+{
+    return held(__libc_malloc(size));
+}
+void *calloc(size_t count, size_t size) noexcept
+{
+    return held(__libc_calloc(count, size));
+}
+void *realloc(void *block, size_t size) noexcept
+{
+    released(block);
+    return held(__libc_realloc(block, size));
+}
+void *memalign(size_t alignment, size_t size) noexcept
+{
+    return held(__libc_memalign(alignment, size));
+}
+void *aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    return held(__libc_memalign(alignment, size));
+}
+int posix_memalign(void **block, size_t alignment, size_t size) noexcept
+{
+    *block = held(__libc_memalign(alignment, size));
+    return *block || !size ? 0 : ENOMEM;
+}
+void free(void *block) noexcept
+{
+    released(block);
+    __libc_free(block);
+}
+}
+
+namespace {
+
+QJsonObject todayResult(int taskCount)
+{
+    QJsonArray tasks;
+    for (int i = 0; i < taskCount; ++i)
+        tasks.append(QJsonObject{{"id", QStringLiteral("T-%1").arg(i)},
+                                 {"title", QStringLiteral("Task number %1 with a title of ordinary length").arg(i)},
+                                 {"done", i % 3 == 0},
+                                 {"priority", i % 7 == 0},
+                                 {"overdue", i % 5 == 0},
+                                 {"due", QStringLiteral("Today %1:00").arg(8 + i % 12)}});
+    QJsonArray habits, events, reminders;
+    for (int i = 0; i < 6; ++i) {
+        habits.append(QJsonObject{{"id", QStringLiteral("H-%1").arg(i)}, {"name", "Read 20 pages"},
+                                  {"symbol", "book"}, {"done", i % 2 == 0}, {"streak", i * 3}});
+        events.append(QJsonObject{{"id", QStringLiteral("E-%1").arg(i)}, {"title", "Stand-up"},
+                                  {"start", 1767175200.0 + i * 3600}, {"end", 1767176100.0 + i * 3600},
+                                  {"allDay", false}, {"calendar", "Work"}, {"location", "Room 4.12"}});
+        reminders.append(QJsonObject{{"id", QStringLiteral("R-%1").arg(i)}, {"title", "Pick up the parcel"},
+                                     {"list", "Errands"}});
+    }
+    return QJsonObject{
+        {"name", "Alex"},
+        {"tasks", tasks},
+        {"habits", habits},
+        {"checkIn", QJsonObject{{"mood", 4}, {"energy", 3}, {"sleep", 7.5}, {"water", 3}, {"coffee", 2},
+                                {"waterTarget", 8}, {"sleepTarget", 8}, {"steps", 6412}}},
+        {"focus", QJsonObject{{"status", "running"}, {"phase", "focus"}, {"remaining", 1093.4}, {"total", 1500},
+                              {"minutesToday", 50}, {"focusMinutes", 25}}},
+        {"events", events},
+        {"reminders", reminders},
+        {"calendarConnected", true},
+        {"weather", QJsonObject{{"temperature", 11.6}, {"summary", "Light rain"}, {"symbol", "cloud.drizzle.fill"},
+                                {"high", 13.2}, {"low", 6.8}, {"city", "Manchester"}, {"fahrenheit", false}}},
+        {"unread", 4},
+        {"nowPlaying", "Nils Frahm - Says"},
+        {"computer", "Mac"},
+        {"assistantName", "Quill"},
+    };
+}
+
+QJsonObject parcelsResult(int parcelCount, int eventCount)
+{
+    QJsonArray parcels;
+    for (int p = 0; p < parcelCount; ++p) {
+        QJsonArray events;
+        for (int e = 0; e < eventCount; ++e)
+            events.append(QJsonObject{{"when", QStringLiteral("%1 Dec 2026, 07:%2").arg(1 + e % 28).arg(10 + e)},
+                                      {"text", "Arrived at the delivery depot"},
+                                      {"place", QStringLiteral("Depot %1").arg(e)}});
+        parcels.append(QJsonObject{{"id", QStringLiteral("pc-%1").arg(p)},
+                                   {"number", QStringLiteral("JD01460000628193%1").arg(p, 4, 10, QLatin1Char('0'))},
+                                   {"carrier", "DHL"},
+                                   {"title", QStringLiteral("Parcel %1").arg(p)},
+                                   {"status", "transit"},
+                                   {"statusTitle", "On the way"},
+                                   {"statusText", "The parcel is on its way to the delivery depot."},
+                                   {"expected", "Tomorrow"},
+                                   {"events", events},
+                                   {"checked", 1766049000.5},
+                                   {"archived", p % 4 == 0},
+                                   {"link", "https://www.dhl.example/track?id=JD014600006281931202"}});
+    }
+    return QJsonObject{{"online", true}, {"parcels", parcels}};
+}
+
+QJsonObject forecastResult(int hourCount, int dayCount)
+{
+    QJsonArray hours, days;
+    for (int h = 0; h < hourCount; ++h)
+        hours.append(QJsonObject{{"time", 1766044800.0 + 3600 * h}, {"temp", 8.5 + h % 6}, {"code", h % 4 ? 3 : 61},
+                                 {"isDay", h % 24 >= 8 && h % 24 < 16}, {"rainChance", (h * 7) % 100}});
+    for (int d = 0; d < dayCount; ++d)
+        days.append(QJsonObject{{"time", 1766044800.0 + 86400 * d}, {"code", 61}, {"high", 12.5}, {"low", 5.25},
+                                {"rainChance", 40}, {"rain", 1.2}, {"uv", 1.5}, {"wind", 18.2},
+                                {"sunrise", 1766073600.0 + 86400 * d}, {"sunset", 1766102400.0 + 86400 * d},
+                                {"feelsHigh", 11.0}});
+    return QJsonObject{{"place", "Manchester"}, {"places", QJsonArray{"Manchester", "Lisbon", "Home"}},
+                       {"fahrenheit", false}, {"temp", 11.6}, {"feelsLike", 9.1}, {"code", 61}, {"isDay", true},
+                       {"summary", "Light rain until early afternoon, then clearing."}, {"humidity", 87},
+                       {"wind", 21.4}, {"windDirection", 245}, {"gusts", 38.9}, {"pressure", 1004.2}, {"uv", 0.8},
+                       {"visibility", 9000}, {"dewPoint", 9.4}, {"cloud", 90}, {"rainSoon", "Rain stopping soon"},
+                       {"airQuality", 21}, {"airText", "Good"}, {"hours", hours}, {"days", days},
+                       {"yesterdayHigh", 10.1}, {"yesterdayFeelsHigh", 8.4}, {"fetched", 1766049330.2}};
+}
+
+// The opened reply text of a call whose result is `result`.
+QByteArray replyText(const QJsonObject &result)
+{
+    const QJsonObject envelope{{"id", "5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80"}, {"ok", true}, {"result", result}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+template<class T>
+T decodeReply(const QByteArray &text)
+{
+    const LinkResponse response = wire::decode<LinkResponse>(text);
+    return response.result->decode<T>();
+}
+
+template<class T>
+void measure(benchmark::State &state, const QByteArray &text)
+{
+    try {
+        decodeReply<T>(text);
+    } catch (const wire::DecodeError &error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeReply<T>(text));
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["textKiB"] = double(text.size()) / 1024;
+    state.counters["peakKiB"] = peakKiB([&] { benchmark::DoNotOptimize(decodeReply<T>(text)); });
+}
+
+void measureBaseline(benchmark::State &state, const QByteArray &text)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["textKiB"] = double(text.size()) / 1024;
+    state.counters["peakKiB"] = peakKiB([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(text)); });
+}
+
+QByteArray todayText(benchmark::State &state)
+{
+    return replyText(todayResult(int(state.range(0))));
+}
+QByteArray parcelsText(benchmark::State &state)
+{
+    return replyText(parcelsResult(int(state.range(0)), int(state.range(1))));
+}
+QByteArray forecastText(benchmark::State &state)
+{
+    return replyText(forecastResult(int(state.range(0)), int(state.range(1))));
+}
+
+void today(benchmark::State &state)
+{
+    measure<TodayDTO>(state, todayText(state));
+}
+void todayBaseline(benchmark::State &state)
+{
+    measureBaseline(state, todayText(state));
+}
+void parcels(benchmark::State &state)
+{
+    measure<ParcelsDTO>(state, parcelsText(state));
+}
+void parcelsBaseline(benchmark::State &state)
+{
+    measureBaseline(state, parcelsText(state));
+}
+void forecast(benchmark::State &state)
+{
+    measure<ForecastDTO>(state, forecastText(state));
+}
+void forecastBaseline(benchmark::State &state)
+{
+    measureBaseline(state, forecastText(state));
+}
+
+} // namespace
+
+BENCHMARK(today)->Name("today")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(todayBaseline)->Name("today.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parcels)->Name("parcels")->Args({100, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(parcelsBaseline)->Name("parcels.baseline")->Args({100, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(forecast)->Name("forecast")->Args({48, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(forecastBaseline)->Name("forecast.baseline")->Args({48, 10})->Unit(benchmark::kMicrosecond);
+
+KX_BENCHMARK_MAIN()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "link/JSONValue.h"
+#include "wire/Record.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// A property every accepted input must have; breaking it is a fault like a crash.
+inline void require(bool holds, const char *property)
+{
+    if (!holds) {
+        std::fprintf(stderr, "property broken: %s\n", property);
+        std::abort();
+    }
+}
+
+// A record that reads writes back as text that reads as the same record, on both reading paths.
+template<class T>
+void requireRoundTrip(const T &record)
+{
+    const QByteArray written = wire::encode(record);
+    require(wire::decode<T>(written) == record, "written text reads back as the same record");
+    require(JSONValue::read(written).decode<T>() == record, "written text reads back as the same result");
+}
+
+// Reads the input as a method result the way a reply's result is read: JSON value first.
+template<class T>
+int decodeResult(const uint8_t *data, size_t size)
+{
+    JSONValue value;
+    try {
+        value = JSONValue::read(bytes(data, size));
+    } catch (const JSONReadError &) {
+        return 0;
+    }
+    try {
+        requireRoundTrip(value.decode<T>());
+    } catch (const wire::DecodeError &) {
+    }
+    return 0;
+}
+
+} // namespace fuzz

@@ -1,0 +1,83 @@
+#include "support/RecordChecks.h"
+#include "wire/TossRecords.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+using namespace testsupport;
+
+static_assert(!wire::HasIdentity<TossStartDTO> && !wire::HasIdentity<TossChunkDTO>
+              && !wire::HasIdentity<TossInboxDTO>);
+
+class TossRecordsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commonRules_data()
+    {
+        QTest::addColumn<RecordCheck>("check");
+        QTest::newRow("toss.begin") << fixtureCheck<TossStartDTO>("toss.begin");
+        QTest::newRow("toss.fetch") << fixtureCheck<TossChunkDTO>("toss.fetch");
+        QTest::newRow("toss.inbox") << fixtureCheck<TossInboxDTO>("toss.inbox");
+    }
+
+    void commonRules()
+    {
+        QFETCH(RecordCheck, check);
+        const QStringList problems = check.run();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void edits_data()
+    {
+        editColumns();
+        const auto start = readerOf<TossStartDTO>();
+        const auto inbox = readerOf<TossInboxDTO>();
+        editRow("chunk 262144.0", start, "toss.begin-full.json", "chunk", "262144.0", true);
+        editRow("chunk 65536.5", start, "toss.begin-full.json", "chunk", "65536.5", false);
+        editRow("a link offer without its link", inbox, "toss.inbox-full.json", "offers[1].link", "null", true);
+        editRow("an offer of an unknown kind", inbox, "toss.inbox-full.json", "offers[0].kind", "\"archive\"",
+                true);
+        editRow("an offer without size", inbox, "toss.inbox-full.json", "offers[2].size", "", false);
+        editRow("an inbox without receiving", inbox, "toss.inbox-full.json", "receiving", "", false);
+    }
+
+    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
+
+    void offersAreIdentifiedByTheirId()
+    {
+        QCOMPARE(fixtureRecord<TossInboxDTO>("toss.inbox-full.json").offers.at(2).identity(), "of-3");
+    }
+
+    void equalityComparesTheDigestAsItIsWritten()
+    {
+        const auto a = fixtureRecord<TossInboxDTO>("toss.inbox-full.json");
+        TossInboxDTO b = a;
+        b.offers[0].sha256 = b.offers[0].sha256->toLower();
+        QVERIFY(!(a == b));
+        b = a;
+        b.receiving += '.';
+        QVERIFY(!(a == b));
+    }
+
+    // A piece that does not convert is the download's failure, not the record's.
+    void pieceBytesConvertStrictly()
+    {
+        const auto piece = editedRecord<TossChunkDTO>("toss.fetch-full.json", "data", "\"Tm90ZXM\"");
+        QVERIFY(piece && !piece->data.bytes());
+        QCOMPARE(fixtureRecord<TossChunkDTO>("toss.fetch-minimal.json").data.bytes(), QByteArray());
+    }
+
+    // The test computer answers "toss.fetch" with the piece the inbox offers.
+    void theOfferedFileMatchesThePiece()
+    {
+        const QByteArray bytes = *fixtureRecord<TossChunkDTO>("toss.fetch-full.json").data.bytes();
+        const TossOfferDTO offer = fixtureRecord<TossInboxDTO>("toss.inbox-full.json").offers.at(0);
+        QCOMPARE(offer.size, bytes.size());
+        QCOMPARE(offer.sha256->toLower().toLatin1(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
+};
+
+QTEST_GUILESS_MAIN(TossRecordsTest)
+#include "tst_toss_records.moc"
