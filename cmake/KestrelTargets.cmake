@@ -18,13 +18,14 @@ function(kx_library name)
 endfunction()
 
 # kx_test(NAME SOURCES ... LIBS ...): a Qt Test executable run by ctest with a home of its own,
-# so nothing a test writes reaches the user's folders or another test.
+# so nothing a test writes reaches the user's folders or another test. LAUNCHER: a command that
+# runs the test executable, given as its last argument (a service the test needs, for example).
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test kx_testsupport ${ARG_LIBS})
   kx_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 120

@@ -1,5 +1,8 @@
 #include "link/CancelToken.h"
 
+#include <QCoroSignal>
+#include <QTimer>
+
 struct CancelToken::Registration::Impl
 {
     std::weak_ptr<State> state;
@@ -68,4 +71,19 @@ CancelToken::Registration CancelToken::onCancel(std::function<void()> action) co
     m_state->actions.emplace(id, std::move(action));
     registration.m_impl = std::make_unique<Registration::Impl>(Registration::Impl{m_state, id});
     return registration;
+}
+
+QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cancel)
+{
+    cancel.check();
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    const auto registration = cancel.onCancel([&timer] {
+        // Fire at once; the check below tells the two endings apart.
+        timer.start(0);
+    });
+    timer.start(duration);
+    co_await qCoro(&timer, &QTimer::timeout);
+    cancel.check();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QPointer>
+#include <QCoroTask>
+
+#include <chrono>
 
 #include <exception>
 #include <functional>
@@ -56,3 +58,6 @@ private:
     std::shared_ptr<State> m_state;
     std::shared_ptr<Registration> m_parentLink; // keeps a child registered with its parent
 };
+
+// Waits `duration` on the main event loop; throws Cancelled as soon as `cancel` is cancelled.
+QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cancel);

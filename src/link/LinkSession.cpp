@@ -1,0 +1,206 @@
+#include "link/LinkSession.h"
+
+#include "link/LinkCodec.h"
+#include "link/LinkFailure.h"
+#include "link/SealingContext.h"
+#include "wire/LinkEnvelope.h"
+#include "wire/PairingRecords.h"
+
+#include <QObject>
+#include <QUuid>
+
+#include <coroutine>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Where the probes of one findHost stand. Only the finished answers cross into the session.
+class ProbeRace : public QObject
+{
+public:
+    explicit ProbeRace(qsizetype probes) : m_probes(probes) {}
+
+    void finish(const std::optional<QString> &host)
+    {
+        ++m_ended;
+        if (host && !m_winner)
+            m_winner = host;
+        // Resumed from the event loop, never from inside a probe, and once per wait.
+        if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
+            QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+    bool allEnded() const { return m_ended == m_probes; }
+    const std::optional<QString> &winner() const { return m_winner; }
+
+    // co_await race->nextEnd(): waits until another probe has ended.
+    auto nextEnd()
+    {
+        struct Awaiter
+        {
+            ProbeRace *race;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiter) noexcept { race->m_waiter = waiter; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+private:
+    qsizetype m_probes;
+    qsizetype m_ended = 0;
+    std::optional<QString> m_winner;
+    std::coroutine_handle<> m_waiter;
+};
+
+bool answersAsKestrel(const LinkWireReply &reply)
+{
+    if (reply.status != 200)
+        return false;
+    try {
+        return wire::decode<HelloDTO>(reply.body).app == QLatin1String("Kestrel");
+    } catch (const wire::DecodeError &) {
+        return false;
+    }
+}
+
+// One host's probe. It never fails: whatever goes wrong means this host did not answer.
+QCoro::Task<void> probe(std::shared_ptr<LinkTransport> transport, LinkWireRequest request, CancelToken cancel,
+                        std::shared_ptr<ProbeRace> race)
+{
+    std::optional<QString> answer;
+    try {
+        if (answersAsKestrel(co_await transport->send(request, cancel)))
+            answer = request.host;
+    } catch (...) {
+    }
+    race->finish(answer);
+}
+
+QByteArray sealedRequest(const LinkRequest &request, const QByteArray &key, const QString &device)
+{
+    try {
+        return LinkCodec::seal(wire::encode(request), key, SealingContext::request(device));
+    } catch (const LinkError &) {
+    } catch (const wire::EncodeError &) {
+    }
+    throw LinkFailure::garbled();
+}
+
+LinkResponse openedReply(const QByteArray &body, const QByteArray &key, const QString &device)
+{
+    try {
+        return wire::decode<LinkResponse>(LinkCodec::open(body, key, SealingContext::reply(device)));
+    } catch (const LinkError &) {
+    } catch (const wire::DecodeError &) {
+    }
+    throw LinkFailure::garbled();
+}
+
+} // namespace
+
+LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,
+                         std::optional<QString> preferredHost)
+    : m_endpoint(std::move(endpoint)), m_key(std::move(key)), m_transport(std::move(transport))
+{
+    if (preferredHost && m_endpoint.hosts.contains(*preferredHost))
+        m_workingHost = std::move(preferredHost);
+}
+
+QCoro::Task<std::optional<QString>> LinkSession::findHost(double timeout, CancelToken cancel)
+{
+    const auto self = shared_from_this();
+    const auto race = std::make_shared<ProbeRace>(m_endpoint.hosts.size());
+    const CancelToken probes = cancel.child();
+    std::vector<QCoro::Task<void>> children;
+    children.reserve(size_t(m_endpoint.hosts.size()));
+    for (const QString &host : m_endpoint.hosts) {
+        LinkWireRequest request;
+        request.method = QStringLiteral("GET");
+        request.host = host;
+        request.port = m_endpoint.port;
+        request.path = QStringLiteral("/hello");
+        request.timeout = timeout;
+        children.push_back(probe(m_transport, request, probes, race));
+    }
+
+    while (!race->winner() && !race->allEnded())
+        co_await race->nextEnd();
+    probes.cancel();
+    while (!race->allEnded())
+        co_await race->nextEnd();
+
+    cancel.check();
+    // A copy: QCoro moves from whatever co_return names, which would empty the member.
+    const std::optional<QString> found = race->winner();
+    m_workingHost = found;
+    co_return found;
+}
+
+QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, double timeout, QDateTime now,
+                                         CancelToken cancel)
+{
+    const auto self = shared_from_this();
+    LinkRequest request;
+    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
+    request.method = method;
+    request.params = JSONValue(std::move(params));
+    const QByteArray sealed = sealedRequest(request, m_key, m_endpoint.device);
+
+    std::optional<QString> host = m_workingHost;
+    if (!host)
+        host = co_await findHost(probeTimeout, cancel);
+    if (!host)
+        throw LinkFailure::unreachable();
+
+    try {
+        co_return co_await deliver(sealed, request.id, *host, timeout, cancel);
+    } catch (const LinkUnreachable &) {
+    }
+
+    // The host went away: find another and send the very same bytes, so the computer can tell
+    // a repeat from a new request.
+    m_workingHost.reset();
+    const std::optional<QString> next = co_await findHost(probeTimeout, cancel);
+    if (!next)
+        throw LinkFailure::unreachable();
+    try {
+        co_return co_await deliver(sealed, request.id, *next, timeout, cancel);
+    } catch (const LinkUnreachable &) {
+        m_workingHost.reset();
+        throw LinkFailure::unreachable();
+    }
+}
+
+QCoro::Task<JSONValue> LinkSession::deliver(QByteArray sealed, QString id, QString host, double timeout,
+                                            CancelToken cancel)
+{
+    LinkWireRequest request;
+    request.method = QStringLiteral("POST");
+    request.host = host;
+    request.port = m_endpoint.port;
+    request.path = QStringLiteral("/rpc");
+    request.headers = {{QStringLiteral("X-KX-Device"), m_endpoint.device},
+                       {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
+    request.body = sealed;
+    request.timeout = timeout;
+    const LinkWireReply reply = co_await m_transport->send(request, cancel);
+
+    if (reply.status == 401)
+        throw LinkFailure::refused();
+    if (reply.status != 200)
+        throw LinkFailure::garbled();
+    const LinkResponse response = openedReply(reply.body, m_key, m_endpoint.device);
+    if (response.id != id)
+        throw LinkFailure::garbled();
+    if (response.ok)
+        co_return response.result.value_or(JSONValue());
+    if (response.code == QLatin1String("duplicate"))
+        throw LinkFailure::alreadyDone();
+    if (response.error)
+        throw LinkFailure::rejected(*response.error);
+    throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(computerWord()));
+}
+

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "link/CancelToken.h"
+#include "link/JSONValue.h"
+#include "link/LinkEndpoint.h"
+#include "link/LinkTransport.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+// Seals, delivers and opens requests for one pairing: the computer's endpoint, the pairing key
+// and a transport, all fixed for the session's life; only the working host changes.
+//
+// Holding: a session lives on the main thread and is always owned by std::shared_ptr (make it
+// with std::make_shared). Every operation holds its own reference until it ends, so the owner may
+// replace or drop the session while calls are in flight; each call completes on the session it
+// started with. Operations interleave only where they wait, which is what keeps the state serial.
+class LinkSession : public std::enable_shared_from_this<LinkSession>
+{
+public:
+    // The time-out of each identity probe that a call makes.
+    static constexpr double probeTimeout = 3.0;
+
+    // The host that last answered; absent when none is known.
+    std::optional<QString> workingHost() const { return m_workingHost; }
+    void setWorkingHost(std::optional<QString> host) { m_workingHost = std::move(host); }
+
+    // The working host starts as `preferredHost` only when the endpoint lists it exactly.
+    LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,
+                std::optional<QString> preferredHost = std::nullopt);
+
+    // Asks "/hello" of every host at once; the first that answers as Kestrel wins and the other
+    // probes are cancelled and awaited. Stores the result (also when none) as the working host.
+    // Never fails, except with Cancelled when `cancel` is cancelled.
+    QCoro::Task<std::optional<QString>> findHost(double timeout, CancelToken cancel);
+
+    // Sends one method call and returns its result (null when the reply carries none). Throws
+    // LinkFailure, or Cancelled; a host that cannot be reached is retried once with the very same
+    // sealed bytes, never reported as such.
+    QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now,
+                                CancelToken cancel);
+
+private:
+    // Posts sealed bytes to one host and reads the reply to request `id`. Transport failures
+    // pass through unchanged; never changes the working host.
+    QCoro::Task<JSONValue> deliver(QByteArray sealed, QString id, QString host, double timeout,
+                                   CancelToken cancel);
+
+    const LinkEndpoint m_endpoint;
+    const QByteArray m_key;
+    const std::shared_ptr<LinkTransport> m_transport;
+    std::optional<QString> m_workingHost;
+};

@@ -1,0 +1,443 @@
+#include "Settled.h"
+#include "TestComputer.h"
+#include "support/TestSupport.h"
+
+#include "link/HttpTransport.h"
+#include "link/LinkSession.h"
+#include "platform/Defaults.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QtTest>
+
+using peer::Fault;
+using peer::Outcome;
+using peer::Role;
+
+namespace {
+
+constexpr double callTimeout = 5.0;
+// Far more than loopback needs and well under the 3-second probe time-out.
+constexpr qint64 quickMs = 1500;
+
+const QRegularExpression upperUuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+
+QList<int> rolesOf(std::initializer_list<Role> roles)
+{
+    QList<int> list;
+    for (const Role role : roles)
+        list.append(int(role));
+    return list;
+}
+
+qint64 msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+} // namespace
+
+class LinkSessionTest : public QObject
+{
+    Q_OBJECT
+
+    peer::TestComputer *computer = nullptr;
+    std::shared_ptr<HttpTransport> transport;
+
+    void start(const QList<int> &roles)
+    {
+        QList<Role> list;
+        for (const int role : roles)
+            list.append(Role(role));
+        QVERIFY(computer->start(list));
+    }
+
+    LinkEndpoint endpoint(QList<QString> hosts) const
+    {
+        LinkEndpoint endpoint;
+        endpoint.macName = QStringLiteral("Test");
+        endpoint.hosts = std::move(hosts);
+        endpoint.port = computer->port();
+        endpoint.device = computer->device();
+        return endpoint;
+    }
+
+    std::shared_ptr<LinkSession> session(int preferred = -1) const
+    {
+        return std::make_shared<LinkSession>(endpoint(computer->hosts()), computer->key(), transport,
+                                             preferred < 0 ? std::nullopt : std::optional(computer->host(preferred)));
+    }
+
+    static Settled<JSONValue> call(const std::shared_ptr<LinkSession> &session, const QString &method,
+                                   JSONObject params = {})
+    {
+        return waitSettled(
+            session->call(method, std::move(params), callTimeout, QDateTime::currentDateTimeUtc(), CancelToken()));
+    }
+
+    std::optional<QString> hostAt(int index) const
+    {
+        return index < 0 ? std::nullopt : std::optional(computer->host(index));
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        computer = new peer::TestComputer(this);
+        computer->answer(QStringLiteral("test.ok"), Outcome::success(QJsonObject{{QStringLiteral("done"), true}}));
+        computer->answer(QStringLiteral("test.null"), Outcome::success(QJsonValue::Null));
+        computer->answer(QStringLiteral("test.noResult"), Outcome::noResult());
+        computer->answer(QStringLiteral("test.okDuplicate"),
+                         Outcome{true, QJsonObject{{QStringLiteral("done"), true}}, {}, QStringLiteral("duplicate")});
+        computer->answer(QStringLiteral("test.refuse"),
+                         Outcome::refusal(QStringLiteral("Not now."), QStringLiteral("busy")));
+        computer->answer(QStringLiteral("test.refuseBare"), Outcome::refusal(std::nullopt));
+        computer->answer(QStringLiteral("test.duplicate"),
+                         Outcome::refusal(QStringLiteral("Seen it."), QStringLiteral("duplicate")));
+        computer->handle(QStringLiteral("test.echo"),
+                         [](const peer::Call &call) { return Outcome::success(call.params); });
+        transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
+    }
+
+    void cleanup()
+    {
+        transport.reset();
+        delete computer;
+        computer = nullptr;
+    }
+
+    void startsWithThePreferredHostOnlyWhenListed_data()
+    {
+        QTest::addColumn<QList<QString>>("hosts");
+        QTest::addColumn<std::optional<QString>>("preferred");
+        QTest::addColumn<std::optional<QString>>("workingHost");
+        const QList<QString> hosts{QStringLiteral("studio.local"), QStringLiteral("100.64.0.2")};
+        QTest::newRow("listed") << hosts << std::optional(QStringLiteral("100.64.0.2"))
+                                << std::optional(QStringLiteral("100.64.0.2"));
+        QTest::newRow("not listed") << hosts << std::optional(QStringLiteral("10.0.0.9")) << std::optional<QString>();
+        QTest::newRow("other case") << hosts << std::optional(QStringLiteral("Studio.local"))
+                                    << std::optional<QString>();
+        QTest::newRow("none") << hosts << std::optional<QString>() << std::optional<QString>();
+    }
+
+    void startsWithThePreferredHostOnlyWhenListed()
+    {
+        QFETCH(QList<QString>, hosts);
+        QFETCH(std::optional<QString>, preferred);
+        QFETCH(std::optional<QString>, workingHost);
+        LinkEndpoint endpoint;
+        endpoint.hosts = hosts;
+        const auto session = std::make_shared<LinkSession>(endpoint, QByteArray(32, 'k'), transport, preferred);
+        QCOMPARE(session->workingHost(), workingHost);
+    }
+
+    void ignoredPreferredHostMeansTheFirstCallProbes()
+    {
+        start(rolesOf({Role::Computer}));
+        const auto session = std::make_shared<LinkSession>(endpoint(computer->hosts()), computer->key(), transport,
+                                                           QStringLiteral("127.0.0.99"));
+        QCOMPARE(call(session, QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
+        QCOMPARE(computer->requests("/hello").size(), 1);
+        QCOMPARE(session->workingHost(), std::optional(computer->host(0)));
+    }
+
+    // Every way a call can end, with the working host it leaves and the traffic it made.
+    void callOutcomes_data()
+    {
+        QTest::addColumn<QList<int>>("roles");
+        QTest::addColumn<int>("preferred");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("faultStatus");
+        QTest::addColumn<int>("faultTimes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("detail"); // the result's JSON, or the rejection's text
+        QTest::addColumn<int>("workingHost");
+        QTest::addColumn<int>("rpcs");
+        QTest::addColumn<int>("hellos");
+
+        const QList<int> computerOnly = rolesOf({Role::Computer});
+        const int none = int(Fault::Kind::None);
+        const int status = int(Fault::Kind::Status);
+        const QString ok = QStringLiteral("test.ok");
+        const QString done = QStringLiteral("{\"done\":true}");
+
+        QTest::newRow("result") << computerOnly << 0 << ok << none << 0 << 0 << "value" << done << 0 << 1 << 0;
+        QTest::newRow("found by the probe") << rolesOf({Role::Nothing, Role::OtherProgram, Role::Computer}) << -1
+                                            << ok << none << 0 << 0 << "value" << done << 2 << 1 << 2;
+        QTest::newRow("null result") << computerOnly << 0 << "test.null" << none << 0 << 0 << "value" << "null" << 0
+                                     << 1 << 0;
+        QTest::newRow("no result member") << computerOnly << 0 << "test.noResult" << none << 0 << 0 << "value"
+                                          << "null" << 0 << 1 << 0;
+        QTest::newRow("ok with code duplicate") << computerOnly << 0 << "test.okDuplicate" << none << 0 << 0
+                                                << "value" << done << 0 << 1 << 0;
+        QTest::newRow("rejected with a text") << computerOnly << 0 << "test.refuse" << none << 0 << 0 << "rejected"
+                                              << "Not now." << 0 << 1 << 0;
+        QTest::newRow("rejected without a text") << computerOnly << 0 << "test.refuseBare" << none << 0 << 0
+                                                 << "rejected" << "Your Mac couldn't do that." << 0 << 1 << 0;
+        QTest::newRow("duplicate") << computerOnly << 0 << "test.duplicate" << none << 0 << 0 << "alreadyDone" << ""
+                                   << 0 << 1 << 0;
+        QTest::newRow("status 401") << computerOnly << 0 << ok << status << 401 << 1 << "refused" << "" << 0 << 1 << 0;
+        QTest::newRow("status 500") << computerOnly << 0 << ok << status << 500 << 1 << "garbled" << "" << 0 << 1 << 0;
+        QTest::newRow("status 302") << computerOnly << 0 << ok << status << 302 << 1 << "garbled" << "" << 0 << 1 << 0;
+        QTest::newRow("wrong key") << computerOnly << 0 << ok << int(Fault::Kind::WrongKey) << 0 << 1 << "garbled"
+                                   << "" << 0 << 1 << 0;
+        QTest::newRow("wrong context") << computerOnly << 0 << ok << int(Fault::Kind::WrongContext) << 0 << 1
+                                       << "garbled" << "" << 0 << 1 << 0;
+        QTest::newRow("short box") << computerOnly << 0 << ok << int(Fault::Kind::ShortBox) << 0 << 1 << "garbled"
+                                   << "" << 0 << 1 << 0;
+        QTest::newRow("reply for another id") << computerOnly << 0 << ok << int(Fault::Kind::OtherId) << 0 << 1
+                                              << "garbled" << "" << 0 << 1 << 0;
+        QTest::newRow("not a reply envelope") << computerOnly << 0 << ok << int(Fault::Kind::NotEnvelope) << 0 << 1
+                                              << "garbled" << "" << 0 << 1 << 0;
+        QTest::newRow("transport garbled, no retry") << rolesOf({Role::Computer, Role::Computer}) << 0 << ok
+                                                     << int(Fault::Kind::Huge) << 0 << 1 << "garbled" << "" << 0
+                                                     << 1 << 0;
+        QTest::newRow("unreachable, found again") << rolesOf({Role::Nothing, Role::Computer}) << 0 << ok << none << 0
+                                                  << 0 << "value" << done << 1 << 1 << 1;
+        QTest::newRow("unreachable, probe finds none") << rolesOf({Role::Nothing, Role::OtherProgram}) << 0 << ok
+                                                       << none << 0 << 0 << "unreachable" << "" << -1 << 0 << 1;
+        QTest::newRow("unreachable twice") << computerOnly << 0 << ok << int(Fault::Kind::Drop) << 0 << 2
+                                           << "unreachable" << "" << -1 << 2 << 1;
+        QTest::newRow("no host answers") << rolesOf({Role::OtherProgram, Role::Nothing}) << -1 << ok << none << 0 << 0
+                                         << "unreachable" << "" << -1 << 0 << 1;
+    }
+
+    void callOutcomes()
+    {
+        QFETCH(QList<int>, roles);
+        QFETCH(int, preferred);
+        QFETCH(QString, method);
+        QFETCH(int, fault);
+        QFETCH(int, faultStatus);
+        QFETCH(int, faultTimes);
+        QFETCH(QString, kind);
+        QFETCH(QString, detail);
+        QFETCH(int, workingHost);
+        QFETCH(int, rpcs);
+        QFETCH(int, hellos);
+        start(roles);
+        computer->fault(method, Fault{Fault::Kind(fault), faultStatus, 0}, faultTimes);
+        const auto session = this->session(preferred);
+
+        const auto settled = call(session, method);
+        QCOMPARE(settled.kind(), kind);
+        if (settled.value)
+            QCOMPARE(*settled.value, JSONValue::read(detail.toUtf8()));
+        if (kind == QLatin1String("rejected"))
+            QCOMPARE(settled.failure->userText(), detail);
+        QCOMPARE(session->workingHost(), hostAt(workingHost));
+        QCOMPARE(computer->requests("/rpc").size(), rpcs);
+        QCOMPARE(computer->requests("/hello").size(), hellos);
+    }
+
+    void wrongKeySizeSendsNothing()
+    {
+        start(rolesOf({Role::Computer}));
+        const auto session = std::make_shared<LinkSession>(endpoint(computer->hosts()), computer->key().left(31),
+                                                           transport, computer->host(0));
+        auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), {});
+        QVERIFY(task.isReady());
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("garbled"));
+        QVERIFY(computer->requests().isEmpty());
+    }
+
+    void noHostsIsUnreachableAtOnce()
+    {
+        start(rolesOf({Role::Computer}));
+        const auto session = std::make_shared<LinkSession>(endpoint({}), computer->key(), transport);
+        auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), {});
+        QVERIFY(task.isReady());
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("unreachable"));
+        QVERIFY(computer->requests().isEmpty());
+    }
+
+    void theComputerWordIsReadWhenTheReplyIsHandled()
+    {
+        start(rolesOf({Role::Computer}));
+        const auto session = this->session(0);
+        platform::standardDefaults()->setValue(QStringLiteral("words.computer"), QStringLiteral("PC"));
+        const auto settled = call(session, QStringLiteral("test.refuseBare"));
+        QCOMPARE(settled.failure, std::optional(LinkFailure::rejected(QStringLiteral("Your PC couldn't do that."))));
+    }
+
+    void requestCarriesTheEnvelope_data()
+    {
+        QTest::addColumn<QByteArray>("params");
+        QTest::newRow("no parameters") << QByteArray("{}");
+        QTest::newRow("parameters") << QByteArray("{\"action\":\"press\",\"count\":2,\"list\":[true,null]}");
+    }
+
+    void requestCarriesTheEnvelope()
+    {
+        QFETCH(QByteArray, params);
+        start(rolesOf({Role::Computer}));
+        const auto session = this->session(0);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(1700000000250, Qt::UTC);
+        const JSONValue sent = JSONValue::read(params);
+
+        const auto settled = waitSettled(
+            session->call(QStringLiteral("test.echo"), sent.toObject(), callTimeout, now, CancelToken()));
+        QCOMPARE(settled.kind(), QStringLiteral("value"));
+        QCOMPARE(*settled.value, sent);
+
+        const auto rpcs = computer->requests("/rpc");
+        QCOMPARE(rpcs.size(), 1);
+        const peer::HttpRequest &http = rpcs[0].http;
+        QCOMPARE(http.method, QByteArray("POST"));
+        QCOMPARE(http.header("X-KX-Device"), computer->device().toUtf8());
+        QCOMPARE(http.header("Content-Type"), QByteArray("application/octet-stream"));
+        QVERIFY(rpcs[0].envelope);
+        const QJsonObject envelope = *rpcs[0].envelope;
+        const QString id = envelope.value(u"id").toString();
+        QVERIFY2(upperUuid.match(id).hasMatch(), qPrintable(id));
+        QCOMPARE(envelope.value(u"ts").toDouble(), 1700000000.25);
+        QCOMPARE(envelope.value(u"method").toString(), QStringLiteral("test.echo"));
+        QCOMPARE(envelope.value(u"params"), QJsonDocument::fromJson(params).object());
+    }
+
+    void probeFindsTheOnlyAnsweringHostQuickly()
+    {
+        start(rolesOf({Role::Nothing, Role::BlackHole, Role::OtherProgram, Role::NotHttp, Role::BlackHole,
+                       Role::Computer}));
+        const auto session = this->session();
+        QElapsedTimer clock;
+        clock.start();
+        const auto begun = std::chrono::steady_clock::now();
+
+        const auto settled = waitSettled(session->findHost(LinkSession::probeTimeout, CancelToken()));
+        QCOMPARE(settled.kind(), QStringLiteral("value"));
+        QCOMPARE(*settled.value, std::optional(computer->host(5)));
+        QCOMPARE(session->workingHost(), std::optional(computer->host(5)));
+        QVERIFY2(clock.elapsed() < quickMs, qPrintable(QString::number(clock.elapsed())));
+
+        // A probe reached every listening host at about the same time; none carried a device or a
+        // body. (Qt itself asks again, once or twice, a host whose answer it could not read.)
+        const auto hellos = computer->requests("/hello");
+        QSet<int> probed;
+        for (const peer::Recorded &hello : hellos) {
+            probed.insert(hello.host);
+            QCOMPARE(hello.http.method, QByteArray("GET"));
+            QVERIFY(!hello.http.hasHeader("X-KX-Device"));
+            QVERIFY(hello.http.body.isEmpty());
+            QVERIFY(!hello.http.hasHeader("Content-Length") || hello.http.header("Content-Length") == "0");
+            QVERIFY(msBetween(begun, hello.http.arrival) < quickMs);
+        }
+        QCOMPARE(probed, QSet<int>({1, 2, 3, 4, 5}));
+        // The probes that lost were cancelled: the black holes see their connections close.
+        QTRY_COMPARE(computer->openConnections(1), 0);
+        QTRY_COMPARE(computer->openConnections(4), 0);
+
+        // The call goes straight to the winner.
+        QCOMPARE(call(session, QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
+        const auto atWinner = [this] {
+            const auto all = computer->requests("/hello");
+            return std::count_if(all.begin(), all.end(), [](const peer::Recorded &r) { return r.host == 5; });
+        };
+        QCOMPARE(atWinner(), 1);
+        QCOMPARE(computer->requests("/rpc").first().host, 5);
+    }
+
+    void probeTakesTheFirstAnswerNotTheFirstListed()
+    {
+        start(rolesOf({Role::Slow, Role::Computer}));
+        computer->setSlowDelay(2500);
+        const auto session = this->session();
+        QElapsedTimer clock;
+        clock.start();
+        const auto settled = waitSettled(session->findHost(LinkSession::probeTimeout, CancelToken()));
+        QCOMPARE(*settled.value, std::optional(computer->host(1)));
+        QVERIFY2(clock.elapsed() < quickMs, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(computer->openConnections(0), 0);
+    }
+
+    void probeThatFindsNothingClearsTheWorkingHost()
+    {
+        start(rolesOf({Role::OtherProgram, Role::Nothing}));
+        const auto session = this->session(0);
+        QCOMPARE(session->workingHost(), std::optional(computer->host(0)));
+        const auto settled = waitSettled(session->findHost(LinkSession::probeTimeout, CancelToken()));
+        QCOMPARE(settled.kind(), QStringLiteral("value"));
+        QCOMPARE(*settled.value, std::optional<QString>());
+        QCOMPARE(session->workingHost(), std::optional<QString>());
+    }
+
+    void retrySendsTheSameBytes()
+    {
+        start(rolesOf({Role::Computer}));
+        // Carried out, then the connection closes unanswered: the phone probes and sends again.
+        computer->fault(QStringLiteral("test.ok"), Fault::of(Fault::Kind::Drop));
+        const auto session = this->session(0);
+
+        const auto settled = call(session, QStringLiteral("test.ok"));
+        QCOMPARE(settled.kind(), QStringLiteral("alreadyDone"));
+        QCOMPARE(session->workingHost(), std::optional(computer->host(0)));
+
+        const auto &all = computer->requests();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].http.path, QByteArray("/rpc"));
+        QCOMPARE(all[1].http.path, QByteArray("/hello"));
+        QCOMPARE(all[2].http.path, QByteArray("/rpc"));
+        QCOMPARE(all[2].http.body, all[0].http.body); // nonce, id and time stamp alike
+        QCOMPARE(all[2].http.header("X-KX-Device"), all[0].http.header("X-KX-Device"));
+        QVERIFY(all[0].envelope);
+        QCOMPARE(all[2].envelope, all[0].envelope);
+    }
+
+    void cancellingADeliveryPassesThrough()
+    {
+        start(rolesOf({Role::BlackHole, Role::Computer}));
+        const auto session = this->session(0);
+        CancelToken cancel;
+        auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), cancel);
+        QTRY_COMPARE(computer->requests("/rpc").size(), 1);
+
+        cancel.cancel();
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("cancelled"));
+        QTRY_COMPARE(computer->openConnections(0), 0);
+        QCOMPARE(session->workingHost(), std::optional(computer->host(0)));
+        QVERIFY(computer->requests("/hello").isEmpty());
+    }
+
+    void cancellingAProbePassesThrough()
+    {
+        start(rolesOf({Role::BlackHole}));
+        const auto session = this->session();
+        CancelToken cancel;
+        auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), cancel);
+        QTRY_COMPARE(computer->requests("/hello").size(), 1);
+
+        cancel.cancel();
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("cancelled"));
+        QTRY_COMPARE(computer->openConnections(0), 0);
+        QVERIFY(computer->requests("/rpc").isEmpty());
+    }
+
+    void noCookieComesBack()
+    {
+        start(rolesOf({Role::OtherProgram, Role::Computer}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(call(session(), QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
+        QVERIFY(computer->cookiesSet() >= 9);
+        QCOMPARE(computer->cookiesReturned(), 0);
+    }
+
+    void aCallKeepsItsSessionAlive()
+    {
+        start(rolesOf({Role::Computer}));
+        computer->fault(QStringLiteral("test.ok"), Fault::delay(100));
+        auto session = this->session(0);
+        const std::weak_ptr<LinkSession> watch = session;
+        auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), {});
+        session.reset(); // the owner moves on to a new session
+
+        QVERIFY(!watch.expired());
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("value"));
+        QVERIFY(watch.expired());
+    }
+};
+
+QTEST_GUILESS_MAIN(LinkSessionTest)
+#include "tst_link_session.moc"

@@ -1,0 +1,94 @@
+#include "PeerCrypto.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <sodium.h>
+
+namespace peer {
+
+namespace {
+
+const unsigned char *bytesOf(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+void ready()
+{
+    static const bool initialised = sodium_init() >= 0;
+    if (!initialised)
+        qFatal("libsodium could not start");
+}
+
+QByteArray base64(const QByteArray &data, CodeStyle style)
+{
+    switch (style) {
+    case CodeStyle::UrlSafe:
+        return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    case CodeStyle::UrlSafePadded:
+        return data.toBase64(QByteArray::Base64UrlEncoding);
+    case CodeStyle::Standard:
+        break;
+    }
+    return data.toBase64();
+}
+
+} // namespace
+
+QByteArray seal(const QByteArray &plaintext, const QByteArray &key, const QByteArray &context)
+{
+    ready();
+    if (key.size() != crypto_aead_chacha20poly1305_ietf_KEYBYTES)
+        qFatal("a sealing key must have 32 bytes");
+    constexpr int nonceBytes = crypto_aead_chacha20poly1305_ietf_NPUBBYTES;
+    QByteArray box(nonceBytes + plaintext.size() + crypto_aead_chacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(box.data());
+    randombytes_buf(out, nonceBytes);
+    unsigned long long length = 0;
+    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceBytes, &length, bytesOf(plaintext),
+                                              size_t(plaintext.size()), bytesOf(context), size_t(context.size()),
+                                              nullptr, out, bytesOf(key));
+    return box;
+}
+
+std::optional<QByteArray> open(const QByteArray &box, const QByteArray &key, const QByteArray &context)
+{
+    ready();
+    constexpr int nonceBytes = crypto_aead_chacha20poly1305_ietf_NPUBBYTES;
+    constexpr int tagBytes = crypto_aead_chacha20poly1305_ietf_ABYTES;
+    if (key.size() != crypto_aead_chacha20poly1305_ietf_KEYBYTES || box.size() < nonceBytes + tagBytes)
+        return std::nullopt;
+    QByteArray plaintext(box.size() - nonceBytes - tagBytes, Qt::Uninitialized);
+    unsigned long long length = 0;
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plaintext.data()), &length,
+                                                  nullptr, bytesOf(box) + nonceBytes,
+                                                  size_t(box.size() - nonceBytes), bytesOf(context),
+                                                  size_t(context.size()), bytesOf(box), bytesOf(key))
+        != 0)
+        return std::nullopt;
+    return plaintext;
+}
+
+QByteArray randomBytes(int count)
+{
+    ready();
+    QByteArray bytes(count, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), size_t(count));
+    return bytes;
+}
+
+QString pairingCode(const QString &name, const QList<QString> &hosts, quint16 port, const QString &device,
+                    const QByteArray &key, CodeStyle style)
+{
+    const QJsonObject offer{{QStringLiteral("v"), 1},
+                            {QStringLiteral("name"), name},
+                            {QStringLiteral("hosts"), QJsonArray::fromStringList(hosts)},
+                            {QStringLiteral("port"), port},
+                            {QStringLiteral("device"), device},
+                            {QStringLiteral("key"), QString::fromLatin1(base64(key, style))}};
+    const QByteArray json = QJsonDocument(offer).toJson(QJsonDocument::Compact);
+    return QStringLiteral("KX1:") + QString::fromLatin1(base64(json, style));
+}
+
+} // namespace peer

@@ -1,0 +1,346 @@
+#include "TestComputer.h"
+
+#include "ComputerMethods.h"
+
+#include "link/SealingContext.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUuid>
+
+namespace peer {
+
+namespace {
+
+constexpr int portAttempts = 20;
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// A method name that can name a fixture file: dotted words, nothing that walks a path.
+bool isPlainName(const QString &method)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]+(\\.[A-Za-z0-9]+)*$"));
+    return plain.match(method).hasMatch();
+}
+
+std::optional<Call> readCall(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    if (!object.value(u"id").isString() || !object.value(u"ts").isDouble() || !object.value(u"method").isString()
+        || !object.value(u"params").isObject())
+        return std::nullopt;
+    return Call{object.value(u"id").toString(), object.value(u"ts").toDouble(),
+                object.value(u"method").toString(), object.value(u"params").toObject()};
+}
+
+const QByteArray notHttp = "KESTREL-PEER 9 this is not an HTTP reply\r\n\r\n";
+
+} // namespace
+
+TestComputer::TestComputer(QObject *parent)
+    : QObject(parent),
+      m_key(randomBytes(32)),
+      m_device(QStringLiteral("phone-") + QString::fromLatin1(randomBytes(6).toHex())),
+      m_fixtures(qEnvironmentVariableIsSet("KX_FIXTURES") ? qEnvironmentVariable("KX_FIXTURES")
+                                                           : QStringLiteral(KX_PEER_FIXTURES))
+{
+    m_routes.insert("/hello", [this](const HttpRequest &request, HttpResponder responder) {
+        if (request.method != "GET")
+            return responder.reply(405, {}, replyHeaders("text/plain"));
+        const QJsonObject hello{{QStringLiteral("app"), QStringLiteral("Kestrel")},
+                                {QStringLiteral("version"), 1},
+                                {QStringLiteral("name"), m_name}};
+        responder.reply(200, compact(hello), replyHeaders("application/json"));
+    });
+    m_routes.insert("/rpc", [this](const HttpRequest &request, HttpResponder responder) {
+        if (request.method != "POST")
+            return responder.reply(405, {}, replyHeaders("text/plain"));
+        send(answerRpc(request.header("X-KX-Device"), request.body), responder);
+    });
+    m_state.today = fixture(QStringLiteral("today.get")).value_or(QJsonValue()).toObject();
+    installComputerMethods(*this, m_state);
+}
+
+TestComputer::~TestComputer() = default;
+
+bool TestComputer::start(const QList<Role> &roles, quint16 port)
+{
+    for (int attempt = 0; attempt < portAttempts; ++attempt) {
+        m_servers.clear();
+        m_roles = roles;
+        m_port = port;
+        bool listening = true;
+        for (int index = 0; index < roles.size() && listening; ++index) {
+            if (roles[index] == Role::Nothing) {
+                m_servers.push_back(nullptr);
+                continue;
+            }
+            auto server = std::make_unique<HttpServer>(
+                [this, index](const HttpRequest &request, HttpResponder responder) {
+                    serve(index, request, responder);
+                });
+            listening = server->listen(QHostAddress(host(index)), m_port);
+            if (listening && m_port == 0)
+                m_port = server->port();
+            m_servers.push_back(std::move(server));
+        }
+        if (listening && m_port != 0)
+            return true;
+        if (port != 0)
+            break; // a port asked for cannot be chosen again
+    }
+    m_servers.clear();
+    m_port = 0;
+    return false;
+}
+
+QList<QString> TestComputer::hosts() const
+{
+    QList<QString> list;
+    for (int index = 0; index < m_roles.size(); ++index)
+        list.append(host(index));
+    return list;
+}
+
+QString TestComputer::host(int index) const
+{
+    return QStringLiteral("127.0.0.%1").arg(index + 1);
+}
+
+QList<QString> TestComputer::hostsWith(Role role) const
+{
+    QList<QString> list;
+    for (int index = 0; index < m_roles.size(); ++index)
+        if (m_roles[index] == role)
+            list.append(host(index));
+    return list;
+}
+
+void TestComputer::handle(const QString &method, Method handler)
+{
+    m_methods.insert(method, std::move(handler));
+}
+
+void TestComputer::answer(const QString &method, const Outcome &outcome)
+{
+    handle(method, [outcome](const Call &) { return outcome; });
+}
+
+void TestComputer::fault(const QString &method, Fault fault, int times)
+{
+    m_faults[method].push_back({fault, times});
+}
+
+void TestComputer::route(const QByteArray &path, HttpServer::Handler handler)
+{
+    m_routes.insert(path, std::move(handler));
+}
+
+QList<Recorded> TestComputer::requests(QByteArrayView path) const
+{
+    QList<Recorded> list;
+    for (const Recorded &record : m_records)
+        if (record.http.path == path)
+            list.append(record);
+    return list;
+}
+
+int TestComputer::openConnections(int host) const
+{
+    const auto &server = m_servers.at(size_t(host));
+    return server ? server->openConnections() : 0;
+}
+
+QString TestComputer::pairingCode(CodeStyle style) const
+{
+    return peer::pairingCode(m_name, hostsWith(Role::Computer), m_port, m_device, m_key, style);
+}
+
+void TestComputer::serve(int host, const HttpRequest &request, const HttpResponder &responder)
+{
+    if (request.hasHeader("Cookie"))
+        ++m_cookiesReturned;
+    if (m_recording)
+        m_records.append({request, host, request.path == "/rpc" ? openEnvelope(request.body) : std::nullopt});
+
+    switch (m_roles[host]) {
+    case Role::Computer:
+        serveComputer(request, responder);
+        return;
+    case Role::Slow:
+        QTimer::singleShot(m_slowMs, this, [this, request, responder] { serveComputer(request, responder); });
+        return;
+    case Role::OtherProgram:
+        if (request.path == "/hello") {
+            const QJsonObject hello{{QStringLiteral("app"), QStringLiteral("Pelican")},
+                                    {QStringLiteral("version"), 3},
+                                    {QStringLiteral("name"), m_name}};
+            responder.reply(200, compact(hello), replyHeaders("application/json"));
+        } else {
+            responder.reply(404, {}, replyHeaders("text/plain"));
+        }
+        return;
+    case Role::NotHttp:
+        responder.raw(notHttp);
+        return;
+    case Role::BlackHole:
+    case Role::Nothing:
+        return;
+    }
+}
+
+void TestComputer::serveComputer(const HttpRequest &request, const HttpResponder &responder)
+{
+    const auto found = m_routes.constFind(request.path);
+    if (found == m_routes.constEnd())
+        return responder.reply(404, {}, replyHeaders("text/plain"));
+    found.value()(request, responder);
+}
+
+void TestComputer::send(const RpcAnswer &answer, const HttpResponder &responder)
+{
+    if (answer.delayMs > 0) {
+        QTimer::singleShot(answer.delayMs, this, [this, answer, responder] {
+            RpcAnswer now = answer;
+            now.delayMs = 0;
+            send(now, responder);
+        });
+        return;
+    }
+    switch (answer.delivery) {
+    case RpcAnswer::Delivery::Reply:
+        responder.reply(answer.status, answer.body, replyHeaders("application/octet-stream"));
+        return;
+    case RpcAnswer::Delivery::Drop:
+        responder.drop();
+        return;
+    case RpcAnswer::Delivery::Huge:
+        responder.write("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n" + answer.body);
+        return;
+    }
+}
+
+RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &body)
+{
+    if (QString::fromUtf8(device) != m_device)
+        return {401, "unknown device", RpcAnswer::Delivery::Reply, 0};
+    const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
+    const std::optional<Call> call = opened ? readCall(*opened) : std::nullopt;
+    if (!call)
+        return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0};
+
+    const Fault fault = takeFault(call->method);
+    if (fault.kind == Fault::Kind::Status)
+        return {fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply,
+                fault.delayMs};
+
+    Outcome outcome;
+    if (m_answered.contains(call->id)) {
+        outcome = Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate"));
+    } else {
+        m_answered.insert(call->id);
+        outcome = carryOut(*call);
+    }
+
+    QJsonObject envelope{{QStringLiteral("id"), fault.kind == Fault::Kind::OtherId ? newId() : call->id},
+                         {QStringLiteral("ok"), outcome.ok}};
+    if (outcome.result)
+        envelope.insert(QStringLiteral("result"), *outcome.result);
+    if (outcome.error)
+        envelope.insert(QStringLiteral("error"), *outcome.error);
+    if (outcome.code)
+        envelope.insert(QStringLiteral("code"), *outcome.code);
+    if (fault.kind == Fault::Kind::NotEnvelope)
+        envelope = QJsonObject{{QStringLiteral("ok"), true}};
+    const RpcAnswer::Delivery delivery = fault.kind == Fault::Kind::Drop ? RpcAnswer::Delivery::Drop
+        : fault.kind == Fault::Kind::Huge                                ? RpcAnswer::Delivery::Huge
+                                                                         : RpcAnswer::Delivery::Reply;
+    return {200, sealReply(envelope, fault.kind), delivery, fault.delayMs};
+}
+
+std::optional<QJsonValue> TestComputer::fixture(const QString &method) const
+{
+    if (!isPlainName(method))
+        return std::nullopt;
+    QFile file(m_fixtures + u'/' + method + QStringLiteral("-full.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+Outcome TestComputer::carryOut(const Call &call)
+{
+    const auto method = m_methods.constFind(call.method);
+    if (method != m_methods.constEnd())
+        return method.value()(call);
+    if (const auto result = fixture(call.method))
+        return Outcome::success(*result);
+    return Outcome::refusal(QStringLiteral("This computer doesn't know that method."), QStringLiteral("unknown"));
+}
+
+Fault TestComputer::takeFault(const QString &method)
+{
+    for (const QString &key : {method, QString()}) {
+        auto queue = m_faults.find(key);
+        if (queue == m_faults.end() || queue->empty())
+            continue;
+        PendingFault &pending = queue->front();
+        const Fault fault = pending.fault;
+        if (pending.remaining > 0 && --pending.remaining == 0)
+            queue->pop_front();
+        return fault;
+    }
+    return {};
+}
+
+QByteArray TestComputer::sealReply(const QJsonObject &envelope, Fault::Kind kind) const
+{
+    const QByteArray json = compact(envelope);
+    switch (kind) {
+    case Fault::Kind::WrongKey:
+        return peer::seal(json, randomBytes(32), SealingContext::reply(m_device));
+    case Fault::Kind::WrongContext:
+        return peer::seal(json, m_key, SealingContext::request(m_device));
+    case Fault::Kind::ShortBox:
+        return randomBytes(27);
+    default:
+        return peer::seal(json, m_key, SealingContext::reply(m_device));
+    }
+}
+
+std::optional<QJsonObject> TestComputer::openEnvelope(const QByteArray &body) const
+{
+    const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
+    if (!opened)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(*opened);
+    return document.isObject() ? std::optional(document.object()) : std::nullopt;
+}
+
+HeaderList TestComputer::replyHeaders(const QByteArray &contentType)
+{
+    ++m_cookiesSet;
+    return {{"Content-Type", contentType},
+            {"Set-Cookie", "kx-visit=" + QByteArray::number(m_cookiesSet) + "; Path=/; Max-Age=3600"}};
+}
+
+} // namespace peer

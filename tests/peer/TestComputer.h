@@ -1,0 +1,201 @@
+#pragma once
+
+#include "ComputerMethods.h"
+#include "HttpServer.h"
+#include "PeerCrypto.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace peer {
+
+// What one loopback address of the test computer does.
+enum class Role {
+    Computer,     // answers "/hello" as Kestrel and "/rpc" as the paired computer
+    OtherProgram, // answers "/hello" with another program's identity; no "/rpc"
+    Nothing,      // nothing listens: connections are refused
+    BlackHole,    // accepts and reads, never answers
+    Slow,         // the computer, answering everything after the slow delay
+    NotHttp,      // answers every request with bytes that are not HTTP, then closes
+};
+
+// One method call as the computer read it from an opened request.
+struct Call
+{
+    QString id;
+    double ts = 0;
+    QString method;
+    QJsonObject params;
+};
+
+// What a method answers: its result, or a refusal.
+struct Outcome
+{
+    bool ok = true;
+    std::optional<QJsonValue> result; // left out of the reply when absent
+    std::optional<QString> error;
+    std::optional<QString> code;
+
+    static Outcome success(QJsonValue result) { return {true, std::move(result), {}, {}}; }
+    // ok, with no "result" member at all.
+    static Outcome noResult() { return {true, {}, {}, {}}; }
+    static Outcome refusal(std::optional<QString> error, std::optional<QString> code = {})
+    {
+        return {false, {}, std::move(error), std::move(code)};
+    }
+};
+
+using Method = std::function<Outcome(const Call &)>;
+
+// A reply that is not the method's well-formed answer. Every kind but Status carries the call out.
+struct Fault
+{
+    enum class Kind {
+        None,
+        Status,       // answers `status` with a plain body; the call is not carried out
+        WrongKey,     // seals the reply under another key
+        WrongContext, // seals the reply under the request direction
+        ShortBox,     // a 27-byte body, too short to be a sealed box
+        OtherId,      // answers as if to another request
+        NotEnvelope,  // seals JSON that is not a reply envelope
+        Drop,         // closes the connection without an answer
+        Huge,         // announces a body of 1 GiB, sends a little of it and stays open
+    };
+    Kind kind = Kind::None;
+    int status = 0;
+    int delayMs = 0; // waits this long before answering (any kind, None included)
+
+    static Fault of(Kind kind) { return {kind, 0, 0}; }
+    static Fault withStatus(int status) { return {Kind::Status, status, 0}; }
+    static Fault delay(int ms) { return {Kind::None, 0, ms}; }
+};
+
+// The computer's answer to one sealed request, before it becomes HTTP (another service, such
+// as a relay, may carry it instead).
+struct RpcAnswer
+{
+    enum class Delivery {
+        Reply, // `status` and `body`
+        Drop,  // no answer: the connection closes
+        Huge,  // a reply announcing far more body than any client takes
+    };
+    int status = 200;
+    QByteArray body;
+    Delivery delivery = Delivery::Reply;
+    int delayMs = 0;
+};
+
+struct Recorded
+{
+    HttpRequest http;
+    int host = 0; // index into TestComputer::hosts()
+    std::optional<QJsonObject> envelope; // the opened request of a "/rpc", when it opens
+};
+
+// The Kestrel computer on loopback, for tests and benchmarks. Each role gets an address of its
+// own (127.0.0.1, 127.0.0.2, ...), all on one port. It is paired with one device and key, keeps
+// the ids it has answered and refuses a repeat with code "duplicate". Main thread only.
+class TestComputer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A fresh pairing: a random 32-byte key and device identifier.
+    explicit TestComputer(QObject *parent = nullptr);
+    ~TestComputer() override;
+
+    // Listens with one port on an address per role, in order. With `port` 0 a free port is
+    // chosen on the first address and taken on all (tried again when another address has it).
+    bool start(const QList<Role> &roles, quint16 port = 0);
+    quint16 port() const { return m_port; }
+    QList<QString> hosts() const;
+    QString host(int index) const;
+    QList<QString> hostsWith(Role role) const;
+
+    const QByteArray &key() const { return m_key; }
+    const QString &device() const { return m_device; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    void setSlowDelay(int ms) { m_slowMs = ms; }
+
+    // A method of the computer. Methods without one answer the fixture "<method>-full.json"
+    // when there is one, and are refused with code "unknown" otherwise.
+    void handle(const QString &method, Method handler);
+    // The state behind the standard methods (pairing, routes, today and its actions).
+    ComputerState &state() { return m_state; }
+    // The result in "<method>-full.json", when there is one.
+    std::optional<QJsonValue> fixture(const QString &method) const;
+    void answer(const QString &method, const Outcome &outcome);
+    // The next `times` calls of `method` (every method when empty; -1 for all calls) meet `fault`.
+    void fault(const QString &method, Fault fault, int times = 1);
+    // A further HTTP route on the computer's addresses (beside "/hello" and "/rpc").
+    void route(const QByteArray &path, HttpServer::Handler handler);
+
+    RpcAnswer answerRpc(const QByteArray &device, const QByteArray &body);
+    // The headers of every reply the computer sends: the content type and a fresh cookie. For
+    // further routes that should answer alike.
+    HeaderList replyHeaders(const QByteArray &contentType);
+
+    // Every request that arrived, in order, on any address.
+    const QList<Recorded> &requests() const { return m_records; }
+    QList<Recorded> requests(QByteArrayView path) const;
+    void clearRecords() { m_records.clear(); }
+    // Benchmarks switch recording off so that it does not grow without end.
+    void setRecording(bool on) { m_recording = on; }
+    // Cookies set by replies, and requests that carried a cookie back.
+    int cookiesSet() const { return m_cookiesSet; }
+    int cookiesReturned() const { return m_cookiesReturned; }
+    // Connections open at the address of `host`.
+    int openConnections(int host) const;
+
+    QString pairingCode(CodeStyle style = CodeStyle::UrlSafe) const;
+
+private:
+    struct PendingFault
+    {
+        Fault fault;
+        int remaining; // -1: without end
+    };
+
+    void serve(int host, const HttpRequest &request, const HttpResponder &responder);
+    void serveComputer(const HttpRequest &request, const HttpResponder &responder);
+    void send(const RpcAnswer &answer, const HttpResponder &responder);
+    std::optional<QJsonObject> openEnvelope(const QByteArray &body) const;
+    Fault takeFault(const QString &method);
+    Outcome carryOut(const Call &call);
+    QByteArray sealReply(const QJsonObject &envelope, Fault::Kind kind) const;
+
+    QByteArray m_key;
+    QString m_device;
+    QString m_name = QStringLiteral("Test Computer");
+    int m_slowMs = 400;
+    QString m_fixtures;
+    ComputerState m_state;
+
+    QList<Role> m_roles;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<HttpServer>> m_servers; // one per role; none for Nothing
+
+    QHash<QString, Method> m_methods;
+    QHash<QString, std::deque<PendingFault>> m_faults;
+    QHash<QByteArray, HttpServer::Handler> m_routes;
+    QSet<QString> m_answered;
+
+    QList<Recorded> m_records;
+    bool m_recording = true;
+    int m_cookiesReturned = 0;
+    int m_cookiesSet = 0;
+};
+
+} // namespace peer
