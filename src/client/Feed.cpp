@@ -1,0 +1,99 @@
+#include "client/Feed.h"
+
+#include <cmath>
+
+FeedBase::FeedBase(QString method, double interval, double timeout, QObject *parent)
+    : QObject(parent), m_method(std::move(method)), m_timeout(timeout), m_interval(interval)
+{
+}
+
+FeedBase::~FeedBase()
+{
+    m_life.cancel();
+}
+
+std::chrono::milliseconds FeedBase::sleepTime(double interval)
+{
+    constexpr double longest = 24 * 60 * 60;
+    const double seconds = std::isnan(interval) ? minimumInterval : std::clamp(interval, minimumInterval, longest);
+    return std::chrono::milliseconds(qint64(seconds * 1000));
+}
+
+void FeedBase::start()
+{
+    if (m_loop)
+        return;
+    m_loop = m_life.child();
+    loop(QPointer<FeedBase>(this), sleepTime(m_interval), *m_loop);
+}
+
+void FeedBase::stop()
+{
+    if (!m_loop)
+        return;
+    const CancelToken loopToken = *m_loop;
+    m_loop.reset();
+    loopToken.cancel();
+}
+
+void FeedBase::reload()
+{
+    refresh();
+}
+
+QCoro::Task<void> FeedBase::refresh()
+{
+    return refreshWith(m_life);
+}
+
+QCoro::Task<void> FeedBase::loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, CancelToken cancel)
+{
+    while (!cancel.isCancelled() && feed) {
+        co_await feed->refreshWith(cancel);
+        if (!feed || cancel.isCancelled())
+            co_return;
+        try {
+            co_await sleepFor(sleep, cancel);
+        } catch (const Cancelled &) {
+            // The loop condition ends it.
+        }
+    }
+}
+
+void FeedBase::clearNotice()
+{
+    if (!m_notice)
+        return;
+    m_notice.reset();
+    emit noticeChanged();
+}
+
+void FeedBase::setProblem(std::optional<QString> problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = std::move(problem);
+    emit problemChanged();
+}
+
+void FeedBase::setNotice(QString notice)
+{
+    // Told every time, so a second failure with the same text still reaches the alert.
+    m_notice = std::move(notice);
+    emit noticeChanged();
+}
+
+void FeedBase::setLoaded()
+{
+    if (m_hasLoaded)
+        return;
+    m_hasLoaded = true;
+    emit hasLoadedChanged();
+}
+
+QString FeedBase::userText(const std::exception &error)
+{
+    if (const auto *shown = dynamic_cast<const UserFacingError *>(&error))
+        return shown->userText();
+    return QString::fromUtf8(error.what());
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "client/LinkClient.h"
+#include "client/RecordVariant.h"
+#include "platform/Haptics.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The polled copy of one record the computer owns, for one screen. Every refresh and every
+// action takes a ticket; a reply is published only when its ticket is newer than the last one
+// applied, so replies arriving out of order never overwrite a newer state or undo a local edit.
+// Published fields change only when their value does (the notice of a failed action excepted).
+class FeedBase : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Feed)
+    QML_UNCREATABLE("A screen's model owns its feed.")
+    Q_PROPERTY(QVariant value READ valueVariant NOTIFY valueChanged)
+    Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
+    Q_PROPERTY(QVariant notice READ noticeVariant NOTIFY noticeChanged)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
+
+public:
+    // Never sleeps less than this between two refreshes.
+    static constexpr double minimumInterval = 0.5;
+
+    FeedBase(QString method, double interval, double timeout, QObject *parent = nullptr);
+    ~FeedBase() override;
+
+    const QString &method() const { return m_method; }
+    const std::optional<QString> &problem() const { return m_problem; }
+    const std::optional<QString> &notice() const { return m_notice; }
+    bool hasLoaded() const { return m_hasLoaded; }
+    bool isPolling() const { return m_loop.has_value(); }
+
+    // Starts polling: the first refresh at once, then one refresh after another with the sleep
+    // time between them. Does nothing while already polling.
+    Q_INVOKABLE void start();
+    // Stops polling; a refresh in flight is cancelled and changes nothing.
+    Q_INVOKABLE void stop();
+    // One refresh, as the user's pull asks for it.
+    Q_INVOKABLE void reload();
+    // The alert of a failed action was dismissed.
+    Q_INVOKABLE void clearNotice();
+
+    // One poll of the feed's method. Never fails.
+    QCoro::Task<void> refresh();
+
+    // max(interval, minimum interval), kept finite and within a day.
+    static std::chrono::milliseconds sleepTime(double interval);
+
+signals:
+    void valueChanged();
+    void problemChanged();
+    void noticeChanged();
+    void hasLoadedChanged();
+
+protected:
+    virtual QCoro::Task<void> refreshWith(CancelToken cancel) = 0;
+    virtual QVariant valueVariant() const = 0;
+
+    qint64 takeTicket() { return ++m_issued; }
+    bool isStale(qint64 ticket) const { return ticket <= m_applied; }
+    void markApplied(qint64 ticket) { m_applied = ticket; }
+    // A local edit: every reply in flight now holds a stale ticket.
+    void markEdited() { m_applied = m_issued; }
+    void setProblem(std::optional<QString> problem);
+    void setNotice(QString notice);
+    void setLoaded();
+    // Everything the feed starts ends with it.
+    const CancelToken &life() const { return m_life; }
+    // The text a failure shows.
+    static QString userText(const std::exception &error);
+
+    QString m_method;
+    double m_timeout;
+
+private:
+    static QCoro::Task<void> loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, CancelToken cancel);
+    QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
+    QVariant noticeVariant() const { return m_notice ? QVariant(*m_notice) : QVariant(); }
+
+    double m_interval;
+    CancelToken m_life;
+    std::optional<CancelToken> m_loop;
+    qint64 m_issued = 0;
+    qint64 m_applied = 0;
+    std::optional<QString> m_problem;
+    std::optional<QString> m_notice;
+    bool m_hasLoaded = false;
+};
+
+template<class T>
+class Feed : public FeedBase
+{
+public:
+    using FeedBase::FeedBase;
+    ~Feed() override { life().cancel(); }
+
+    const std::optional<T> &value() const { return m_value; }
+
+    // Sends an action whose reply is the whole new record. True when it went through.
+    QCoro::Task<bool> send(QString method, JSONObject params, double timeout);
+
+    // An optimistic local edit, shown at once; a reply already in flight cannot undo it.
+    void adjust(const std::function<void(T &)> &edit);
+
+protected:
+    QCoro::Task<void> refreshWith(CancelToken cancel) override;
+    QVariant valueVariant() const override { return m_valueVariant; }
+
+private:
+    void apply(T record, qint64 ticket);
+    void setValue(T value);
+
+    std::optional<T> m_value;
+    QVariant m_valueVariant;
+};
+
+template<class T>
+QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
+{
+    const qint64 ticket = takeTicket();
+    QPointer<FeedBase> self(this);
+    std::optional<QString> failure;
+    try {
+        T record = co_await LinkClient::shared().call<T>(m_method, JSONObject(), m_timeout, cancel);
+        if (!self || cancel.isCancelled())
+            co_return;
+        apply(std::move(record), ticket);
+        setProblem(std::nullopt); // also when the record itself was stale
+        co_return;
+    } catch (const Cancelled &) {
+        co_return;
+    } catch (const LinkFailure &error) {
+        // The request was carried out but its reply was lost: no record, and no failure either.
+        if (error.kind() != LinkFailure::Case::AlreadyDone)
+            failure = error.userText();
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self || cancel.isCancelled())
+        co_return;
+    if (failure && !isStale(ticket))
+        setProblem(failure);
+    setLoaded();
+}
+
+template<class T>
+QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeout)
+{
+    const qint64 ticket = takeTicket();
+    QPointer<FeedBase> self(this);
+    const CancelToken cancel = life();
+    bool alreadyDone = false;
+    QString failure;
+    try {
+        T record = co_await LinkClient::shared().call<T>(method, params, timeout, cancel);
+        if (!self || cancel.isCancelled())
+            co_return false;
+        apply(std::move(record), ticket);
+        setProblem(std::nullopt);
+        co_return true;
+    } catch (const Cancelled &) {
+        co_return false;
+    } catch (const LinkFailure &error) {
+        alreadyDone = error.kind() == LinkFailure::Case::AlreadyDone;
+        failure = error.userText();
+    } catch (const std::exception &error) {
+        failure = userText(error);
+    }
+    if (!self || cancel.isCancelled())
+        co_return false;
+    if (!alreadyDone) {
+        setNotice(failure);
+        Haptics::current().notify(Haptics::Notice::Warning);
+    }
+    co_await refreshWith(cancel);
+    co_return alreadyDone;
+}
+
+template<class T>
+void Feed<T>::adjust(const std::function<void(T &)> &edit)
+{
+    if (!m_value)
+        return;
+    T copy = *m_value;
+    edit(copy);
+    markEdited();
+    if (!(copy == *m_value))
+        setValue(std::move(copy));
+}
+
+template<class T>
+void Feed<T>::apply(T record, qint64 ticket)
+{
+    if (isStale(ticket))
+        return;
+    markApplied(ticket);
+    if (!m_value || !(*m_value == record))
+        setValue(std::move(record));
+    setLoaded();
+}
+
+template<class T>
+void Feed<T>::setValue(T value)
+{
+    m_value = std::move(value);
+    m_valueVariant = wire::toVariant(*m_value);
+    emit valueChanged();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "client/Words.h"
+#include "link/CancelToken.h"
+#include "link/Keychain.h"
+#include "link/LinkEndpoint.h"
+#include "link/LinkFailure.h"
+#include "link/LinkSession.h"
+#include "link/RelayingTransport.h"
+#include "link/SharedPairing.h"
+#include "wire/AssistantRecords.h"
+#include "wire/PairingRecords.h"
+#include "wire/TodayRecords.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include <memory>
+#include <optional>
+
+// The program's one connection to the paired computer: it restores the pairing at start, makes
+// typed calls of the link protocol, follows reachability and the host that last answered, and
+// pairs, unpairs and refreshes the route. Main thread only; published properties change only
+// when their value does.
+class LinkClient : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool restoring READ isRestoring NOTIFY restoringChanged)
+    Q_PROPERTY(bool paired READ isPaired NOTIFY endpointChanged)
+    Q_PROPERTY(QString macName READ macName NOTIFY namesChanged)
+    Q_PROPERTY(Reach reach READ reach NOTIFY reachChanged)
+    Q_PROPERTY(QString workingHost READ workingHostText NOTIFY workingHostChanged)
+
+public:
+    enum class Reach { Unknown, Connected, Unreachable, Refused };
+    Q_ENUM(Reach)
+
+    // The one client: the desktop's Secret Service keeps its secrets. Created on first use.
+    static LinkClient &shared();
+    // Tests install a client of their own (not owned); nullptr goes back to the program's own.
+    static void install(LinkClient *client);
+    static LinkClient *create(QQmlEngine *, QJSEngine *);
+
+    explicit LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
+
+    // True until the stored pairing has been read back at start (the keychain answers later).
+    bool isRestoring() const { return m_restoring; }
+    bool isPaired() const { return m_endpoint.has_value(); }
+    const std::optional<LinkEndpoint> &endpoint() const { return m_endpoint; }
+    Reach reach() const { return m_reach; }
+    const std::optional<QString> &workingHost() const { return m_workingHost; }
+    QString workingHostText() const { return m_workingHost.value_or(QString()); }
+    // The computer's name from the pairing; "your Mac" or "your PC" while not paired.
+    QString macName() const;
+
+    // Calls `method` and reads its result as T (a record, an optional record or JSONValue).
+    // Throws LinkFailure (refused at once when not paired; garbled when the result does not
+    // read as T) or Cancelled.
+    template<class T>
+    QCoro::Task<T> call(QString method, JSONObject params, double timeout, CancelToken cancel = {});
+    // Runs an action and returns its one-line outcome; "Done." when the computer had already
+    // carried it out.
+    QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
+
+    // Pairs from a pairing code once the computer has confirmed it. Throws LinkFailure.
+    QCoro::Task<void> pair(QString code);
+    void unpair();
+    void refreshRoute();
+    // Adds an address the user typed, once the computer has answered a sealed request there.
+    QCoro::Task<bool> addHost(QString text);
+
+    Keychain keychain() const { return m_keychain; }
+
+signals:
+    void restoringChanged();
+    void endpointChanged();
+    void reachChanged();
+    void workingHostChanged();
+    // The computer's name or the stored computer or assistant word changed.
+    void namesChanged();
+
+private:
+    QCoro::Task<void> restore();
+    QCoro::Task<void> routeJob(quint64 generation);
+    QCoro::Task<void> learn(QList<QString> hosts, quint64 generation);
+    QCoro::Task<void> forgetOldPairing(LinkEndpoint old);
+    QCoro::Task<void> clearStoredPairing(std::optional<LinkEndpoint> old, quint64 generation);
+    // A session for `endpoint` with the relay host added when a relay record exists.
+    QCoro::Task<std::shared_ptr<LinkSession>> sessionFor(LinkEndpoint endpoint, QByteArray key,
+                                                         std::optional<QString> preferred);
+    QCoro::Task<std::optional<QByteArray>> storedKey() const;
+
+    void setEndpoint(std::optional<LinkEndpoint> endpoint);
+    void storeEndpoint(const LinkEndpoint &endpoint);
+    void setReach(Reach reach, bool always = false);
+    void remember(std::optional<QString> host);
+    void noteFailure(const LinkFailure &failure);
+
+    template<class T>
+    void teach(const T &) {}
+    void teach(const TodayDTO &today);
+    void teach(const AssistantDTO &assistant);
+    void teachWords(const std::optional<QString> &computer, const std::optional<QString> &assistant);
+
+    std::shared_ptr<platform::SecretStore> m_secrets;
+    Keychain m_keychain;
+    SharedPairing m_sharedPairing;
+    std::shared_ptr<RelayingTransport> m_transport;
+    std::optional<LinkEndpoint> m_endpoint;
+    std::shared_ptr<LinkSession> m_session;
+    std::optional<QString> m_workingHost;
+    Reach m_reach = Reach::Unknown;
+    bool m_restoring = true;
+    // Raised by every pairing and unpairing: work begun under one pairing never writes into
+    // another.
+    quint64 m_generation = 0;
+};
+
+template<class T>
+QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeout, CancelToken cancel)
+{
+    // A call completes on the session it started with, whatever replaces it meanwhile.
+    const std::shared_ptr<LinkSession> session = m_session;
+    if (!session)
+        throw LinkFailure::refused();
+    QPointer<LinkClient> self(this);
+    // What a call learns is kept only while the pairing it began under is still the one in force.
+    const quint64 generation = m_generation;
+    const auto samePairing = [&] { return self && self->m_generation == generation; };
+    JSONValue result;
+    try {
+        result = co_await session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), cancel);
+    } catch (const LinkFailure &failure) {
+        if (samePairing())
+            self->noteFailure(failure);
+        throw;
+    }
+    if (samePairing()) {
+        self->setReach(Reach::Connected);
+        self->remember(session->workingHost());
+    }
+    T record{};
+    try {
+        record = result.decode<T>();
+    } catch (const wire::DecodeError &) {
+        throw LinkFailure::garbled();
+    }
+    if (samePairing())
+        self->teach(record);
+    co_return record;
+}

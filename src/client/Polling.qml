@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Kestrel.Client
+
+// Runs `feed` while the screen it sits in is on view and the scene is active, and shows the
+// alert of a failed action. Place it once inside the screen: `Polling { feed: model.feed }`.
+Item {
+    id: polling
+
+    property Feed feed
+    // The screen's own visibility: a page covered in a stack or a tab not selected is not shown.
+    property bool shown: parent ? parent.visible : false
+
+    PollingControl {
+        id: control
+        feed: polling.feed
+        shown: polling.shown
+        onAlertChanged: {
+            if (alertShown && !alert.visible)
+                alert.open()
+            else if (!alertShown && alert.visible)
+                alert.close()
+        }
+    }
+
+    Dialog {
+        id: alert
+        objectName: "noticeAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(320, parent ? parent.width - 40 : 320)
+        modal: true
+        title: control.alertTitle
+        standardButtons: Dialog.Ok
+        // However the alert goes away, the notice goes with it.
+        onClosed: control.dismissAlert()
+
+        Label {
+            width: parent.width
+            text: control.alertMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+    }
+}

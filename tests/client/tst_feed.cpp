@@ -1,0 +1,318 @@
+#include "TestComputer.h"
+#include "link/Settled.h"
+#include "support/Await.h"
+#include "support/FakeScenePhase.h"
+#include "support/MemorySecretStore.h"
+#include "support/RecordingHaptics.h"
+#include "support/TestSupport.h"
+
+#include "client/Feed.h"
+#include "client/Polling.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using peer::Fault;
+using peer::Outcome;
+using peer::Role;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString firstTask = QStringLiteral("T-101"); // first in the today fixture
+
+bool firstTaskDone(const std::optional<TodayDTO> &today)
+{
+    return today && !today->tasks.isEmpty() && today->tasks.first().done;
+}
+
+JSONObject toggle(const QString &id)
+{
+    JSONObject params;
+    params.emplace(QStringLiteral("id"), id);
+    return params;
+}
+
+void flipFirstTask(TodayDTO &today)
+{
+    for (TaskDTO &task : today.tasks)
+        if (task.id == firstTask) {
+            task.done = !task.done;
+            return;
+        }
+}
+
+} // namespace
+
+class FeedTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<peer::TestComputer> computer;
+    std::shared_ptr<MemorySecretStore> store;
+    std::unique_ptr<LinkClient> client;
+
+    int todayCalls() const
+    {
+        int count = 0;
+        for (const auto &request : computer->requests("/rpc"))
+            count += request.envelope && request.envelope->value("method").toString() == "today.get";
+        return count;
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        computer = std::make_unique<peer::TestComputer>();
+        QVERIFY(computer->start({Role::Computer}));
+        store = std::make_shared<MemorySecretStore>();
+        client = std::make_unique<LinkClient>(store);
+        LinkClient::install(client.get());
+        QTRY_VERIFY(!client->isRestoring());
+        QCOMPARE(waitSettled(client->pair(computer->pairingCode())).kind(), "value");
+        computer->clearRecords();
+    }
+
+    void cleanup()
+    {
+        LinkClient::install(nullptr);
+        client.reset();
+    }
+
+    void aRefreshPublishesTheRecordOnce()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        QSignalSpy loaded(&feed, &FeedBase::hasLoadedChanged);
+        testsupport::await(feed.refresh());
+        QVERIFY(feed.value());
+        QVERIFY(feed.hasLoaded());
+        QCOMPARE(feed.value()->tasks.first().id, firstTask);
+        QCOMPARE(feed.property("value").toMap().value("tasks").toList().first().toMap().value("title"),
+                 feed.value()->tasks.first().title);
+        testsupport::await(feed.refresh());
+        QCOMPARE(values.count(), 1); // the same state again publishes nothing
+        QCOMPARE(loaded.count(), 1);
+    }
+
+    void anOlderReplyNeverOverwritesANewerOne()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        computer->fault("today.get", Fault::delay(300));
+        auto slow = feed.refresh(); // answers the state before the toggle, late
+        QVERIFY(testsupport::await(feed.send("task.toggle", toggle(firstTask), 5)));
+        QVERIFY(firstTaskDone(feed.value()));
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        testsupport::await(std::move(slow));
+        QVERIFY(firstTaskDone(feed.value()));
+        QCOMPARE(values.count(), 0);
+    }
+
+    void aLocalEditIsNotUndoneByAReplyInFlight()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        testsupport::await(feed.refresh());
+        computer->fault("today.get", Fault::delay(300));
+        auto slow = feed.refresh();
+        feed.adjust(flipFirstTask);
+        QVERIFY(firstTaskDone(feed.value()));
+        testsupport::await(std::move(slow));
+        QVERIFY(firstTaskDone(feed.value()));
+
+        // A failure in flight during an edit sets no problem either.
+        computer->fault("today.get", Fault{Fault::Kind::Status, 500, 300});
+        auto failing = feed.refresh();
+        feed.adjust(flipFirstTask);
+        testsupport::await(std::move(failing));
+        QVERIFY(!feed.problem());
+    }
+
+    void adjustingNothingRunsNoEdit()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        bool ran = false;
+        feed.adjust([&](TodayDTO &) { ran = true; });
+        QVERIFY(!ran);
+        testsupport::await(feed.refresh());
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        feed.adjust([](TodayDTO &today) { today.tasks.append(today.tasks.first()); today.tasks.removeLast(); });
+        QCOMPARE(values.count(), 0);
+    }
+
+    void problemsFollowTheNewestTicket()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        computer->fault("today.get", Fault::withStatus(500));
+        testsupport::await(feed.refresh());
+        QCOMPARE(feed.problem(), LinkFailure::garbled().userText());
+        QVERIFY(feed.hasLoaded());
+        QVERIFY(!feed.value());
+
+        QSignalSpy problems(&feed, &FeedBase::problemChanged);
+        computer->fault("today.get", Fault::withStatus(500));
+        testsupport::await(feed.refresh());
+        QCOMPARE(problems.count(), 0); // the same text again is not published
+
+        // A: late success. B: newer success. C: newer failure. A arrives stale, yet clears it.
+        computer->fault("today.get", Fault::delay(400));
+        auto late = feed.refresh();
+        testsupport::await(feed.refresh());
+        QVERIFY(!feed.problem());
+        computer->fault("today.get", Fault::withStatus(500));
+        testsupport::await(feed.refresh());
+        QVERIFY(feed.problem());
+        testsupport::await(std::move(late));
+        QVERIFY(!feed.problem());
+
+        // A failure whose ticket was overtaken by an accepted reply sets nothing.
+        computer->fault("today.get", Fault{Fault::Kind::Status, 500, 300});
+        auto failing = feed.refresh();
+        testsupport::await(feed.refresh());
+        testsupport::await(std::move(failing));
+        QVERIFY(!feed.problem());
+    }
+
+    void aRefreshWhoseRequestWasAlreadyDoneIsNoFailure()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        computer->answer("today.get", Outcome::refusal(QStringLiteral("Seen that one."), QStringLiteral("duplicate")));
+        testsupport::await(feed.refresh());
+        QVERIFY(!feed.problem());
+        QVERIFY(feed.hasLoaded());
+    }
+
+    void sendingActions()
+    {
+        RecordingHaptics haptics;
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        testsupport::await(feed.refresh());
+
+        computer->answer("task.delete", Outcome::refusal(QStringLiteral("No such task.")));
+        QSignalSpy notices(&feed, &FeedBase::noticeChanged);
+        QVERIFY(!testsupport::await(feed.send("task.delete", toggle("zz"), 5)));
+        QVERIFY(!testsupport::await(feed.send("task.delete", toggle("zz"), 5)));
+        QCOMPARE(feed.notice(), "No such task.");
+        QCOMPARE(notices.count(), 2); // told both times, though the text is the same
+        QCOMPARE(haptics.played, (QList<QString>{"notice:warning", "notice:warning"}));
+        QCOMPARE(todayCalls(), 3); // each failed action refreshed
+
+        haptics.played.clear();
+        computer->answer("habit.toggle", Outcome::refusal(std::nullopt, QStringLiteral("duplicate")));
+        QVERIFY(testsupport::await(feed.send("habit.toggle", toggle("H-1"), 5)));
+        QCOMPARE(notices.count(), 2);
+        QVERIFY(haptics.played.isEmpty());
+        QCOMPARE(todayCalls(), 4);
+    }
+
+    void aSendCancelledWithItsFeedChangesNothing()
+    {
+        RecordingHaptics haptics;
+        auto feed = std::make_unique<Feed<TodayDTO>>("today.get", 3, 5);
+        computer->fault("task.toggle", Fault::delay(300));
+        auto sending = feed->send("task.toggle", toggle(firstTask), 5);
+        feed.reset();
+        QVERIFY(!testsupport::await(std::move(sending)));
+        QVERIFY(haptics.played.isEmpty());
+    }
+
+    void stoppingCancelsTheRefreshInFlight()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        computer->fault("today.get", Fault::delay(300));
+        feed.start();
+        QTRY_COMPARE(todayCalls(), 1);
+        feed.stop();
+        QTest::qWait(500); // the delayed answer would have come by now
+        QVERIFY(!feed.value());
+        QVERIFY(!feed.hasLoaded());
+        QVERIFY(!feed.problem());
+    }
+
+    void theLoopSleepsAfterEachRefresh()
+    {
+        Feed<TodayDTO> feed("today.get", 0.2, 5); // under the minimum: sleeps 0.5 s
+        computer->fault("today.get", Fault::delay(200), 1);
+        const auto started = std::chrono::steady_clock::now();
+        feed.start();
+        feed.start(); // a second start makes no second loop
+        QTRY_COMPARE_WITH_TIMEOUT(todayCalls(), 3, 5000);
+        feed.stop();
+        const auto calls = computer->requests("/rpc");
+        const auto gap = [&](int i) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(calls[i].http.arrival - calls[i - 1].http.arrival);
+        };
+        QVERIFY(calls[0].http.arrival - started < 400ms); // the first refresh at once
+        QVERIFY(gap(1) >= 690ms); // 200 ms of refresh, then the 500 ms sleep
+        QVERIFY(gap(2) >= 490ms);
+        QVERIFY(gap(2) < 1500ms);
+        QCOMPARE(calls.size(), 3);
+    }
+
+    void sleepTimes_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("0.2") << 0.2 << qint64(500);
+        QTest::newRow("0") << 0.0 << qint64(500);
+        QTest::newRow("negative") << -3.0 << qint64(500);
+        QTest::newRow("3") << 3.0 << qint64(3000);
+        QTest::newRow("not a number") << std::nan("") << qint64(500);
+        QTest::newRow("infinite") << HUGE_VAL << qint64(86400000);
+        QTest::newRow("huge") << 1e300 << qint64(86400000);
+    }
+
+    void sleepTimes()
+    {
+        QFETCH(double, interval);
+        QFETCH(qint64, ms);
+        QCOMPARE(FeedBase::sleepTime(interval).count(), ms);
+    }
+
+    void pollingRunsTheFeedWhileOnViewAndActive()
+    {
+        FakeScenePhase phase(ScenePhase::Phase::Inactive);
+        Feed<TodayDTO> feed("today.get", 60, 5);
+        PollingControl polling;
+        polling.setFeed(&feed);
+        polling.setShown(true); // on view while the scene is inactive: nothing yet
+        QVERIFY(!feed.isPolling());
+        phase.setPhase(ScenePhase::Phase::Active);
+        QVERIFY(feed.isPolling());
+        QTRY_COMPARE(todayCalls(), 1);
+
+        phase.setPhase(ScenePhase::Phase::Inactive);
+        QVERIFY(!feed.isPolling());
+        phase.setPhase(ScenePhase::Phase::Active); // back: refreshes at once
+        QTRY_COMPARE(todayCalls(), 2);
+
+        polling.setShown(false);
+        QVERIFY(!feed.isPolling());
+        phase.setPhase(ScenePhase::Phase::Background);
+        phase.setPhase(ScenePhase::Phase::Active); // active while off view: stays stopped
+        QVERIFY(!feed.isPolling());
+        polling.setShown(true);
+        QVERIFY(feed.isPolling());
+    }
+
+    void pollingShowsTheNoticeUntilDismissed()
+    {
+        FakeScenePhase phase;
+        Feed<TodayDTO> feed("today.get", 60, 5);
+        PollingControl polling;
+        polling.setFeed(&feed);
+        QSignalSpy alerts(&polling, &PollingControl::alertChanged);
+        computer->answer("task.add", Outcome::refusal(QStringLiteral("The list is full.")));
+        QVERIFY(!testsupport::await(feed.send("task.add", {}, 5)));
+        QVERIFY(polling.isAlertShown());
+        QCOMPARE(polling.alertTitle(), "That didn't go through");
+        QCOMPARE(polling.alertMessage(), "The list is full.");
+        polling.dismissAlert();
+        QVERIFY(!polling.isAlertShown());
+        QVERIFY(!feed.notice());
+        QVERIFY(alerts.count() >= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(FeedTest)
+#include "tst_feed.moc"

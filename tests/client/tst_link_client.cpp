@@ -1,0 +1,421 @@
+#include "TestComputer.h"
+#include "link/Settled.h"
+#include "support/MemorySecretStore.h"
+#include "support/TestSupport.h"
+
+#include "client/LinkClient.h"
+#include "link/AwayRelay.h"
+#include "platform/Defaults.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using peer::Fault;
+using peer::Outcome;
+using peer::Role;
+using Reach = LinkClient::Reach;
+
+namespace {
+
+QVariant stored(const char *key)
+{
+    return platform::standardDefaults()->value(QString::fromLatin1(key));
+}
+
+std::unique_ptr<LinkClient> restoredClient(std::shared_ptr<MemorySecretStore> store)
+{
+    auto client = std::make_unique<LinkClient>(store);
+    if (client->isRestoring()) {
+        QSignalSpy restored(client.get(), &LinkClient::restoringChanged);
+        restored.wait(5000);
+    }
+    return client;
+}
+
+// A pairing code of `computer` that lists only `hosts`, with `key` in it.
+QString codeFor(const peer::TestComputer &computer, const QList<QString> &hosts, const QByteArray &key)
+{
+    const QJsonObject offer{{"v", 1},
+                            {"name", computer.name()},
+                            {"hosts", QJsonArray::fromStringList(hosts)},
+                            {"port", computer.port()},
+                            {"device", computer.device()},
+                            {"key", QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding))}};
+    return "KX1:" + QString::fromLatin1(QJsonDocument(offer).toJson(QJsonDocument::Compact).toBase64());
+}
+
+} // namespace
+
+class LinkClientTest : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<MemorySecretStore> store;
+    std::unique_ptr<peer::TestComputer> computer;
+
+    // The code lists the computer's first answering address only; the second is for addHost.
+    QString code() const { return codeFor(*computer, {computer->host(0), computer->host(1)}, computer->key()); }
+    QList<QString> pairedHosts() const { return {computer->host(0), computer->host(1)}; }
+
+    std::unique_ptr<LinkClient> pairedClient()
+    {
+        auto client = restoredClient(store);
+        const auto paired = waitSettled(client->pair(code()));
+        if (paired.kind() != "value")
+            qFatal("pairing failed: %s", qPrintable(paired.kind()));
+        computer->clearRecords();
+        return client;
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        store = std::make_shared<MemorySecretStore>();
+        computer = std::make_unique<peer::TestComputer>();
+        QVERIFY(computer->start({Role::Nothing, Role::Computer, Role::Computer}));
+    }
+
+    void startsUnpairedWithNothingStored()
+    {
+        const auto client = restoredClient(store);
+        QVERIFY(!client->isRestoring());
+        QVERIFY(!client->isPaired());
+        QCOMPARE(client->macName(), "your Mac");
+        platform::standardDefaults()->setValue("words.computer", "PC");
+        QCOMPARE(client->macName(), "your PC");
+        const auto call = waitSettled(client->call<NoteDTO>("deck.press", {}, 5));
+        QCOMPARE(call.kind(), "refused");
+        QCOMPARE(client->reach(), Reach::Unknown);
+        QVERIFY(computer->requests().isEmpty());
+    }
+
+    void pairsFromACode()
+    {
+        const auto client = restoredClient(store);
+        QSignalSpy reach(client.get(), &LinkClient::reachChanged);
+        platform::standardDefaults()->setValue("words.assistant", "Old name");
+
+        const auto paired = waitSettled(client->pair(code()));
+        QCOMPARE(paired.kind(), "value");
+        QVERIFY(client->isPaired());
+        QCOMPARE(client->endpoint()->device, computer->device());
+        QCOMPARE(client->endpoint()->hosts, pairedHosts());
+        QCOMPARE(client->macName(), computer->name());
+        QCOMPARE(client->reach(), Reach::Connected);
+        QCOMPARE(reach.count(), 1);
+        QCOMPARE(client->workingHost(), computer->host(1));
+        QCOMPARE(stored("workingHost").toString(), computer->host(1));
+        QCOMPARE(store->items.value({Keychain::service, computer->device()}), computer->key());
+        QCOMPARE(wire::decode<LinkEndpoint>(stored("endpoint").toByteArray()), *client->endpoint());
+        QVERIFY(!stored("words.assistant").isValid());
+        QVERIFY(!stored("words.computer").isValid());
+        const auto confirm = computer->requests("/rpc").first().envelope;
+        QCOMPARE(confirm->value("method").toString(), "pair.confirm");
+        QVERIFY(confirm->value("params").toObject().value("name").isString());
+    }
+
+    void pairingFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not a code") << "junk" << "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.";
+        QTest::newRow("31-byte key") << "short" << "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.";
+        QTest::newRow("expired") << "401" << "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.";
+        QTest::newRow("unreachable") << "dead" << LinkFailure::unreachable().userText();
+        QTest::newRow("no keychain") << "nokeychain" << "The pairing couldn't be saved on this iPhone. Try again.";
+    }
+
+    void pairingFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        const auto client = restoredClient(store);
+        const QString device = computer->device();
+        QString text = code();
+        if (kind == "junk")
+            text = "  hello there ";
+        else if (kind == "short")
+            text = codeFor(*computer, pairedHosts(), computer->key().left(31));
+        else if (kind == "401")
+            computer->fault("pair.confirm", Fault::withStatus(401));
+        else if (kind == "dead")
+            computer = std::make_unique<peer::TestComputer>(); // nothing listens any more
+        else if (kind == "nokeychain")
+            store->available = false;
+
+        const auto paired = waitSettled(client->pair(text));
+        QCOMPARE(paired.kind(), kind == "dead" ? QString("unreachable") : QString("rejected"));
+        QCOMPARE(paired.failure->userText(), shown);
+        QVERIFY(!client->isPaired());
+        QCOMPARE(client->reach(), Reach::Unknown);
+        QVERIFY(!stored("endpoint").isValid());
+        QVERIFY(!store->calls.contains("save KestrelLink.shared " + device));
+    }
+
+    void theComputerKindComesFromItsHello_data()
+    {
+        QTest::addColumn<QJsonValue>("confirmed");
+        QTest::addColumn<QVariant>("word");
+        const auto hello = [](const char *kind) {
+            QJsonObject object{{"app", "Kestrel"}, {"version", 3}, {"name", "Studio"}};
+            if (kind)
+                object.insert("kind", kind);
+            return QJsonValue(object);
+        };
+        QTest::newRow("windows") << hello("windows") << QVariant("PC");
+        QTest::newRow("mac") << hello("mac") << QVariant();
+        QTest::newRow("no kind") << hello(nullptr) << QVariant();
+        QTest::newRow("not a hello") << QJsonValue(QJsonObject{{"message", "ok"}}) << QVariant();
+    }
+
+    void theComputerKindComesFromItsHello()
+    {
+        QFETCH(QJsonValue, confirmed);
+        QFETCH(QVariant, word);
+        computer->answer("pair.confirm", Outcome::success(confirmed));
+        const auto client = restoredClient(store);
+        QCOMPARE(waitSettled(client->pair(code())).kind(), "value");
+        QCOMPARE(stored("words.computer"), word);
+    }
+
+    void restoresAStoredPairing()
+    {
+        std::optional<LinkEndpoint> endpoint;
+        {
+            const auto first = pairedClient();
+            endpoint = first->endpoint();
+        }
+        const auto client = restoredClient(store);
+        QVERIFY(client->isPaired());
+        QCOMPARE(*client->endpoint(), *endpoint);
+        QCOMPARE(client->workingHost(), computer->host(1));
+        QCOMPARE(client->reach(), Reach::Unknown);
+        // Every start brings the shared record up to date.
+        QCOMPARE(store->items.value({SharedPairing::service, computer->device()}), computer->key());
+        // The remembered host is asked first: no probe.
+        QCOMPARE(waitSettled(client->call<NoteDTO>("pair.forget", {}, 5)).kind(), "value");
+        QVERIFY(computer->requests("/hello").isEmpty());
+    }
+
+    void aStoredEndpointWithoutItsKeyStaysUnpaired()
+    {
+        {
+            const auto first = pairedClient();
+        }
+        store->items.remove({Keychain::service, computer->device()});
+        const auto client = restoredClient(store);
+        QVERIFY(!client->isPaired());
+        QVERIFY(stored("endpoint").isValid());
+    }
+
+    void callsFollowReachability()
+    {
+        const auto client = pairedClient();
+        QSignalSpy reach(client.get(), &LinkClient::reachChanged);
+        QSignalSpy hosts(client.get(), &LinkClient::workingHostChanged);
+
+        computer->answer("deck.press", Outcome::refusal(QStringLiteral("The deck is locked.")));
+        const auto rejected = waitSettled(client->call<NoteDTO>("deck.press", {}, 5));
+        QCOMPARE(rejected.failure->userText(), "The deck is locked.");
+        QCOMPARE(client->reach(), Reach::Connected);
+        QCOMPARE(reach.count(), 0); // already connected: nothing announced
+        QCOMPARE(hosts.count(), 0); // the same host answered
+
+        computer->answer("mac.get", Outcome::success(QJsonObject{{"unexpected", true}}));
+        QCOMPARE(waitSettled(client->call<NoteDTO>("mac.get", {}, 5)).kind(), "garbled");
+        QCOMPARE(client->reach(), Reach::Connected);
+
+        computer->fault("deck.get", Fault::withStatus(401));
+        QCOMPARE(waitSettled(client->call<NoteDTO>("deck.get", {}, 5)).kind(), "refused");
+        QCOMPARE(client->reach(), Reach::Refused);
+        QCOMPARE(reach.count(), 1);
+
+        computer->answer("power.info", Outcome::success(QJsonValue::Null));
+        computer->answer("note.null", Outcome::success(QJsonValue::Null));
+        const auto none = waitSettled(client->call<std::optional<NoteDTO>>("power.info", {}, 5));
+        QCOMPARE(none.kind(), "value");
+        QVERIFY(!*none.value);
+        QCOMPARE(client->reach(), Reach::Connected);
+        QCOMPARE(waitSettled(client->call<NoteDTO>("note.null", {}, 5)).kind(), "garbled");
+    }
+
+    void aComputerOutOfReach()
+    {
+        const auto client = pairedClient();
+        computer.reset(); // every host goes quiet
+        QCOMPARE(waitSettled(client->call<NoteDTO>("deck.get", {}, 2)).kind(), "unreachable");
+        QCOMPARE(client->reach(), Reach::Unreachable);
+        // Only an answer moves the working host; the last one that answered stays known.
+        QCOMPARE(client->workingHost(), computer->host(1));
+    }
+
+    void runReportsOutcomes()
+    {
+        const auto client = pairedClient();
+        computer->answer("mac.do", Outcome::success(QJsonObject{{"message", "Going to sleep."}}));
+        QCOMPARE(*waitSettled(client->run("mac.do", {{"action", "sleep"}}, 5)).value, "Going to sleep.");
+        computer->answer("mac.do", Outcome::refusal(std::nullopt, QStringLiteral("duplicate")));
+        QCOMPARE(*waitSettled(client->run("mac.do", {}, 5)).value, "Done.");
+    }
+
+    void todayAndAssistantTeachTheNames()
+    {
+        const auto client = pairedClient();
+        QSignalSpy names(client.get(), &LinkClient::namesChanged);
+        QJsonObject today = QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
+        today.insert("computer", "PC");
+        today.remove("assistantName");
+        computer->answer("today.get", Outcome::success(today));
+        QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
+        QCOMPARE(stored("words.computer"), QVariant("PC"));
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
+        QCOMPARE(names.count(), 1); // the same record teaches nothing new
+    }
+
+    void unpairsAtOnceWhileUnreachable()
+    {
+        const auto client = pairedClient();
+        computer->fault("pair.forget", Fault::of(Fault::Kind::Drop), -1);
+        client->unpair();
+        QVERIFY(!client->isPaired());
+        QCOMPARE(client->reach(), Reach::Unknown);
+        QVERIFY(!client->workingHost());
+        QVERIFY(!stored("endpoint").isValid());
+        QVERIFY(!stored("workingHost").isValid());
+        QTRY_VERIFY(!store->items.contains({Keychain::service, computer->device()}));
+        QTRY_VERIFY(!store->items.contains({SharedPairing::service, computer->device()}));
+        QTRY_COMPARE(computer->requests("/rpc").size(), 1); // "pair.forget" was tried once
+        QCOMPARE(waitSettled(client->call<NoteDTO>("deck.get", {}, 5)).kind(), "refused");
+    }
+
+    void routeRefreshLearnsHostsAndTheRelay()
+    {
+        const auto client = pairedClient();
+        computer->state().outsideHosts = {"", "away.relay", computer->host(1), "100.64.0.9", "100.64.0.9"};
+        computer->state().relay = QJsonObject{{"url", "https://relay.example/box"}, {"mailbox", "m-1"}};
+        QSignalSpy endpoint(client.get(), &LinkClient::endpointChanged);
+        client->refreshRoute();
+        QTRY_VERIFY(store->items.contains({Keychain::service, Keychain::relayAccount}));
+        QCOMPARE(client->endpoint()->hosts, pairedHosts() + QList<QString>{"100.64.0.9"});
+        QCOMPARE(endpoint.count(), 1);
+        QCOMPARE(wire::decode<LinkEndpoint>(stored("endpoint").toByteArray()).hosts, client->endpoint()->hosts);
+
+        // The same relay again writes nothing.
+        const int saves = store->calls.count("save KestrelLink kx-relay");
+        client->refreshRoute();
+        QTRY_COMPARE(computer->requests("/rpc").size(), 4);
+        QTRY_VERIFY(store->calls.count("read KestrelLink kx-relay") >= 4);
+        QCOMPARE(store->calls.count("save KestrelLink kx-relay"), saves);
+    }
+
+    void aRefreshOfAnOldPairingLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("pairAgain");
+        QTest::newRow("unpaired meanwhile") << false;
+        QTest::newRow("paired with another computer meanwhile") << true;
+    }
+
+    void aRefreshOfAnOldPairingLeavesNothingBehind()
+    {
+        QFETCH(bool, pairAgain);
+        const auto client = pairedClient();
+        computer->state().outsideHosts = {"10.99.0.1"};
+        computer->state().relay = QJsonObject{{"url", "https://old.example"}, {"mailbox", "old"}};
+        computer->fault("anywhere.hosts", Fault::delay(300));
+        client->refreshRoute();
+        QTRY_COMPARE(computer->requests("/rpc").size(), 1);
+
+        peer::TestComputer other;
+        QVERIFY(other.start({Role::Nothing, Role::Nothing, Role::Computer}));
+        client->unpair();
+        if (pairAgain)
+            QCOMPARE(waitSettled(client->pair(other.pairingCode())).kind(), "value");
+
+        QTest::qWait(600); // the old refresh's delayed answer comes back meanwhile
+        QVERIFY(!store->items.contains({Keychain::service, Keychain::relayAccount}));
+        if (pairAgain) {
+            const QList<QString> offered = PairingOffer::decode(other.pairingCode())->hosts;
+            QCOMPARE(client->endpoint()->hosts, offered);
+            QCOMPARE(wire::decode<LinkEndpoint>(stored("endpoint").toByteArray()).hosts, offered);
+            QCOMPARE(client->workingHost(), other.host(2));
+        } else {
+            QVERIFY(!client->isPaired());
+            QVERIFY(!stored("endpoint").isValid());
+            QVERIFY(!stored("workingHost").isValid());
+        }
+    }
+
+    void pairingWithAnotherComputerForgetsTheOldOnesItems()
+    {
+        const auto client = pairedClient();
+        store->items.insert({Keychain::service, Keychain::relayAccount}, "{\"url\":\"https://r\",\"mailbox\":\"m\"}");
+        peer::TestComputer other;
+        QVERIFY(other.start({Role::Computer}));
+        QCOMPARE(waitSettled(client->pair(other.pairingCode())).kind(), "value");
+        QVERIFY(!store->items.contains({Keychain::service, computer->device()}));
+        QVERIFY(!store->items.contains({SharedPairing::service, computer->device()}));
+        QVERIFY(!store->items.contains({Keychain::service, Keychain::relayAccount}));
+        QCOMPARE(store->items.value({Keychain::service, other.device()}), other.key());
+        // The new key and endpoint were stored before anything of the old computer went.
+        const qsizetype savedNew = store->calls.indexOf("save KestrelLink " + other.device());
+        const qsizetype removedOld = store->calls.indexOf("remove KestrelLink " + computer->device());
+        QVERIFY(savedNew >= 0 && removedOld > savedNew);
+    }
+
+    void addHost_data()
+    {
+        QTest::addColumn<QString>("typed"); // %1: the computer's address the phone does not know yet
+        QTest::addColumn<bool>("added");
+        QTest::newRow("scheme, spaces, slash") << " HTTP://%1/ \n" << true;
+        QTest::newRow("https") << "hTTps://%1//" << true;
+        QTest::newRow("empty") << " http:// / " << false;
+        QTest::newRow("space inside") << "%1 x" << false;
+        QTest::newRow("slash inside") << "%1/rpc" << false;
+        QTest::newRow("nobody there") << "127.0.0.9" << false;
+    }
+
+    void addHost()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, added);
+        const auto client = pairedClient();
+        const QString fresh = computer->host(2);
+
+        QCOMPARE(waitSettled(client->addHost(typed.arg(fresh))).value, added);
+        if (added) {
+            QCOMPARE(client->endpoint()->hosts, pairedHosts() + QList<QString>{fresh});
+            QCOMPARE(client->workingHost(), fresh);
+            QCOMPARE(stored("workingHost").toString(), fresh);
+            QCOMPARE(wire::decode<LinkEndpoint>(stored("endpoint").toByteArray()).hosts, client->endpoint()->hosts);
+        } else {
+            QCOMPARE(client->endpoint()->hosts, pairedHosts());
+            QVERIFY(computer->requests("/hello").isEmpty()); // nothing reached the computer
+        }
+    }
+
+    void addingAKnownHostPrefersIt()
+    {
+        const auto client = pairedClient();
+        QCOMPARE(client->workingHost(), computer->host(1));
+        QCOMPARE(*waitSettled(client->addHost(computer->host(1))).value, true);
+        QCOMPARE(client->endpoint()->hosts, pairedHosts());
+        QCOMPARE(client->reach(), Reach::Connected);
+    }
+
+    void anAddressOnlyAnsweringTheOpenProbeIsNotTrusted()
+    {
+        const auto client = pairedClient();
+        // Another Kestrel on the network answers "/hello" but cannot open this phone's requests.
+        peer::TestComputer impostor;
+        QVERIFY(impostor.start({Role::Nothing, Role::Nothing, Role::Nothing, Role::Computer}, computer->port()));
+        QCOMPARE(*waitSettled(client->addHost(impostor.host(3))).value, false);
+        QVERIFY(!impostor.requests("/hello").isEmpty());
+        QCOMPARE(client->endpoint()->hosts, pairedHosts());
+        QCOMPARE(client->workingHost(), computer->host(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(LinkClientTest)
+#include "tst_link_client.moc"
