@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/FrameSource.h"
+
+#include <QMediaCaptureSession>
+#include <QPointer>
+#include <QVideoSink>
+#include <QtQml/qqmlregistration.h>
+
+class QCamera;
+class QVideoFrame;
+
+// The default camera as a frame source. Its pictures go to `videoSink` (a VideoOutput's, so the
+// preview shows them) and, while wanted, on to the scanner. Without a camera it stays unconfigured
+// and never starts; nothing is reported, the preview just stays black.
+//
+// The desktop's QCamera starts and stops without blocking, so both happen on the main thread.
+class CameraFrameSource : public FrameSource
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool configured READ configured CONSTANT)
+
+public:
+    explicit CameraFrameSource(QObject *parent = nullptr);
+    ~CameraFrameSource() override;
+
+    QVideoSink *videoSink() const { return m_sink; }
+    void setVideoSink(QVideoSink *sink);
+    bool active() const { return m_active; }
+    void setActive(bool active);
+    bool configured() const { return m_camera != nullptr; }
+
+signals:
+    void videoSinkChanged();
+    void activeChanged();
+
+private:
+    void onFrame(const QVideoFrame &frame);
+    void updateRunning();
+
+    QMediaCaptureSession m_session;
+    QCamera *m_camera = nullptr;
+    QPointer<QVideoSink> m_sink;
+    QMetaObject::Connection m_frames;
+    bool m_active = false;
+};

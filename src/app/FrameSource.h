@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Where the code scanner's pictures come from: the camera, or a test feeding images.
+class FrameSource : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("FrameSource is an interface; use CameraFrameSource")
+
+public:
+    using QObject::QObject;
+
+    // The scanner clears this while it is busy with a frame; a source may skip preparing frames
+    // meanwhile, since they would be dropped anyway.
+    bool wanted() const { return m_wanted; }
+    void setWanted(bool wanted) { m_wanted = wanted; }
+
+signals:
+    void frameArrived(const QImage &frame);
+
+private:
+    bool m_wanted = true;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// One colour choice of the look: its stored identifier, the label under its circle, its colour
+// as 0xRRGGBB and whether content drawn on it should be light.
+class Swatch
+{
+    Q_GADGET
+    QML_VALUE_TYPE(swatch)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(quint32 hex MEMBER hex CONSTANT)
+    Q_PROPERTY(bool dark MEMBER dark CONSTANT)
+    Q_PROPERTY(QColor color READ color CONSTANT)
+
+public:
+    QString id;
+    QString name;
+    quint32 hex = 0;
+    bool dark = false;
+
+    // sRGB, each byte divided by 255, opacity 1.
+    QColor color() const;
+
+    friend bool operator==(const Swatch &, const Swatch &) = default;
+};
+
+size_t qHash(const Swatch &swatch, size_t seed = 0);
+
+// A 0xRRGGBB value as an opaque sRGB colour.
+QColor colorFromHex(quint32 hex);
+
+// The two fixed swatch tables. The accents are also the colours offered for the user's own pages.
+class LookColors : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantList backgrounds READ backgroundList CONSTANT)
+    Q_PROPERTY(QVariantList accents READ accentList CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    static const QList<Swatch> &backgrounds();
+    static const QList<Swatch> &accents();
+
+    // The first row of `table` with this id, or nullptr.
+    static const Swatch *find(const QList<Swatch> &table, const QString &id);
+
+    static QVariantList toVariantList(const QList<Swatch> &table);
+
+private:
+    QVariantList backgroundList() const { return toVariantList(backgrounds()); }
+    QVariantList accentList() const { return toVariantList(accents()); }
+};

@@ -1,0 +1,16 @@
+import QtQuick
+import Kestrel.App
+
+// The program's one window.
+Window {
+    width: 390
+    height: 844
+    minimumWidth: 320
+    minimumHeight: 480
+    visible: true
+    color: LookStore.pageColor
+
+    RootView {
+        anchors.fill: parent
+    }
+}

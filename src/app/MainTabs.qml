@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.App
+
+// The paired app: five tabs with a bar at the bottom. The screens behind them come with their
+// own features; until then each tab is an empty page.
+Item {
+    id: tabs
+
+    objectName: "mainTabs"
+
+    MainTabsModel {
+        id: tabsModel
+    }
+
+    StackLayout {
+        objectName: "tabPages"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: bar.top
+        currentIndex: tabsModel.tab
+
+        Repeater {
+            model: 5
+            delegate: PageWash {
+                required property int index
+                objectName: "tabPage" + index
+            }
+        }
+    }
+
+    Rectangle {
+        id: bar
+
+        objectName: "tabBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 58
+        color: LookStore.pageColor
+
+        // The bar's own shade over the page colour, with a hairline on top.
+        Rectangle {
+            anchors.fill: parent
+            color: LookStore.cardFill
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: KitPalette.hairline
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 6
+            anchors.bottomMargin: 4
+            spacing: 0
+
+            Repeater {
+                model: 5
+                delegate: AbstractButton {
+                    id: tabButton
+
+                    required property int index
+                    readonly property color tone: checked ? LookStore.accentColor : KitPalette.secondary
+
+                    objectName: "tab" + tabButton.index
+                    checked: tabsModel.tab === tabButton.index
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    Accessible.name: tabsModel.titles[tabButton.index]
+                    onClicked: tabsModel.tab = tabButton.index
+
+                    contentItem: Column {
+                        spacing: 2
+
+                        Symbol {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: tabsModel.symbols[tabButton.index]
+                            size: 25
+                            color: tabButton.tone
+                        }
+                        Text {
+                            objectName: "tabTitle"
+                            width: parent.width
+                            text: tabsModel.titles[tabButton.index]
+                            textFormat: Text.PlainText
+                            font.pixelSize: 10
+                            font.weight: Font.Medium
+                            color: tabButton.tone
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// A colour that differs between light and dark appearance, both as 0xRRGGBB.
+struct ColorPair
+{
+    quint32 light = 0;
+    quint32 dark = 0;
+
+    QColor resolve(bool darkScheme) const;
+};
+
+// Announces every change that colours depend on: a stored look change, or a new system palette.
+class AppearanceWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AppearanceWatch &instance();
+
+signals:
+    void changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    AppearanceWatch();
+};
+
+// The shared named colours and the platform's appearance.
+//
+// Qt 6.4 has no colour-scheme hint (QStyleHints::colorScheme arrives in 6.5), so the system's
+// appearance is read from the application palette: dark when its window colour is darker than
+// its window text. The grouped page background is the palette's window colour and the secondary
+// grouped (card) background its base colour; without a GUI application both come from Qt's light
+// default palette. A chosen background swatch forces its own scheme, as the root view asks for it.
+//
+// In QML it is KitPalette: QtQuick has a Palette type of its own, which would otherwise win or
+// lose by import order.
+class Palette : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KitPalette)
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ darkValue NOTIFY changed)
+    Q_PROPERTY(QColor primary READ primaryValue NOTIFY changed)
+    Q_PROPERTY(QColor secondary READ secondaryValue NOTIFY changed)
+    Q_PROPERTY(QColor tertiary READ tertiaryValue NOTIFY changed)
+    Q_PROPERTY(QColor track READ trackValue NOTIFY changed)
+    Q_PROPERTY(QColor hairline READ hairlineValue NOTIFY changed)
+    Q_PROPERTY(QColor good READ goodValue NOTIFY changed)
+    Q_PROPERTY(QColor ember READ emberValue NOTIFY changed)
+    Q_PROPERTY(QColor warn READ warnValue NOTIFY changed)
+    Q_PROPERTY(QColor water READ waterValue NOTIFY changed)
+    Q_PROPERTY(QColor coffee READ coffeeValue NOTIFY changed)
+    Q_PROPERTY(QColor groupedBackground READ groupedBackgroundValue NOTIFY changed)
+    Q_PROPERTY(QColor secondaryGroupedBackground READ secondaryGroupedBackgroundValue NOTIFY changed)
+
+public:
+    explicit Palette(QObject *parent = nullptr);
+
+    static constexpr ColorPair goodPair{0x16996A, 0x2DB884};
+    static constexpr ColorPair emberPair{0xE8830C, 0xF09A2E};
+    static constexpr ColorPair warnPair{0xD23F3A, 0xF0706A};
+    static constexpr ColorPair waterPair{0x2A78D6, 0x4C9BF0};
+    static constexpr ColorPair coffeePair{0x8A5A36, 0xB98A62};
+
+    // The scheme colours are drawn in: the chosen swatch's, else the system's.
+    static bool darkScheme();
+    static bool systemDark();
+
+    // A colour pair resolved for the current scheme.
+    static QColor pick(ColorPair pair);
+
+    static QColor primary();
+    static QColor secondary();
+    static QColor tertiary();
+    static QColor track();
+    static QColor hairline();
+    static QColor groupedBackground();
+    static QColor secondaryGroupedBackground();
+
+    // For QML bindings: passing `Palette.dark` makes the binding follow scheme changes.
+    Q_INVOKABLE QColor pair(quint32 light, quint32 dark, bool darkScheme) const;
+
+signals:
+    void changed();
+
+private:
+    bool darkValue() const { return darkScheme(); }
+    QColor primaryValue() const { return primary(); }
+    QColor secondaryValue() const { return secondary(); }
+    QColor tertiaryValue() const { return tertiary(); }
+    QColor trackValue() const { return track(); }
+    QColor hairlineValue() const { return hairline(); }
+    QColor goodValue() const { return pick(goodPair); }
+    QColor emberValue() const { return pick(emberPair); }
+    QColor warnValue() const { return pick(warnPair); }
+    QColor waterValue() const { return pick(waterPair); }
+    QColor coffeeValue() const { return pick(coffeePair); }
+    QColor groupedBackgroundValue() const { return groupedBackground(); }
+    QColor secondaryGroupedBackgroundValue() const { return secondaryGroupedBackground(); }
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ScenePhase.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class LinkClient;
+
+// What the root view shows, and its two start-up sequences: the steps of its first appearance
+// and the steps on every later change of the scene phase. It shows nothing until the stored
+// pairing has been read back, then the pairing screen or the tabs, following the pairing live.
+class RootModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Face face READ face NOTIFY faceChanged)
+
+public:
+    enum class Face { Waiting, Pairing, Tabs };
+    Q_ENUM(Face)
+
+    static inline const QString healthAskedKey = QStringLiteral("health.autoAsked");
+
+    explicit RootModel(QObject *parent = nullptr);
+
+    Face face() const { return m_face; }
+
+    // The root view is on screen for the first time: applies the persona look, then, once the
+    // pairing is known, runs the paired start-up steps; from now on follows the scene phase.
+    Q_INVOKABLE void appear();
+
+signals:
+    void faceChanged();
+
+private:
+    void updateFace();
+    QCoro::Task<void> startPaired();
+    void phaseChanged(ScenePhase::Phase phase);
+
+    QPointer<LinkClient> m_client;
+    QPointer<ScenePhase> m_phase;
+    Face m_face = Face::Waiting;
+    bool m_appeared = false;
+};

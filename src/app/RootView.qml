@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Kestrel.App
+
+// The whole window: the pairing screen while there is no pairing, the tabs once there is one,
+// in the chosen accent and the colour scheme of the chosen background. Nothing but the page
+// colour shows while the stored pairing is read back.
+Control {
+    id: root
+
+    objectName: "rootView"
+    padding: 0
+
+    // The accent tints every control; a background swatch decides light or dark for them.
+    palette.highlight: LookStore.accentColor
+    palette.highlightedText: "white"
+    palette.window: LookStore.pageColor
+    palette.windowText: KitPalette.primary
+    palette.base: KitPalette.secondaryGroupedBackground
+    palette.text: KitPalette.primary
+    palette.button: KitPalette.secondaryGroupedBackground
+    palette.buttonText: KitPalette.primary
+    palette.mid: KitPalette.tertiary
+    palette.dark: KitPalette.secondary
+
+    RootModel {
+        id: rootModel
+    }
+
+    background: PageWash {}
+
+    contentItem: Loader {
+        objectName: "rootContent"
+        sourceComponent: rootModel.face === RootModel.Tabs ? tabsPage
+                       : rootModel.face === RootModel.Pairing ? pairingPage
+                       : null
+    }
+
+    Component {
+        id: pairingPage
+        PairingScreen {}
+    }
+
+    Component {
+        id: tabsPage
+        // Made afresh after every pairing, so Today is selected.
+        MainTabs {}
+    }
+
+    Component.onCompleted: rootModel.appear()
+}

@@ -1,0 +1,67 @@
+#include "app/ScannerController.h"
+
+#include "app/QrDecoder.h"
+#include "platform/Haptics.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+ScannerController::ScannerController(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_decoding, &QFutureWatcher<QStringList>::finished, this, &ScannerController::onDecoded);
+}
+
+std::optional<QString> ScannerController::pairingCode(const QStringList &codes)
+{
+    if (codes.isEmpty() || !codes.first().startsWith(prefix))
+        return std::nullopt;
+    return codes.first();
+}
+
+void ScannerController::setSource(FrameSource *source)
+{
+    if (source == m_source)
+        return;
+    disconnect(m_frames);
+    m_source = source;
+    if (source)
+        m_frames = connect(source, &FrameSource::frameArrived, this, &ScannerController::onFrame);
+    updateWanted();
+    emit sourceChanged();
+}
+
+void ScannerController::updateWanted()
+{
+    if (m_source)
+        m_source->setWanted(!m_busy && !m_delivered);
+}
+
+void ScannerController::onFrame(const QImage &frame)
+{
+    if (m_busy || m_delivered)
+        return;
+    m_busy = true;
+    emit busyChanged();
+    updateWanted();
+    m_decoding.setFuture(QtConcurrent::run(decodeQrCodes, frame));
+}
+
+void ScannerController::onDecoded()
+{
+    m_busy = false;
+    emit busyChanged();
+    if (!m_delivered) {
+        if (const std::optional<QString> text = pairingCode(m_decoding.result())) {
+            m_delivered = true;
+            emit deliveredChanged();
+            Haptics::current().notify(Haptics::Notice::Success);
+            // The receiver may close the scanner and destroy this object.
+            const QPointer<ScannerController> self(this);
+            emit code(*text);
+            if (!self)
+                return;
+        }
+    }
+    updateWanted();
+    emit frameChecked();
+}

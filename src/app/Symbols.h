@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// The one table from symbol names to icon-font glyphs. Names come from the screens and from the
+// computer; a name the table does not hold draws the placeholder.
+namespace SymbolTable {
+// help-circle-outline: a question mark in a ring.
+inline constexpr char32_t placeholder = 0xF625;
+
+bool contains(const QString &name);
+char32_t codepoint(const QString &name);
+QString glyph(const QString &name);
+QStringList names();
+} // namespace SymbolTable
+
+class Symbols : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QUrl fontSource READ fontSource CONSTANT)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The icon font, compiled into the program from Debian's fonts-materialdesignicons-webfont.
+    static QUrl fontSource();
+    static QString fontFamily();
+
+    Q_INVOKABLE QString glyph(const QString &name) const { return SymbolTable::glyph(name); }
+    Q_INVOKABLE bool contains(const QString &name) const { return SymbolTable::contains(name); }
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+// Whether the program may use the camera, and whether there is one.
+//
+// The desktop asks no permission for cameras: its status is always authorized (a request is
+// granted at once), and `hasCamera()` is false when Qt Multimedia lists no video input, which
+// callers check first. Tests install a fake.
+class CameraAccess
+{
+public:
+    enum class Status { NotDetermined, Authorized, Denied, Restricted };
+
+    virtual ~CameraAccess() = default;
+
+    virtual bool hasCamera() const = 0;
+    virtual Status status() const = 0;
+    // Asks the user; `done` runs later on the main thread with the answer. Callers guard what
+    // they capture, since they may be gone by then.
+    virtual void requestAccess(std::function<void(bool granted)> done) = 0;
+    // This program's page in the system settings, where camera access is switched back on;
+    // empty when the system has none.
+    virtual QUrl settingsPage() const = 0;
+
+    // The access everything asks; the desktop's unless another was installed.
+    static CameraAccess &current();
+    // Installs `access` (not owned) as the current one; nullptr goes back to the desktop's.
+    static void install(CameraAccess *access);
+};
+
+class DesktopCameraAccess final : public CameraAccess
+{
+public:
+    bool hasCamera() const override;
+    Status status() const override;
+    void requestAccess(std::function<void(bool granted)> done) override;
+    QUrl settingsPage() const override { return {}; }
+};

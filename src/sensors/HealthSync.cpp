@@ -1,0 +1,58 @@
+#include "sensors/HealthSync.h"
+
+#include "platform/Defaults.h"
+
+#include <QJSEngine>
+
+namespace {
+HealthSync *installed = nullptr;
+} // namespace
+
+HealthSync::HealthSync(QObject *parent)
+    : QObject(parent)
+    , m_isOn(platform::standardDefaults()->value(onKey, false).toBool())
+{
+}
+
+HealthSync &HealthSync::shared()
+{
+    if (installed)
+        return *installed;
+    static auto *health = new HealthSync;
+    return *health;
+}
+
+void HealthSync::install(HealthSync *health)
+{
+    installed = health;
+}
+
+HealthSync *HealthSync::create(QQmlEngine *, QJSEngine *)
+{
+    HealthSync *health = &shared();
+    QJSEngine::setObjectOwnership(health, QJSEngine::CppOwnership);
+    return health;
+}
+
+QCoro::Task<void> HealthSync::turnOn()
+{
+    setProblem({});
+    // Without a health store there is nothing to ask for access to.
+    if (!healthDataAvailable())
+        setProblem(notAvailable);
+    co_return;
+}
+
+QCoro::Task<void> HealthSync::syncIfDue()
+{
+    // Switched on or not, a desktop has no steps or sleep to send.
+    co_return;
+}
+
+void HealthSync::setProblem(const QString &problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}

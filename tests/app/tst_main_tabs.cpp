@@ -1,0 +1,118 @@
+#include "support/MemorySecretStore.h"
+#include "support/RecordingHaptics.h"
+#include "support/TestSupport.h"
+
+#include "app/MainTabsModel.h"
+#include "client/LinkClient.h"
+#include "platform/Defaults.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+void store(const char *key, const QString &value)
+{
+    if (!value.isNull())
+        platform::standardDefaults()->setValue(QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+class MainTabsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LinkClient> client;
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
+        LinkClient::install(client.get());
+    }
+
+    void cleanup()
+    {
+        LinkClient::install(nullptr);
+        client.reset();
+    }
+
+    void namesAndSymbols_data()
+    {
+        QTest::addColumn<QString>("computer");
+        QTest::addColumn<QString>("assistant");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("symbols");
+
+        const QString none;
+        const QStringList mac{"sun.horizon.fill", "circle.hexagongrid.circle.fill", "desktopcomputer", "music.note",
+                              "ellipsis.circle.fill"};
+        const QStringList pc{"sun.horizon.fill", "circle.hexagongrid.circle.fill", "pc", "music.note",
+                             "ellipsis.circle.fill"};
+        QTest::newRow("nothing stored") << none << none << QStringList{"Today", "Quill", "Mac", "Music", "More"}
+                                        << mac;
+        QTest::newRow("Mac") << "Mac" << none << QStringList{"Today", "Quill", "Mac", "Music", "More"} << mac;
+        QTest::newRow("PC") << "PC" << none << QStringList{"Today", "Halden", "PC", "Music", "More"} << pc;
+        QTest::newRow("PC, empty name") << "PC" << "" << QStringList{"Today", "Halden", "PC", "Music", "More"} << pc;
+        QTest::newRow("named assistant") << "Mac" << "Wren" << QStringList{"Today", "Wren", "Mac", "Music", "More"}
+                                         << mac;
+        // Shown exactly as stored.
+        QTest::newRow("markup in the name") << "PC" << "<b>Ada</b>"
+                                            << QStringList{"Today", "<b>Ada</b>", "PC", "Music", "More"} << pc;
+    }
+
+    void namesAndSymbols()
+    {
+        QFETCH(QString, computer);
+        QFETCH(QString, assistant);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, symbols);
+        store("words.computer", computer);
+        store("words.assistant", assistant);
+        MainTabsModel tabs;
+        QCOMPARE(tabs.titles(), titles);
+        QCOMPARE(tabs.symbols(), symbols);
+        QCOMPARE(tabs.tab(), 0);
+    }
+
+    void namesAreReadAgainWhenTheyChange()
+    {
+        store("words.computer", QStringLiteral("PC"));
+        store("words.assistant", QStringLiteral("Wren"));
+        MainTabsModel tabs;
+        QCOMPARE(tabs.titles().at(1), QStringLiteral("Wren"));
+        QCOMPARE(tabs.symbols().at(2), QStringLiteral("pc"));
+        QSignalSpy changed(&tabs, &MainTabsModel::namesChanged);
+        // Unpairing forgets both words.
+        client->unpair();
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(tabs.titles(), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
+        QCOMPARE(tabs.symbols().at(2), QStringLiteral("desktopcomputer"));
+    }
+
+    void selectionHaptic()
+    {
+        RecordingHaptics haptics;
+        MainTabsModel tabs;
+        QSignalSpy changed(&tabs, &MainTabsModel::tabChanged);
+        tabs.setTab(2);
+        QCOMPARE(tabs.tab(), 2);
+        QCOMPARE(haptics.played, QList<QString>{"selection"});
+        // The tab already selected: nothing changes, nothing plays.
+        tabs.setTab(2);
+        QCOMPARE(haptics.played.size(), 1);
+        tabs.setTab(4);
+        QCOMPARE(haptics.played, (QList<QString>{"selection", "selection"}));
+        // No such tab.
+        tabs.setTab(5);
+        tabs.setTab(-1);
+        QCOMPARE(tabs.tab(), 4);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(haptics.played.size(), 2);
+    }
+};
+
+QTEST_MAIN(MainTabsTest)
+#include "tst_main_tabs.moc"
