@@ -80,11 +80,6 @@ private slots:
     void pairsByPasteAndShowsTheTabs()
     {
         peer::TestComputer computer;
-        computer.answer(QStringLiteral("pair.confirm"),
-                        peer::Outcome::success(QJsonObject{{"app", "Kestrel"}, {"version", 1}, {"name", computer.name()}}));
-        computer.answer(QStringLiteral("anywhere.hosts"), peer::Outcome::success(QJsonObject{
-                                                              {"hosts", QJsonArray{}}, {"relay", false}, {"awayScreen", false}}));
-        computer.answer(QStringLiteral("relay.info"), peer::Outcome::refusal(QStringLiteral("No relay.")));
         QVERIFY(computer.start({peer::Role::Computer}));
         LinkClient client(std::make_shared<MemorySecretStore>());
         LinkClient::install(&client);

@@ -25,15 +25,6 @@ const QString unreachableTail =
     QStringLiteral(". Is it awake with Kestrel open? Away from home, turn on Tailscale on this iPhone.");
 const QString refusedTail = QStringLiteral(" no longer accepts this iPhone. Pair again from More.");
 
-void serveRoutes(peer::TestComputer &computer)
-{
-    computer.answer(QStringLiteral("pair.confirm"),
-                    peer::Outcome::success(QJsonObject{{"app", "Kestrel"}, {"version", 1}, {"name", computer.name()}}));
-    computer.answer(QStringLiteral("anywhere.hosts"),
-                    peer::Outcome::success(QJsonObject{{"hosts", QJsonArray{}}, {"relay", false}, {"awayScreen", false}}));
-    computer.answer(QStringLiteral("relay.info"), peer::Outcome::refusal(QStringLiteral("No relay.")));
-}
-
 // One call that the computer may or may not answer; only what it does to reachability counts.
 void callOnce(LinkClient &client)
 {
@@ -67,7 +58,6 @@ private slots:
         testsupport::clearDefaults();
         store = std::make_shared<MemorySecretStore>();
         computer = std::make_unique<peer::TestComputer>();
-        serveRoutes(*computer);
         QVERIFY(computer->start({peer::Role::Computer}));
         client = std::make_unique<LinkClient>(store);
         LinkClient::install(client.get());

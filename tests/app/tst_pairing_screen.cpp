@@ -28,15 +28,6 @@ const QString notSaved = QStringLiteral("The pairing couldn't be saved on this i
 const QString unreachable = QStringLiteral(
     "Can't reach your Mac. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
 
-void serveRoutes(peer::TestComputer &computer)
-{
-    computer.answer(QStringLiteral("pair.confirm"),
-                    peer::Outcome::success(QJsonObject{{"app", "Kestrel"}, {"version", 1}, {"name", computer.name()}}));
-    computer.answer(QStringLiteral("anywhere.hosts"),
-                    peer::Outcome::success(QJsonObject{{"hosts", QJsonArray{}}, {"relay", false}, {"awayScreen", false}}));
-    computer.answer(QStringLiteral("relay.info"), peer::Outcome::refusal(QStringLiteral("No relay.")));
-}
-
 int confirmations(const peer::TestComputer &computer)
 {
     int count = 0;
@@ -97,7 +88,6 @@ private slots:
         testsupport::clearDefaults();
         store = std::make_shared<MemorySecretStore>();
         computer = std::make_unique<peer::TestComputer>();
-        serveRoutes(*computer);
         QVERIFY(computer->start({peer::Role::Computer}));
         client = std::make_unique<LinkClient>(store);
         LinkClient::install(client.get());

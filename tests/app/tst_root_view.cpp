@@ -158,16 +158,6 @@ private:
     Journal &m_journal;
 };
 
-void serveRoutes(peer::TestComputer &computer)
-{
-    computer.answer(QStringLiteral("pair.confirm"),
-                    peer::Outcome::success(QJsonObject{{"app", "Kestrel"}, {"version", 1}, {"name", computer.name()}}));
-    computer.answer(QStringLiteral("pair.forget"), peer::Outcome::success(QJsonObject{{"message", "Forgotten."}}));
-    computer.answer(QStringLiteral("anywhere.hosts"),
-                    peer::Outcome::success(QJsonObject{{"hosts", QJsonArray{}}, {"relay", false}, {"awayScreen", false}}));
-    computer.answer(QStringLiteral("relay.info"), peer::Outcome::refusal(QStringLiteral("No relay.")));
-}
-
 int requests(const peer::TestComputer &computer, const char *method)
 {
     int count = 0;
@@ -240,7 +230,6 @@ private slots:
         store = std::make_shared<MemorySecretStore>();
         journal = Journal{store, {}, 0};
         computer = std::make_unique<peer::TestComputer>();
-        serveRoutes(*computer);
         QVERIFY(computer->start({peer::Role::Computer}));
         useClient(std::make_unique<LinkClient>(store));
         QVERIFY(!client->isRestoring());
