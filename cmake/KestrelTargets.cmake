@@ -33,3 +33,24 @@ function(kx_test name)
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/cache ${home}/run ${home}/tmp)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
+
+# kx_qml_module(TARGET URI uri [DEPENDENCIES ...] [QML_FILES ...]): makes the library TARGET a QML
+# module at qrc:/qt/qml/<uri path>. Call it after every source and resource is added: code that
+# Qt's tools generate (compiled QML, type registration) is not held to our warnings.
+function(kx_qml_module target)
+  cmake_parse_arguments(ARG "" "URI" "DEPENDENCIES;QML_FILES" ${ARGN})
+  # The generated type registration includes the headers by their bare names.
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    DEPENDENCIES QtQuick ${ARG_DEPENDENCIES}
+    QML_FILES ${ARG_QML_FILES})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^${CMAKE_CURRENT_BINARY_DIR}/.*\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-w")
+    endif()
+  endforeach()
+endfunction()
