@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/RecordVariant.h"
 #include "client/Words.h"
 #include "link/CancelToken.h"
 #include "link/Keychain.h"
@@ -30,6 +31,8 @@ class LinkClient : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool restoring READ isRestoring NOTIFY restoringChanged)
     Q_PROPERTY(bool paired READ isPaired NOTIFY endpointChanged)
+    // The paired computer's fields by name (macName, hosts, port, device); undefined when unpaired.
+    Q_PROPERTY(QVariant endpoint READ endpointVariant NOTIFY endpointChanged)
     Q_PROPERTY(QString macName READ macName NOTIFY namesChanged)
     Q_PROPERTY(Reach reach READ reach NOTIFY reachChanged)
     Q_PROPERTY(QString workingHost READ workingHostText NOTIFY workingHostChanged)
@@ -50,6 +53,7 @@ public:
     bool isRestoring() const { return m_restoring; }
     bool isPaired() const { return m_endpoint.has_value(); }
     const std::optional<LinkEndpoint> &endpoint() const { return m_endpoint; }
+    QVariant endpointVariant() const { return wire::toVariant(m_endpoint); }
     Reach reach() const { return m_reach; }
     const std::optional<QString> &workingHost() const { return m_workingHost; }
     QString workingHostText() const { return m_workingHost.value_or(QString()); }

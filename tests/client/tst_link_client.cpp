@@ -81,6 +81,7 @@ private slots:
         const auto client = restoredClient(store);
         QVERIFY(!client->isRestoring());
         QVERIFY(!client->isPaired());
+        QVERIFY(!client->property("endpoint").isValid());
         QCOMPARE(client->macName(), "your Mac");
         platform::standardDefaults()->setValue("words.computer", "PC");
         QCOMPARE(client->macName(), "your PC");
@@ -102,6 +103,7 @@ private slots:
         QCOMPARE(client->endpoint()->device, computer->device());
         QCOMPARE(client->endpoint()->hosts, pairedHosts());
         QCOMPARE(client->macName(), computer->name());
+        QCOMPARE(client->property("endpoint").toMap().value("device").toString(), computer->device());
         QCOMPARE(client->reach(), Reach::Connected);
         QCOMPARE(reach.count(), 1);
         QCOMPARE(client->workingHost(), computer->host(1));
