@@ -1,12 +1,8 @@
 // The program's own window, offscreen, paired with the test computer by pasting its code.
 
-#include "TestComputer.h"
+#include "support/ClientFixture.h"
 #include "support/FakeCameraAccess.h"
-#include "support/MemorySecretStore.h"
 #include "support/RecordingHaptics.h"
-#include "support/TestSupport.h"
-
-#include "client/LinkClient.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -70,19 +66,16 @@ QStringList texts(QQuickItem *item, const QString &name)
 
 } // namespace
 
-class AppEndToEndTest : public QObject
+class AppEndToEndTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::clearDefaults(); }
+    void init() { QVERIFY(start()); }
+    void cleanup() { stop(); }
 
     void pairsByPasteAndShowsTheTabs()
     {
-        peer::TestComputer computer;
-        QVERIFY(computer.start({peer::Role::Computer}));
-        LinkClient client(std::make_shared<MemorySecretStore>());
-        LinkClient::install(&client);
         RecordingHaptics haptics;
         FakeCameraAccess camera;
         camera.state = CameraAccess::Status::Authorized;
@@ -108,13 +101,13 @@ private slots:
         click(window, shownItem(window, "scannerCancel"));
         QTRY_VERIFY(!shownItem(window, "scannerCancel"));
 
-        QGuiApplication::clipboard()->setText(computer.pairingCode());
+        QGuiApplication::clipboard()->setText(computer->pairingCode());
         QQuickItem *paste = shownItem(window, "pasteButton");
         QVERIFY(paste);
         click(window, paste);
 
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
-        QVERIFY(client.isPaired());
+        QVERIFY(client->isPaired());
         QVERIFY(!shownItem(window, "pairingScreen"));
         QQuickItem *bar = shownItem(window, "tabBar");
         QVERIFY(bar);
@@ -127,8 +120,6 @@ private slots:
         QTRY_VERIFY(shownItem(window, "tabPage2"));
         QVERIFY(!shownItem(window, "tabPage0"));
         QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
-
-        LinkClient::install(nullptr);
     }
 };
 

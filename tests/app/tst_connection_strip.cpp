@@ -1,10 +1,7 @@
-#include "TestComputer.h"
 #include "support/Await.h"
-#include "support/MemorySecretStore.h"
-#include "support/TestSupport.h"
+#include "support/ClientFixture.h"
 
 #include "app/ConnectionStripModel.h"
-#include "client/LinkClient.h"
 #include "link/JSONValue.h"
 
 #include <QQmlComponent>
@@ -36,39 +33,21 @@ void callOnce(LinkClient &client)
 
 } // namespace
 
-class ConnectionStripTest : public QObject
+class ConnectionStripTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
-
-    std::shared_ptr<MemorySecretStore> store;
-    std::unique_ptr<peer::TestComputer> computer;
-    std::unique_ptr<LinkClient> client;
 
     void pairWith(const QString &name)
     {
         computer->setName(name);
-        testsupport::await(client->pair(computer->pairingCode()));
+        QCOMPARE(pair(), "value");
         QVERIFY(client->isPaired());
         QCOMPARE(client->macName(), name);
     }
 
 private slots:
-    void init()
-    {
-        testsupport::clearDefaults();
-        store = std::make_shared<MemorySecretStore>();
-        computer = std::make_unique<peer::TestComputer>();
-        QVERIFY(computer->start({peer::Role::Computer}));
-        client = std::make_unique<LinkClient>(store);
-        LinkClient::install(client.get());
-    }
-
-    void cleanup()
-    {
-        LinkClient::install(nullptr);
-        client.reset();
-        computer.reset();
-    }
+    void init() { QVERIFY(start()); }
+    void cleanup() { stop(); }
 
     void table_data()
     {

@@ -39,13 +39,22 @@ QColor rgba(quint32 hex, qreal alpha = 1)
     return color;
 }
 
-void addSwatchColumns()
+// A swatch table as it should stand: a row a swatch, named by its id.
+void addSwatchRows(const QList<Swatch> &expected)
 {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<quint32>("hex");
-    QTest::addColumn<bool>("dark");
+    QTest::addColumn<Swatch>("swatch");
+    for (int row = 0; row < expected.size(); ++row)
+        QTest::newRow(qPrintable(expected.at(row).id)) << row << expected.at(row);
+}
+
+// The current row's swatch stands in its place in `table`, which holds `size`.
+void checkSwatchRow(const QList<Swatch> &table, qsizetype size)
+{
+    QFETCH(int, row);
+    QFETCH(Swatch, swatch);
+    QCOMPARE(table.size(), size);
+    QCOMPARE(table.at(row), swatch);
 }
 
 } // namespace
@@ -59,8 +68,7 @@ private slots:
 
     void backgroundTable_data()
     {
-        addSwatchColumns();
-        const struct { const char *id, *name; quint32 hex; bool dark; } rows[] = {
+        addSwatchRows({
             {"system", "Automatic", 0x000000, false}, {"quill", "Quill", 0x061019, true},
             {"black", "Black", 0x000000, true},       {"graphite", "Graphite", 0x1C1C1E, true},
             {"navy", "Navy", 0x0E1A2E, true},         {"forest", "Forest", 0x0F2A1E, true},
@@ -68,53 +76,24 @@ private slots:
             {"slate", "Slate", 0x2B3440, true},       {"white", "White", 0xFFFFFF, false},
             {"sand", "Sand", 0xF3EBDD, false},        {"mint", "Mint", 0xE3F4EC, false},
             {"sky", "Sky", 0xE4EEFB, false},          {"blush", "Blush", 0xF9E6EA, false},
-        };
-        int row = 0;
-        for (const auto &r : rows) {
-            QTest::newRow(r.id) << row << r.id << r.name << r.hex << r.dark;
-            ++row;
-        }
+        });
     }
 
-    void backgroundTable()
-    {
-        QFETCH(int, row);
-        QFETCH(QString, id);
-        QFETCH(QString, name);
-        QFETCH(quint32, hex);
-        QFETCH(bool, dark);
-        QCOMPARE(LookColors::backgrounds().size(), 14);
-        QCOMPARE(LookColors::backgrounds().at(row), (Swatch{id, name, hex, dark}));
-    }
+    void backgroundTable() { checkSwatchRow(LookColors::backgrounds(), 14); }
 
     void accentTable_data()
     {
-        addSwatchColumns();
-        const struct { const char *id, *name; quint32 hex; bool dark; } rows[] = {
+        addSwatchRows({
             {"cyan", "Quill cyan", 0x4FD8F5, false}, {"indigo", "Indigo", 0x7C7CF2, true},
             {"blue", "Blue", 0x2F80ED, true},        {"teal", "Teal", 0x1EA7B8, true},
             {"green", "Green", 0x22A86B, true},      {"yellow", "Yellow", 0xE6B000, false},
             {"orange", "Orange", 0xF08A24, true},    {"red", "Red", 0xE5484D, true},
             {"pink", "Pink", 0xE5609E, true},        {"purple", "Purple", 0x9B5DE5, true},
             {"mono", "Mono", 0x8E8E93, true},
-        };
-        int row = 0;
-        for (const auto &r : rows) {
-            QTest::newRow(r.id) << row << r.id << r.name << r.hex << r.dark;
-            ++row;
-        }
+        });
     }
 
-    void accentTable()
-    {
-        QFETCH(int, row);
-        QFETCH(QString, id);
-        QFETCH(QString, name);
-        QFETCH(quint32, hex);
-        QFETCH(bool, dark);
-        QCOMPARE(LookColors::accents().size(), 11);
-        QCOMPARE(LookColors::accents().at(row), (Swatch{id, name, hex, dark}));
-    }
+    void accentTable() { checkSwatchRow(LookColors::accents(), 11); }
 
     void swatchColourAndEquality()
     {

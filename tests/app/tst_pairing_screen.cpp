@@ -1,11 +1,8 @@
-#include "TestComputer.h"
+#include "support/ClientFixture.h"
 #include "support/FakeCameraAccess.h"
-#include "support/MemorySecretStore.h"
 #include "support/RecordingHaptics.h"
-#include "support/TestSupport.h"
 
 #include "app/PairingModel.h"
-#include "client/LinkClient.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -27,15 +24,6 @@ const QString expired = QStringLiteral(
 const QString notSaved = QStringLiteral("The pairing couldn't be saved on this iPhone. Try again.");
 const QString unreachable = QStringLiteral(
     "Can't reach your Mac. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
-
-int confirmations(const peer::TestComputer &computer)
-{
-    int count = 0;
-    for (const peer::Recorded &request : computer.requests("/rpc"))
-        if (request.envelope && request.envelope->value("method").toString() == QLatin1String("pair.confirm"))
-            ++count;
-    return count;
-}
 
 // Every file under `folder` whose bytes contain `needle`.
 QStringList filesHolding(const QString &folder, const QByteArray &needle)
@@ -64,13 +52,10 @@ public slots:
 
 } // namespace
 
-class PairingScreenTest : public QObject
+class PairingScreenTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
-    std::shared_ptr<MemorySecretStore> store;
-    std::unique_ptr<peer::TestComputer> computer;
-    std::unique_ptr<LinkClient> client;
     std::unique_ptr<FakeCameraAccess> camera;
     std::unique_ptr<RecordingHaptics> haptics;
 
@@ -85,12 +70,7 @@ class PairingScreenTest : public QObject
 private slots:
     void init()
     {
-        testsupport::clearDefaults();
-        store = std::make_shared<MemorySecretStore>();
-        computer = std::make_unique<peer::TestComputer>();
-        QVERIFY(computer->start({peer::Role::Computer}));
-        client = std::make_unique<LinkClient>(store);
-        LinkClient::install(client.get());
+        QVERIFY(start());
         camera = std::make_unique<FakeCameraAccess>();
         haptics = std::make_unique<RecordingHaptics>();
         QGuiApplication::clipboard()->clear();
@@ -100,9 +80,7 @@ private slots:
     {
         haptics.reset();
         camera.reset();
-        LinkClient::install(nullptr);
-        client.reset();
-        computer.reset();
+        stop();
     }
 
     void startScanning_data()
@@ -202,7 +180,7 @@ private slots:
         QCOMPARE(model.problem(), problem);
         QVERIFY(!client->isPaired());
         QCOMPARE(haptics->played, QList<QString>());
-        QCOMPARE(confirmations(*computer), 0);
+        QCOMPARE(callsOf("pair.confirm"), 0);
     }
 
     void pasteAGoodCode()
@@ -217,7 +195,7 @@ private slots:
         QVERIFY(client->isPaired());
         QVERIFY(!model.hasProblem());
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
-        QCOMPARE(confirmations(*computer), 1);
+        QCOMPARE(callsOf("pair.confirm"), 1);
 
         // The code is kept nowhere: no property holds it, no file under the home has it or its key.
         for (int i = 0; i < model.metaObject()->propertyCount(); ++i)
@@ -273,7 +251,7 @@ private slots:
         model.pair(QStringLiteral("junk"));
         QTRY_VERIFY_WITH_TIMEOUT(!model.isPairing(), 15000);
         QVERIFY(!model.hasProblem());
-        QCOMPARE(confirmations(*computer), 1);
+        QCOMPARE(callsOf("pair.confirm"), 1);
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
     }
 

@@ -1,14 +1,11 @@
-#include "TestComputer.h"
 #include "support/Await.h"
+#include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
-#include "support/MemorySecretStore.h"
-#include "support/TestSupport.h"
 
 #include "app/AppLook.h"
 #include "app/QuillLook.h"
 #include "app/RootModel.h"
 #include "camera/CameraAlerts.h"
-#include "client/LinkClient.h"
 #include "platform/Defaults.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
@@ -158,47 +155,23 @@ private:
     Journal &m_journal;
 };
 
-int requests(const peer::TestComputer &computer, const char *method)
-{
-    int count = 0;
-    for (const peer::Recorded &request : computer.requests("/rpc"))
-        if (request.envelope && request.envelope->value("method").toString() == QLatin1String(method))
-            ++count;
-    return count;
-}
-
-int routeRequests(const peer::TestComputer &computer)
-{
-    return requests(computer, "anywhere.hosts");
-}
-
 } // namespace
 
-class RootViewTest : public QObject
+class RootViewTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
     Journal journal;
-    std::shared_ptr<MemorySecretStore> store;
-    std::unique_ptr<peer::TestComputer> computer;
-    std::unique_ptr<LinkClient> client;
     std::unique_ptr<FakeScenePhase> phase;
     std::unique_ptr<RecordingCameraAlerts> camera;
     std::unique_ptr<RecordingHealthSync> health;
     std::unique_ptr<RecordingPhoneLocator> locator;
 
-    void useClient(std::unique_ptr<LinkClient> next)
-    {
-        LinkClient::install(next.get());
-        client = std::move(next);
-    }
-
     // Pairs through the client as the pairing screen would, then starts the journal afresh.
     void pair()
     {
-        testsupport::await(client->pair(computer->pairingCode()));
+        QCOMPARE(ClientFixture::pair(), "value");
         QVERIFY(client->isPaired());
-        computer->clearRecords();
         journal.clear();
     }
 
@@ -206,7 +179,7 @@ class RootViewTest : public QObject
     // before it), then starts the journal and the computer's records afresh.
     void settleRoute()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(requests(*computer, "relay.info"), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(callsOf("relay.info"), 1, 5000);
         journal.clear();
         computer->clearRecords();
     }
@@ -226,11 +199,8 @@ class RootViewTest : public QObject
 private slots:
     void init()
     {
-        testsupport::clearDefaults();
-        store = std::make_shared<MemorySecretStore>();
+        QVERIFY(startComputer());
         journal = Journal{store, {}, 0};
-        computer = std::make_unique<peer::TestComputer>();
-        QVERIFY(computer->start({peer::Role::Computer}));
         useClient(std::make_unique<LinkClient>(store));
         QVERIFY(!client->isRestoring());
         phase = std::make_unique<FakeScenePhase>(Phase::Active);
@@ -243,9 +213,7 @@ private slots:
         health.reset();
         camera.reset();
         phase.reset();
-        LinkClient::install(nullptr);
-        client.reset();
-        computer.reset();
+        stop();
     }
 
     void unpairedLaunchOnlyAppliesTheLook()
@@ -283,7 +251,7 @@ private slots:
         root.appear();
         QCOMPARE(journal.taken(), expected);
         // The route refresh reaches the computer.
-        QTRY_COMPARE_WITH_TIMEOUT(routeRequests(*computer), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(callsOf("anywhere.hosts"), 1, 5000);
         settleRoute();
         // Appearing again runs nothing more.
         root.appear();
@@ -365,7 +333,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(root.face(), Face::Tabs, 5000);
         QCOMPARE(faces.count(), 1);
         QCOMPARE(journal.taken(), (QStringList{"route", "camera.foreground(false)", "health.syncIfDue"}));
-        QTRY_COMPARE_WITH_TIMEOUT(routeRequests(*computer), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(callsOf("anywhere.hosts"), 1, 5000);
     }
 
     void restoringFindsNoPairing()
@@ -440,7 +408,7 @@ private slots:
         phase->setPhase(next);
         QCOMPARE(journal.taken(), expected);
         if (expected.contains("route"))
-            QTRY_COMPARE_WITH_TIMEOUT(routeRequests(*computer), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(callsOf("anywhere.hosts"), 1, 5000);
     }
 
     void faceFollowsThePairing()

@@ -1,10 +1,7 @@
-#include "TestComputer.h"
-#include "link/Settled.h"
 #include "support/Await.h"
+#include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
-#include "support/MemorySecretStore.h"
 #include "support/RecordingHaptics.h"
-#include "support/TestSupport.h"
 
 #include "client/Feed.h"
 #include "client/Polling.h"
@@ -14,7 +11,6 @@
 
 using peer::Fault;
 using peer::Outcome;
-using peer::Role;
 using namespace std::chrono_literals;
 
 namespace {
@@ -44,41 +40,18 @@ void flipFirstTask(TodayDTO &today)
 
 } // namespace
 
-class FeedTest : public QObject
+class FeedTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<peer::TestComputer> computer;
-    std::shared_ptr<MemorySecretStore> store;
-    std::unique_ptr<LinkClient> client;
-
-    int todayCalls() const
-    {
-        int count = 0;
-        for (const auto &request : computer->requests("/rpc"))
-            count += request.envelope && request.envelope->value("method").toString() == "today.get";
-        return count;
-    }
 
 private slots:
     void init()
     {
-        testsupport::clearDefaults();
-        computer = std::make_unique<peer::TestComputer>();
-        QVERIFY(computer->start({Role::Computer}));
-        store = std::make_shared<MemorySecretStore>();
-        client = std::make_unique<LinkClient>(store);
-        LinkClient::install(client.get());
-        QTRY_VERIFY(!client->isRestoring());
-        QCOMPARE(waitSettled(client->pair(computer->pairingCode())).kind(), "value");
-        computer->clearRecords();
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
     }
 
-    void cleanup()
-    {
-        LinkClient::install(nullptr);
-        client.reset();
-    }
+    void cleanup() { stop(); }
 
     void aRefreshPublishesTheRecordOnce()
     {
@@ -195,14 +168,14 @@ private slots:
         QCOMPARE(feed.notice(), "No such task.");
         QCOMPARE(notices.count(), 2); // told both times, though the text is the same
         QCOMPARE(haptics.played, (QList<QString>{"notice:warning", "notice:warning"}));
-        QCOMPARE(todayCalls(), 3); // each failed action refreshed
+        QCOMPARE(callsOf("today.get"), 3); // each failed action refreshed
 
         haptics.played.clear();
         computer->answer("habit.toggle", Outcome::refusal(std::nullopt, QStringLiteral("duplicate")));
         QVERIFY(testsupport::await(feed.send("habit.toggle", toggle("H-1"), 5)));
         QCOMPARE(notices.count(), 2);
         QVERIFY(haptics.played.isEmpty());
-        QCOMPARE(todayCalls(), 4);
+        QCOMPARE(callsOf("today.get"), 4);
     }
 
     void aSendCancelledWithItsFeedChangesNothing()
@@ -221,7 +194,7 @@ private slots:
         Feed<TodayDTO> feed("today.get", 3, 5);
         computer->fault("today.get", Fault::delay(300));
         feed.start();
-        QTRY_COMPARE(todayCalls(), 1);
+        QTRY_COMPARE(callsOf("today.get"), 1);
         feed.stop();
         QTest::qWait(500); // the delayed answer would have come by now
         QVERIFY(!feed.value());
@@ -236,7 +209,7 @@ private slots:
         const auto started = std::chrono::steady_clock::now();
         feed.start();
         feed.start(); // a second start makes no second loop
-        QTRY_COMPARE_WITH_TIMEOUT(todayCalls(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(callsOf("today.get"), 3, 5000);
         feed.stop();
         const auto calls = computer->requests("/rpc");
         const auto gap = [&](int i) {
@@ -279,12 +252,12 @@ private slots:
         QVERIFY(!feed.isPolling());
         phase.setPhase(ScenePhase::Phase::Active);
         QVERIFY(feed.isPolling());
-        QTRY_COMPARE(todayCalls(), 1);
+        QTRY_COMPARE(callsOf("today.get"), 1);
 
         phase.setPhase(ScenePhase::Phase::Inactive);
         QVERIFY(!feed.isPolling());
         phase.setPhase(ScenePhase::Phase::Active); // back: refreshes at once
-        QTRY_COMPARE(todayCalls(), 2);
+        QTRY_COMPARE(callsOf("today.get"), 2);
 
         polling.setShown(false);
         QVERIFY(!feed.isPolling());

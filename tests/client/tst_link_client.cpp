@@ -1,9 +1,6 @@
-#include "TestComputer.h"
-#include "link/Settled.h"
-#include "support/MemorySecretStore.h"
+#include "support/ClientFixture.h"
 #include "support/TestSupport.h"
 
-#include "client/LinkClient.h"
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
 
@@ -14,22 +11,13 @@ using peer::Fault;
 using peer::Outcome;
 using peer::Role;
 using Reach = LinkClient::Reach;
+using testsupport::restoredClient;
 
 namespace {
 
 QVariant stored(const char *key)
 {
     return platform::standardDefaults()->value(QString::fromLatin1(key));
-}
-
-std::unique_ptr<LinkClient> restoredClient(std::shared_ptr<MemorySecretStore> store)
-{
-    auto client = std::make_unique<LinkClient>(store);
-    if (client->isRestoring()) {
-        QSignalSpy restored(client.get(), &LinkClient::restoringChanged);
-        restored.wait(5000);
-    }
-    return client;
 }
 
 // A pairing code of `computer` that lists only `hosts`, with `key` in it.
@@ -46,12 +34,10 @@ QString codeFor(const peer::TestComputer &computer, const QList<QString> &hosts,
 
 } // namespace
 
-class LinkClientTest : public QObject
+// Each test makes its own clients over the fixture's keychain; none is installed.
+class LinkClientTest : public QObject, testsupport::ComputerFixture
 {
     Q_OBJECT
-
-    std::shared_ptr<MemorySecretStore> store;
-    std::unique_ptr<peer::TestComputer> computer;
 
     // The code lists the computer's first answering address only; the second is for addHost.
     QString code() const { return codeFor(*computer, {computer->host(0), computer->host(1)}, computer->key()); }
@@ -68,13 +54,7 @@ class LinkClientTest : public QObject
     }
 
 private slots:
-    void init()
-    {
-        testsupport::clearDefaults();
-        store = std::make_shared<MemorySecretStore>();
-        computer = std::make_unique<peer::TestComputer>();
-        QVERIFY(computer->start({Role::Nothing, Role::Computer, Role::Computer}));
-    }
+    void init() { QVERIFY(startComputer({Role::Nothing, Role::Computer, Role::Computer})); }
 
     void startsUnpairedWithNothingStored()
     {
@@ -385,7 +365,7 @@ private slots:
         const auto client = pairedClient();
         const QString fresh = computer->host(2);
 
-        QCOMPARE(waitSettled(client->addHost(typed.arg(fresh))).value, added);
+        QCOMPARE(waitSettled(client->addHost(typed.contains("%1") ? typed.arg(fresh) : typed)).value, added);
         if (added) {
             QCOMPARE(client->endpoint()->hosts, pairedHosts() + QList<QString>{fresh});
             QCOMPARE(client->workingHost(), fresh);

@@ -1,9 +1,6 @@
-#include "TestComputer.h"
-#include "link/Settled.h"
 #include "support/Await.h"
+#include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
-#include "support/MemorySecretStore.h"
-#include "support/TestSupport.h"
 
 #include "client/Feed.h"
 
@@ -17,23 +14,18 @@ Q_IMPORT_QML_PLUGIN(Kestrel_ClientPlugin)
 
 // The view half of polling: Polling.qml inside a page starts and stops the feed with the page's
 // visibility, and its alert shows a failed action's notice until it is dismissed.
-class PollingViewTest : public QObject
+class PollingViewTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::clearDefaults(); }
+    void init() { QVERIFY(start()); }
+    void cleanup() { stop(); }
 
     void runsWithThePageAndShowsTheNotice()
     {
         FakeScenePhase phase;
-        peer::TestComputer computer;
-        QVERIFY(computer.start({peer::Role::Computer}));
-        LinkClient client(std::make_shared<MemorySecretStore>());
-        LinkClient::install(&client);
-        QTRY_VERIFY(!client.isRestoring());
-        QCOMPARE(waitSettled(client.pair(computer.pairingCode())).kind(), "value");
-
+        QCOMPARE(pair(), "value");
         Feed<TodayDTO> feed("today.get", 60, 5);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -58,7 +50,7 @@ private slots:
         page->setVisible(true);
         QVERIFY(feed.isPolling());
 
-        computer.answer("task.add", peer::Outcome::refusal(QStringLiteral("The list is full.")));
+        computer->answer("task.add", peer::Outcome::refusal(QStringLiteral("The list is full.")));
         QVERIFY(!testsupport::await(feed.send("task.add", {}, 5)));
         auto *alert = window->findChild<QObject *>(QStringLiteral("noticeAlert"));
         QVERIFY(alert);
@@ -67,9 +59,6 @@ private slots:
         QMetaObject::invokeMethod(alert, "accept"); // the "OK" button
         QTRY_VERIFY(!feed.notice());
         QTRY_VERIFY(!alert->property("visible").toBool());
-
-        window.reset();
-        LinkClient::install(nullptr);
     }
 };
 

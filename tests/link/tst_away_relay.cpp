@@ -1,6 +1,5 @@
+#include "ComputerLink.h"
 #include "FakeRelay.h"
-#include "Settled.h"
-#include "TestComputer.h"
 #include "support/MemorySecretStore.h"
 #include "support/TestSupport.h"
 
@@ -16,12 +15,15 @@ using peer::FakeRelay;
 using peer::Outcome;
 using peer::RelayFault;
 using peer::Role;
+using testsupport::callTimeout;
+using testsupport::endpointOf;
+using testsupport::requestTo;
+using testsupport::settledCall;
 
 Q_DECLARE_METATYPE(RelayFault)
 
 namespace {
 
-constexpr double callTimeout = 5.0;
 const QString noWayOut = QStringLiteral("This iPhone doesn't know the way to the Mac from outside yet.");
 const QString relayFailed = QStringLiteral("The relay couldn't reach the Mac.");
 
@@ -60,38 +62,18 @@ class AwayRelayTest : public QObject
         QVERIFY(QCoro::waitFor(keychain->save(relayRecord(relay->url(), relay->mailbox()), "kx-relay")));
     }
 
-    LinkEndpoint endpoint(QList<QString> hosts) const
-    {
-        LinkEndpoint endpoint;
-        endpoint.macName = QStringLiteral("Test");
-        endpoint.hosts = std::move(hosts);
-        endpoint.port = computer->port();
-        endpoint.device = computer->device();
-        return endpoint;
-    }
-
     // A session the connection object would build: the endpoint's hosts plus the relay.
     std::shared_ptr<LinkSession> session(QList<QString> hosts, std::optional<QString> preferred = std::nullopt)
     {
-        const LinkEndpoint withRelay = QCoro::waitFor(AwayRelay::withRelay(*keychain, endpoint(std::move(hosts))));
+        const LinkEndpoint withRelay =
+            QCoro::waitFor(AwayRelay::withRelay(*keychain, endpointOf(*computer, std::move(hosts))));
         return std::make_shared<LinkSession>(withRelay, computer->key(), transport, std::move(preferred));
     }
 
-    static Settled<JSONValue> call(const std::shared_ptr<LinkSession> &session, double timeout = callTimeout)
+    LinkWireRequest relayRequest() const
     {
-        return waitSettled(session->call(QStringLiteral("test.ok"), {}, timeout, QDateTime::currentDateTimeUtc(),
-                                         CancelToken()));
-    }
-
-    LinkWireRequest relayRequest(QString path = QStringLiteral("/hello")) const
-    {
-        LinkWireRequest request;
-        request.method = QStringLiteral("GET");
-        request.host = QStringLiteral("away.relay");
-        request.port = computer->port();
-        request.path = std::move(path);
-        request.timeout = LinkSession::probeTimeout;
-        return request;
+        return requestTo(*computer, QStringLiteral("away.relay"), QStringLiteral("/hello"), QStringLiteral("GET"),
+                         LinkSession::probeTimeout);
     }
 
     Settled<LinkWireReply> send(LinkWireRequest request, CancelToken cancel = {})
@@ -160,7 +142,7 @@ private slots:
     {
         startAll();
         const auto session = this->session({computer->host(1)});
-        const auto result = call(session);
+        const auto result = settledCall(session, "test.ok");
         QCOMPARE(result.kind(), "value");
         QCOMPARE(result.value->encode(), "{\"done\":true}");
         QCOMPARE(session->workingHost(), std::optional<QString>("away.relay"));
@@ -205,7 +187,7 @@ private slots:
         QFETCH(double, timeout);
         QFETCH(double, relayed);
         startAll();
-        QCOMPARE(call(session({}, "away.relay"), timeout).kind(), "value");
+        QCOMPARE(settledCall(session({}, "away.relay"), "test.ok", {}, timeout).kind(), "value");
         QCOMPARE(relay->envelopes().size(), 1);
         QCOMPARE(relay->envelopes()[0].envelope->value("timeout").toDouble(), relayed);
     }
@@ -216,7 +198,7 @@ private slots:
         startAll();
         computer->fault("test.ok", Fault::withStatus(401));
         const auto session = this->session({}, "away.relay");
-        QCOMPARE(call(session).kind(), "refused");
+        QCOMPARE(settledCall(session, "test.ok").kind(), "refused");
         QCOMPARE(computer->requests("/rpc").size(), 1);
     }
 
@@ -224,7 +206,7 @@ private slots:
     {
         startAll();
         relay->fault(RelayFault::of(RelayFault::Kind::BadBody));
-        QCOMPARE(call(session({}, "away.relay")).kind(), "garbled");
+        QCOMPARE(settledCall(session({}, "away.relay"), "test.ok").kind(), "garbled");
     }
 
     // Whatever goes wrong at the relay counts as an unreachable host: the session forgets the
@@ -243,7 +225,7 @@ private slots:
         startAll();
         relay->fault(RelayFault::of(RelayFault::Kind(fault), "Mailbox asleep."), 100);
         const auto session = this->session({}, "away.relay");
-        QCOMPARE(call(session).kind(), "unreachable");
+        QCOMPARE(settledCall(session, "test.ok").kind(), "unreachable");
         QCOMPARE(session->workingHost(), std::nullopt);
         QCOMPARE(relay->envelopes().size(), 2); // the call, then the probe that found nothing
         QCOMPARE(relay->envelopes()[1].envelope->value("path"), "/hello");
@@ -254,7 +236,7 @@ private slots:
         startAll();
         relay->fault(RelayFault::refuse(503, "Busy."));
         const auto session = this->session({}, "away.relay");
-        QCOMPARE(call(session).kind(), "value");
+        QCOMPARE(settledCall(session, "test.ok").kind(), "value");
         QCOMPARE(session->workingHost(), std::optional<QString>("away.relay"));
         QCOMPARE(relay->envelopes().size(), 3); // refused call, probe, call again
     }

@@ -1,5 +1,4 @@
-#include "Settled.h"
-#include "TestComputer.h"
+#include "ComputerLink.h"
 
 #include "link/HttpTransport.h"
 
@@ -28,13 +27,7 @@ class HttpTransportTest : public QObject
 
     LinkWireRequest request(Host host, const QString &path, const QString &method = QStringLiteral("GET")) const
     {
-        LinkWireRequest wire;
-        wire.method = method;
-        wire.host = computer->host(host);
-        wire.port = computer->port();
-        wire.path = path;
-        wire.timeout = timeout;
-        return wire;
+        return testsupport::requestTo(*computer, computer->host(host), path, method, timeout);
     }
 
     Settled<LinkWireReply> send(const LinkWireRequest &wire)

@@ -1,5 +1,4 @@
-#include "Settled.h"
-#include "TestComputer.h"
+#include "ComputerLink.h"
 #include "support/TestSupport.h"
 
 #include "link/HttpTransport.h"
@@ -14,10 +13,12 @@
 using peer::Fault;
 using peer::Outcome;
 using peer::Role;
+using testsupport::callTimeout;
+using testsupport::endpointOf;
+using testsupport::settledCall;
 
 namespace {
 
-constexpr double callTimeout = 5.0;
 // Far more than loopback needs and well under the 3-second probe time-out.
 constexpr qint64 quickMs = 1500;
 
@@ -53,27 +54,10 @@ class LinkSessionTest : public QObject
         QVERIFY(computer->start(list));
     }
 
-    LinkEndpoint endpoint(QList<QString> hosts) const
-    {
-        LinkEndpoint endpoint;
-        endpoint.macName = QStringLiteral("Test");
-        endpoint.hosts = std::move(hosts);
-        endpoint.port = computer->port();
-        endpoint.device = computer->device();
-        return endpoint;
-    }
-
     std::shared_ptr<LinkSession> session(int preferred = -1) const
     {
-        return std::make_shared<LinkSession>(endpoint(computer->hosts()), computer->key(), transport,
-                                             preferred < 0 ? std::nullopt : std::optional(computer->host(preferred)));
-    }
-
-    static Settled<JSONValue> call(const std::shared_ptr<LinkSession> &session, const QString &method,
-                                   JSONObject params = {})
-    {
-        return waitSettled(
-            session->call(method, std::move(params), callTimeout, QDateTime::currentDateTimeUtc(), CancelToken()));
+        return std::make_shared<LinkSession>(endpointOf(*computer, computer->hosts()), computer->key(), transport,
+                                             hostAt(preferred));
     }
 
     std::optional<QString> hostAt(int index) const
@@ -136,9 +120,9 @@ private slots:
     void ignoredPreferredHostMeansTheFirstCallProbes()
     {
         start(rolesOf({Role::Computer}));
-        const auto session = std::make_shared<LinkSession>(endpoint(computer->hosts()), computer->key(), transport,
-                                                           QStringLiteral("127.0.0.99"));
-        QCOMPARE(call(session, QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
+        const auto session = std::make_shared<LinkSession>(endpointOf(*computer, computer->hosts()), computer->key(),
+                                                           transport, QStringLiteral("127.0.0.99"));
+        QCOMPARE(settledCall(session, QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
         QCOMPARE(computer->requests("/hello").size(), 1);
         QCOMPARE(session->workingHost(), std::optional(computer->host(0)));
     }
@@ -222,7 +206,7 @@ private slots:
         computer->fault(method, Fault{Fault::Kind(fault), faultStatus, 0}, faultTimes);
         const auto session = this->session(preferred);
 
-        const auto settled = call(session, method);
+        const auto settled = settledCall(session, method);
         QCOMPARE(settled.kind(), kind);
         if (settled.value)
             QCOMPARE(*settled.value, JSONValue::read(detail.toUtf8()));
@@ -236,8 +220,8 @@ private slots:
     void wrongKeySizeSendsNothing()
     {
         start(rolesOf({Role::Computer}));
-        const auto session = std::make_shared<LinkSession>(endpoint(computer->hosts()), computer->key().left(31),
-                                                           transport, computer->host(0));
+        const auto session = std::make_shared<LinkSession>(endpointOf(*computer, computer->hosts()),
+                                                           computer->key().left(31), transport, computer->host(0));
         auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), {});
         QVERIFY(task.isReady());
         QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("garbled"));
@@ -247,7 +231,7 @@ private slots:
     void noHostsIsUnreachableAtOnce()
     {
         start(rolesOf({Role::Computer}));
-        const auto session = std::make_shared<LinkSession>(endpoint({}), computer->key(), transport);
+        const auto session = std::make_shared<LinkSession>(endpointOf(*computer, {}), computer->key(), transport);
         auto task = session->call(QStringLiteral("test.ok"), {}, callTimeout, QDateTime::currentDateTimeUtc(), {});
         QVERIFY(task.isReady());
         QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("unreachable"));
@@ -259,7 +243,7 @@ private slots:
         start(rolesOf({Role::Computer}));
         const auto session = this->session(0);
         platform::standardDefaults()->setValue(QStringLiteral("words.computer"), QStringLiteral("PC"));
-        const auto settled = call(session, QStringLiteral("test.refuseBare"));
+        const auto settled = settledCall(session, QStringLiteral("test.refuseBare"));
         QCOMPARE(settled.failure, std::optional(LinkFailure::rejected(QStringLiteral("Your PC couldn't do that."))));
     }
 
@@ -331,7 +315,7 @@ private slots:
         QTRY_COMPARE(computer->openConnections(4), 0);
 
         // The call goes straight to the winner.
-        QCOMPARE(call(session, QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
+        QCOMPARE(settledCall(session, QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
         const auto atWinner = [this] {
             const auto all = computer->requests("/hello");
             return std::count_if(all.begin(), all.end(), [](const peer::Recorded &r) { return r.host == 5; });
@@ -371,7 +355,7 @@ private slots:
         computer->fault(QStringLiteral("test.ok"), Fault::of(Fault::Kind::Drop));
         const auto session = this->session(0);
 
-        const auto settled = call(session, QStringLiteral("test.ok"));
+        const auto settled = settledCall(session, QStringLiteral("test.ok"));
         QCOMPARE(settled.kind(), QStringLiteral("alreadyDone"));
         QCOMPARE(session->workingHost(), std::optional(computer->host(0)));
 
@@ -419,7 +403,7 @@ private slots:
     {
         start(rolesOf({Role::OtherProgram, Role::Computer}));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(call(session(), QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
+            QCOMPARE(settledCall(session(), QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
         QVERIFY(computer->cookiesSet() >= 9);
         QCOMPARE(computer->cookiesReturned(), 0);
     }

@@ -5,7 +5,8 @@
 // whole record, every optional one missing or null reads as absent, a value of a wrong kind at any
 // depth fails the whole record, and the sample written again gives back the same JSON. A full
 // sample must show every optional field somewhere, a minimal one none, so together they pin down
-// which fields the record holds optional.
+// which fields the record holds optional. Beside them: edits of JSON and reading it both ways,
+// for every test of records.
 
 #include "support/TestSupport.h"
 #include "wire/Record.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -68,6 +70,12 @@ inline QJsonValue replaced(const QJsonValue &root, const JsonPath &path, const Q
     return array;
 }
 
+// `object` with the member `key` set to `value`, or removed when `value` is undefined.
+inline QJsonObject with(const QJsonObject &object, const QString &key, const QJsonValue &value)
+{
+    return replaced(object, {JsonStep{key}}, value).toObject();
+}
+
 // "tasks[0].due" as steps.
 inline JsonPath jsonPath(const QString &text)
 {
@@ -93,6 +101,18 @@ std::optional<T> readResult(const QJsonValue &value)
 {
     try {
         return JSONValue::fromQJson(value).decode<T>();
+    } catch (const wire::DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+// Reads text the way envelopes, the identity reply and stored records are read: straight from
+// JSON, integers exact.
+template<class T>
+std::optional<T> readText(const QByteArray &json)
+{
+    try {
+        return wire::decode<T>(json);
     } catch (const wire::DecodeError &) {
         return std::nullopt;
     }
@@ -170,6 +190,25 @@ inline QString expectedOutcome()
     QFETCH(bool, accepted);
     return QString::fromLatin1(accepted ? "reads" : "fails");
 }
+
+// The test of one group of records: runs the group's table of edits (its editRows(), through
+// editRow()) beside the cases the group adds. The common rules of every record stand in one
+// table of their own, in tst_record_fixtures.
+class RecordGroupTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    virtual void editRows() = 0;
+
+private slots:
+    void edits_data();
+    void edits();
+};
+
+// Whether T can be a key of QSet and QHash.
+template<class T>
+concept Hashable = requires(const T &value) { qHash(value, size_t(0)); };
 
 template<class M>
 struct IsList : std::false_type

@@ -5,29 +5,12 @@
 
 using namespace testsupport;
 
-class AssistantRecordsTest : public QObject
+class AssistantRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("assistant.get") << fixtureCheck<AssistantDTO>("assistant.get");
-        QTest::newRow("voice.speak") << fixtureCheck<SpeechDTO>("voice.speak");
-        QTest::newRow("wingman.reply") << fixtureCheck<WingmanReadDTO>("wingman.reply");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto assistant = readerOf<AssistantDTO>();
         const auto wingman = readerOf<WingmanReadDTO>();
         const QString chat = "assistant.get-full.json";
@@ -41,8 +24,7 @@ private slots:
         editRow("a line without tone", wingman, coach, "lines[1].tone", "", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void linesAreIdentifiedByTheirId()
     {
         const auto assistant = fixtureRecord<AssistantDTO>("assistant.get-full.json");

@@ -8,30 +8,12 @@ using namespace testsupport;
 static_assert(!wire::HasIdentity<CameraDTO> && !wire::HasIdentity<CameraEventsDTO>
               && !wire::HasIdentity<CameraClipPartDTO> && !wire::HasIdentity<CameraSoundDTO>);
 
-class CameraRecordsTest : public QObject
+class CameraRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("camera.get") << fixtureCheck<CameraDTO>("camera.get");
-        QTest::newRow("camera.events") << fixtureCheck<CameraEventsDTO>("camera.events");
-        QTest::newRow("camera.clip") << fixtureCheck<CameraClipPartDTO>("camera.clip");
-        QTest::newRow("camera.listen") << fixtureCheck<CameraSoundDTO>("camera.listen");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto camera = readerOf<CameraDTO>();
         editRow("frame 7.0", camera, "camera.get-full.json", "frame", "7.0", true);
         editRow("frame 12.5", camera, "camera.get-full.json", "frame", "12.5", false);
@@ -40,8 +22,7 @@ private slots:
         editRow("no clip yet", readerOf<CameraClipPartDTO>(), "camera.clip-full.json", "total", "0", true);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void absentFlagsAndFrame()
     {
         const auto camera = editedRecord<CameraDTO>("camera.get-full.json", "alarm", "null");

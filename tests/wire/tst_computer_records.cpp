@@ -7,30 +7,12 @@ using namespace testsupport;
 
 static_assert(!wire::HasIdentity<MacDTO> && !wire::HasIdentity<PowerInfoDTO> && !wire::HasIdentity<ScreenDTO>);
 
-class ComputerRecordsTest : public QObject
+class ComputerRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("mac.get") << fixtureCheck<MacDTO>("mac.get");
-        QTest::newRow("power.info") << fixtureCheck<PowerInfoDTO>("power.info");
-        QTest::newRow("screen.get") << fixtureCheck<ScreenDTO>("screen.get");
-        QTest::newRow("screenshare.status") << fixtureCheck<WorkStatusDTO>("screenshare.status");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto mac = readerOf<MacDTO>();
         const QString full = "mac.get-full.json";
         editRow("volume 35.0", mac, full, "volume", "35.0", true);
@@ -46,8 +28,7 @@ private slots:
                 "log[0].ended", "null", true);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void identities()
     {
         const auto mac = fixtureRecord<MacDTO>("mac.get-full.json");

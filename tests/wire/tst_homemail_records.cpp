@@ -8,29 +8,12 @@ using namespace testsupport;
 
 static_assert(!wire::HasIdentity<HomeBoardDTO> && !wire::HasIdentity<MailboxDTO> && !wire::HasIdentity<MailBodyDTO>);
 
-class HomeMailRecordsTest : public QObject
+class HomeMailRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("ghome.get") << fixtureCheck<HomeBoardDTO>("ghome.get");
-        QTest::newRow("mail.get") << fixtureCheck<MailboxDTO>("mail.get");
-        QTest::newRow("mail.body") << fixtureCheck<MailBodyDTO>("mail.body");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto board = readerOf<HomeBoardDTO>();
         const auto mailbox = readerOf<MailboxDTO>();
         editRow("a kind the page does not know", board, "ghome.get-full.json", "devices[3].kind", "\"kettle\"",
@@ -45,8 +28,7 @@ private slots:
         editRow("one message without snippet", mailbox, "mail.get-full.json", "messages[1].snippet", "", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void identities()
     {
         QCOMPARE(fixtureRecord<HomeBoardDTO>("ghome.get-full.json").devices.at(1).identity(), "d-therm");

@@ -8,31 +8,12 @@ using namespace testsupport;
 static_assert(!wire::HasIdentity<DeckDTO> && !wire::HasIdentity<PrinterDTO> && !wire::HasIdentity<ShortcutsDTO>
               && !wire::HasIdentity<SoundDTO> && !wire::HasIdentity<TapInDTO>);
 
-class HubRecordsTest : public QObject
+class HubRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("deck.get") << fixtureCheck<DeckDTO>("deck.get");
-        QTest::newRow("printer.get") << fixtureCheck<PrinterDTO>("printer.get");
-        QTest::newRow("shortcuts.get") << fixtureCheck<ShortcutsDTO>("shortcuts.get");
-        QTest::newRow("sound.get") << fixtureCheck<SoundDTO>("sound.get");
-        QTest::newRow("tapin.get") << fixtureCheck<TapInDTO>("tapin.get");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto deck = readerOf<DeckDTO>();
         const auto printer = readerOf<PrinterDTO>();
         const auto sound = readerOf<SoundDTO>();
@@ -50,8 +31,7 @@ private slots:
         editRow("tap-in without state", readerOf<TapInDTO>(), "tapin.get-full.json", "state", "", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void identities()
     {
         const auto deck = fixtureRecord<DeckDTO>("deck.get-full.json");

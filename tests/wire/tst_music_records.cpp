@@ -7,27 +7,12 @@ using namespace testsupport;
 
 static_assert(!wire::HasIdentity<MusicDTO> && !wire::HasIdentity<TrackDTO>);
 
-class MusicRecordsTest : public QObject
+class MusicRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("music.get") << fixtureCheck<MusicDTO>("music.get");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto music = readerOf<MusicDTO>();
         const QString full = "music.get-full.json";
         editRow("a status word of its own", music, full, "status", "\"buffering\"", true);
@@ -37,8 +22,7 @@ private slots:
         editRow("a recent entry without date", music, full, "recent[1].date", "", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void recentPlaysAreIdentifiedByTheirId()
     {
         QCOMPARE(fixtureRecord<MusicDTO>("music.get-full.json").recent.at(1).identity(), "r-2");

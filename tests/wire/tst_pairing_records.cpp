@@ -1,6 +1,10 @@
+#include "support/RecordChecks.h"
 #include "wire/PairingRecords.h"
 
 #include <QtTest>
+
+using testsupport::readText;
+using testsupport::with;
 
 namespace {
 
@@ -16,15 +20,6 @@ QJsonObject offer()
                        {"key", QString::fromLatin1(key32.toBase64(QByteArray::Base64UrlEncoding))}};
 }
 
-QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value)
-{
-    if (value.isUndefined())
-        object.remove(key);
-    else
-        object.insert(key, value);
-    return object;
-}
-
 QString code(const QJsonObject &object, QByteArray::Base64Options options = QByteArray::Base64UrlEncoding
                                                                             | QByteArray::OmitTrailingEquals)
 {
@@ -35,17 +30,6 @@ QString urlKey(const QByteArray &bytes, bool padded)
 {
     return QString::fromLatin1(bytes.toBase64(padded ? QByteArray::Base64UrlEncoding
                                                      : QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-template<class T>
-bool reads(const char *json)
-{
-    try {
-        wire::decode<T>(QByteArray(json));
-        return true;
-    } catch (const wire::DecodeError &) {
-        return false;
-    }
 }
 
 } // namespace
@@ -113,9 +97,9 @@ private slots:
 
     void helloRecord()
     {
-        QVERIFY(reads<HelloDTO>("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"Studio\"}"));
-        QVERIFY(reads<HelloDTO>("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"Studio\",\"kind\":null}"));
-        QVERIFY(!reads<HelloDTO>("{\"app\":\"Kestrel\",\"name\":\"Studio\"}"));
+        QVERIFY(readText<HelloDTO>("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"Studio\"}"));
+        QVERIFY(readText<HelloDTO>("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"Studio\",\"kind\":null}"));
+        QVERIFY(!readText<HelloDTO>("{\"app\":\"Kestrel\",\"name\":\"Studio\"}"));
         QCOMPARE(wire::decode<HelloDTO>(QByteArray("{\"app\":\"kestrel\",\"version\":3,\"name\":\"S\"}")).app, "kestrel");
         QCOMPARE(wire::decode<HelloDTO>(QByteArray("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"S\",\"kind\":\"windows\"}")).kind,
                  "windows");
@@ -123,12 +107,12 @@ private slots:
 
     void routeAndNoteRecords()
     {
-        QVERIFY(reads<AnywhereDTO>("{\"hosts\":[\"100.64.0.2\"],\"relay\":true,\"awayScreen\":false}"));
-        QVERIFY(!reads<AnywhereDTO>("{\"hosts\":[],\"awayScreen\":false}"));
-        QVERIFY(reads<NoteDTO>("{\"message\":\"\"}"));
+        QVERIFY(readText<AnywhereDTO>("{\"hosts\":[\"100.64.0.2\"],\"relay\":true,\"awayScreen\":false}"));
+        QVERIFY(!readText<AnywhereDTO>("{\"hosts\":[],\"awayScreen\":false}"));
+        QVERIFY(readText<NoteDTO>("{\"message\":\"\"}"));
         const RelayInfoDTO relay{{}, "https://relay.example/box", "m-1"};
         QCOMPARE(wire::decode<RelayInfoDTO>(wire::encode(relay)), relay);
-        QVERIFY(!reads<RelayInfoDTO>("{\"url\":\"https://relay.example\"}"));
+        QVERIFY(!readText<RelayInfoDTO>("{\"url\":\"https://relay.example\"}"));
     }
 };
 

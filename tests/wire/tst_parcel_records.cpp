@@ -6,33 +6,15 @@
 
 using namespace testsupport;
 
-template<class T>
-concept Hashable = requires(const T &value) { qHash(value, size_t(0)); };
-
 static_assert(Hashable<ParcelEventDTO> && !Hashable<ParcelDTO> && !Hashable<ParcelsDTO>);
 static_assert(!wire::HasIdentity<ParcelsDTO> && !wire::HasIdentity<ParcelEventDTO>);
 
-class ParcelRecordsTest : public QObject
+class ParcelRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("parcels.get") << fixtureCheck<ParcelsDTO>("parcels.get");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto parcels = readerOf<ParcelsDTO>();
         const QString full = "parcels.get-full.json";
         editRow("a status code of its own", parcels, full, "parcels[0].status", "\"customs\"", true);
@@ -43,8 +25,7 @@ private slots:
         editRow("a number where the title belongs", parcels, full, "parcels[1].title", "42", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void parcelsAreIdentifiedByTheirId()
     {
         QCOMPARE(fixtureRecord<ParcelsDTO>("parcels.get-full.json").parcels.at(1).identity(), "pc-2");

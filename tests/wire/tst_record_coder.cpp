@@ -1,8 +1,11 @@
+#include "support/RecordChecks.h"
 #include "wire/Record.h"
 
 #include <QtTest>
 
 #include <cmath>
+
+using testsupport::with;
 
 namespace {
 
@@ -62,23 +65,9 @@ QByteArray text(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value)
-{
-    if (value.isUndefined())
-        object.remove(key);
-    else
-        object.insert(key, value);
-    return object;
-}
-
 bool reads(const QJsonObject &object)
 {
-    try {
-        wire::decode<Sample>(text(object));
-        return true;
-    } catch (const wire::DecodeError &) {
-        return false;
-    }
+    return testsupport::readText<Sample>(text(object)).has_value();
 }
 
 } // namespace

@@ -8,29 +8,13 @@ using namespace testsupport;
 static_assert(!wire::HasIdentity<TodayDTO> && !wire::HasIdentity<CheckInDTO> && !wire::HasIdentity<FocusDTO>
               && !wire::HasIdentity<WeatherDTO> && !wire::HasIdentity<HealthAckDTO>);
 
-class TodayRecordsTest : public QObject
+class TodayRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
-    {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("today.get") << fixtureCheck<TodayDTO>("today.get");
-        QTest::newRow("health.push") << fixtureCheck<HealthAckDTO>("health.push");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
     // Words and values the screens do not know are still a good overview.
-    void edits_data()
+    void editRows() override
     {
-        editColumns();
         const auto today = readerOf<TodayDTO>();
         const QString full = "today.get-full.json";
         editRow("mood above 5", today, full, "checkIn.mood", "9", true);
@@ -46,8 +30,7 @@ private slots:
                 "[1,2]", true);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void wholeNumbersReadAsNumbersAndBack()
     {
         QCOMPARE(editedRecord<TodayDTO>("today.get-full.json", "checkIn.sleep", "7")->checkIn.sleep, 7.0);

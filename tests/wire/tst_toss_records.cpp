@@ -9,29 +9,12 @@ using namespace testsupport;
 static_assert(!wire::HasIdentity<TossStartDTO> && !wire::HasIdentity<TossChunkDTO>
               && !wire::HasIdentity<TossInboxDTO>);
 
-class TossRecordsTest : public QObject
+class TossRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("toss.begin") << fixtureCheck<TossStartDTO>("toss.begin");
-        QTest::newRow("toss.fetch") << fixtureCheck<TossChunkDTO>("toss.fetch");
-        QTest::newRow("toss.inbox") << fixtureCheck<TossInboxDTO>("toss.inbox");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto start = readerOf<TossStartDTO>();
         const auto inbox = readerOf<TossInboxDTO>();
         editRow("chunk 262144.0", start, "toss.begin-full.json", "chunk", "262144.0", true);
@@ -43,8 +26,7 @@ private slots:
         editRow("an inbox without receiving", inbox, "toss.inbox-full.json", "receiving", "", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void offersAreIdentifiedByTheirId()
     {
         QCOMPARE(fixtureRecord<TossInboxDTO>("toss.inbox-full.json").offers.at(2).identity(), "of-3");

@@ -6,34 +6,16 @@
 
 using namespace testsupport;
 
-template<class T>
-concept Hashable = requires(const T &value) { qHash(value, size_t(0)); };
-
 static_assert(Hashable<ForecastHourDTO> && Hashable<ForecastDayDTO> && !Hashable<ForecastDTO>);
 static_assert(!wire::HasIdentity<ForecastDTO> && !wire::HasIdentity<ForecastHourDTO>
               && !wire::HasIdentity<ForecastDayDTO>);
 
-class WeatherRecordsTest : public QObject
+class WeatherRecordsTest : public RecordGroupTest
 {
     Q_OBJECT
 
-private slots:
-    void commonRules_data()
+    void editRows() override
     {
-        QTest::addColumn<RecordCheck>("check");
-        QTest::newRow("weather.get") << fixtureCheck<ForecastDTO>("weather.get");
-    }
-
-    void commonRules()
-    {
-        QFETCH(RecordCheck, check);
-        const QStringList problems = check.run();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-    }
-
-    void edits_data()
-    {
-        editColumns();
         const auto forecast = readerOf<ForecastDTO>();
         const QString full = "weather.get-full.json";
         editRow("humidity 71.0", forecast, full, "humidity", "71.0", true);
@@ -46,8 +28,7 @@ private slots:
         editRow("temperature as text", forecast, full, "days[0].low", "\"5\"", false);
     }
 
-    void edits() { QCOMPARE(editOutcome(), expectedOutcome()); }
-
+private slots:
     void hoursAndDaysHashLikeTheyCompare()
     {
         const auto forecast = fixtureRecord<ForecastDTO>("weather.get-full.json");

@@ -1,0 +1,98 @@
+#pragma once
+
+// For tests that link kx_client and kx_peer.
+
+#include "TestComputer.h"
+#include "support/MemorySecretStore.h"
+#include "support/Settled.h"
+#include "support/TestSupport.h"
+
+#include "client/LinkClient.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace testsupport {
+
+// A LinkClient over `store` once it has read back the pairing `store` holds (at most 5 seconds).
+inline std::unique_ptr<LinkClient> restoredClient(std::shared_ptr<platform::SecretStore> store)
+{
+    auto client = std::make_unique<LinkClient>(std::move(store));
+    if (client->isRestoring()) {
+        QSignalSpy restored(client.get(), &LinkClient::restoringChanged);
+        restored.wait(5000);
+    }
+    return client;
+}
+
+// What the tests of the program's connection start from: nothing stored, in the defaults or the
+// in-memory keychain, and a test computer that answers. A test derives from it after QObject.
+class ComputerFixture
+{
+protected:
+    // Nothing stored, and a new test computer listening with `roles`.
+    bool startComputer(const QList<peer::Role> &roles = {peer::Role::Computer})
+    {
+        clearDefaults();
+        store = std::make_shared<MemorySecretStore>();
+        computer = std::make_unique<peer::TestComputer>();
+        return computer->start(roles);
+    }
+
+    // How many calls of `method` reached the computer, of those it could open.
+    int callsOf(const QString &method) const
+    {
+        int count = 0;
+        for (const peer::Recorded &request : computer->requests("/rpc"))
+            count += request.envelope && request.envelope->value(u"method").toString() == method;
+        return count;
+    }
+
+    std::shared_ptr<MemorySecretStore> store;
+    std::unique_ptr<peer::TestComputer> computer;
+};
+
+// The same with a LinkClient over the keychain, installed as the program's one client. A test
+// starts it in init() and stops it in cleanup().
+class ClientFixture : protected ComputerFixture
+{
+protected:
+    ~ClientFixture() { stop(); }
+
+    // startComputer(), then a client over the store, installed and restored.
+    bool start(const QList<peer::Role> &roles = {peer::Role::Computer})
+    {
+        if (!startComputer(roles))
+            return false;
+        useClient(restoredClient(store));
+        return !client->isRestoring();
+    }
+
+    // `next` becomes the program's one client in place of the last.
+    void useClient(std::unique_ptr<LinkClient> next)
+    {
+        LinkClient::install(next.get());
+        client = std::move(next);
+    }
+
+    // Pairs the client through the computer's own code, then clears what the computer recorded.
+    // "value", or how the pairing ended.
+    QString pair()
+    {
+        const QString kind = waitSettled(client->pair(computer->pairingCode())).kind();
+        computer->clearRecords();
+        return kind;
+    }
+
+    void stop()
+    {
+        LinkClient::install(nullptr);
+        client.reset();
+        computer.reset();
+    }
+
+    std::unique_ptr<LinkClient> client;
+};
+
+} // namespace testsupport
