@@ -16,7 +16,8 @@ class JSONValue
 {
 public:
     using Array = std::vector<JSONValue>;
-    using Object = std::map<QString, JSONValue>;
+    // Ordered by key; looked up by any text type (std::less<>), so a field name needs no copy.
+    using Object = std::map<QString, JSONValue, std::less<>>;
     enum class Kind { Bool, Number, String, Array, Object, Null };
 
     JSONValue() = default; // null

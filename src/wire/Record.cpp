@@ -44,15 +44,12 @@ double wholeNumber(double value, const Path &path)
     return value;
 }
 
-qint64 Coder<qint64>::read(const QJsonValue &v, const Path &p)
+std::optional<qint64> node::exactInteger(const QJsonValue &v)
 {
-    if (!v.isDouble())
-        fail(p, "expected a whole number");
-    // Integers parsed from text keep their exact value; only doubles go through the whole test.
     const QVariant number = v.toVariant();
     if (number.typeId() == QMetaType::LongLong)
         return number.toLongLong();
-    return qint64(wholeNumber(v.toDouble(), p));
+    return std::nullopt;
 }
 
 QJsonValue Coder<double>::write(double v)
@@ -69,16 +66,6 @@ QJsonValue Coder<JSONValue>::write(const JSONValue &v)
     } catch (const JSONWriteError &error) {
         throw EncodeError(QString::fromStdString(error.what()));
     }
-}
-
-QByteArray Coder<QByteArray>::read(const QJsonValue &v, const Path &p)
-{
-    if (!v.isString())
-        fail(p, "expected base64 text");
-    const auto bytes = fromBase64(v.toString().toLatin1());
-    if (!bytes)
-        fail(p, "is not valid base64");
-    return *bytes;
 }
 
 } // namespace wire

@@ -106,17 +106,80 @@ struct Base64Text
     std::optional<QByteArray> bytes() const { return fromBase64(text.toLatin1()); }
 };
 
+// The two trees a record is read from: a parsed JSON text (QJsonValue, whose integers are exact)
+// and a method's result (JSONValue, whose numbers are all doubles). The coder reads both alike.
+namespace node {
+
+inline bool isNull(const QJsonValue &v) { return v.isNull(); }
+inline bool isNull(const JSONValue &v) { return v.isNull(); }
+inline bool isString(const QJsonValue &v) { return v.isString(); }
+inline bool isString(const JSONValue &v) { return v.kind() == JSONValue::Kind::String; }
+inline QString string(const QJsonValue &v) { return v.toString(); }
+inline const QString &string(const JSONValue &v) { return v.toString(); }
+inline bool isBool(const QJsonValue &v) { return v.isBool(); }
+inline bool isBool(const JSONValue &v) { return v.kind() == JSONValue::Kind::Bool; }
+inline bool boolean(const QJsonValue &v) { return v.toBool(); }
+inline bool boolean(const JSONValue &v) { return v.toBool(); }
+inline bool isNumber(const QJsonValue &v) { return v.isDouble(); }
+inline bool isNumber(const JSONValue &v) { return v.kind() == JSONValue::Kind::Number; }
+inline double number(const QJsonValue &v) { return v.toDouble(); }
+inline double number(const JSONValue &v) { return v.toNumber(); }
+// The exact value of an integer read from text; a result's numbers have none.
+std::optional<qint64> exactInteger(const QJsonValue &v);
+inline std::optional<qint64> exactInteger(const JSONValue &) { return std::nullopt; }
+inline bool isArray(const QJsonValue &v) { return v.isArray(); }
+inline bool isArray(const JSONValue &v) { return v.kind() == JSONValue::Kind::Array; }
+inline QJsonArray array(const QJsonValue &v) { return v.toArray(); }
+inline const JSONValue::Array &array(const JSONValue &v) { return v.toArray(); }
+inline bool isObject(const QJsonValue &v) { return v.isObject(); }
+inline bool isObject(const JSONValue &v) { return v.kind() == JSONValue::Kind::Object; }
+inline QJsonObject object(const QJsonValue &v) { return v.toObject(); }
+inline const JSONValue::Object &object(const JSONValue &v) { return v.toObject(); }
+inline JSONValue toJSONValue(const QJsonValue &v) { return JSONValue::fromQJson(v); }
+inline const JSONValue &toJSONValue(const JSONValue &v) { return v; }
+
+// Calls `read` with the member `name` of `object`, or with nullptr when there is none.
+template<class F>
+void withMember(const QJsonObject &object, const char *name, F &&read)
+{
+    const QJsonValue member = object.value(QLatin1String(name));
+    read(member.isUndefined() ? nullptr : &member);
+}
+template<class F>
+void withMember(const JSONValue::Object &object, const char *name, F &&read)
+{
+    const auto found = object.find(QLatin1String(name));
+    read(found == object.end() ? nullptr : &found->second);
+}
+
+// Calls `read(key, value)` for every member of `object`.
+template<class F>
+void forEachMember(const QJsonObject &object, F &&read)
+{
+    for (auto it = object.begin(); it != object.end(); ++it)
+        read(it.key(), QJsonValue(it.value()));
+}
+template<class F>
+void forEachMember(const JSONValue::Object &object, F &&read)
+{
+    for (const auto &[key, value] : object)
+        read(key, value);
+}
+
+} // namespace node
+
 template<class T>
 struct Coder;
 
 template<>
 struct Coder<QString>
 {
-    static QString read(const QJsonValue &v, const Path &p)
+    template<class V>
+    static QString read(const V &v, const Path &p)
     {
-        if (!v.isString())
+        if (!node::isString(v))
             fail(p, "expected a string");
-        return v.toString();
+        return node::string(v);
     }
     static QJsonValue write(const QString &v) { return v; }
     static bool equal(const QString &a, const QString &b) { return json::sameText(a, b); }
@@ -130,11 +193,12 @@ struct Coder<QString>
 template<>
 struct Coder<bool>
 {
-    static bool read(const QJsonValue &v, const Path &p)
+    template<class V>
+    static bool read(const V &v, const Path &p)
     {
-        if (!v.isBool())
+        if (!node::isBool(v))
             fail(p, "expected true or false");
-        return v.toBool();
+        return node::boolean(v);
     }
     static QJsonValue write(bool v) { return v; }
     static bool equal(bool a, bool b) { return a == b; }
@@ -144,7 +208,16 @@ struct Coder<bool>
 template<>
 struct Coder<qint64>
 {
-    static qint64 read(const QJsonValue &v, const Path &p);
+    template<class V>
+    static qint64 read(const V &v, const Path &p)
+    {
+        if (!node::isNumber(v))
+            fail(p, "expected a whole number");
+        // Integers parsed from text keep their exact value; only doubles go through the whole test.
+        if (const auto exact = node::exactInteger(v))
+            return *exact;
+        return qint64(wholeNumber(node::number(v), p));
+    }
     static QJsonValue write(qint64 v) { return v; }
     static bool equal(qint64 a, qint64 b) { return a == b; }
     static size_t hash(qint64 v, size_t seed) { return hashCombine(seed, qHash(v)); }
@@ -153,11 +226,12 @@ struct Coder<qint64>
 template<>
 struct Coder<double>
 {
-    static double read(const QJsonValue &v, const Path &p)
+    template<class V>
+    static double read(const V &v, const Path &p)
     {
-        if (!v.isDouble())
+        if (!node::isNumber(v))
             fail(p, "expected a number");
-        return v.toDouble();
+        return node::number(v);
     }
     static QJsonValue write(double v);
     static bool equal(double a, double b) { return a == b; }
@@ -168,7 +242,16 @@ struct Coder<double>
 template<>
 struct Coder<QByteArray>
 {
-    static QByteArray read(const QJsonValue &v, const Path &p);
+    template<class V>
+    static QByteArray read(const V &v, const Path &p)
+    {
+        if (!node::isString(v))
+            fail(p, "expected base64 text");
+        const auto bytes = fromBase64(node::string(v).toLatin1());
+        if (!bytes)
+            fail(p, "is not valid base64");
+        return *bytes;
+    }
     static QJsonValue write(const QByteArray &v) { return QString::fromLatin1(v.toBase64()); }
     static bool equal(const QByteArray &a, const QByteArray &b) { return a == b; }
     static size_t hash(const QByteArray &v, size_t seed) { return hashCombine(seed, qHash(v)); }
@@ -177,7 +260,11 @@ struct Coder<QByteArray>
 template<>
 struct Coder<Base64Text>
 {
-    static Base64Text read(const QJsonValue &v, const Path &p) { return {Coder<QString>::read(v, p)}; }
+    template<class V>
+    static Base64Text read(const V &v, const Path &p)
+    {
+        return {Coder<QString>::read(v, p)};
+    }
     static QJsonValue write(const Base64Text &v) { return v.text; }
     static bool equal(const Base64Text &a, const Base64Text &b)
     {
@@ -189,7 +276,11 @@ struct Coder<Base64Text>
 template<>
 struct Coder<JSONValue>
 {
-    static JSONValue read(const QJsonValue &v, const Path &) { return JSONValue::fromQJson(v); }
+    template<class V>
+    static JSONValue read(const V &v, const Path &)
+    {
+        return node::toJSONValue(v);
+    }
     static QJsonValue write(const JSONValue &v);
     static bool equal(const JSONValue &a, const JSONValue &b) { return a == b; }
 };
@@ -197,9 +288,11 @@ struct Coder<JSONValue>
 template<class X>
 struct Coder<std::optional<X>>
 {
-    static std::optional<X> read(const QJsonValue &v, const Path &p)
+    // A missing member never gets here: the record leaves its optional field absent.
+    template<class V>
+    static std::optional<X> read(const V &v, const Path &p)
     {
-        if (v.isUndefined() || v.isNull())
+        if (node::isNull(v))
             return std::nullopt;
         return Coder<X>::read(v, p);
     }
@@ -221,14 +314,15 @@ struct Coder<std::optional<X>>
 template<class X>
 struct Coder<QList<X>>
 {
-    static QList<X> read(const QJsonValue &v, const Path &p)
+    template<class V>
+    static QList<X> read(const V &v, const Path &p)
     {
-        if (!v.isArray())
+        if (!node::isArray(v))
             fail(p, "expected an array");
-        const QJsonArray array = v.toArray();
+        const auto &array = node::array(v);
         QList<X> list;
-        list.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i)
+        list.reserve(qsizetype(array.size()));
+        for (qsizetype i = 0; i < qsizetype(array.size()); ++i)
             list.append(Coder<X>::read(array.at(i), Path{&p, nullptr, i}));
         return list;
     }
@@ -260,16 +354,16 @@ struct Coder<QList<X>>
 template<class X>
 struct Coder<QMap<QString, X>>
 {
-    static QMap<QString, X> read(const QJsonValue &v, const Path &p)
+    template<class V>
+    static QMap<QString, X> read(const V &v, const Path &p)
     {
-        if (!v.isObject())
+        if (!node::isObject(v))
             fail(p, "expected an object");
-        const QJsonObject object = v.toObject();
         QMap<QString, X> map;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QByteArray key = it.key().toUtf8();
-            map.insert(it.key(), Coder<X>::read(it.value(), Path{&p, key.constData()}));
-        }
+        node::forEachMember(node::object(v), [&](const QString &key, const auto &member) {
+            const QByteArray name = key.toUtf8();
+            map.insert(key, Coder<X>::read(member, Path{&p, name.constData()}));
+        });
         return map;
     }
     static QJsonValue write(const QMap<QString, X> &map)
@@ -302,11 +396,12 @@ struct IsOptional<std::optional<X>> : std::true_type
 template<RecordType R>
 struct Coder<R>
 {
-    static R read(const QJsonValue &v, const Path &p)
+    template<class V>
+    static R read(const V &v, const Path &p)
     {
-        if (!v.isObject())
+        if (!node::isObject(v))
             fail(p, "expected an object");
-        const QJsonObject object = v.toObject();
+        const auto &object = node::object(v);
         R record{};
         std::apply([&](const auto &...f) { (readField(object, record, f, p), ...); }, R::fields());
         return record;
@@ -331,18 +426,22 @@ struct Coder<R>
     }
 
 private:
-    template<class M, bool I>
-    static void readField(const QJsonObject &object, R &record, const Field<R, M, I> &f, const Path &p)
+    template<class Object, class M, bool I>
+    static void readField(const Object &object, R &record, const Field<R, M, I> &f, const Path &p)
     {
-        const QJsonValue member = object.value(QLatin1String(f.name));
         const Path here{&p, f.name};
-        if constexpr (!IsOptional<M>::value) {
-            if (member.isUndefined())
-                fail(here, "is missing");
-            if (member.isNull())
-                fail(here, "is null");
-        }
-        record.*f.member = Coder<M>::read(member, here);
+        node::withMember(object, f.name, [&](const auto *member) {
+            if constexpr (IsOptional<M>::value) {
+                if (!member)
+                    return; // stays absent
+            } else {
+                if (!member)
+                    fail(here, "is missing");
+                if (node::isNull(*member))
+                    fail(here, "is null");
+            }
+            record.*f.member = Coder<M>::read(*member, here);
+        });
     }
 
     template<class M, bool I>
@@ -452,5 +551,5 @@ template<class T>
 T JSONValue::decode() const
 {
     // Every number here is already a double, so integer fields follow the double rule.
-    return wire::decodeValue<T>(toQJson());
+    return wire::Coder<T>::read(*this, wire::Path{});
 }
