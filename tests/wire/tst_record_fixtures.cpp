@@ -10,18 +10,45 @@
 #include "wire/TossRecords.h"
 #include "wire/WeatherRecords.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 using namespace testsupport;
 
 namespace {
 
-// A row named for the fixture pair "<name>-full.json" and "<name>-minimal.json", read as T.
-template<class T>
-void fixtureRow(const char *name)
-{
-    QTest::newRow(name) << fixtureCheck<T>(QString::fromLatin1(name));
-}
+// Each fixture pair "<name>-full.json" and "<name>-minimal.json", and the record it reads as.
+const std::pair<const char *, RecordCheck (*)(const QString &)> fixtures[] = {
+    {"assistant.get", &fixtureCheck<AssistantDTO>},
+    {"voice.speak", &fixtureCheck<SpeechDTO>},
+    {"wingman.reply", &fixtureCheck<WingmanReadDTO>},
+    {"today.get", &fixtureCheck<TodayDTO>},
+    {"health.push", &fixtureCheck<HealthAckDTO>},
+    {"mac.get", &fixtureCheck<MacDTO>},
+    {"power.info", &fixtureCheck<PowerInfoDTO>},
+    {"screen.get", &fixtureCheck<ScreenDTO>},
+    {"screenshare.status", &fixtureCheck<WorkStatusDTO>},
+    {"camera.get", &fixtureCheck<CameraDTO>},
+    {"camera.events", &fixtureCheck<CameraEventsDTO>},
+    {"camera.clip", &fixtureCheck<CameraClipPartDTO>},
+    {"camera.listen", &fixtureCheck<CameraSoundDTO>},
+    {"toss.begin", &fixtureCheck<TossStartDTO>},
+    {"toss.fetch", &fixtureCheck<TossChunkDTO>},
+    {"toss.inbox", &fixtureCheck<TossInboxDTO>},
+    {"deck.get", &fixtureCheck<DeckDTO>},
+    {"printer.get", &fixtureCheck<PrinterDTO>},
+    {"shortcuts.get", &fixtureCheck<ShortcutsDTO>},
+    {"sound.get", &fixtureCheck<SoundDTO>},
+    {"tapin.get", &fixtureCheck<TapInDTO>},
+    {"ghome.get", &fixtureCheck<HomeBoardDTO>},
+    {"mail.get", &fixtureCheck<MailboxDTO>},
+    {"mail.body", &fixtureCheck<MailBodyDTO>},
+    {"music.get", &fixtureCheck<MusicDTO>},
+    {"weather.get", &fixtureCheck<ForecastDTO>},
+    {"parcels.get", &fixtureCheck<ParcelsDTO>},
+};
 
 } // namespace
 
@@ -35,43 +62,8 @@ private slots:
     void commonRules_data()
     {
         QTest::addColumn<RecordCheck>("check");
-
-        fixtureRow<AssistantDTO>("assistant.get");
-        fixtureRow<SpeechDTO>("voice.speak");
-        fixtureRow<WingmanReadDTO>("wingman.reply");
-
-        fixtureRow<TodayDTO>("today.get");
-        fixtureRow<HealthAckDTO>("health.push");
-
-        fixtureRow<MacDTO>("mac.get");
-        fixtureRow<PowerInfoDTO>("power.info");
-        fixtureRow<ScreenDTO>("screen.get");
-        fixtureRow<WorkStatusDTO>("screenshare.status");
-
-        fixtureRow<CameraDTO>("camera.get");
-        fixtureRow<CameraEventsDTO>("camera.events");
-        fixtureRow<CameraClipPartDTO>("camera.clip");
-        fixtureRow<CameraSoundDTO>("camera.listen");
-
-        fixtureRow<TossStartDTO>("toss.begin");
-        fixtureRow<TossChunkDTO>("toss.fetch");
-        fixtureRow<TossInboxDTO>("toss.inbox");
-
-        fixtureRow<DeckDTO>("deck.get");
-        fixtureRow<PrinterDTO>("printer.get");
-        fixtureRow<ShortcutsDTO>("shortcuts.get");
-        fixtureRow<SoundDTO>("sound.get");
-        fixtureRow<TapInDTO>("tapin.get");
-
-        fixtureRow<HomeBoardDTO>("ghome.get");
-        fixtureRow<MailboxDTO>("mail.get");
-        fixtureRow<MailBodyDTO>("mail.body");
-
-        fixtureRow<MusicDTO>("music.get");
-
-        fixtureRow<ForecastDTO>("weather.get");
-
-        fixtureRow<ParcelsDTO>("parcels.get");
+        for (const auto &[name, check] : fixtures)
+            QTest::newRow(name) << check(QString::fromLatin1(name));
     }
 
     void commonRules()
@@ -79,6 +71,21 @@ private slots:
         QFETCH(RecordCheck, check);
         const QStringList problems = check.run();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // A fixture added to tests/fixtures without a row above would go unchecked.
+    void everyFixtureHasARow()
+    {
+        QSet<QString> rows;
+        for (const auto &[name, check] : fixtures)
+            rows.insert(QString::fromLatin1(name));
+        const QDir fixtures(qEnvironmentVariable("KX_FIXTURES"));
+        const QStringList files = fixtures.entryList({QStringLiteral("*.json")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (QString name : files) {
+            name.remove(QRegularExpression(QStringLiteral("-(full|minimal)\\.json$")));
+            QVERIFY2(rows.contains(name), qPrintable(name + QStringLiteral(" has no row")));
+        }
     }
 };
 
