@@ -268,8 +268,11 @@ private slots:
         QVERIFY(!stored("workingHost").isValid());
         QTRY_VERIFY(!store->items.contains({Keychain::service, computer->device()}));
         QTRY_VERIFY(!store->items.contains({SharedPairing::service, computer->device()}));
-        QTRY_COMPARE(computer->requests("/rpc").size(), 1); // "pair.forget" was tried once
+        // "pair.forget" went out, and once more after the dropped answer, and then the phone gave up.
+        QTRY_COMPARE(computer->requests("/rpc").size(), 2);
+        QCOMPARE(computer->requests("/rpc").at(1).http.body, computer->requests("/rpc").at(0).http.body);
         QCOMPARE(waitSettled(client->call<NoteDTO>("deck.get", {}, 5)).kind(), "refused");
+        QCOMPARE(computer->requests("/rpc").size(), 2);
     }
 
     void routeRefreshLearnsHostsAndTheRelay()
