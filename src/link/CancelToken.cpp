@@ -80,8 +80,10 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cance
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     const auto registration = cancel.onCancel([&timer] {
-        // Fire at once; the check below tells the two endings apart.
-        timer.start(0);
+        // Fire at once; the check below tells the two endings apart. A timer that has fired
+        // already must not fire again before the waiting coroutine has resumed.
+        if (timer.isActive())
+            timer.start(0);
     });
     timer.start(duration);
     co_await qCoro(&timer, &QTimer::timeout);
