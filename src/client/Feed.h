@@ -34,7 +34,6 @@ public:
     FeedBase(QString method, double interval, double timeout, QObject *parent = nullptr);
     ~FeedBase() override;
 
-    const QString &method() const { return m_method; }
     const std::optional<QString> &problem() const { return m_problem; }
     const std::optional<QString> &notice() const { return m_notice; }
     bool hasLoaded() const { return m_hasLoaded; }

@@ -76,8 +76,6 @@ public:
     // Adds an address the user typed, once the computer has answered a sealed request there.
     QCoro::Task<bool> addHost(QString text);
 
-    Keychain keychain() const { return m_keychain; }
-
 signals:
     void restoringChanged();
     void endpointChanged();
