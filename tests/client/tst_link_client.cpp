@@ -1,3 +1,4 @@
+#include "areas/PairingArea.h"
 #include "support/ClientFixture.h"
 #include "support/TestSupport.h"
 
@@ -278,8 +279,9 @@ private slots:
     void routeRefreshLearnsHostsAndTheRelay()
     {
         const auto client = pairedClient();
-        computer->state().outsideHosts = {"", "away.relay", computer->host(1), "100.64.0.9", "100.64.0.9"};
-        computer->state().relay = QJsonObject{{"url", "https://relay.example/box"}, {"mailbox", "m-1"}};
+        auto &routes = computer->area<peer::PairingArea>();
+        routes.outsideHosts = {"", "away.relay", computer->host(1), "100.64.0.9", "100.64.0.9"};
+        routes.relay = QJsonObject{{"url", "https://relay.example/box"}, {"mailbox", "m-1"}};
         QSignalSpy endpoint(client.get(), &LinkClient::endpointChanged);
         client->refreshRoute();
         QTRY_VERIFY(store->items.contains({Keychain::service, Keychain::relayAccount}));
@@ -306,8 +308,9 @@ private slots:
     {
         QFETCH(bool, pairAgain);
         const auto client = pairedClient();
-        computer->state().outsideHosts = {"10.99.0.1"};
-        computer->state().relay = QJsonObject{{"url", "https://old.example"}, {"mailbox", "old"}};
+        auto &routes = computer->area<peer::PairingArea>();
+        routes.outsideHosts = {"10.99.0.1"};
+        routes.relay = QJsonObject{{"url", "https://old.example"}, {"mailbox", "old"}};
         computer->fault("anywhere.hosts", Fault::delay(300));
         client->refreshRoute();
         QTRY_COMPARE(computer->requests("/rpc").size(), 1);

@@ -41,13 +41,7 @@ protected:
     }
 
     // How many calls of `method` reached the computer, of those it could open.
-    int callsOf(const QString &method) const
-    {
-        int count = 0;
-        for (const peer::Recorded &request : computer->requests("/rpc"))
-            count += request.envelope && request.envelope->value(u"method").toString() == method;
-        return count;
-    }
+    int callsOf(const QString &method) const { return int(computer->calls(method).size()); }
 
     std::shared_ptr<MemorySecretStore> store;
     std::unique_ptr<peer::TestComputer> computer;
