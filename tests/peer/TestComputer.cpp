@@ -251,8 +251,11 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
 {
     if (QString::fromUtf8(device) != m_device)
         return {401, "unknown device", RpcAnswer::Delivery::Reply, 0};
+    // A box that does not open is sealed under a pairing this computer no longer holds.
     const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
-    const std::optional<Call> call = opened ? readCall(*opened) : std::nullopt;
+    if (!opened)
+        return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0};
+    const std::optional<Call> call = readCall(*opened);
     if (!call)
         return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0};
 

@@ -50,6 +50,16 @@ QJsonObject entryOf(const QJsonObject &today, const char *list, const char *id)
     return {};
 }
 
+// How the box of a request is made in the table of requests the computer cannot open.
+enum class Box {
+    Paired,        // as the paired phone seals it
+    OtherKey,      // under a key the computer does not hold
+    ReplyContext,  // in the reply's direction
+    OtherDevice,   // for another device's context
+    Short,         // 27 bytes, too short to be a box
+    NotARequest,   // opens, but holds no request
+};
+
 } // namespace
 
 class PeerTest : public QObject
@@ -179,13 +189,58 @@ private slots:
         QCOMPARE(escaping.value(u"code").toString(), QStringLiteral("unknown"));
     }
 
-    void refusesAnotherDevice()
+    // The real computer answers 401 to a request it cannot open: the phone's pairing is gone.
+    void refusesWhatItCannotOpen_data()
     {
+        QTest::addColumn<QByteArray>("device"); // the device header; empty for the paired one
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the paired phone") << QByteArray() << int(Box::Paired) << 200;
+        QTest::newRow("another device") << QByteArray("phone-other") << int(Box::Paired) << 401;
+        QTest::newRow("another key") << QByteArray() << int(Box::OtherKey) << 401;
+        QTest::newRow("the reply's direction") << QByteArray() << int(Box::ReplyContext) << 401;
+        QTest::newRow("another device's context") << QByteArray() << int(Box::OtherDevice) << 401;
+        QTest::newRow("too short for a box") << QByteArray() << int(Box::Short) << 401;
+        QTest::newRow("opens, but no request") << QByteArray() << int(Box::NotARequest) << 400;
+    }
+
+    void refusesWhatItCannotOpen()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(int, box);
+        QFETCH(int, status);
         peer::TestComputer computer;
-        const QByteArray box = LinkCodec::seal(requestJson(QStringLiteral("ID-1"), QStringLiteral("deck.get")),
-                                               computer.key(), SealingContext::request(computer.device()));
-        QCOMPARE(computer.answerRpc("phone-other", box).status, 401);
-        QCOMPARE(computer.answerRpc(computer.device().toUtf8(), box.left(27)).status, 400);
+        int calls = 0;
+        computer.handle(QStringLiteral("deck.press"), [&calls](const peer::Call &) {
+            ++calls;
+            return peer::Outcome::noResult();
+        });
+        const QByteArray request = requestJson(QStringLiteral("ID-1"), QStringLiteral("deck.press"));
+        const QByteArray context = SealingContext::request(computer.device());
+        QByteArray body;
+        switch (Box(box)) {
+        case Box::Paired:
+            body = LinkCodec::seal(request, computer.key(), context);
+            break;
+        case Box::OtherKey:
+            body = LinkCodec::seal(request, peer::randomBytes(32), context);
+            break;
+        case Box::ReplyContext:
+            body = LinkCodec::seal(request, computer.key(), SealingContext::reply(computer.device()));
+            break;
+        case Box::OtherDevice:
+            body = LinkCodec::seal(request, computer.key(), SealingContext::request(QStringLiteral("phone-other")));
+            break;
+        case Box::Short:
+            body = LinkCodec::seal(request, computer.key(), context).left(27);
+            break;
+        case Box::NotARequest:
+            body = LinkCodec::seal("[\"deck.press\"]", computer.key(), context);
+            break;
+        }
+        const QByteArray header = device.isEmpty() ? computer.device().toUtf8() : device;
+        QCOMPARE(computer.answerRpc(header, body).status, status);
+        QCOMPARE(calls, status == 200 ? 1 : 0);
     }
 
     // Over HTTP the calls that opened are on record, in order, repeats and faulted ones included;
@@ -202,7 +257,7 @@ private slots:
         QCOMPARE(post(computer, toggle), 200);
         QCOMPARE(post(computer, LinkCodec::seal(requestJson(QStringLiteral("ID-3"), QStringLiteral("task.toggle")),
                                                 peer::randomBytes(32), SealingContext::request(computer.device()))),
-                 400);
+                 401);
         QCOMPARE(computer.requests("/rpc").size(), 4);
 
         const QList<peer::Call> all = computer.calls();
