@@ -89,19 +89,29 @@ void toggled(benchmark::State &state)
     poll(state, true);
 }
 
-void baseline(benchmark::State &state)
+void parse(benchmark::State &state, bool changed)
 {
-    const QByteArray text = dayText(state, false);
+    const QByteArray text = dayText(state, changed);
     for (auto _ : state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
     state.counters["textKiB"] = double(text.size()) / 1024;
 }
 
+void sameBaseline(benchmark::State &state)
+{
+    parse(state, false);
+}
+
+void toggledBaseline(benchmark::State &state)
+{
+    parse(state, true);
+}
+
 } // namespace
 
 BENCHMARK(same)->Name("today.poll.same")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
-BENCHMARK(baseline)->Name("today.poll.same.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(sameBaseline)->Name("today.poll.same.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
 BENCHMARK(toggled)->Name("today.poll.toggled")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
-BENCHMARK(baseline)->Name("today.poll.toggled.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(toggledBaseline)->Name("today.poll.toggled.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
 
 KX_BENCHMARK_MAIN()
