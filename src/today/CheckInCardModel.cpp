@@ -122,6 +122,11 @@ QString CheckInCardModel::stepsText() const
     return steps ? CheckInRules::stepsText(*steps, QLocale()) : QString();
 }
 
+bool CheckInCardModel::barFilled(int bar, int energy) const
+{
+    return CheckInRules::barFilled(bar, energy > 0 ? std::optional<qint64>(energy) : std::nullopt);
+}
+
 QString CheckInCardModel::energyName(int bar) const
 {
     return QStringLiteral("Energy %1 of 5").arg(bar);

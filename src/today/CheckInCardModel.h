@@ -89,10 +89,10 @@ public:
     bool stepsShown() const { return shown().steps.has_value(); }
     QString stepsText() const;
 
+    // For the views, which pass the value shown so that their bindings follow it.
     Q_INVOKABLE int barHeight(int bar) const { return CheckInRules::barHeight(bar); }
-    Q_INVOKABLE bool barFilled(int bar) const { return CheckInRules::barFilled(bar, shown().energy); }
-    Q_INVOKABLE bool waterFilled(int dot) const { return CheckInRules::dotFilled(dot, shown().water); }
-    Q_INVOKABLE bool coffeeFilled(int dot) const { return CheckInRules::dotFilled(dot, shown().coffee); }
+    Q_INVOKABLE bool barFilled(int bar, int energy) const;
+    Q_INVOKABLE bool dotFilled(int dot, int count) const { return CheckInRules::dotFilled(dot, count); }
     Q_INVOKABLE QString energyName(int bar) const;
 
     // The controls. Every one but Sleep plays a light haptic.

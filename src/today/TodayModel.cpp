@@ -91,6 +91,37 @@ bool TodayModel::agendaShown() const
     return today() && TodayText::showsAgenda(*today());
 }
 
+QString TodayModel::dueLine(bool overdue, const QString &due) const
+{
+    TaskDTO task;
+    task.overdue = overdue;
+    task.due = due;
+    return TodayText::dueLine(task).value_or(QString());
+}
+
+bool TodayModel::showsStar(bool priority, bool done) const
+{
+    TaskDTO task;
+    task.priority = priority;
+    task.done = done;
+    return TodayText::showsStar(task);
+}
+
+bool TodayModel::showsStreak(qint64 streak) const
+{
+    HabitDTO habit;
+    habit.streak = streak;
+    return TodayText::showsStreak(habit);
+}
+
+QString TodayModel::eventTime(double start, bool allDay) const
+{
+    EventDTO event;
+    event.start = start;
+    event.allDay = allDay;
+    return TodayText::eventTime(event, QLocale());
+}
+
 void TodayModel::toggleTask(const QString &id)
 {
     Haptics::current().impact(Haptics::Impact::Light);

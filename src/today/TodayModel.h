@@ -77,6 +77,12 @@ public:
     QString habitsTrailing() const;
     bool agendaShown() const;
 
+    // The rows' texts, from the fields a list row holds.
+    Q_INVOKABLE QString dueLine(bool overdue, const QString &due) const;
+    Q_INVOKABLE bool showsStar(bool priority, bool done) const;
+    Q_INVOKABLE bool showsStreak(qint64 streak) const;
+    Q_INVOKABLE QString eventTime(double start, bool allDay) const;
+
     // The user's actions: each sends through the feed, after its local edit where it has one.
     Q_INVOKABLE void toggleTask(const QString &id);
     Q_INVOKABLE void deleteTask(const QString &id);

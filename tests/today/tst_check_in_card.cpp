@@ -140,7 +140,7 @@ private slots:
         card->tapEnergy(3);
         QCOMPARE(card->energy(), 0);
         card->tapEnergy(5);
-        QVERIFY(card->barFilled(5));
+        QVERIFY(card->barFilled(5, card->energy()));
         card->tapWater(6);
         QCOMPARE(card->water(), 6);
         card->tapWater(6);

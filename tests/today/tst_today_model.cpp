@@ -73,6 +73,23 @@ private slots:
         QCOMPARE(model->habitsTrailing(), "1 of 2");
         QVERIFY(model->agendaShown());
 
+        // The rows, from the fields a list row holds.
+        QStringList dueLines;
+        QList<bool> stars;
+        for (const TaskDTO &task : model->today()->tasks) {
+            dueLines << model->dueLine(task.overdue, task.due);
+            stars << model->showsStar(task.priority, task.done);
+        }
+        QCOMPARE(dueLines, (QStringList{"Due yesterday 17:00", "", ""}));
+        QCOMPARE(stars, (QList<bool>{true, false, false}));
+        const auto &habits = model->today()->habits;
+        QVERIFY(model->showsStreak(habits.at(0).streak));
+        QVERIFY(!model->showsStreak(habits.at(1).streak));
+        const auto &events = model->today()->events;
+        QCOMPARE(model->eventTime(events.at(1).start, events.at(1).allDay), "All day");
+        QCOMPARE(model->eventTime(events.at(0).start, events.at(0).allDay),
+                 QLocale().toString(QDateTime::fromSecsSinceEpoch(qint64(events.at(0).start)).time(), QLocale::ShortFormat));
+
         // "look.name" is read at every draw.
         platform::standardDefaults()->setValue(QStringLiteral("look.name"), QStringLiteral("Ann"));
         QCOMPARE(model->greeting(), "Good evening, Ann");
