@@ -5,6 +5,7 @@
 #include "today/TodayText.h"
 
 #include <QLocale>
+#include <QQmlEngine>
 
 namespace {
 
@@ -35,6 +36,8 @@ TodayModel::TodayModel(QObject *parent)
       m_checkIn(new CheckInCardModel(m_feed, this)),
       m_clock([] { return QDateTime::currentDateTime(); })
 {
+    // Shared with the actions still out, never with QML.
+    QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &TodayModel::changed);
 }
 
