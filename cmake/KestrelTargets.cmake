@@ -1,5 +1,20 @@
 # Shared helpers for the project's libraries and tests.
 
+# What every test's environment adds in a sanitizer build; a test made by add_test() rather than
+# kx_test() appends it itself. Leaks count as findings; the suppressions hold only leaks inside
+# libraries we do not build.
+set(KX_TEST_ENVIRONMENT "")
+if(KX_SANITIZE)
+  # The symbolizer that comes with the compiler turns the reports' addresses into lines.
+  file(REAL_PATH ${CMAKE_CXX_COMPILER} compiler)
+  get_filename_component(compiler_folder ${compiler} DIRECTORY)
+  set(symbolizer "external_symbolizer_path=${compiler_folder}/llvm-symbolizer")
+  set(KX_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=${symbolizer}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=${symbolizer}:print_stacktrace=1:halt_on_error=1")
+endif()
+
 function(kx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
@@ -29,7 +44,7 @@ function(kx_test name)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${ARG_ENVIRONMENT}")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${KX_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}")
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/cache ${home}/run ${home}/tmp)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

@@ -59,6 +59,7 @@ class Gate : public QObject
 
 public:
     bool isOpen = false;
+    int passes = 0; // waits that have ended; an ended wait resumes its caller from the event loop
     void open()
     {
         isOpen = true;
@@ -68,6 +69,7 @@ public:
     {
         if (!isOpen)
             co_await qCoro(this, &Gate::opened);
+        ++passes;
     }
 
 signals:
@@ -305,6 +307,7 @@ private slots:
         QCOMPARE(journal.taken(), (QStringList{"route", "camera.foreground(true)", "health.turnOn"}));
         root.reset();
         gate.open();
+        QTRY_COMPARE(gate.passes, 1);
         QCOMPARE(journal.taken(), QStringList());
     }
 

@@ -226,11 +226,12 @@ private slots:
     void aComputerOutOfReach()
     {
         const auto client = pairedClient();
+        const QString answered = computer->host(1);
         computer.reset(); // every host goes quiet
         QCOMPARE(waitSettled(client->call<NoteDTO>("deck.get", {}, 2)).kind(), "unreachable");
         QCOMPARE(client->reach(), Reach::Unreachable);
         // Only an answer moves the working host; the last one that answered stays known.
-        QCOMPARE(client->workingHost(), computer->host(1));
+        QCOMPARE(client->workingHost(), answered);
     }
 
     void runReportsOutcomes()

@@ -124,7 +124,7 @@ private slots:
     {
         QTest::addColumn<int>("host");
         QTest::addColumn<QByteArray>("raw"); // what "/raw" answers on the computer's host
-        QTest::addColumn<double>("timeout");
+        QTest::addColumn<double>("idleTimeout");
         QTest::addColumn<QString>("kind");
         QTest::newRow("nothing listens") << int(Nothing) << QByteArray() << timeout << "unreachable-detail";
         QTest::newRow("silent past the time-out") << int(BlackHole) << QByteArray() << 0.2 << "unreachable-detail";
@@ -147,11 +147,11 @@ private slots:
     {
         QFETCH(int, host);
         QFETCH(QByteArray, raw);
-        QFETCH(double, timeout);
+        QFETCH(double, idleTimeout);
         QFETCH(QString, kind);
         LinkWireRequest wire = request(Host(host), QStringLiteral("/raw"));
         wire.headers = {{QStringLiteral("X-Raw"), QString::fromLatin1(raw.toBase64())}};
-        wire.timeout = timeout;
+        wire.timeout = idleTimeout;
 
         const auto settled = send(wire);
         QCOMPARE(settled.kind(), kind);

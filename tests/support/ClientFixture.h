@@ -9,6 +9,7 @@
 
 #include "client/LinkClient.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <memory>
@@ -81,6 +82,9 @@ protected:
 
     void stop()
     {
+        // What a test cancelled as it ended (a feed's loop asleep, for one) ends on the event
+        // loop's next turn: let it end while the client and the computer are still there.
+        QCoreApplication::processEvents();
         LinkClient::install(nullptr);
         client.reset();
         computer.reset();

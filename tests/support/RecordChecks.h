@@ -150,6 +150,13 @@ struct RecordReader
     std::function<bool(const QString &file, const QString &path, const QByteArray &json)> reads;
 };
 
+} // namespace testsupport
+
+// Declared before the table helpers below use it as a column type.
+Q_DECLARE_METATYPE(testsupport::RecordReader)
+
+namespace testsupport {
+
 template<class T>
 RecordReader readerOf()
 {
@@ -435,4 +442,3 @@ RecordCheck fixtureCheck(const QString &name)
 } // namespace testsupport
 
 Q_DECLARE_METATYPE(testsupport::RecordCheck)
-Q_DECLARE_METATYPE(testsupport::RecordReader)
