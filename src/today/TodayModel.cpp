@@ -30,11 +30,11 @@ void flipFirst(QList<Row> &rows, const QString &id)
 } // namespace
 
 TodayModel::TodayModel(QObject *parent)
-    : QObject(parent),
-      m_feed(std::make_shared<Feed<TodayDTO>>(QStringLiteral("today.get"), interval, timeout)),
-      m_focus(new FocusCardModel(m_feed, this)),
-      m_checkIn(new CheckInCardModel(m_feed, this)),
-      m_clock([] { return QDateTime::currentDateTime(); })
+    : QObject(parent)
+    , m_feed(std::make_shared<Feed<TodayDTO>>(QStringLiteral("today.get"), interval, timeout))
+    , m_focus(new FocusCardModel(m_feed, this))
+    , m_checkIn(new CheckInCardModel(m_feed, this))
+    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);

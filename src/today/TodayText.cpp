@@ -29,7 +29,7 @@ icu::Locale icuLocale(const QLocale &locale)
     if (locale.language() == QLocale::C)
         return icu::Locale("en_US_POSIX");
     const QString name = QLocale::languageToCode(locale.language()) + u'_' + QLocale::scriptToCode(locale.script())
-                         + u'_' + QLocale::territoryToCode(locale.territory());
+        + u'_' + QLocale::territoryToCode(locale.territory());
     return icu::Locale(name.toLatin1().constData());
 }
 
@@ -67,9 +67,9 @@ QString dateLine(const QDate &date, const QLocale &locale)
 
 QString greeting(int hour, const QString &name)
 {
-    QString text = hour < 12   ? QStringLiteral("Good morning")
-                   : hour < 18 ? QStringLiteral("Good afternoon")
-                               : QStringLiteral("Good evening");
+    QString text = hour < 12 ? QStringLiteral("Good morning")
+        : hour < 18          ? QStringLiteral("Good afternoon")
+                             : QStringLiteral("Good evening");
     const auto first = std::find_if_not(name.begin(), name.end(), isHorizontalSpace);
     const auto last = std::find_if_not(name.rbegin(), name.rend(), isHorizontalSpace).base();
     if (first < last)

@@ -36,7 +36,8 @@ private slots:
         QTest::newRow("water 8 of 8") << qint64(8) << qint64(8) << 9 << 8 << false << 9 << qint64(9);
         QTest::newRow("water 10") << qint64(10) << qint64(8) << 10 << 10 << false << 10 << qint64(9);
         QTest::newRow("water 12") << qint64(12) << qint64(8) << 10 << 10 << true << 4 << qint64(4);
-        QTest::newRow("water 11: the number from here") << qint64(11) << qint64(8) << 10 << 10 << true << 10 << qint64(10);
+        QTest::newRow("water 11: the number from here")
+            << qint64(11) << qint64(8) << 10 << 10 << true << 10 << qint64(10);
         QTest::newRow("coffee 0") << qint64(0) << qint64(4) << 4 << 0 << false << 2 << qint64(2);
         QTest::newRow("coffee 4") << qint64(4) << qint64(4) << 5 << 4 << false << 4 << qint64(3);
         QTest::newRow("coffee 9") << qint64(9) << qint64(4) << 10 << 9 << false << 1 << qint64(1);
@@ -154,14 +155,15 @@ private slots:
         QList<QJsonObject> sent;
         for (const auto &call : computer->calls("checkin.set"))
             sent << call.params;
-        QCOMPARE(sent, (QList<QJsonObject>{{{"mood", 2}},
-                                           {{"mood", QJsonValue::Null}},
-                                           {{"energy", QJsonValue::Null}},
-                                           {{"energy", 5}},
-                                           {{"water", 6}},
-                                           {{"water", 5}},
-                                           {{"coffee", 1}},
-                                           {{"sleep", 8}}}));
+        QCOMPARE(sent,
+                 (QList<QJsonObject>{{{"mood", 2}},
+                                     {{"mood", QJsonValue::Null}},
+                                     {{"energy", QJsonValue::Null}},
+                                     {{"energy", 5}},
+                                     {{"water", 6}},
+                                     {{"water", 5}},
+                                     {{"coffee", 1}},
+                                     {{"sleep", 8}}}));
         QCOMPARE(haptics.played, QList<QString>(7, QStringLiteral("impact:light"))); // none for sleep
         QTest::qWait(400);
         const CheckInDTO kept = model->today()->checkIn; // the computer's, as the replies had it
@@ -229,7 +231,8 @@ private slots:
     {
         QFETCH(QJsonObject, params);
         QFETCH(bool, taken);
-        const auto result = waitSettled(client->call<TodayDTO>("checkin.set", JSONValue::fromQJson(params).toObject(), 5));
+        const auto result = waitSettled(
+            client->call<TodayDTO>("checkin.set", JSONValue::fromQJson(params).toObject(), 5));
         QCOMPARE(result.kind(), taken ? "value" : "rejected");
     }
 

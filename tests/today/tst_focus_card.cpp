@@ -33,9 +33,12 @@ FocusDTO focusOf(const QString &status, const QString &phase, double remaining, 
 
 QJsonObject toJson(const FocusDTO &focus)
 {
-    return QJsonObject{{"status", focus.status},     {"phase", focus.phase},
-                       {"remaining", focus.remaining}, {"total", focus.total},
-                       {"minutesToday", focus.minutesToday}, {"focusMinutes", focus.focusMinutes}};
+    return QJsonObject{{"status", focus.status},
+                       {"phase", focus.phase},
+                       {"remaining", focus.remaining},
+                       {"total", focus.total},
+                       {"minutesToday", focus.minutesToday},
+                       {"focusMinutes", focus.focusMinutes}};
 }
 
 } // namespace
@@ -58,34 +61,64 @@ private slots:
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("second"); // empty: the primary button alone
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("idle focus") << "idle" << "focus" << 1500.0 << 1500.0 << 0.0 << "25:00" << 0.0
-                                    << "Ready when you are" << "Start focus" << "";
-        QTest::newRow("idle break: ring empty") << "idle" << "break" << 100.0 << 300.0 << 9.0 << "1:40" << 0.0
-                                                << "Break time" << "Start break" << "Skip break";
-        QTest::newRow("running 600 of 1500") << "running" << "focus" << 600.0 << 1500.0 << 0.0 << "10:00" << 0.6
-                                             << "Focusing" << "Pause" << "Finish";
-        QTest::newRow("running, 2.5 s later") << "running" << "focus" << 600.0 << 1500.0 << 2.5 << "9:58"
-                                              << 1 - 597.5 / 1500 << "Focusing" << "Pause" << "Finish";
-        QTest::newRow("running break") << "running" << "break" << 120.0 << 300.0 << 1.0 << "1:59" << 1 - 119.0 / 300
-                                       << "On a break" << "Pause" << "Skip";
-        QTest::newRow("running past its end") << "running" << "focus" << 600.0 << 1500.0 << 700.0 << "0:00" << 1.0
-                                              << "Focusing" << "Pause" << "Finish";
-        QTest::newRow("paused 300.2 stands still") << "paused" << "focus" << 300.2 << 1500.0 << 10.0 << "5:01"
-                                                   << 1 - 300.2 / 1500 << "Paused" << "Resume" << "Finish";
-        QTest::newRow("paused break") << "paused" << "break" << 60.0 << 300.0 << 0.0 << "1:00" << 0.8 << "Paused"
-                                      << "Resume" << "Skip";
-        QTest::newRow("total 0") << "running" << "focus" << 600.0 << 0.0 << 0.0 << "10:00" << 0.0 << "Focusing"
-                                 << "Pause" << "Finish";
-        QTest::newRow("total negative") << "paused" << "focus" << 600.0 << -5.0 << 0.0 << "10:00" << 0.0 << "Paused"
-                                        << "Resume" << "Finish";
-        QTest::newRow("more left than the whole") << "paused" << "focus" << 2000.0 << 1500.0 << 0.0 << "33:20" << 0.0
-                                                  << "Paused" << "Resume" << "Finish";
-        QTest::newRow("infinite over infinite") << "paused" << "focus" << inf << inf << 0.0 << "0:00" << 0.0
-                                                << "Paused" << "Resume" << "Finish";
-        QTest::newRow("unknown status") << "stopped" << "focus" << 60.0 << 300.0 << 5.0 << "1:00" << 0.8
-                                        << "Ready when you are" << "Start focus" << "Finish";
-        QTest::newRow("unknown status, break") << "stopped" << "break" << 60.0 << 300.0 << 0.0 << "1:00" << 0.8
-                                               << "Break time" << "Start break" << "Skip";
+        QTest::newRow("idle focus") << "idle"
+                                    << "focus" << 1500.0 << 1500.0 << 0.0 << "25:00" << 0.0 << "Ready when you are"
+                                    << "Start focus"
+                                    << "";
+        QTest::newRow("idle break: ring empty") << "idle"
+                                                << "break" << 100.0 << 300.0 << 9.0 << "1:40" << 0.0 << "Break time"
+                                                << "Start break"
+                                                << "Skip break";
+        QTest::newRow("running 600 of 1500") << "running"
+                                             << "focus" << 600.0 << 1500.0 << 0.0 << "10:00" << 0.6 << "Focusing"
+                                             << "Pause"
+                                             << "Finish";
+        QTest::newRow("running, 2.5 s later")
+            << "running"
+            << "focus" << 600.0 << 1500.0 << 2.5 << "9:58" << 1 - 597.5 / 1500 << "Focusing"
+            << "Pause"
+            << "Finish";
+        QTest::newRow("running break") << "running"
+                                       << "break" << 120.0 << 300.0 << 1.0 << "1:59" << 1 - 119.0 / 300 << "On a break"
+                                       << "Pause"
+                                       << "Skip";
+        QTest::newRow("running past its end") << "running"
+                                              << "focus" << 600.0 << 1500.0 << 700.0 << "0:00" << 1.0 << "Focusing"
+                                              << "Pause"
+                                              << "Finish";
+        QTest::newRow("paused 300.2 stands still")
+            << "paused"
+            << "focus" << 300.2 << 1500.0 << 10.0 << "5:01" << 1 - 300.2 / 1500 << "Paused"
+            << "Resume"
+            << "Finish";
+        QTest::newRow("paused break") << "paused"
+                                      << "break" << 60.0 << 300.0 << 0.0 << "1:00" << 0.8 << "Paused"
+                                      << "Resume"
+                                      << "Skip";
+        QTest::newRow("total 0") << "running"
+                                 << "focus" << 600.0 << 0.0 << 0.0 << "10:00" << 0.0 << "Focusing"
+                                 << "Pause"
+                                 << "Finish";
+        QTest::newRow("total negative") << "paused"
+                                        << "focus" << 600.0 << -5.0 << 0.0 << "10:00" << 0.0 << "Paused"
+                                        << "Resume"
+                                        << "Finish";
+        QTest::newRow("more left than the whole") << "paused"
+                                                  << "focus" << 2000.0 << 1500.0 << 0.0 << "33:20" << 0.0 << "Paused"
+                                                  << "Resume"
+                                                  << "Finish";
+        QTest::newRow("infinite over infinite") << "paused"
+                                                << "focus" << inf << inf << 0.0 << "0:00" << 0.0 << "Paused"
+                                                << "Resume"
+                                                << "Finish";
+        QTest::newRow("unknown status") << "stopped"
+                                        << "focus" << 60.0 << 300.0 << 5.0 << "1:00" << 0.8 << "Ready when you are"
+                                        << "Start focus"
+                                        << "Finish";
+        QTest::newRow("unknown status, break") << "stopped"
+                                               << "break" << 60.0 << 300.0 << 0.0 << "1:00" << 0.8 << "Break time"
+                                               << "Start break"
+                                               << "Skip";
     }
 
     void whatTheCardShows()
@@ -102,7 +135,8 @@ private slots:
         QFETCH(QString, second);
         const FocusDTO focus = focusOf(status, phase, remaining, total);
         const Moment received{};
-        const Moment now = received + std::chrono::duration_cast<Moment::duration>(std::chrono::duration<double>(elapsed));
+        const Moment now = received
+            + std::chrono::duration_cast<Moment::duration>(std::chrono::duration<double>(elapsed));
         const double left = FocusCardModel::timeLeft(focus, received, now);
         QCOMPARE(TimeText::clock(left), clock);
         QVERIFY2(qAbs(FocusCardModel::progress(focus, left) - progress) < 1e-9,
@@ -211,10 +245,18 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("second"); // the action of the second button; empty: none
-        QTest::newRow("idle focus") << "idle" << "focus" << "";
-        QTest::newRow("idle break") << "idle" << "break" << "skipBreak";
-        QTest::newRow("running focus") << "running" << "focus" << "finish";
-        QTest::newRow("paused break") << "paused" << "break" << "skipBreak";
+        QTest::newRow("idle focus") << "idle"
+                                    << "focus"
+                                    << "";
+        QTest::newRow("idle break") << "idle"
+                                    << "break"
+                                    << "skipBreak";
+        QTest::newRow("running focus") << "running"
+                                       << "focus"
+                                       << "finish";
+        QTest::newRow("paused break") << "paused"
+                                      << "break"
+                                      << "skipBreak";
     }
 
     void theButtons()
@@ -243,7 +285,8 @@ private slots:
 
     void theTestComputersTimerRunsInRealTime()
     {
-        computer->area<peer::TodayArea>().today = QJsonDocument::fromJson(testsupport::fixture("today.get-minimal.json")).object();
+        computer->area<peer::TodayArea>().today =
+            QJsonDocument::fromJson(testsupport::fixture("today.get-minimal.json")).object();
         testsupport::await(model->feed().refresh());
         QCOMPARE(card->title(), "Ready when you are");
         card->primary();

@@ -88,7 +88,8 @@ private slots:
         const auto &events = model->today()->events;
         QCOMPARE(model->eventTime(events.at(1).start, events.at(1).allDay), "All day");
         QCOMPARE(model->eventTime(events.at(0).start, events.at(0).allDay),
-                 QLocale().toString(QDateTime::fromSecsSinceEpoch(qint64(events.at(0).start)).time(), QLocale::ShortFormat));
+                 QLocale().toString(QDateTime::fromSecsSinceEpoch(qint64(events.at(0).start)).time(),
+                                    QLocale::ShortFormat));
 
         // "look.name" is read at every draw.
         platform::standardDefaults()->setValue(QStringLiteral("look.name"), QStringLiteral("Ann"));
@@ -203,11 +204,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent"); // empty: nothing sent
-        QTest::newRow("blanks and a line break around") << "  Buy milk\n" << "Buy milk";
-        QTest::newRow("inner spaces kept") << "\tCall  mum " << "Call  mum";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("line breaks only") << "\n\r\n" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks and a line break around") << "  Buy milk\n"
+                                                        << "Buy milk";
+        QTest::newRow("inner spaces kept") << "\tCall  mum "
+                                           << "Call  mum";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("line breaks only") << "\n\r\n"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void addingATask()
@@ -275,7 +281,8 @@ private slots:
         QTest::qWait(600);
         QCOMPARE(callsOf("task.toggle"), 1);
         // The toggle's request was carried out, and the failed add refreshed the feed it kept.
-        QVERIFY(computer->area<peer::TodayArea>().today.value("tasks").toArray().first().toObject().value("done").toBool());
+        QVERIFY(
+            computer->area<peer::TodayArea>().today.value("tasks").toArray().first().toObject().value("done").toBool());
         QCOMPARE(callsOf("today.get"), 2);
     }
 

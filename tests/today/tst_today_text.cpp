@@ -39,14 +39,21 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("line");
-        QTest::newRow("en_US") << "en_US" << "Thursday, December 19";
-        QTest::newRow("en_GB") << "en_GB" << "Thursday, 19 December";
-        QTest::newRow("de_DE") << "de_DE" << "Donnerstag, 19. Dezember";
+        QTest::newRow("en_US") << "en_US"
+                               << "Thursday, December 19";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "Thursday, 19 December";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "Donnerstag, 19. Dezember";
         // Where cutting the year out of a long date goes wrong.
-        QTest::newRow("hu_HU") << "hu_HU" << "december 19., csütörtök";
-        QTest::newRow("zh_CN") << "zh_CN" << "12月19日星期四";
-        QTest::newRow("ja_JP") << "ja_JP" << "12月19日木曜日";
-        QTest::newRow("fr_FR") << "fr_FR" << "jeudi 19 décembre";
+        QTest::newRow("hu_HU") << "hu_HU"
+                               << "december 19., csütörtök";
+        QTest::newRow("zh_CN") << "zh_CN"
+                               << "12月19日星期四";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "12月19日木曜日";
+        QTest::newRow("fr_FR") << "fr_FR"
+                               << "jeudi 19 décembre";
     }
 
     void dateLines()
@@ -61,17 +68,28 @@ private slots:
         QTest::addColumn<int>("hour");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("greeting");
-        QTest::newRow("00:00") << 0 << "Ann" << "Good morning, Ann";
-        QTest::newRow("11:59") << 11 << "Ann" << "Good morning, Ann";
-        QTest::newRow("12:00") << 12 << "Ann" << "Good afternoon, Ann";
-        QTest::newRow("17:59") << 17 << "Ann" << "Good afternoon, Ann";
-        QTest::newRow("18:00") << 18 << "Ann" << "Good evening, Ann";
-        QTest::newRow("23:00") << 23 << "Ann" << "Good evening, Ann";
-        QTest::newRow("no name") << 9 << "" << "Good morning";
-        QTest::newRow("spaces only") << 9 << "   " << "Good morning";
-        QTest::newRow("tabs and spaces around") << 9 << "\t Ann  \t" << "Good morning, Ann";
-        QTest::newRow("line breaks are kept") << 9 << "\nAnn" << "Good morning, \nAnn";
-        QTest::newRow("inner space kept") << 9 << " Ann Lee " << "Good morning, Ann Lee";
+        QTest::newRow("00:00") << 0 << "Ann"
+                               << "Good morning, Ann";
+        QTest::newRow("11:59") << 11 << "Ann"
+                               << "Good morning, Ann";
+        QTest::newRow("12:00") << 12 << "Ann"
+                               << "Good afternoon, Ann";
+        QTest::newRow("17:59") << 17 << "Ann"
+                               << "Good afternoon, Ann";
+        QTest::newRow("18:00") << 18 << "Ann"
+                               << "Good evening, Ann";
+        QTest::newRow("23:00") << 23 << "Ann"
+                               << "Good evening, Ann";
+        QTest::newRow("no name") << 9 << ""
+                                 << "Good morning";
+        QTest::newRow("spaces only") << 9 << "   "
+                                     << "Good morning";
+        QTest::newRow("tabs and spaces around") << 9 << "\t Ann  \t"
+                                                << "Good morning, Ann";
+        QTest::newRow("line breaks are kept") << 9 << "\nAnn"
+                                              << "Good morning, \nAnn";
+        QTest::newRow("inner space kept") << 9 << " Ann Lee "
+                                          << "Good morning, Ann Lee";
     }
 
     void greetings()
@@ -87,10 +105,18 @@ private slots:
         QTest::addColumn<QString>("lookName");
         QTest::addColumn<QString>("recordName");
         QTest::addColumn<QString>("greeting");
-        QTest::newRow("the setting over the record") << "Ann" << "Bob" << "Good evening, Ann";
-        QTest::newRow("an empty setting") << "" << "Bob" << "Good evening, Bob";
-        QTest::newRow("spaces greet nobody") << "  " << "Bob" << "Good evening";
-        QTest::newRow("both empty") << "" << "" << "Good evening";
+        QTest::newRow("the setting over the record") << "Ann"
+                                                     << "Bob"
+                                                     << "Good evening, Ann";
+        QTest::newRow("an empty setting") << ""
+                                          << "Bob"
+                                          << "Good evening, Bob";
+        QTest::newRow("spaces greet nobody") << "  "
+                                             << "Bob"
+                                             << "Good evening";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Good evening";
     }
 
     void whomTheHeaderGreets()
@@ -178,12 +204,18 @@ private slots:
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("dueLine"); // empty: none
         QTest::addColumn<bool>("star");
-        QTest::newRow("not overdue keeps its due text to itself") << false << false << false << "Today 18:00" << "" << false;
-        QTest::newRow("overdue, tomorrow") << false << false << true << "Tomorrow" << "Due tomorrow" << false;
-        QTest::newRow("overdue, yesterday") << false << false << true << "Yesterday 17:00" << "Due yesterday 17:00" << false;
-        QTest::newRow("overdue with no due text") << false << false << true << "" << "Due " << false;
-        QTest::newRow("priority, open: star") << false << true << false << "" << "" << true;
-        QTest::newRow("priority, done: no star") << true << true << false << "" << "" << false;
+        QTest::newRow("not overdue keeps its due text to itself") << false << false << false << "Today 18:00"
+                                                                  << "" << false;
+        QTest::newRow("overdue, tomorrow") << false << false << true << "Tomorrow"
+                                           << "Due tomorrow" << false;
+        QTest::newRow("overdue, yesterday") << false << false << true << "Yesterday 17:00"
+                                            << "Due yesterday 17:00" << false;
+        QTest::newRow("overdue with no due text") << false << false << true << ""
+                                                  << "Due " << false;
+        QTest::newRow("priority, open: star") << false << true << false << ""
+                                              << "" << true;
+        QTest::newRow("priority, done: no star") << true << true << false << ""
+                                                 << "" << false;
     }
 
     void taskLines()
