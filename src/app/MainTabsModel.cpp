@@ -50,7 +50,7 @@ void MainTabsModel::setTab(int tab)
         return;
     m_tab = tab;
     emit tabChanged();
-    Haptics::current().selection();
+    platform::Haptics::shared().selection();
 }
 
 QStringList MainTabsModel::titles() const

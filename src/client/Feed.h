@@ -179,7 +179,7 @@ QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeou
         co_return false;
     if (!alreadyDone) {
         setNotice(failure);
-        Haptics::current().notify(Haptics::Notice::Warning);
+        platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
     }
     co_await refreshWith(cancel);
     co_return alreadyDone;

@@ -2,7 +2,6 @@
 
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
-#include "platform/SecretServiceStore.h"
 
 #include <QJSEngine>
 #include <QSysInfo>
@@ -17,8 +16,6 @@ const QString notACode = QStringLiteral(
 const QString codeExpired = QStringLiteral(
     "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.");
 const QString notSaved = QStringLiteral("The pairing couldn't be saved on this iPhone. Try again.");
-
-LinkClient *installed = nullptr;
 
 std::optional<LinkEndpoint> readStoredEndpoint()
 {
@@ -70,19 +67,6 @@ QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session)
 }
 
 } // namespace
-
-LinkClient &LinkClient::shared()
-{
-    if (installed)
-        return *installed;
-    static auto *client = new LinkClient(std::make_shared<platform::SecretServiceStore>());
-    return *client;
-}
-
-void LinkClient::install(LinkClient *client)
-{
-    installed = client;
-}
 
 LinkClient *LinkClient::create(QQmlEngine *, QJSEngine *)
 {

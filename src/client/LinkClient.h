@@ -9,6 +9,7 @@
 #include "link/LinkSession.h"
 #include "link/RelayingTransport.h"
 #include "link/SharedPairing.h"
+#include "platform/Shared.h"
 #include "wire/AssistantRecords.h"
 #include "wire/PairingRecords.h"
 #include "wire/TodayRecords.h"
@@ -23,8 +24,8 @@
 // The program's one connection to the paired computer: it restores the pairing at start, makes
 // typed calls of the link protocol, follows reachability and the host that last answered, and
 // pairs, unpairs and refreshes the route. Main thread only; published properties change only
-// when their value does.
-class LinkClient : public QObject
+// when their value does. main() chooses its secret store and puts it in place for the run.
+class LinkClient : public QObject, public platform::Shared<LinkClient>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,10 +42,7 @@ public:
     enum class Reach { Unknown, Connected, Unreachable, Refused };
     Q_ENUM(Reach)
 
-    // The one client: the desktop's Secret Service keeps its secrets. Created on first use.
-    static LinkClient &shared();
-    // Tests install a client of their own (not owned); nullptr goes back to the program's own.
-    static void install(LinkClient *client);
+    // For QML: the shared client.
     static LinkClient *create(QQmlEngine *, QJSEngine *);
 
     explicit LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);

@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-using Status = CameraAccess::Status;
+using Status = platform::CameraAccess::Status;
 
 namespace {
 

@@ -244,25 +244,25 @@ private slots:
 
     void pollingRunsTheFeedWhileOnViewAndActive()
     {
-        FakeScenePhase phase(ScenePhase::Phase::Inactive);
+        FakeScenePhase phase(platform::ScenePhase::Phase::Inactive);
         Feed<TodayDTO> feed("today.get", 60, 5);
         PollingControl polling;
         polling.setFeed(&feed);
         polling.setShown(true); // on view while the scene is inactive: nothing yet
         QVERIFY(!feed.isPolling());
-        phase.setPhase(ScenePhase::Phase::Active);
+        phase.setPhase(platform::ScenePhase::Phase::Active);
         QVERIFY(feed.isPolling());
         QTRY_COMPARE(callsOf("today.get"), 1);
 
-        phase.setPhase(ScenePhase::Phase::Inactive);
+        phase.setPhase(platform::ScenePhase::Phase::Inactive);
         QVERIFY(!feed.isPolling());
-        phase.setPhase(ScenePhase::Phase::Active); // back: refreshes at once
+        phase.setPhase(platform::ScenePhase::Phase::Active); // back: refreshes at once
         QTRY_COMPARE(callsOf("today.get"), 2);
 
         polling.setShown(false);
         QVERIFY(!feed.isPolling());
-        phase.setPhase(ScenePhase::Phase::Background);
-        phase.setPhase(ScenePhase::Phase::Active); // active while off view: stays stopped
+        phase.setPhase(platform::ScenePhase::Phase::Background);
+        phase.setPhase(platform::ScenePhase::Phase::Active); // active while off view: stays stopped
         QVERIFY(!feed.isPolling());
         polling.setShown(true);
         QVERIFY(feed.isPolling());

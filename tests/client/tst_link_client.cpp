@@ -34,7 +34,7 @@ QString codeFor(const peer::TestComputer &computer, const QList<QString> &hosts,
 
 } // namespace
 
-// Each test makes its own clients over the fixture's keychain; none is installed.
+// Each test makes its own clients over the fixture's keychain; none is put in place as the shared one.
 class LinkClientTest : public QObject, testsupport::ComputerFixture
 {
     Q_OBJECT

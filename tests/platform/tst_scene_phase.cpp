@@ -6,7 +6,7 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QtTest>
 
-using Phase = ScenePhase::Phase;
+using Phase = platform::ScenePhase::Phase;
 
 class ScenePhaseTest : public QObject
 {
@@ -15,7 +15,7 @@ class ScenePhaseTest : public QObject
 private slots:
     void followsTheWindows()
     {
-        DesktopScenePhase phase;
+        platform::DesktopScenePhase phase;
         QCOMPARE(phase.phase(), Phase::Background); // no window yet
 
         QWindow window;
@@ -39,11 +39,11 @@ private slots:
 
     void losingFocusKeepsItActive()
     {
-        DesktopScenePhase phase;
+        platform::DesktopScenePhase phase;
         QWindow window;
         window.show();
         QTRY_COMPARE(phase.phase(), Phase::Active);
-        QSignalSpy changes(&phase, &ScenePhase::phaseChanged);
+        QSignalSpy changes(&phase, &platform::ScenePhase::phaseChanged);
 
         // The window system says the program lost focus: a shown window keeps it active.
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive, true);
