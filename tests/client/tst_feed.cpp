@@ -5,6 +5,7 @@
 
 #include "client/Feed.h"
 #include "client/Polling.h"
+#include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>

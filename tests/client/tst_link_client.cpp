@@ -3,6 +3,8 @@
 
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
+#include "wire/AssistantRecords.h"
+#include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -254,6 +256,14 @@ private slots:
         QCOMPARE(names.count(), 1);
         QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
         QCOMPARE(names.count(), 1); // the same record teaches nothing new
+
+        QJsonObject assistant = QJsonDocument::fromJson(testsupport::fixture("assistant.get-full.json")).object();
+        assistant.insert("name", "Wren");
+        computer->answer("assistant.get", Outcome::success(assistant));
+        QCOMPARE(waitSettled(client->call<AssistantDTO>("assistant.get", {}, 5)).kind(), "value");
+        QCOMPARE(stored("words.assistant"), QVariant("Wren"));
+        QCOMPARE(stored("words.computer"), QVariant("PC"));
+        QCOMPARE(names.count(), 2);
     }
 
     void unpairsAtOnceWhileUnreachable()

@@ -114,20 +114,20 @@ private slots:
 
     void decodeIntoRecords()
     {
-        QCOMPARE(JSONValue::read("{\"message\":\"hi\",\"more\":1}").decode<NoteDTO>().message, "hi");
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue::read("{\"message\":null}").decode<NoteDTO>());
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue().decode<NoteDTO>());
-        QVERIFY(!JSONValue().decode<std::optional<NoteDTO>>());
+        QCOMPARE(wire::decodeResult<NoteDTO>(JSONValue::read("{\"message\":\"hi\",\"more\":1}")).message, "hi");
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<NoteDTO>(JSONValue::read("{\"message\":null}")));
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<NoteDTO>(JSONValue()));
+        QVERIFY(!wire::decodeResult<std::optional<NoteDTO>>(JSONValue()));
         const JSONValue any = JSONValue::read("[1,{\"a\":\"b\"}]");
-        QCOMPARE(any.decode<JSONValue>(), any);
+        QCOMPARE(wire::decodeResult<JSONValue>(any), any);
     }
 
     void integerFieldsFollowTheDoubleRule()
     {
-        QCOMPARE(JSONValue::read("{\"url\":\"u\",\"mailbox\":\"m\"}").decode<RelayInfoDTO>().mailbox, "m");
+        QCOMPARE(wire::decodeResult<RelayInfoDTO>(JSONValue::read("{\"url\":\"u\",\"mailbox\":\"m\"}")).mailbox, "m");
         const auto hello = [](const char *version) {
-            return JSONValue::read(QByteArray("{\"app\":\"Kestrel\",\"name\":\"n\",\"version\":") + version + "}")
-                .decode<HelloDTO>();
+            return wire::decodeResult<HelloDTO>(
+                JSONValue::read(QByteArray("{\"app\":\"Kestrel\",\"name\":\"n\",\"version\":") + version + "}"));
         };
         QCOMPARE(hello("7.0").version, 7);
         QVERIFY_THROWS_EXCEPTION(wire::DecodeError, hello("7.25"));

@@ -185,7 +185,7 @@ private slots:
         json::parse(json); // well-formed
         QCOMPARE(wire::decode<Sample>(json).whole, 9007199254740993);
         // On the result path every number has been a double first.
-        QCOMPARE(JSONValue::read(json).decode<Sample>().whole, 9007199254740992);
+        QCOMPARE(wire::decodeResult<Sample>(JSONValue::read(json)).whole, 9007199254740992);
     }
 
     void equalityIsMemberWise()
