@@ -8,6 +8,18 @@
 
 using Phase = platform::ScenePhase::Phase;
 
+namespace {
+
+// Delivers what the window system has queued and what the phase scheduled in answer to it.
+void settle()
+{
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 class ScenePhaseTest : public QObject
 {
     Q_OBJECT
@@ -23,10 +35,17 @@ private slots:
         window.show();
         QTRY_COMPARE(phase.phase(), Phase::Active);
 
-        QWindow other; // a second window changes nothing while the first is shown
+        // A second window changes nothing while the first is shown, not even for a moment.
+        QSignalSpy changes(&phase, &platform::ScenePhase::phaseChanged);
+        QWindow other;
+        other.resize(100, 100);
         other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        settle();
         other.hide();
-        QTRY_COMPARE(phase.phase(), Phase::Active);
+        settle();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(phase.phase(), Phase::Active);
 
         window.hide();
         QTRY_COMPARE(phase.phase(), Phase::Background);
