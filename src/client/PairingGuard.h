@@ -44,7 +44,8 @@ QCoro::Task<T> PairingGuard::operator()(QCoro::Task<T> step) const
     std::optional<T> result;
     std::exception_ptr failure;
     try {
-        result.emplace(co_await std::move(step));
+        T value = co_await std::move(step);
+        result.emplace(std::move(value));
     } catch (...) {
         failure = std::current_exception();
     }
