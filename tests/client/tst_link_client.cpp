@@ -410,6 +410,20 @@ private slots:
         QCOMPARE(client->endpoint()->hosts, pairedHosts());
         QCOMPARE(client->workingHost(), computer->host(1));
     }
+
+    void anAddressAnsweringAfterUnpairingIsNotAdded()
+    {
+        const auto client = pairedClient();
+        computer->fault("anywhere.hosts", Fault::delay(300));
+        auto adding = client->addHost(computer->host(2));
+        QTRY_COMPARE(callsOf("anywhere.hosts"), 1); // the sealed probe is on its way
+        client->unpair();
+        QCOMPARE(*waitSettled(std::move(adding)).value, false);
+        QVERIFY(!client->isPaired());
+        QVERIFY(!client->workingHost());
+        QVERIFY(!stored("endpoint").isValid());
+        QVERIFY(!stored("workingHost").isValid());
+    }
 };
 
 QTEST_GUILESS_MAIN(LinkClientTest)
