@@ -12,12 +12,6 @@ AppLook::AppLook()
     m_name = defaults->value(nameKey, QString()).toString();
 }
 
-AppLook &AppLook::shared()
-{
-    static AppLook *look = new AppLook;
-    return *look;
-}
-
 AppLook *AppLook::create(QQmlEngine *, QJSEngine *)
 {
     AppLook *look = &shared();

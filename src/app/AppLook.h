@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +11,7 @@ class QJSEngine;
 
 // The chosen look, one instance for the whole run. Every assignment is stored at once under its
 // key in the standard defaults and then raises `version`, so whatever observes the look redraws.
-class AppLook : public QObject
+class AppLook : public QObject, public platform::Shared<AppLook, AppLook>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,8 +26,7 @@ public:
     static inline const QString accentKey = QStringLiteral("look.accent");
     static inline const QString nameKey = QStringLiteral("look.name");
 
-    // Created on first use from what is stored.
-    static AppLook &shared();
+    // For QML: the shared look (the program's own is made on first use from what is stored).
     static AppLook *create(QQmlEngine *, QJSEngine *);
 
     QString background() const { return m_background; }
@@ -44,6 +45,7 @@ signals:
     void versionChanged();
 
 private:
+    friend class platform::Shared<AppLook, AppLook>;
     friend struct AppLookTestAccess; // tests make fresh instances to check the first read
     AppLook();
     void save(const QString &key, const QString &value, void (AppLook::*fieldChanged)());

@@ -1,7 +1,7 @@
 #include "app/MainTabsModel.h"
 
 #include "client/LinkClient.h"
-#include "client/Words.h"
+#include "link/Words.h"
 #include "link/LinkFailure.h"
 #include "platform/Haptics.h"
 
@@ -18,7 +18,7 @@ QString MainTabsModel::title(int tag)
     case 1:
         return Words::assistant();
     case 2:
-        return computerWord();
+        return Words::computer();
     case 3:
         return tr("Music");
     case 4:
@@ -35,7 +35,7 @@ QString MainTabsModel::symbol(int tag)
     case 1:
         return QStringLiteral("circle.hexagongrid.circle.fill");
     case 2:
-        return computerWord() == QLatin1String("PC") ? QStringLiteral("pc") : QStringLiteral("desktopcomputer");
+        return Words::computer() == QLatin1String("PC") ? QStringLiteral("pc") : QStringLiteral("desktopcomputer");
     case 3:
         return QStringLiteral("music.note");
     case 4:
@@ -50,7 +50,7 @@ void MainTabsModel::setTab(int tab)
         return;
     m_tab = tab;
     emit tabChanged();
-    Haptics::current().selection();
+    platform::Haptics::shared().selection();
 }
 
 QStringList MainTabsModel::titles() const

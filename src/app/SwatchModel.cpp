@@ -85,6 +85,6 @@ void SwatchModel::pick(int row)
 {
     if (row < 0 || row >= m_list.size())
         return;
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     emit picked(m_list.at(row).id);
 }

@@ -4,6 +4,8 @@
 #include "support/FakeCameraAccess.h"
 #include "support/RecordingHaptics.h"
 
+#include "platform/ScenePhase.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -78,7 +80,10 @@ private slots:
     {
         RecordingHaptics haptics;
         FakeCameraAccess camera;
-        camera.state = CameraAccess::Status::Authorized;
+        camera.state = platform::CameraAccess::Status::Authorized;
+        // The program's own phase, from its windows, as main() puts it in place.
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace(phase);
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

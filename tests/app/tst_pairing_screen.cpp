@@ -6,14 +6,12 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 
-using Status = CameraAccess::Status;
+using Status = platform::CameraAccess::Status;
 
 namespace {
 
@@ -24,19 +22,6 @@ const QString expired = QStringLiteral(
 const QString notSaved = QStringLiteral("The pairing couldn't be saved on this iPhone. Try again.");
 const QString unreachable = QStringLiteral(
     "Can't reach your Mac. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
-
-// Every file under `folder` whose bytes contain `needle`.
-QStringList filesHolding(const QString &folder, const QByteArray &needle)
-{
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-            found << file.fileName();
-    }
-    return found;
-}
 
 // Receives the addresses the program opens with the system.
 class OpenedUrls : public QObject
@@ -197,15 +182,15 @@ private slots:
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
         QCOMPARE(callsOf("pair.confirm"), 1);
 
-        // The code is kept nowhere: no property holds it, no file under the home has it or its key.
+        // The code is kept nowhere: no property holds it, no file the program writes has it or its key.
         for (int i = 0; i < model.metaObject()->propertyCount(); ++i)
             QVERIFY(!model.metaObject()->property(i).read(&model).toString().contains(code.mid(4)));
         QVERIFY(model.dynamicPropertyNames().isEmpty());
-        const QString home = QDir::homePath();
-        QCOMPARE(filesHolding(home, code.mid(4).toUtf8()), QStringList());
-        QCOMPARE(filesHolding(home, computer->key().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
+        using testsupport::filesHolding;
+        QCOMPARE(filesHolding(code.mid(4).toUtf8()), QStringList());
+        QCOMPARE(filesHolding(computer->key().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
                  QStringList());
-        QCOMPARE(filesHolding(home, computer->key().toBase64()), QStringList());
+        QCOMPARE(filesHolding(computer->key().toBase64()), QStringList());
     }
 
     void pairingFailures_data()

@@ -4,6 +4,8 @@
 
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
+#include "wire/AssistantRecords.h"
+#include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -35,7 +37,7 @@ QString codeFor(const peer::TestComputer &computer, const QList<QString> &hosts,
 
 } // namespace
 
-// Each test makes its own clients over the fixture's keychain; none is installed.
+// Each test makes its own clients over the fixture's keychain; none is put in place as the shared one.
 class LinkClientTest : public QObject, testsupport::ComputerFixture
 {
     Q_OBJECT
@@ -256,6 +258,14 @@ private slots:
         QCOMPARE(names.count(), 1);
         QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
         QCOMPARE(names.count(), 1); // the same record teaches nothing new
+
+        QJsonObject assistant = QJsonDocument::fromJson(testsupport::fixture("assistant.get-full.json")).object();
+        assistant.insert("name", "Wren");
+        computer->answer("assistant.get", Outcome::success(assistant));
+        QCOMPARE(waitSettled(client->call<AssistantDTO>("assistant.get", {}, 5)).kind(), "value");
+        QCOMPARE(stored("words.assistant"), QVariant("Wren"));
+        QCOMPARE(stored("words.computer"), QVariant("PC"));
+        QCOMPARE(names.count(), 2);
     }
 
     void unpairsAtOnceWhileUnreachable()
@@ -403,6 +413,20 @@ private slots:
         QVERIFY(!impostor.requests("/hello").isEmpty());
         QCOMPARE(client->endpoint()->hosts, pairedHosts());
         QCOMPARE(client->workingHost(), computer->host(1));
+    }
+
+    void anAddressAnsweringAfterUnpairingIsNotAdded()
+    {
+        const auto client = pairedClient();
+        computer->fault("anywhere.hosts", Fault::delay(300));
+        auto adding = client->addHost(computer->host(2));
+        QTRY_COMPARE(callsOf("anywhere.hosts"), 1); // the sealed probe is on its way
+        client->unpair();
+        QCOMPARE(*waitSettled(std::move(adding)).value, false);
+        QVERIFY(!client->isPaired());
+        QVERIFY(!client->workingHost());
+        QVERIFY(!stored("endpoint").isValid());
+        QVERIFY(!stored("workingHost").isValid());
     }
 };
 

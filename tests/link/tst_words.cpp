@@ -1,4 +1,4 @@
-#include "client/Words.h"
+#include "link/Words.h"
 #include "platform/Defaults.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,5 @@
-#include "client/Words.h"
+#include "link/Words.h"
 
-#include "link/LinkFailure.h"
 #include "platform/Defaults.h"
 
 #include <QTextBoundaryFinder>
@@ -8,7 +7,20 @@
 namespace {
 const QString computerKey = QStringLiteral("words.computer");
 const QString assistantKey = QStringLiteral("words.assistant");
+const QString mac = QStringLiteral("Mac");
+const QString pc = QStringLiteral("PC");
 } // namespace
+
+QString Words::computer()
+{
+    const QString stored = platform::standardDefaults()->value(computerKey).toString();
+    return stored.isEmpty() ? mac : stored;
+}
+
+QString Words::computerOfKind(const std::optional<QString> &kind)
+{
+    return kind == QLatin1String("windows") ? pc : mac;
+}
 
 QString Words::assistant()
 {
@@ -16,15 +28,13 @@ QString Words::assistant()
     const QString stored = defaults->value(assistantKey).toString();
     if (!stored.isEmpty())
         return stored;
-    return defaults->value(computerKey).toString() == QLatin1String("PC") ? QStringLiteral("Halden")
-                                                                           : QStringLiteral("Quill");
+    return defaults->value(computerKey).toString() == pc ? QStringLiteral("Halden") : QStringLiteral("Quill");
 }
 
 bool Words::learn(const std::optional<QString> &computer, const std::optional<QString> &assistantName)
 {
     bool changed = false;
-    if (computer && (*computer == QLatin1String("PC") || *computer == QLatin1String("Mac"))
-        && *computer != computerWord()) {
+    if (computer && (*computer == pc || *computer == mac) && *computer != Words::computer()) {
         platform::standardDefaults()->setValue(computerKey, *computer);
         changed = true;
     }
@@ -36,6 +46,13 @@ bool Words::learn(const std::optional<QString> &computer, const std::optional<QS
         }
     }
     return changed;
+}
+
+void Words::forget()
+{
+    const auto defaults = platform::standardDefaults();
+    defaults->remove(computerKey);
+    defaults->remove(assistantKey);
 }
 
 QString Words::leftGraphemes(const QString &text, int count)

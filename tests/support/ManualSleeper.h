@@ -1,0 +1,77 @@
+#pragma once
+
+#include "link/CancelToken.h"
+
+#include <QList>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include <chrono>
+#include <memory>
+
+namespace testsupport {
+
+// A sleep seam the test drives: every sleep asked for is written down and waits until the test
+// wakes it or its token is cancelled (it then ends with Cancelled, as sleepFor does). Either way
+// the sleeper resumes from the event loop, never inside the call that ended it. Sleeps still
+// waiting when the sleeper goes away stay asleep until cancelled.
+class ManualSleeper
+{
+public:
+    // For FeedBase::setSleeper and the like.
+    Sleeper sleeper() const
+    {
+        return [state = m_state](std::chrono::milliseconds duration, CancelToken cancel) {
+            return sleep(state, duration, std::move(cancel));
+        };
+    }
+
+    // Every duration asked for, in order.
+    const QList<std::chrono::milliseconds> &asked() const { return m_state->asked; }
+    // Sleeps waiting now.
+    qsizetype waiting() const { return m_state->waiting.size(); }
+    // Sleeps that ended by cancellation.
+    int cancelled() const { return m_state->cancelled; }
+
+    // Ends the oldest waiting sleep as if its time had passed. False when none waits.
+    bool wake()
+    {
+        if (m_state->waiting.isEmpty())
+            return false;
+        m_state->waiting.takeFirst()->start(0);
+        return true;
+    }
+
+private:
+    struct State
+    {
+        QList<std::chrono::milliseconds> asked;
+        QList<QTimer *> waiting;
+        int cancelled = 0;
+    };
+
+    static QCoro::Task<void> sleep(std::shared_ptr<State> state, std::chrono::milliseconds duration,
+                                   CancelToken cancel)
+    {
+        cancel.check();
+        state->asked.append(duration);
+        QTimer end;
+        end.setSingleShot(true);
+        state->waiting.append(&end);
+        const auto registration = cancel.onCancel([state, &end] {
+            state->waiting.removeOne(&end);
+            if (!end.isActive())
+                end.start(0);
+        });
+        co_await qCoro(&end, &QTimer::timeout);
+        if (cancel.isCancelled()) {
+            ++state->cancelled;
+            throw Cancelled();
+        }
+    }
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+} // namespace testsupport
