@@ -5,7 +5,7 @@
 #include <QList>
 #include <QTimer>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include <chrono>
 #include <memory>
@@ -60,11 +60,13 @@ private:
         end.setSingleShot(true);
         state->waiting.append(&end);
         const auto registration = cancel.onCancel([state, &end] {
-            state->waiting.removeOne(&end);
-            if (!end.isActive())
+            if (state->waiting.removeOne(&end))
                 end.start(0);
         });
-        co_await qCoro(&end, &QTimer::timeout);
+        // Asleep "for a day" until woken or cancelled, which restart it at 0. The timer's own
+        // awaiter, not qCoro(): Qt passes timeout()'s private tag as a null pointer.
+        end.start(std::chrono::hours(24));
+        co_await end;
         if (cancel.isCancelled()) {
             ++state->cancelled;
             throw Cancelled();
