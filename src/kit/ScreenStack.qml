@@ -61,6 +61,7 @@ Item {
                 Text {
                     id: backTitle
 
+                    objectName: "stackBackTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, backButton.width - 2 * Spacing.row)
                     text: views.depth > 1 ? views.get(views.depth - 2).title : ""

@@ -86,6 +86,18 @@ private slots:
         QCOMPARE(texts(shownItem(window, "tabPage2"), QStringLiteral("screenTitle")), QStringList{"Mac"});
         QVERIFY(!shownItem(window, "tabPage0"));
         QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
+
+        // More's stack opens a screen over its first and goes back to it.
+        click(shownItem(window, "tab4"));
+        QQuickItem *more = shownItem(window, "tabPage4");
+        QVERIFY(more);
+        QVERIFY(QMetaObject::invokeMethod(more, "open", Q_ARG(QVariant, QStringLiteral("settings")),
+                                          Q_ARG(QVariant, QVariant())));
+        QTRY_COMPARE(texts(more, QStringLiteral("stackTitle")), QStringList{"Settings"});
+        QTRY_VERIFY(!testsupport::findItem(more, QStringLiteral("stackViews"))->property("busy").toBool());
+        screenshot(window, QStringLiteral("stack.png"));
+        click(testsupport::findItem(more, QStringLiteral("stackBack")));
+        QTRY_COMPARE(more->property("depth").toInt(), 1);
     }
 };
 

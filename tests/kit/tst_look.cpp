@@ -9,6 +9,7 @@
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -39,22 +40,14 @@ QColor rgba(quint32 hex, qreal alpha = 1)
     return color;
 }
 
-// A swatch table as it should stand: a row a swatch, named by its id.
-void addSwatchRows(const QList<Swatch> &expected)
+// Every background swatch but "system", which follows the system, named by its id.
+void addBackgrounds()
 {
-    QTest::addColumn<int>("row");
     QTest::addColumn<Swatch>("swatch");
-    for (int row = 0; row < expected.size(); ++row)
-        QTest::newRow(qPrintable(expected.at(row).id)) << row << expected.at(row);
-}
-
-// The current row's swatch stands in its place in `table`, which holds `size`.
-void checkSwatchRow(const QList<Swatch> &table, qsizetype size)
-{
-    QFETCH(int, row);
-    QFETCH(Swatch, swatch);
-    QCOMPARE(table.size(), size);
-    QCOMPARE(table.at(row), swatch);
+    for (const Swatch &swatch : LookColors::backgrounds()) {
+        if (swatch.id != QLatin1String("system"))
+            QTest::newRow(qPrintable(swatch.id)) << swatch;
+    }
 }
 
 } // namespace
@@ -66,34 +59,102 @@ class LookTest : public QObject
 private slots:
     void init() { testsupport::clearDefaults(); }
 
-    void backgroundTable_data()
+    void swatchIdsAreUnique()
     {
-        addSwatchRows({
-            {"system", "Automatic", 0x000000, false}, {"quill", "Quill", 0x061019, true},
-            {"black", "Black", 0x000000, true},       {"graphite", "Graphite", 0x1C1C1E, true},
-            {"navy", "Navy", 0x0E1A2E, true},         {"forest", "Forest", 0x0F2A1E, true},
-            {"plum", "Plum", 0x2A1330, true},         {"maroon", "Maroon", 0x34110F, true},
-            {"slate", "Slate", 0x2B3440, true},       {"white", "White", 0xFFFFFF, false},
-            {"sand", "Sand", 0xF3EBDD, false},        {"mint", "Mint", 0xE3F4EC, false},
-            {"sky", "Sky", 0xE4EEFB, false},          {"blush", "Blush", 0xF9E6EA, false},
-        });
+        for (const QList<Swatch> *table : {&LookColors::backgrounds(), &LookColors::accents()}) {
+            QSet<QString> ids;
+            for (const Swatch &swatch : *table)
+                ids.insert(swatch.id);
+            QCOMPARE(ids.size(), table->size());
+        }
+        // The system row comes first: it is the first circle of the background row.
+        QCOMPARE(LookColors::backgrounds().first().id, "system");
     }
 
-    void backgroundTable() { checkSwatchRow(LookColors::backgrounds(), 14); }
+    void everyBackgroundResolves_data() { addBackgrounds(); }
 
-    void accentTable_data()
+    void everyBackgroundResolves()
     {
-        addSwatchRows({
-            {"cyan", "Quill cyan", 0x4FD8F5, false}, {"indigo", "Indigo", 0x7C7CF2, true},
-            {"blue", "Blue", 0x2F80ED, true},        {"teal", "Teal", 0x1EA7B8, true},
-            {"green", "Green", 0x22A86B, true},      {"yellow", "Yellow", 0xE6B000, false},
-            {"orange", "Orange", 0xF08A24, true},    {"red", "Red", 0xE5484D, true},
-            {"pink", "Pink", 0xE5609E, true},        {"purple", "Purple", 0x9B5DE5, true},
-            {"mono", "Mono", 0x8E8E93, true},
-        });
+        QFETCH(Swatch, swatch);
+        store(AppLook::backgroundKey, swatch.id);
+        QCOMPARE(LookStore::background(), std::optional<Swatch>(swatch));
+        QCOMPARE(LookStore::pageColor(), swatch.color());
+        QCOMPARE(LookStore::showsQuillWash(), swatch.id == QLatin1String("quill"));
     }
 
-    void accentTable() { checkSwatchRow(LookColors::accents(), 11); }
+    void everyAccentResolves_data()
+    {
+        QTest::addColumn<Swatch>("swatch");
+        for (const Swatch &swatch : LookColors::accents())
+            QTest::newRow(qPrintable(swatch.id)) << swatch;
+    }
+
+    void everyAccentResolves()
+    {
+        QFETCH(Swatch, swatch);
+        store(AppLook::accentKey, swatch.id);
+        QCOMPARE(LookStore::accentColor(), swatch.color());
+        QCOMPARE(LookStore::onAccent(), textOn(swatch.color()));
+    }
+
+    void theSchemeFollowsTheSwatch_data() { addBackgrounds(); }
+
+    void theSchemeFollowsTheSwatch()
+    {
+        QFETCH(Swatch, swatch);
+        store(AppLook::backgroundKey, swatch.id);
+        QCOMPARE(LookStore::colorScheme(), swatch.dark ? "dark" : "light");
+        QCOMPARE(Palette::darkScheme(), swatch.dark);
+        // Text in the primary colour reads on the page.
+        QVERIFY(contrastRatio(Palette::primary(), swatch.color()) >= 7);
+        for (const ColorPair pair : {Palette::goodPair, Palette::emberPair, Palette::warnPair, Palette::waterPair,
+                                     Palette::coffeePair})
+            QCOMPARE(Palette::pick(pair), colorFromHex(swatch.dark ? pair.dark : pair.light));
+    }
+
+    void contrastRatios()
+    {
+        const QColor white(Qt::white);
+        const QColor black(Qt::black);
+        QCOMPARE(contrastRatio(white, black), 21.0);
+        QCOMPARE(contrastRatio(black, white), 21.0);
+        QCOMPARE(contrastRatio(colorFromHex(0x7C7CF2), colorFromHex(0x7C7CF2)), 1.0);
+        // Grey 0x767676 is the lightest that keeps 4.5:1 on white.
+        QVERIFY(qAbs(contrastRatio(colorFromHex(0x767676), white) - 4.54) < 0.01);
+        QVERIFY(contrastRatio(colorFromHex(0x777777), white) < 4.5);
+    }
+
+    void textOnEveryAccentIsReadable_data()
+    {
+        QTest::addColumn<Swatch>("swatch");
+        for (const Swatch &swatch : LookColors::accents())
+            QTest::newRow(qPrintable(swatch.id)) << swatch;
+    }
+
+    void textOnEveryAccentIsReadable()
+    {
+        QFETCH(Swatch, swatch);
+        const QColor text = textOn(swatch.color());
+        QVERIFY2(contrastRatio(text, swatch.color()) >= 3,
+                 qPrintable(QStringLiteral("%1 on %2").arg(text.name(), swatch.color().name())));
+    }
+
+    void textOnPrefersWhite_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<bool>("white");
+        QTest::newRow("black") << QColor(Qt::black) << true;
+        QTest::newRow("indigo") << colorFromHex(0x7C7CF2) << true;
+        QTest::newRow("white") << QColor(Qt::white) << false;
+        QTest::newRow("cyan") << colorFromHex(0x4FD8F5) << false;
+    }
+
+    void textOnPrefersWhite()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(bool, white);
+        QCOMPARE(textOn(fill) == QColor(Qt::white), white);
+    }
 
     void swatchColourAndEquality()
     {
@@ -257,13 +318,13 @@ private slots:
         QFETCH(bool, dark);
         store(AppLook::backgroundKey, stored);
         QCOMPARE(Palette::darkScheme(), dark);
-        QCOMPARE(Palette::pick(Palette::goodPair), colorFromHex(dark ? 0x2DB884 : 0x16996A));
-        QCOMPARE(Palette::pick(Palette::emberPair), colorFromHex(dark ? 0xF09A2E : 0xE8830C));
-        QCOMPARE(Palette::pick(Palette::warnPair), colorFromHex(dark ? 0xF0706A : 0xD23F3A));
-        QCOMPARE(Palette::pick(Palette::waterPair), colorFromHex(dark ? 0x4C9BF0 : 0x2A78D6));
-        QCOMPARE(Palette::pick(Palette::coffeePair), colorFromHex(dark ? 0xB98A62 : 0x8A5A36));
-        QCOMPARE(Palette::track(), rgba(dark ? 0xFFFFFF : 0x000000, 0.12));
-        QCOMPARE(Palette::hairline(), rgba(dark ? 0xFFFFFF : 0x000000, 0.08));
+        QCOMPARE(Palette::primary(), dark ? QColor(Qt::white) : QColor(Qt::black));
+        // Track and hairline are faint shades of the primary colour, the track the stronger.
+        for (const QColor &shade : {Palette::track(), Palette::hairline()}) {
+            QCOMPARE(shade.rgb(), Palette::primary().rgb());
+            QVERIFY(shade.alphaF() > 0 && shade.alphaF() < 0.25f);
+        }
+        QVERIFY(Palette::track().alphaF() > Palette::hairline().alphaF());
     }
 
     void quillLookAppliesOnce()

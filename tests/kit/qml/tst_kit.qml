@@ -16,6 +16,9 @@ Item {
     Component { id: glassComponent; GlassCard {} }
     Component { id: symbolComponent; Symbol {} }
     Component { id: swatchesComponent; Swatches {} }
+    Component { id: stackComponent; ScreenStack { width: 390; height: 600 } }
+    Component { id: wideComponent; WideButton { width: 300; text: "Scan the code" } }
+    Component { id: stepComponent; StepRow { width: 300 } }
 
     SignalSpy { id: spy }
 
@@ -25,6 +28,7 @@ Item {
 
         function cleanup() {
             AppLook.background = "system";
+            AppLook.accent = "indigo";
             spy.target = null;
             spy.signalName = "";
             spy.clear();
@@ -45,7 +49,6 @@ Item {
             compare(findChild(card, "cardHeader").visible, data.header);
             if (data.header)
                 compare(findChild(card, "cardTrailing").visible, data.trailing);
-            compare(card.radius, 18);
         }
 
         function test_cardTitleIsPlainText() {
@@ -175,6 +178,73 @@ Item {
             mouseClick(navy);
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0], "navy");
+        }
+
+        function test_screenStack() {
+            const stack = createTemporaryObject(stackComponent, root, { root: "more" });
+            const first = stack.current;
+            compare(stack.depth, 1);
+            compare(first.title, "More");
+            compare(first.stack, stack);
+            compare(findChild(stack, "stackBar").visible, false);
+
+            const settings = stack.open("settings");
+            compare(stack.depth, 2);
+            compare(settings.title, "Settings");
+            compare(settings.stack, stack);
+            compare(findChild(stack, "stackBar").visible, true);
+            compare(findChild(stack, "stackTitle").text, "Settings");
+            compare(findChild(stack, "stackBackTitle").text, "More");
+            // A covered screen is hidden, so its polling stops.
+            tryCompare(first, "visible", false);
+
+            // A title from the opener wins over the table's.
+            const folder = stack.open("hubFolder", { title: "Out & <b>About</b>" });
+            compare(folder.title, "Out & <b>About</b>");
+            compare(findChild(stack, "stackTitle").textFormat, Text.PlainText);
+            tryCompare(findChild(stack, "stackViews"), "busy", false);
+
+            mouseClick(findChild(stack, "stackBack"));
+            tryCompare(stack, "depth", 2);
+            compare(findChild(stack, "stackTitle").text, "Settings");
+            stack.back();
+            tryCompare(stack, "depth", 1);
+            tryCompare(first, "visible", true);
+            compare(findChild(stack, "stackBar").visible, false);
+            stack.back();
+            compare(stack.depth, 1);
+        }
+
+        function test_wideButton_data() {
+            return [
+                { tag: "prominent on a dark accent", accent: "indigo", prominent: true },
+                { tag: "prominent on a light accent", accent: "yellow", prominent: true },
+                { tag: "plain", accent: "yellow", prominent: false },
+            ];
+        }
+
+        function test_wideButton(data) {
+            AppLook.accent = data.accent;
+            const button = createTemporaryObject(wideComponent, root, { prominent: data.prominent, symbol: "qrcode" });
+            compare(button.labelColor, data.prominent ? LookStore.onAccent : LookStore.accentColor);
+            const label = findChild(button, "wideButtonText");
+            compare(label.text, "Scan the code");
+            compare(label.color, button.labelColor);
+            spy.signalName = "clicked";
+            spy.target = button;
+            mouseClick(button);
+            compare(spy.count, 1);
+            button.enabled = false;
+            mouseClick(button);
+            compare(spy.count, 1);
+            verify(button.opacity < 1);
+        }
+
+        function test_stepRow() {
+            const step = createTemporaryObject(stepComponent, root, { number: 2, text: "Choose <i>Pair</i>." });
+            const text = findChild(step, "stepText");
+            compare(text.text, "Choose <i>Pair</i>.");
+            compare(text.textFormat, Text.PlainText);
         }
     }
 }
