@@ -5,7 +5,7 @@ import Kestrel.Kit
 // further screens with `stack.open(id)`), and the page background behind it.
 Item {
     property string title
-    property Item stack
+    property ScreenStack stack
 
     PageWash {
         anchors.fill: parent
