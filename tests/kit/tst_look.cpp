@@ -50,6 +50,14 @@ void addBackgrounds()
     }
 }
 
+// Every accent swatch, named by its id.
+void addAccents()
+{
+    QTest::addColumn<Swatch>("swatch");
+    for (const Swatch &swatch : LookColors::accents())
+        QTest::newRow(qPrintable(swatch.id)) << swatch;
+}
+
 } // namespace
 
 class LookTest : public QObject
@@ -82,12 +90,7 @@ private slots:
         QCOMPARE(LookStore::showsQuillWash(), swatch.id == QLatin1String("quill"));
     }
 
-    void everyAccentResolves_data()
-    {
-        QTest::addColumn<Swatch>("swatch");
-        for (const Swatch &swatch : LookColors::accents())
-            QTest::newRow(qPrintable(swatch.id)) << swatch;
-    }
+    void everyAccentResolves_data() { addAccents(); }
 
     void everyAccentResolves()
     {
@@ -124,12 +127,7 @@ private slots:
         QVERIFY(contrastRatio(colorFromHex(0x777777), white) < 4.5);
     }
 
-    void textOnEveryAccentIsReadable_data()
-    {
-        QTest::addColumn<Swatch>("swatch");
-        for (const Swatch &swatch : LookColors::accents())
-            QTest::newRow(qPrintable(swatch.id)) << swatch;
-    }
+    void textOnEveryAccentIsReadable_data() { addAccents(); }
 
     void textOnEveryAccentIsReadable()
     {
