@@ -1,8 +1,8 @@
 #include "app/RootModel.h"
 
-#include "app/QuillLook.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
+#include "kit/QuillLook.h"
 #include "platform/Defaults.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"

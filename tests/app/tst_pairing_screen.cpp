@@ -1,3 +1,4 @@
+#include "client/PairingFailures.h"
 #include "support/ClientFixture.h"
 #include "support/FakeCameraAccess.h"
 #include "support/RecordingHaptics.h"
@@ -15,13 +16,6 @@ using Status = platform::CameraAccess::Status;
 
 namespace {
 
-const QString notACode = QStringLiteral(
-    "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.");
-const QString expired = QStringLiteral(
-    "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.");
-const QString notSaved = QStringLiteral("The pairing couldn't be saved on this iPhone. Try again.");
-const QString unreachable = QStringLiteral(
-    "Can't reach your Mac. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
 
 // Receives the addresses the program opens with the system.
 class OpenedUrls : public QObject
@@ -145,8 +139,9 @@ private slots:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<bool>("attempted");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("junk") << "hello there" << true << notACode;
-        QTest::newRow("spaces") << "   " << true << notACode;
+        // Handed to the client as they stand, which refuses them.
+        QTest::newRow("junk") << "hello there" << true << pairingfailures::notACode;
+        QTest::newRow("spaces") << "   " << true << pairingfailures::notACode;
         QTest::newRow("empty") << "" << false << PairingModel::emptyClipboard;
     }
 
@@ -193,34 +188,14 @@ private slots:
         QCOMPARE(filesHolding(computer->key().toBase64()), QStringList());
     }
 
-    void pairingFailures_data()
+    // The client's failure texts have their table in its tests; here one of them stands for all.
+    void aFailedPairingShowsItsText()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("problem");
-        QTest::newRow("expired code") << "expired" << expired;
-        QTest::newRow("keychain refuses") << "keychain" << notSaved;
-        QTest::newRow("computer away") << "away" << unreachable;
-        QTest::newRow("computer's own refusal") << "refusal" << "Pairing is switched off <b>here</b>.";
-    }
-
-    void pairingFailures()
-    {
-        QFETCH(QString, fault);
-        QFETCH(QString, problem);
-        QString code = computer->pairingCode();
-        if (fault == QLatin1String("expired"))
-            computer->fault(QStringLiteral("pair.confirm"), peer::Fault::withStatus(401));
-        else if (fault == QLatin1String("keychain"))
-            store->available = false;
-        else if (fault == QLatin1String("refusal"))
-            computer->answer(QStringLiteral("pair.confirm"), peer::Outcome::refusal(problem));
-        else
-            computer.reset(); // nothing listens at the code's address any more
-
-        QGuiApplication::clipboard()->setText(code);
+        computer->fault(QStringLiteral("pair.confirm"), peer::Fault::withStatus(401));
+        QGuiApplication::clipboard()->setText(computer->pairingCode());
         PairingModel model;
         pasteAndWait(model);
-        QCOMPARE(model.problem(), problem);
+        QCOMPARE(model.problem(), pairingfailures::of(pairingfailures::Cause::Expired).text);
         QVERIFY(!client->isPaired());
         QCOMPARE(haptics->played, QList<QString>());
         // Ready to try again at once.

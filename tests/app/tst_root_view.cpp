@@ -2,10 +2,10 @@
 #include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
 
-#include "app/AppLook.h"
-#include "app/QuillLook.h"
 #include "app/RootModel.h"
 #include "camera/CameraAlerts.h"
+#include "kit/AppLook.h"
+#include "kit/QuillLook.h"
 #include "platform/Defaults.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"

@@ -1,4 +1,5 @@
 #include "areas/PairingArea.h"
+#include "PairingFailures.h"
 #include "support/ClientFixture.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 using peer::Fault;
 using peer::Outcome;
 using peer::Role;
+using Cause = pairingfailures::Cause;
 using Reach = LinkClient::Reach;
 using testsupport::restoredClient;
 
@@ -102,35 +104,34 @@ private slots:
 
     void pairingFailures_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Cause>("cause");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("not a code") << "junk" << "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.";
-        QTest::newRow("31-byte key") << "short" << "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.";
-        QTest::newRow("expired") << "401" << "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.";
-        QTest::newRow("unreachable") << "dead" << LinkFailure::unreachable().userText();
-        QTest::newRow("no keychain") << "nokeychain" << "The pairing couldn't be saved on this iPhone. Try again.";
+        for (const pairingfailures::Failure &failure : pairingfailures::all())
+            QTest::newRow(failure.name) << failure.cause << failure.text;
     }
 
     void pairingFailures()
     {
-        QFETCH(QString, kind);
+        QFETCH(Cause, cause);
         QFETCH(QString, shown);
         const auto client = restoredClient(store);
         const QString device = computer->device();
         QString text = code();
-        if (kind == "junk")
+        if (cause == Cause::NotACode)
             text = "  hello there ";
-        else if (kind == "short")
+        else if (cause == Cause::ShortKey)
             text = codeFor(*computer, pairedHosts(), computer->key().left(31));
-        else if (kind == "401")
+        else if (cause == Cause::Expired)
             computer->fault("pair.confirm", Fault::withStatus(401));
-        else if (kind == "dead")
+        else if (cause == Cause::Unreachable)
             computer = std::make_unique<peer::TestComputer>(); // nothing listens any more
-        else if (kind == "nokeychain")
+        else if (cause == Cause::NoKeychain)
             store->available = false;
+        else if (cause == Cause::Refusal)
+            computer->answer("pair.confirm", Outcome::refusal(pairingfailures::refusal));
 
         const auto paired = waitSettled(client->pair(text));
-        QCOMPARE(paired.kind(), kind == "dead" ? QString("unreachable") : QString("rejected"));
+        QCOMPARE(paired.kind(), cause == Cause::Unreachable ? QString("unreachable") : QString("rejected"));
         QCOMPARE(paired.failure->userText(), shown);
         QVERIFY(!client->isPaired());
         QCOMPARE(client->reach(), Reach::Unknown);

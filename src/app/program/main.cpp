@@ -13,12 +13,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Kestrel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_ClientPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_SensorsPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_AssistantPlugin)
+// Imports every QML module of the subsystems.
+#include "KestrelModules.h"
 
 int main(int argc, char **argv)
 {
