@@ -53,12 +53,9 @@ QJsonObject replyObject(const QByteArray &body)
 
 std::optional<int> integerStatus(const QJsonValue &value)
 {
-    try {
-        const qint64 status = wire::decodeValue<qint64>(value);
-        if (status >= std::numeric_limits<int>::min() && status <= std::numeric_limits<int>::max())
-            return static_cast<int>(status);
-    } catch (const wire::DecodeError &) {
-    }
+    const auto status = wire::tryDecode<qint64>(value);
+    if (status && *status >= std::numeric_limits<int>::min() && *status <= std::numeric_limits<int>::max())
+        return static_cast<int>(*status);
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "today/CheckInCardModel.h"
 
-#include "app/Format.h"
+#include "kit/Format.h"
 #include "platform/Haptics.h"
 
 #include <algorithm>
@@ -177,7 +177,7 @@ void CheckInCardModel::choose(const QString &key, std::optional<qint64> CheckInD
 {
     if (!m_feed->value())
         return;
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     const std::optional<qint64> next = CheckInRules::choose(shown().*field, value);
     m_feed->adjust([&](TodayDTO &day) { day.checkIn.*field = next; });
     send(key, next ? JSONValue(*next) : JSONValue(nullptr));
@@ -187,7 +187,7 @@ void CheckInCardModel::count(const QString &key, qint64 CheckInDTO::*field, int 
 {
     if (!m_feed->value())
         return;
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     const qint64 next = CheckInRules::afterTap(dot, shown().*field);
     m_feed->adjust([&](TodayDTO &day) { day.checkIn.*field = next; });
     send(key, JSONValue(next));

@@ -1,6 +1,6 @@
 #include "today/FocusCardModel.h"
 
-#include "app/Format.h"
+#include "kit/Format.h"
 #include "platform/Haptics.h"
 
 #include <algorithm>
@@ -118,7 +118,7 @@ QString FocusCardModel::clock() const
 
 void FocusCardModel::primary()
 {
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     sendAction(QStringLiteral("toggle"));
 }
 

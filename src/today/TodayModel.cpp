@@ -127,7 +127,7 @@ QString TodayModel::eventTime(double start, bool allDay) const
 
 void TodayModel::toggleTask(const QString &id)
 {
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     m_feed->adjust([&id](TodayDTO &day) { flipFirst(day.tasks, id); });
     act(m_feed, QStringLiteral("task.toggle"), naming(id));
 }
@@ -148,14 +148,14 @@ void TodayModel::addTask()
 
 void TodayModel::toggleHabit(const QString &id)
 {
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     m_feed->adjust([&id](TodayDTO &day) { flipFirst(day.habits, id); });
     act(m_feed, QStringLiteral("habit.toggle"), naming(id));
 }
 
 void TodayModel::completeReminder(const QString &id)
 {
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     act(m_feed, QStringLiteral("reminder.complete"), naming(id));
 }
 

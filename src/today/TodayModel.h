@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/KeyedList.h"
 #include "today/CheckInCardModel.h"
 #include "today/FocusCardModel.h"
 #include "wire/TodayRecords.h"
@@ -25,6 +26,11 @@ class TodayModel : public QObject
     Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(FocusCardModel *focus READ focus CONSTANT)
     Q_PROPERTY(CheckInCardModel *checkIn READ checkIn CONSTANT)
+    // The record's lists, row by row, in the order received.
+    Q_PROPERTY(KeyedListModel *tasks READ tasks CONSTANT)
+    Q_PROPERTY(KeyedListModel *habits READ habits CONSTANT)
+    Q_PROPERTY(KeyedListModel *events READ events CONSTANT)
+    Q_PROPERTY(KeyedListModel *reminders READ reminders CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QString newTask READ newTask WRITE setNewTask NOTIFY newTaskChanged)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
@@ -53,6 +59,10 @@ public:
     FeedBase *feedBase() const { return m_feed.get(); }
     FocusCardModel *focus() const { return m_focus; }
     CheckInCardModel *checkIn() const { return m_checkIn; }
+    KeyedListModel *tasks() const { return m_tasks; }
+    KeyedListModel *habits() const { return m_habits; }
+    KeyedListModel *events() const { return m_events; }
+    KeyedListModel *reminders() const { return m_reminders; }
     // The local time the header is worked out for; the system clock unless a test sets another.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -102,6 +112,10 @@ private:
     std::shared_ptr<Feed<TodayDTO>> m_feed;
     FocusCardModel *m_focus;
     CheckInCardModel *m_checkIn;
+    KeyedList<TaskDTO> *m_tasks;
+    KeyedList<HabitDTO> *m_habits;
+    KeyedList<EventDTO> *m_events;
+    KeyedList<ReminderDTO> *m_reminders;
     Clock m_clock;
     QString m_newTask;
 };

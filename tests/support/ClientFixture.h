@@ -48,14 +48,14 @@ protected:
     std::unique_ptr<peer::TestComputer> computer;
 };
 
-// The same with a LinkClient over the keychain, installed as the program's one client. A test
+// The same with a LinkClient over the keychain, in place as the program's one client. A test
 // starts it in init() and stops it in cleanup().
 class ClientFixture : protected ComputerFixture
 {
 protected:
     ~ClientFixture() { stop(); }
 
-    // startComputer(), then a client over the store, installed and restored.
+    // startComputer(), then a client over the store, in place and restored.
     bool start(const QList<peer::Role> &roles = {peer::Role::Computer})
     {
         if (!startComputer(roles))
@@ -67,7 +67,8 @@ protected:
     // `next` becomes the program's one client in place of the last.
     void useClient(std::unique_ptr<LinkClient> next)
     {
-        LinkClient::install(next.get());
+        inPlace.reset();
+        inPlace.emplace(*next);
         client = std::move(next);
     }
 
@@ -85,12 +86,15 @@ protected:
         // What a test cancelled as it ended (a feed's loop asleep, for one) ends on the event
         // loop's next turn: let it end while the client and the computer are still there.
         QCoreApplication::processEvents();
-        LinkClient::install(nullptr);
+        inPlace.reset();
         client.reset();
         computer.reset();
     }
 
     std::unique_ptr<LinkClient> client;
+
+private:
+    std::optional<LinkClient::Scope> inPlace;
 };
 
 } // namespace testsupport

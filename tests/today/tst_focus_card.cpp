@@ -2,7 +2,7 @@
 #include "support/ClientFixture.h"
 #include "support/RecordingHaptics.h"
 
-#include "app/Format.h"
+#include "kit/Format.h"
 #include "areas/TodayArea.h"
 #include "today/TodayModel.h"
 
