@@ -34,6 +34,10 @@ TodayModel::TodayModel(QObject *parent)
     , m_feed(std::make_shared<Feed<TodayDTO>>(QStringLiteral("today.get"), interval, timeout))
     , m_focus(new FocusCardModel(m_feed, this))
     , m_checkIn(new CheckInCardModel(m_feed, this))
+    , m_tasks(new KeyedList<TaskDTO>(*m_feed, &TodayDTO::tasks, this))
+    , m_habits(new KeyedList<HabitDTO>(*m_feed, &TodayDTO::habits, this))
+    , m_events(new KeyedList<EventDTO>(*m_feed, &TodayDTO::events, this))
+    , m_reminders(new KeyedList<ReminderDTO>(*m_feed, &TodayDTO::reminders, this))
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
     // Shared with the actions still out, never with QML.

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(taskOf(*model, firstTask));
         QTRY_VERIFY(!taskOf(*model, firstTask));
         QCOMPARE(computer->calls("task.delete").first().params, (QJsonObject{{"id", firstTask}}));
-        QVERIFY(haptics.played.isEmpty());
+        QCOMPARE(haptics.played, QList<QString>());
     }
 
     void actionsOutliveTheScreenButWriteIntoNothingGone()
