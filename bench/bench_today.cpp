@@ -85,7 +85,8 @@ QByteArray dayText(benchmark::State &state, bool firstDone)
 
 TodayDTO decodeDay(const QByteArray &text)
 {
-    return wire::decode<LinkResponse>(text).result->decode<TodayDTO>();
+    const LinkResponse response = wire::decode<LinkResponse>(text);
+    return wire::decodeResult<TodayDTO>(response.result.value_or(JSONValue()));
 }
 
 // What the feed does with a poll's reply: decode, compare, publish when different.
