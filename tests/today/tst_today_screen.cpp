@@ -106,6 +106,36 @@ private slots:
         QCOMPARE(haptics.played, QList<QString>{"impact:light"});
     }
 
+    void aLongPressDeletesAndTheFieldAdds()
+    {
+        open();
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "todayHeader")->isVisible(), 5000);
+        QTest::qWait(300);
+        QQuickItem *row = findItem(root, "task-T-102");
+        QVERIFY(row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QTest::qWait(1000);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), "deleteTask"));
+        testsupport::click(testsupport::shownItem(window.get(), "deleteTask"));
+        QTRY_COMPARE(callsOf("task.delete"), 1);
+        QCOMPARE(callsOf("task.toggle"), 0); // the hold was no tap
+        QTRY_VERIFY(!findItem(root, "task-T-102"));
+
+        QQuickItem *field = findItem(root, "addTaskField");
+        testsupport::click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char key : std::string("  Buy milk"))
+            QTest::keyClick(window.get(), key);
+        QCOMPARE(model()->newTask(), "  Buy milk");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QCOMPARE(field->property("text").toString(), QString()); // emptied at once
+        QTRY_COMPARE(texts(root, "taskTitle").last(), "Buy milk");
+        QCOMPARE(computer->calls("task.add").first().params, (QJsonObject{{"title", "Buy milk"}}));
+    }
+
 private:
     void open()
     {
