@@ -128,14 +128,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("nothing listens") << int(Nothing) << QByteArray() << timeout << "unreachable-detail";
         QTest::newRow("silent past the time-out") << int(BlackHole) << QByteArray() << 0.2 << "unreachable-detail";
-        // Qt reads an answer that is not HTTP as a connection closed without a reply.
-        QTest::newRow("not HTTP") << int(NotHttp) << QByteArray() << timeout << "unreachable-detail";
+        QTest::newRow("not HTTP") << int(NotHttp) << QByteArray() << timeout << "garbled";
         QTest::newRow("closed before answering") << int(Computer) << QByteArray() << timeout << "unreachable-detail";
         QTest::newRow("body cut short")
             << int(Computer) << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc") << timeout
             << "unreachable-detail";
         QTest::newRow("broken status line") << int(Computer) << QByteArray("HTTP/1.1 abc\r\n\r\n") << timeout
-                                            << "unreachable-detail";
+                                            << "garbled";
         // No encoding is asked for, so none is undone: the bytes come back as they were sent.
         QTest::newRow("compressed anyway")
             << int(Computer)
@@ -256,7 +255,8 @@ private slots:
         QCOMPARE(computer->openConnections(BlackHole), 1);
 
         cancel.cancel();
-        QVERIFY(task.isReady());
+        // The caller goes on from the event loop, not from inside cancel().
+        QVERIFY(!task.isReady());
         QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("cancelled"));
         QTRY_COMPARE(computer->openConnections(BlackHole), 0);
     }
@@ -271,16 +271,20 @@ private slots:
         QVERIFY(computer->requests().isEmpty());
     }
 
-    // Tells its own cancellation from Qt's: a time-out alone is an unreachable host.
+    // Tells its own cancellation from a time-out: a time-out alone is an unreachable host.
     void exchangeReportsOutcomes()
     {
         const QString address = QStringLiteral("http://%1:%2/hello");
-        QNetworkRequest http(QUrl(address.arg(computer->host(BlackHole)).arg(computer->port())));
-        const HttpOutcome timedOut = QCoro::waitFor(transport->exchange(http, "GET", {}, 0.2, CancelToken()));
+        HttpExchange http;
+        http.url = QUrl(address.arg(computer->host(BlackHole)).arg(computer->port()));
+        http.method = "GET";
+        http.timeout = 0.2;
+        const HttpOutcome timedOut = QCoro::waitFor(transport->exchange(http, CancelToken()));
         QCOMPARE(timedOut.kind, HttpOutcome::Kind::Unreachable);
 
-        http.setUrl(QUrl(address.arg(computer->host(Computer)).arg(computer->port())));
-        const HttpOutcome answered = QCoro::waitFor(transport->exchange(http, "GET", {}, timeout, CancelToken()));
+        http.url = QUrl(address.arg(computer->host(Computer)).arg(computer->port()));
+        http.timeout = timeout;
+        const HttpOutcome answered = QCoro::waitFor(transport->exchange(http, CancelToken()));
         QCOMPARE(answered.kind, HttpOutcome::Kind::Reply);
         QCOMPARE(answered.status, 200);
         QVERIFY(answered.body.contains("Kestrel"));
