@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <coroutine>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -76,6 +75,8 @@ std::optional<qint64> lengthOf(QByteArrayView value)
 }
 
 constexpr QByteArrayView lengthHeader = "Content-Length";
+// A reply's head is a few lines; one that goes on and on is not an answer.
+constexpr qsizetype maxHeadBytes = 64 * 1024;
 
 // One exchange in flight: its easy handle and what curl's callbacks write into. Lives in the frame
 // of the exchange that made it, which stays suspended until the transfer has left the multi handle.
@@ -114,8 +115,7 @@ public:
 private:
     static size_t onBody(char *data, size_t size, size_t count, void *self);
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
-    static size_t onUpload(char *buffer, size_t size, size_t count, void *self);
-    static int onSeek(void *self, curl_off_t offset, int origin);
+    static int onPrerequisite(void *self, char *, char *, int, int);
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
 
     bool takeHeader(QByteArrayView line);
@@ -126,11 +126,13 @@ private:
     CURL *m_easy = nullptr;
     curl_slist *m_headers = nullptr;
     QByteArray m_upload;
-    qsizetype m_uploaded = 0;
     curl_off_t m_uploadSeen = 0;
+    bool m_sent = false;
+    bool m_refusedResend = false;
     std::array<char, CURL_ERROR_SIZE> m_error{};
 
     QByteArray m_body;
+    qsizetype m_headBytes = 0;
     std::optional<qint64> m_declaredLength;
     bool m_headEnded = false;
     bool m_overCap = false;
@@ -190,16 +192,13 @@ Transfer::Transfer(const HttpExchange &exchange) : m_easy(curl_easy_init()), m_i
         set(CURLOPT_HTTPGET, 1L);
         return;
     }
-    // The body goes through a callback that cannot rewind: when a reused connection closes before
-    // the answer, curl would otherwise send the request again by itself. Only the session decides
-    // whether the same bytes go out again.
-    m_upload = exchange.body;
-    set(CURLOPT_POST, 1L);
+    // When a reused connection closes before the answer, curl sends the request again on a new
+    // one by itself. Only the session decides whether the same bytes go out again.
+    set(CURLOPT_PREREQFUNCTION, &Transfer::onPrerequisite);
+    set(CURLOPT_PREREQDATA, this);
+    m_upload = exchange.body; // curl reads the bytes from here, uncopied
     set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_upload.size()));
-    set(CURLOPT_READFUNCTION, &Transfer::onUpload);
-    set(CURLOPT_READDATA, this);
-    set(CURLOPT_SEEKFUNCTION, &Transfer::onSeek);
-    set(CURLOPT_SEEKDATA, this);
+    set(CURLOPT_POSTFIELDS, m_upload.constData());
     if (exchange.method != "POST")
         set(CURLOPT_CUSTOMREQUEST, exchange.method.constData());
 }
@@ -235,19 +234,15 @@ size_t Transfer::onHeader(char *data, size_t size, size_t count, void *self)
     return transfer->takeHeader(QByteArrayView(data, qsizetype(size * count))) ? size * count : 0;
 }
 
-size_t Transfer::onUpload(char *buffer, size_t size, size_t count, void *self)
+int Transfer::onPrerequisite(void *self, char *, char *, int, int)
 {
     auto *transfer = static_cast<Transfer *>(self);
-    const qsizetype room = qsizetype(std::min<size_t>(size * count, size_t(std::numeric_limits<qsizetype>::max())));
-    const qsizetype taken = std::min(room, transfer->m_upload.size() - transfer->m_uploaded);
-    std::memcpy(buffer, transfer->m_upload.constData() + transfer->m_uploaded, size_t(taken));
-    transfer->m_uploaded += taken;
-    return size_t(taken);
-}
-
-int Transfer::onSeek(void *, curl_off_t, int)
-{
-    return CURL_SEEKFUNC_CANTSEEK;
+    if (transfer->m_sent) {
+        transfer->m_refusedResend = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->m_sent = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 int Transfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
@@ -263,6 +258,11 @@ int Transfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_of
 // One line of a reply's head; false stops the transfer.
 bool Transfer::takeHeader(QByteArrayView line)
 {
+    m_headBytes += line.size();
+    if (m_headBytes > maxHeadBytes) {
+        m_malformed = QStringLiteral("The reply's head is too large.");
+        return false;
+    }
     if (line.startsWith("HTTP/")) { // a new head: after an interim 1xx answer, the final one
         m_headEnded = false;
         m_declaredLength.reset();
@@ -313,6 +313,7 @@ bool Transfer::isMalformed(CURLcode result) const
     case CURLE_WEIRD_SERVER_REPLY: // a broken status line or header
     case CURLE_UNSUPPORTED_PROTOCOL: // the URL was http(s), so: an answer that is not HTTP (0.9)
     case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_OUT_OF_MEMORY: // what curl reports for a head line longer than it takes
         return true;
     case CURLE_RECV_ERROR: {
         // A socket error leaves its errno; a body whose chunks do not parse leaves none.
@@ -333,6 +334,8 @@ HttpOutcome Transfer::outcome()
         return outcomeOf(HttpOutcome::Kind::Malformed, QStringLiteral("The reply is too large."));
     if (!m_malformed.isEmpty())
         return outcomeOf(HttpOutcome::Kind::Malformed, m_malformed);
+    if (m_refusedResend)
+        return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The connection closed before the answer."));
     if (m_result != CURLE_OK) {
         QString detail = QString::fromUtf8(m_error.data());
         if (detail.isEmpty())

@@ -102,7 +102,7 @@ private slots:
     void returnsEveryStatusAsAReply_data()
     {
         QTest::addColumn<int>("status");
-        for (const int status : {200, 204, 302, 400, 401, 403, 404, 418, 500, 503})
+        for (const int status : {200, 204, 302, 307, 308, 400, 401, 403, 404, 418, 500, 503})
             QTest::addRow("%d", status) << status;
     }
 
@@ -196,6 +196,32 @@ private slots:
         const auto settled = waitSettled(std::move(task));
         QCOMPARE(settled.kind(), QStringLiteral("unreachable-detail"));
         QCOMPARE(settled.unreachable->detail(), invalidAddress);
+        QVERIFY(computer->requests().isEmpty());
+    }
+
+    // A header is written as one line of the head or not at all: nothing outside can add lines.
+    void headersThatWouldBreakTheHeadAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in a value") << "X-KX-Device" << "phone-1\r\nX-Injected: 1";
+        QTest::newRow("bare LF in a value") << "X-KX-Device" << "phone-1\nX-Injected: 1";
+        QTest::newRow("NUL in a value") << "X-KX-Device" << QStringLiteral("phone-1") + QChar(0) + "x";
+        QTest::newRow("space in a name") << "X KX" << "phone-1";
+        QTest::newRow("colon in a name") << "X-KX:Device" << "phone-1";
+        QTest::newRow("empty name") << "" << "phone-1";
+    }
+
+    void headersThatWouldBreakTheHeadAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        LinkWireRequest wire = request(Computer, QStringLiteral("/echo"), QStringLiteral("POST"));
+        wire.headers = {{name, value}};
+
+        auto task = transport->send(wire, CancelToken());
+        QVERIFY(task.isReady());
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("garbled"));
         QVERIFY(computer->requests().isEmpty());
     }
 
