@@ -104,6 +104,9 @@ void ScriptedPeer::play(QTcpSocket *socket, Answer answer, qsizetype next)
 
 void ScriptedPeer::finish(QTcpSocket *socket, const Answer &answer)
 {
+    const auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
+        return;
     switch (answer.end) {
     case End::Close:
         socket->disconnectFromHost();
@@ -115,17 +118,15 @@ void ScriptedPeer::finish(QTcpSocket *socket, const Answer &answer)
         socket->abort();
         return;
     }
-    case End::Open: {
-        auto connection = m_connections.find(socket);
+    case End::Open:
         connection->answering = false;
         if (!connection->buffer.isEmpty())
             read(socket); // a request that came while this answer was written
         return;
-    }
     case End::Endless: {
-        QByteArray &filler = m_connections[socket].filler;
-        while (filler.size() < fillerChunk)
-            filler += answer.filler.isEmpty() ? QByteArray("f") : answer.filler;
+        const QByteArray unit = answer.filler.isEmpty() ? QByteArray("f") : answer.filler;
+        while (connection->filler.size() < fillerChunk)
+            connection->filler += unit;
         fill(socket);
         return;
     }
