@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -278,7 +279,7 @@ bool Transfer::takeHeader(QByteArrayView line)
         return true;
     const std::optional<qint64> length = lengthOf(line.sliced(lengthHeader.size() + 1));
     if (!length || (m_declaredLength && *m_declaredLength != *length)) {
-        m_malformed = QStringLiteral("The reply declares its length more than one way.");
+        m_malformed = QStringLiteral("The reply's length is not one number.");
         return false;
     }
     m_declaredLength = length;
@@ -370,6 +371,9 @@ struct HttpSession::Multi
     CURLM *handle = nullptr;
     QTimer timer;
     std::map<curl_socket_t, Watch> watches;
+    // Notifiers curl no longer watches. Switched off at once, deleted at the next turn: one of
+    // them may be the notifier whose signal is running.
+    std::vector<std::unique_ptr<QSocketNotifier>> retired;
 
     Multi()
     {
@@ -407,13 +411,12 @@ struct HttpSession::Multi
         return 0;
     }
 
-    // A notifier that may be the one whose signal is running: switched off at once, freed later.
-    static void retire(std::unique_ptr<QSocketNotifier> &notifier)
+    void retire(std::unique_ptr<QSocketNotifier> &notifier)
     {
         if (!notifier)
             return;
         notifier->setEnabled(false);
-        notifier.release()->deleteLater();
+        retired.push_back(std::move(notifier));
     }
 
     void watch(curl_socket_t socket, int what)
@@ -445,6 +448,7 @@ struct HttpSession::Multi
 
     void act(curl_socket_t socket, int events)
     {
+        retired.clear(); // none of them is switched on, so none is the one that called
         int running = 0;
         curl_multi_socket_action(handle, socket, events, &running);
         collect();
