@@ -158,7 +158,7 @@ private slots:
             QVERIFY(!settled.unreachable->detail().isEmpty());
     }
 
-    // Only the session decides to send a request again; Qt would resend it on its own.
+    // Only the session decides to send a request again; curl would resend it on its own.
     void postIsNotSentAgainAfterAnUnansweredClose()
     {
         computer->route("/drop", [](const peer::HttpRequest &, peer::HttpResponder responder) { responder.drop(); });

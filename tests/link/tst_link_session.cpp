@@ -310,7 +310,7 @@ private slots:
         QVERIFY2(clock.elapsed() < quickMs, qPrintable(QString::number(clock.elapsed())));
 
         // A probe reached every listening host at about the same time; none carried a device or a
-        // body. (Qt itself asks again, once or twice, a host whose answer it could not read.)
+        // body. (curl may send a GET again when a kept connection closed on it unanswered.)
         const auto hellos = computer->requests("/hello");
         QSet<int> probed;
         for (const peer::Recorded &hello : hellos) {
