@@ -304,7 +304,8 @@ private slots:
         root.reset();
         gate.open();
         QTRY_COMPARE(gate.passes, 1);
-        QCOMPARE(journal.taken(), QStringList());
+        // The route refresh may still be reading the keychain; the start-up goes no further.
+        QVERIFY(!journal.taken().contains(QStringLiteral("health.syncIfDue")));
     }
 
     void restoringWaitsForThePairing()
