@@ -136,6 +136,29 @@ private slots:
         QCOMPARE(computer->calls("task.add").first().params, (QJsonObject{{"title", "Buy milk"}}));
     }
 
+    void aPullHoldsItsIndicatorUntilTheRefreshEnds()
+    {
+        open();
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "todayHeader")->isVisible(), 5000);
+        QQuickItem *indicator = findItem(root, "pullIndicator");
+        QVERIFY(!indicator->isVisible());
+        computer->fault("today.get", Fault::delay(1500));
+        const int before = callsOf("today.get");
+        QPoint at(195, 200);
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        for (int step = 0; step < 12; ++step) {
+            at.ry() += 20;
+            QTest::mouseMove(window.get(), at, 16);
+        }
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE(callsOf("today.get"), before + 1);
+        QTest::qWait(700); // the page is back in place; the refresh is not
+        QVERIFY(indicator->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 3000);
+        QCOMPARE(callsOf("today.get"), before + 1);
+    }
+
 private:
     void open()
     {
