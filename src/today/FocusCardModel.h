@@ -57,7 +57,6 @@ public:
     void setShown(bool shown);
     bool isTicking() const { return m_tick.isActive(); }
 
-    const FocusDTO &focus() const { return m_focus; }
     double timeLeft() const { return timeLeft(m_focus, m_received, m_now); }
     QString clock() const;
     double progress() const { return progress(m_focus, timeLeft()); }
