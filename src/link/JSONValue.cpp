@@ -8,16 +8,6 @@
 
 namespace json {
 
-QJsonValue parse(const QByteArray &text)
-{
-    // Wrapping in an array lets the parser read a bare value; exactly one element must come out.
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        throw JSONReadError();
-    return document.array().first();
-}
-
 QByteArray write(const QJsonValue &value)
 {
     if (value.isObject())
@@ -35,11 +25,6 @@ bool sameText(const QString &a, const QString &b)
 }
 
 } // namespace json
-
-JSONValue JSONValue::read(const QByteArray &text)
-{
-    return fromQJson(json::parse(text));
-}
 
 JSONValue JSONValue::fromQJson(const QJsonValue &value)
 {

@@ -36,6 +36,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 namespace wire {
 
@@ -106,8 +107,9 @@ struct Base64Text
     std::optional<QByteArray> bytes() const { return fromBase64(text.toLatin1()); }
 };
 
-// The two trees a record is read from: a parsed JSON text (QJsonValue, whose integers are exact)
-// and a method's result (JSONValue, whose numbers are all doubles). The coder reads both alike.
+// The two trees a record is read from: a method's result (JSONValue, whose numbers are all doubles)
+// and, for text whose integers need it, a parsed JSON text (QJsonValue, whose integers are exact).
+// The coder reads both alike.
 namespace node {
 
 inline bool isNull(const QJsonValue &v) { return v.isNull(); }
@@ -529,13 +531,13 @@ T decodeValue(const QJsonValue &value)
 template<class T>
 T decode(QByteArrayView text)
 {
-    QJsonValue value;
+    std::variant<JSONValue, QJsonValue> tree;
     try {
-        value = json::parse(text.toByteArray());
+        tree = json::readRecordTree(text);
     } catch (const JSONReadError &) {
         throw DecodeError(QStringLiteral("not JSON text"));
     }
-    return decodeValue<T>(value);
+    return std::visit([](const auto &value) { return Coder<T>::read(value, Path{}); }, tree);
 }
 
 // Compact JSON text of a record. Throws EncodeError for a number that is not finite.

@@ -1,0 +1,276 @@
+// Reading JSON text: strictly by RFC 8259, on simdjson's on-demand parser. Whatever is not JSON
+// fails as a whole; nothing is repaired or rewritten on the way in.
+//
+// simdjson validates UTF-8, escapes (lone and reversed surrogates included), raw control
+// characters and the grammar of every value it is asked for; building the tree asks for every
+// value. What it leaves to us: duplicate member names, a limit on nesting (it has none), text after
+// the value, and a few valid numbers it refuses (see readDouble).
+
+#include "link/JSONValue.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <locale.h>
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// Containers nested deeper than this are refused, so reading cannot exhaust the stack.
+constexpr int maxDepth = 512;
+
+template<class T>
+T take(simdjson::simdjson_result<T> &&result)
+{
+    T value;
+    if (std::move(result).get(value) != simdjson::SUCCESS)
+        throw JSONReadError();
+    return value;
+}
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The number grammar of RFC 8259: -? (0 | [1-9][0-9]*) (.[0-9]+)? ([eE][+-]?[0-9]+)?
+bool isNumberText(std::string_view t)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        return i > start;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+// The nearest double of a number's text, whatever the program's locale.
+double nearestDouble(const std::string &number)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, c);
+}
+
+// simdjson refuses a number whose value overflows a double, and also a few valid ones: an
+// exponent of more than 18 digits (1e0000000000000000000001, 1e-99999999999999999999). Those
+// are read here from the number's own text. A value beyond the range of a double stays refused.
+double readDouble(od::value &value)
+{
+    double number = 0;
+    if (value.get_double().get(number) == simdjson::SUCCESS)
+        return number;
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && isSpace(token.back()))
+        token.remove_suffix(1);
+    if (!isNumberText(token))
+        throw JSONReadError();
+    number = nearestDouble(std::string(token));
+    if (!std::isfinite(number))
+        throw JSONReadError();
+    return number;
+}
+
+// The trees text is read into. A method's result holds every number as a double (ResultTree). A
+// record read straight from text keeps its integers exact: Qt's tree holds them (ExactTree), but
+// costs several times as much to build, so a record's text is read as a result's unless it holds
+// an integer that a double may not hold exactly (RecordTree).
+struct ResultTree
+{
+    using Value = JSONValue;
+    using Array = JSONValue::Array;
+    using Object = JSONValue::Object;
+
+    Value null() { return {}; }
+    Value number(od::value &value) { return readDouble(value); }
+    void append(Array &array, Value element) { array.push_back(std::move(element)); }
+    bool insert(Object &object, QString key, Value member)
+    {
+        return object.emplace(std::move(key), std::move(member)).second;
+    }
+};
+
+struct ExactTree
+{
+    using Value = QJsonValue;
+    using Array = QJsonArray;
+    using Object = QJsonObject;
+
+    Value null() { return QJsonValue::Null; }
+    Value number(od::value &value)
+    {
+        od::number_type type{};
+        int64_t whole = 0;
+        if (value.get_number_type().get(type) == simdjson::SUCCESS && type == od::number_type::signed_integer
+            && value.get_int64().get(whole) == simdjson::SUCCESS)
+            return qint64(whole);
+        // A whole number beyond 64 bits is valid JSON too: it reads as the nearest double.
+        return readDouble(value);
+    }
+    void append(Array &array, const Value &element) { array.append(element); }
+    bool insert(Object &object, const QString &key, const Value &member)
+    {
+        const qsizetype before = object.size();
+        object.insert(key, member);
+        return object.size() > before;
+    }
+};
+
+// An integer of 16 digits or more may lie beyond 2^53, where a double no longer holds it exactly.
+bool mayBeInexact(std::string_view number)
+{
+    int digits = 0;
+    for (const char c : number) {
+        if (c == '.' || c == 'e' || c == 'E')
+            return false;
+        digits += isDigit(c);
+    }
+    return digits >= 16;
+}
+
+// A result's tree that notes an integer which may need more than a double's 53 bits.
+struct RecordTree : ResultTree
+{
+    bool inexact = false;
+
+    Value number(od::value &value)
+    {
+        inexact = inexact || mayBeInexact(value.raw_json_token());
+        return readDouble(value);
+    }
+};
+
+template<class Tree>
+typename Tree::Value readValue(Tree &tree, od::value value, int depth)
+{
+    switch (take(value.type())) {
+    case od::json_type::null:
+        if (!take(value.is_null()))
+            throw JSONReadError();
+        return tree.null();
+    case od::json_type::boolean:
+        return take(value.get_bool());
+    case od::json_type::number:
+        return tree.number(value);
+    case od::json_type::string:
+        return text(take(value.get_string()));
+    case od::json_type::array: {
+        if (depth >= maxDepth)
+            throw JSONReadError();
+        typename Tree::Array elements;
+        for (auto element : take(value.get_array()))
+            tree.append(elements, readValue(tree, take(std::move(element)), depth + 1));
+        return elements;
+    }
+    case od::json_type::object: {
+        if (depth >= maxDepth)
+            throw JSONReadError();
+        typename Tree::Object members;
+        for (auto member : take(value.get_object())) {
+            od::field field = take(std::move(member));
+            QString key = text(take(field.unescaped_key()));
+            // Two values for one name would make the record ambiguous.
+            if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1)))
+                throw JSONReadError();
+        }
+        return members;
+    }
+    }
+    throw JSONReadError();
+}
+
+template<class Tree>
+typename Tree::Value readText(Tree &tree, QByteArrayView text)
+{
+    // The text goes inside an array, so that a bare number, string or literal is read like any
+    // element, and exactly one element must come out. simdjson reads past the end of its input:
+    // the copy has the slack it needs.
+    simdjson::padded_string buffer(size_t(text.size()) + 2);
+    if (!buffer.data())
+        throw std::bad_alloc();
+    buffer.data()[0] = '[';
+    if (!text.isEmpty())
+        std::memcpy(buffer.data() + 1, text.data(), size_t(text.size()));
+    buffer.data()[text.size() + 1] = ']';
+
+    od::parser parser;
+    od::document document = take(parser.iterate(buffer));
+    od::array wrapper = take(document.get_array());
+    typename Tree::Value value;
+    int count = 0;
+    for (auto element : wrapper) {
+        if (++count > 1)
+            throw JSONReadError();
+        value = readValue(tree, take(std::move(element)), 0);
+    }
+    // Nothing may follow: text such as "1]" closes the wrapper early.
+    const char *rest = nullptr;
+    if (count != 1 || document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        throw JSONReadError();
+    return value;
+}
+
+} // namespace
+
+QJsonValue json::parse(const QByteArray &text)
+{
+    ExactTree tree;
+    return readText(tree, text);
+}
+
+std::variant<JSONValue, QJsonValue> json::readRecordTree(QByteArrayView text)
+{
+    RecordTree tree;
+    JSONValue value = readText(tree, text);
+    if (tree.inexact) {
+        ExactTree exact;
+        return readText(exact, text);
+    }
+    return value;
+}
+
+JSONValue JSONValue::read(const QByteArray &text)
+{
+    ResultTree tree;
+    return readText(tree, text);
+}
