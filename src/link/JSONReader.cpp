@@ -92,20 +92,40 @@ double nearestDouble(const std::string &number)
     return strtod_l(number.c_str(), nullptr, c);
 }
 
-// simdjson refuses a number whose value overflows a double, and also a few valid ones: an
-// exponent of more than 18 digits (1e0000000000000000000001, 1e-99999999999999999999). Those
-// are read here from the number's own text. A value beyond the range of a double stays refused.
-double readDouble(od::value &value)
+// A number as the text spells it, without the white space after it.
+std::string_view numberText(od::value &value)
 {
-    double number = 0;
-    if (value.get_double().get(number) == simdjson::SUCCESS)
-        return number;
     std::string_view token = value.raw_json_token();
     while (!token.empty() && isSpace(token.back()))
         token.remove_suffix(1);
-    if (!isNumberText(token))
+    return token;
+}
+
+// Digits before the exponent, leading zeros included.
+int mantissaDigits(std::string_view number)
+{
+    int digits = 0;
+    for (const char c : number) {
+        if (c == 'e' || c == 'E')
+            break;
+        digits += isDigit(c);
+    }
+    return digits;
+}
+
+// simdjson 3.0 reads some numbers of more than 19 digits wrongly (0.95000000000000000000 as
+// 0.0277: its digit count overflows), refuses a few valid ones (an exponent of more than 18 digits,
+// such as 1e0000000000000000000001) and, rightly, one whose value overflows a double. Long numbers
+// and refused ones are read here from their own text; a value beyond a double stays refused.
+double readDouble(od::value &value)
+{
+    const std::string_view text = numberText(value);
+    double number = 0;
+    if (mantissaDigits(text) < 19 && value.get_double().get(number) == simdjson::SUCCESS)
+        return number;
+    if (!isNumberText(text))
         throw JSONReadError();
-    number = nearestDouble(std::string(token));
+    number = nearestDouble(std::string(text));
     if (!std::isfinite(number))
         throw JSONReadError();
     return number;
@@ -159,13 +179,7 @@ struct ExactTree
 // An integer of 16 digits or more may lie beyond 2^53, where a double no longer holds it exactly.
 bool mayBeInexact(std::string_view number)
 {
-    int digits = 0;
-    for (const char c : number) {
-        if (c == '.' || c == 'e' || c == 'E')
-            return false;
-        digits += isDigit(c);
-    }
-    return digits >= 16;
+    return number.find_first_of(".eE") == std::string_view::npos && mantissaDigits(number) >= 16;
 }
 
 // A result's tree that notes an integer which may need more than a double's 53 bits.
@@ -175,7 +189,7 @@ struct RecordTree : ResultTree
 
     Value number(od::value &value)
     {
-        inexact = inexact || mayBeInexact(value.raw_json_token());
+        inexact = inexact || mayBeInexact(numberText(value));
         return readDouble(value);
     }
 };

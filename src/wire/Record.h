@@ -531,12 +531,13 @@ T decodeValue(const QJsonValue &value)
 template<class T>
 T decode(QByteArrayView text)
 {
-    std::variant<JSONValue, QJsonValue> tree;
-    try {
-        tree = json::readRecordTree(text);
-    } catch (const JSONReadError &) {
-        throw DecodeError(QStringLiteral("not JSON text"));
-    }
+    const auto tree = [text] {
+        try {
+            return json::readRecordTree(text);
+        } catch (const JSONReadError &) {
+            throw DecodeError(QStringLiteral("not JSON text"));
+        }
+    }();
     return std::visit([](const auto &value) { return Coder<T>::read(value, Path{}); }, tree);
 }
 

@@ -171,6 +171,9 @@ private slots:
         row("smallest double", "5e-324", 5e-324);
         row("underflow to zero", "2.4e-324", 0);
         row("long fraction", "0." + QByteArray(1100, '0') + "1", 0);
+        row("20 digits after the point", "0.95000000000000000000", 0.95);
+        row("26 digits after leading zeros", "-0.0000020000000000092039067203685", -2.0000000000092039067203685e-6);
+        row("19 digits around the point", "1000000000.000000001", 1e9);
         row("whole number beyond 64 bits", "100000000000000000000", 1e20);
         row("30 digits", "123456789012345678901234567890", 1.2345678901234568e29);
         row("exponent of 22 digits", "1e0000000000000000000001", 10);
