@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -148,13 +149,14 @@ struct ResultTree
     {
         return object.emplace(std::move(key), std::move(member)).second;
     }
+    Value object(Object &&members) { return std::move(members); }
 };
 
 struct ExactTree
 {
     using Value = QJsonValue;
     using Array = QJsonArray;
-    using Object = QJsonObject;
+    using Object = std::map<QString, QJsonValue>;
 
     Value null() { return QJsonValue::Null; }
     Value number(od::value &value)
@@ -168,11 +170,18 @@ struct ExactTree
         return readDouble(value);
     }
     void append(Array &array, const Value &element) { array.append(element); }
-    bool insert(Object &object, const QString &key, const Value &member)
+    bool insert(Object &object, QString key, Value member)
     {
-        const qsizetype before = object.size();
-        object.insert(key, member);
-        return object.size() > before;
+        return object.emplace(std::move(key), std::move(member)).second;
+    }
+    // QJsonObject keeps its keys in order and shifts the later ones on every insertion: in order,
+    // each lands at the end, where text in any order would cost time quadratic in the members.
+    Value object(Object &&members)
+    {
+        QJsonObject object;
+        for (const auto &[key, member] : members)
+            object.insert(key, member);
+        return object;
     }
 };
 
@@ -227,7 +236,7 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
             if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1)))
                 throw JSONReadError();
         }
-        return members;
+        return tree.object(std::move(members));
     }
     }
     throw JSONReadError();
