@@ -1,8 +1,8 @@
 // Decoding large method results the whole way a reply takes (envelope text, then the result as a
-// JSON value, then the record), beside a bare QJsonDocument parse of the same text. One more case
-// reads a record straight from text that holds an integer beyond 2^53, so that Qt's exact tree is
-// built: an object of many members in descending order, whose cost must grow with the members,
-// not with their square.
+// JSON value, then the record), beside a bare QJsonDocument parse of the same text. Text holding an
+// integer beyond 2^53 is read into Qt's exact tree, the slower way: todayWide is such a reply, and
+// members reads an object of many members in descending order that way, whose cost must grow with
+// the members, not with their square.
 //
 // Besides time, each benchmark reports peakKiB: the most heap bytes held at once during one decode
 // beyond those held before it, counted by the malloc family below (Qt's containers allocate with
@@ -269,6 +269,21 @@ void todayBaseline(benchmark::State &state)
 {
     measureBaseline(state, todayText(state));
 }
+// The same reply with one integer beyond 2^53 in it, which only Qt's exact tree holds.
+QByteArray todayWideText(benchmark::State &state)
+{
+    QJsonObject result = todayResult(int(state.range(0)));
+    result.insert("sequence", qint64(9007199254740993));
+    return replyText(result);
+}
+void todayWide(benchmark::State &state)
+{
+    measure<TodayDTO>(state, todayWideText(state));
+}
+void todayWideBaseline(benchmark::State &state)
+{
+    measureBaseline(state, todayWideText(state));
+}
 void parcels(benchmark::State &state)
 {
     measure<ParcelsDTO>(state, parcelsText(state));
@@ -290,6 +305,8 @@ void forecastBaseline(benchmark::State &state)
 
 BENCHMARK(today)->Name("today")->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(todayBaseline)->Name("today.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(todayWide)->Name("todayWide")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(todayWideBaseline)->Name("todayWide.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parcels)->Name("parcels")->Args({100, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(parcelsBaseline)->Name("parcels.baseline")->Args({100, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(forecast)->Name("forecast")->Args({48, 10})->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -307,9 +308,11 @@ inline std::optional<Node> read(std::string_view text)
     return Reader(text).document();
 }
 
+// Every character as it stands, a byte order mark at the start too (QString::fromUtf8 drops it).
 inline QString qtText(const std::string &utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 // The value as a method's result holds it: every number the nearest double.

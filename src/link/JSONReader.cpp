@@ -10,17 +10,20 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <locale.h>
 
@@ -42,7 +45,11 @@ T take(simdjson::simdjson_result<T> &&result)
 
 QString text(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const QByteArrayView bytes(utf8.data(), qsizetype(utf8.size()));
+    // QString::fromUtf8 drops a byte order mark at the start; inside JSON it is text like any other.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(bytes);
+    return QString::fromUtf8(bytes);
 }
 
 bool isDigit(char c)
@@ -156,7 +163,7 @@ struct ExactTree
 {
     using Value = QJsonValue;
     using Array = QJsonArray;
-    using Object = std::map<QString, QJsonValue>;
+    using Object = std::vector<std::pair<QString, QJsonValue>>;
 
     Value null() { return QJsonValue::Null; }
     Value number(od::value &value)
@@ -172,12 +179,18 @@ struct ExactTree
     void append(Array &array, const Value &element) { array.append(element); }
     bool insert(Object &object, QString key, Value member)
     {
-        return object.emplace(std::move(key), std::move(member)).second;
+        object.emplace_back(std::move(key), std::move(member));
+        return true;
     }
-    // QJsonObject keeps its keys in order and shifts the later ones on every insertion: in order,
-    // each lands at the end, where text in any order would cost time quadratic in the members.
+    // QJsonObject keeps its keys in order and shifts the later ones on every insertion: sorted
+    // first, each lands at the end, where text in any order would cost time quadratic in the members.
     Value object(Object &&members)
     {
+        const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+        std::sort(members.begin(), members.end(), byKey);
+        const auto sameKey = [](const auto &a, const auto &b) { return a.first == b.first; };
+        if (std::adjacent_find(members.begin(), members.end(), sameKey) != members.end())
+            throw JSONReadError();
         QJsonObject object;
         for (const auto &[key, member] : members)
             object.insert(key, member);
@@ -191,14 +204,18 @@ bool mayBeInexact(std::string_view number)
     return number.find_first_of(".eE") == std::string_view::npos && mantissaDigits(number) >= 16;
 }
 
-// A result's tree that notes an integer which may need more than a double's 53 bits.
+// Thrown by RecordTree to give up on the result's tree.
+struct NeedsExactTree
+{};
+
+// A result's tree, given up for the exact one at the first integer that may need more than a
+// double's 53 bits.
 struct RecordTree : ResultTree
 {
-    bool inexact = false;
-
     Value number(od::value &value)
     {
-        inexact = inexact || mayBeInexact(numberText(value));
+        if (mayBeInexact(numberText(value)))
+            throw NeedsExactTree();
         return readDouble(value);
     }
 };
@@ -283,13 +300,13 @@ QJsonValue json::parse(const QByteArray &text)
 
 std::variant<JSONValue, QJsonValue> json::readRecordTree(QByteArrayView text)
 {
-    RecordTree tree;
-    JSONValue value = readText(tree, text);
-    if (tree.inexact) {
-        ExactTree exact;
-        return readText(exact, text);
+    try {
+        RecordTree tree;
+        return readText(tree, text);
+    } catch (const NeedsExactTree &) {
+        ExactTree tree;
+        return readText(tree, text);
     }
-    return value;
 }
 
 JSONValue JSONValue::read(const QByteArray &text)

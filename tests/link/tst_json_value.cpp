@@ -188,6 +188,12 @@ private slots:
         row("last code point in UTF-8", "\"\xf4\x8f\xbf\xbf\"", utf16(u"\U0010FFFF"));
         row("noncharacter", "\"\xef\xbf\xbf\"", utf16(u"\uFFFF"));
         row("DEL unescaped", "\"\x7f\"", "\x7f");
+        // A leading U+FEFF is text, not a byte order mark to drop (as QString::fromUtf8 would).
+        const QString mark(QChar(0xfeff));
+        row("byte order mark in a string", "\"\xef\xbb\xbf" "a\"", mark + "a");
+        row("byte order mark escaped", "\"\\ufeff\\uFEFF\"", mark + mark);
+        row("names differing by a byte order mark", "{\"\xef\xbb\xbf" "a\":1,\"a\":2}",
+            JSONValue::Object{{mark + "a", 1}, {"a", 2}});
         row("names differing in case", "{\"a\":1,\"A\":2}", JSONValue::Object{{"a", 1}, {"A", 2}});
         row("empty name", "{\"\":true}", JSONValue::Object{{"", true}});
         row("one name on two levels", "{\"a\":{\"a\":1}}", JSONValue::Object{{"a", JSONValue::Object{{"a", 1}}}});
