@@ -1,8 +1,8 @@
 // Decoding large method results the whole way a reply takes (envelope text, then the result as a
-// JSON value, then the record), beside a bare QJsonDocument parse of the same text. Text holding an
-// integer beyond 2^53 is read into Qt's exact tree, the slower way: todayWide is such a reply, and
-// members reads an object of many members in descending order that way, whose cost must grow with
-// the members, not with their square.
+// JSON value, then the record), beside a bare QJsonDocument parse of the same text. todayWide holds
+// an integer beyond 2^53, which only a tree with exact integers keeps; members reads a record of
+// many members in descending order straight from text, whose cost must grow with the members, not
+// with their square.
 //
 // Besides time, each benchmark reports peakKiB: the most heap bytes held at once during one decode
 // beyond those held before it, counted by the malloc family below (Qt's containers allocate with
@@ -269,7 +269,7 @@ void todayBaseline(benchmark::State &state)
 {
     measureBaseline(state, todayText(state));
 }
-// The same reply with one integer beyond 2^53 in it, which only Qt's exact tree holds.
+// The same reply with one integer beyond 2^53 in it.
 QByteArray todayWideText(benchmark::State &state)
 {
     QJsonObject result = todayResult(int(state.range(0)));

@@ -19,10 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <locale.h>
@@ -139,10 +139,8 @@ double readDouble(od::value &value)
     return number;
 }
 
-// The trees text is read into. A method's result holds every number as a double (ResultTree). A
-// record read straight from text keeps its integers exact: Qt's tree holds them (ExactTree), but
-// costs several times as much to build, so a record's text is read as a result's unless it holds
-// an integer that a double may not hold exactly (RecordTree).
+// The trees text is read into. A method's result holds every number as a double; a record read
+// straight from text keeps its integers exact; so does Qt's tree (for json::parse).
 struct ResultTree
 {
     using Value = JSONValue;
@@ -159,7 +157,42 @@ struct ResultTree
     Value object(Object &&members) { return std::move(members); }
 };
 
-struct ExactTree
+// The exact value of a whole number within 64 bits, or nothing.
+std::optional<qint64> readInteger(od::value &value)
+{
+    od::number_type type{};
+    int64_t whole = 0;
+    if (value.get_number_type().get(type) != simdjson::SUCCESS || type != od::number_type::signed_integer)
+        return std::nullopt;
+    const bool negative = value.is_negative(); // before get_int64() moves past the number
+    if (value.get_int64().get(whole) != simdjson::SUCCESS || (whole == 0 && negative))
+        return std::nullopt; // -0 stays a double, sign and all
+    return qint64(whole);
+}
+
+struct RecordTree
+{
+    using Value = json::ExactValue;
+    using Array = json::ExactValue::Array;
+    using Object = json::ExactValue::Object;
+
+    Value null() { return {}; }
+    Value number(od::value &value)
+    {
+        if (const auto whole = readInteger(value))
+            return {*whole};
+        // A whole number beyond 64 bits is valid JSON too: it reads as the nearest double.
+        return {readDouble(value)};
+    }
+    void append(Array &array, Value element) { array.push_back(std::move(element)); }
+    bool insert(Object &object, QString key, Value member)
+    {
+        return object.emplace(std::move(key), std::move(member)).second;
+    }
+    Value object(Object &&members) { return {std::move(members)}; }
+};
+
+struct QtTree
 {
     using Value = QJsonValue;
     using Array = QJsonArray;
@@ -168,12 +201,8 @@ struct ExactTree
     Value null() { return QJsonValue::Null; }
     Value number(od::value &value)
     {
-        od::number_type type{};
-        int64_t whole = 0;
-        if (value.get_number_type().get(type) == simdjson::SUCCESS && type == od::number_type::signed_integer
-            && value.get_int64().get(whole) == simdjson::SUCCESS)
-            return qint64(whole);
-        // A whole number beyond 64 bits is valid JSON too: it reads as the nearest double.
+        if (const auto whole = readInteger(value))
+            return *whole;
         return readDouble(value);
     }
     void append(Array &array, const Value &element) { array.append(element); }
@@ -198,28 +227,6 @@ struct ExactTree
     }
 };
 
-// An integer of 16 digits or more may lie beyond 2^53, where a double no longer holds it exactly.
-bool mayBeInexact(std::string_view number)
-{
-    return number.find_first_of(".eE") == std::string_view::npos && mantissaDigits(number) >= 16;
-}
-
-// Thrown by RecordTree to give up on the result's tree.
-struct NeedsExactTree
-{};
-
-// A result's tree, given up for the exact one at the first integer that may need more than a
-// double's 53 bits.
-struct RecordTree : ResultTree
-{
-    Value number(od::value &value)
-    {
-        if (mayBeInexact(numberText(value)))
-            throw NeedsExactTree();
-        return readDouble(value);
-    }
-};
-
 template<class Tree>
 typename Tree::Value readValue(Tree &tree, od::value value, int depth)
 {
@@ -229,18 +236,18 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
             throw JSONReadError();
         return tree.null();
     case od::json_type::boolean:
-        return take(value.get_bool());
+        return typename Tree::Value{take(value.get_bool())};
     case od::json_type::number:
         return tree.number(value);
     case od::json_type::string:
-        return text(take(value.get_string()));
+        return typename Tree::Value{text(take(value.get_string()))};
     case od::json_type::array: {
         if (depth >= maxDepth)
             throw JSONReadError();
         typename Tree::Array elements;
         for (auto element : take(value.get_array()))
             tree.append(elements, readValue(tree, take(std::move(element)), depth + 1));
-        return elements;
+        return typename Tree::Value{std::move(elements)};
     }
     case od::json_type::object: {
         if (depth >= maxDepth)
@@ -294,19 +301,14 @@ typename Tree::Value readText(Tree &tree, QByteArrayView text)
 
 QJsonValue json::parse(const QByteArray &text)
 {
-    ExactTree tree;
+    QtTree tree;
     return readText(tree, text);
 }
 
-std::variant<JSONValue, QJsonValue> json::readRecordTree(QByteArrayView text)
+json::ExactValue json::readExact(QByteArrayView text)
 {
-    try {
-        RecordTree tree;
-        return readText(tree, text);
-    } catch (const NeedsExactTree &) {
-        ExactTree tree;
-        return readText(tree, text);
-    }
+    RecordTree tree;
+    return readText(tree, text);
 }
 
 JSONValue JSONValue::read(const QByteArray &text)

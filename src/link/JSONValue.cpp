@@ -26,6 +26,34 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace json
 
+JSONValue json::ExactValue::toResult() const
+{
+    struct Convert
+    {
+        JSONValue operator()(std::monostate) const { return {}; }
+        JSONValue operator()(bool v) const { return v; }
+        JSONValue operator()(double v) const { return v; }
+        JSONValue operator()(qint64 v) const { return double(v); }
+        JSONValue operator()(const QString &v) const { return v; }
+        JSONValue operator()(const Array &v) const
+        {
+            JSONValue::Array elements;
+            elements.reserve(v.size());
+            for (const ExactValue &element : v)
+                elements.push_back(element.toResult());
+            return elements;
+        }
+        JSONValue operator()(const Object &v) const
+        {
+            JSONValue::Object members;
+            for (const auto &[key, member] : v)
+                members.emplace_hint(members.end(), key, member.toResult());
+            return members;
+        }
+    };
+    return std::visit(Convert{}, value);
+}
+
 JSONValue JSONValue::fromQJson(const QJsonValue &value)
 {
     switch (value.type()) {

@@ -81,10 +81,21 @@ namespace json {
 // Parses text holding exactly one JSON value of any kind, as strictly as JSONValue::read; an integer
 // within 64 bits keeps its exact value, any other number is the nearest double. Throws JSONReadError.
 QJsonValue parse(const QByteArray &text);
-// The tree a record is read from when it comes straight from text: a JSONValue, unless an integer
-// in the text may need more than the 53 bits a double holds exactly; then parse()'s, whose integers
-// are exact. Every record reads alike from either. Throws JSONReadError.
-std::variant<JSONValue, QJsonValue> readRecordTree(QByteArrayView text);
+// A JSON value read straight from text for a record: like JSONValue, but an integer within 64 bits
+// keeps its exact value. Only the record coder reads it.
+struct ExactValue
+{
+    using Array = std::vector<ExactValue>;
+    using Object = std::map<QString, ExactValue, std::less<>>;
+
+    std::variant<std::monostate, bool, double, qint64, QString, Array, Object> value;
+
+    // The value as a method's result holds it: every number a double.
+    JSONValue toResult() const;
+};
+
+// Reads text as strictly as JSONValue::read, integers exact. Throws JSONReadError.
+ExactValue readExact(QByteArrayView text);
 // Compact text of one value; the caller has made sure every number in it is finite.
 QByteArray write(const QJsonValue &value);
 // Text equality as Unicode text: canonically equivalent texts are equal.

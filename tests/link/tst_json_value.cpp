@@ -147,7 +147,7 @@ private slots:
         QFETCH(QByteArray, text);
         QVERIFY_THROWS_EXCEPTION(JSONReadError, JSONValue::read(text));
         QVERIFY_THROWS_EXCEPTION(JSONReadError, json::parse(text));
-        QVERIFY_THROWS_EXCEPTION(JSONReadError, json::readRecordTree(text));
+        QVERIFY_THROWS_EXCEPTION(JSONReadError, json::readExact(text));
     }
 
     // Valid JSON at the edges of the grammar reads, as the value the text means.

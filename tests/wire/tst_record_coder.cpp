@@ -232,10 +232,11 @@ private slots:
     {
         QByteArray json = text(full());
         json.replace("\"number\":2.5", "\"number\":100000000000000000000");
-        json.replace("\"any\":{\"x\":1}", "\"any\":[123456789012345678901,9007199254740993]");
+        json.replace("\"any\":{\"x\":1}", "\"any\":[123456789012345678901,9007199254740993,-0]");
         const Sample sample = wire::decode<Sample>(json);
         QCOMPARE(sample.number, 1e20);
-        QCOMPARE(sample.any, JSONValue(JSONValue::Array{1.2345678901234568e20, 9007199254740992.0}));
+        QCOMPARE(sample.any, JSONValue(JSONValue::Array{1.2345678901234568e20, 9007199254740992.0, 0}));
+        QVERIFY(std::signbit(sample.any.toArray().at(2).toNumber()));
     }
 
     void recordsFromTextThatIsNotJSONFail()
