@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const JSONValue value = reference::toResult(*expected);
     // Written out, texts are compared code unit by code unit, not as canonically equivalent.
     fuzz::require(result->encode() == value.encode(), "the result holds the value the text means");
-    fuzz::require(*record == value, "a record's JSON value holds the value the text means");
+    fuzz::require(record->encode() == value.encode(), "a record's JSON value holds the value the text means");
     fuzz::require(json::write(*exact) == json::write(reference::toExact(*expected)),
                   "the exact tree holds the value the text means, integers exact");
     requireExactIntegers(*expected, text);
