@@ -158,8 +158,11 @@ private slots:
         const auto row = [](const char *name, QByteArray text, JSONValue value) {
             QTest::newRow(name) << text << value;
         };
-        const auto utf16 = [](std::u16string_view text) { return JSONValue(QString::fromStdU16String(std::u16string(text))); };
-        row("white space around", " \t\r\n[ 1 , {\"a\" : null} ]\r\n\t ", JSONValue::Array{1, JSONValue::Object{{"a", nullptr}}});
+        const auto utf16 = [](std::u16string_view text) {
+            return JSONValue(QString::fromStdU16String(std::u16string(text)));
+        };
+        using Object = JSONValue::Object;
+        row("white space around", " \t\r\n[ 1 , {\"a\" : null} ]\r\n\t ", JSONValue::Array{1, Object{{"a", nullptr}}});
         row("zero", "0", 0);
         row("negative zero", "-0", -0.0);
         row("zero with exponent", "0e0", 0);
@@ -193,11 +196,11 @@ private slots:
         row("byte order mark in a string", "\"\xef\xbb\xbf" "a\"", mark + "a");
         row("byte order mark escaped", "\"\\ufeff\\uFEFF\"", mark + mark);
         row("names differing by a byte order mark", "{\"\xef\xbb\xbf" "a\":1,\"a\":2}",
-            JSONValue::Object{{mark + "a", 1}, {"a", 2}});
-        row("names differing in case", "{\"a\":1,\"A\":2}", JSONValue::Object{{"a", 1}, {"A", 2}});
-        row("empty name", "{\"\":true}", JSONValue::Object{{"", true}});
-        row("one name on two levels", "{\"a\":{\"a\":1}}", JSONValue::Object{{"a", JSONValue::Object{{"a", 1}}}});
-        row("one name in two objects", "[{\"a\":1},{\"a\":2}]", JSONValue::Array{JSONValue::Object{{"a", 1}}, JSONValue::Object{{"a", 2}}});
+            Object{{mark + "a", 1}, {"a", 2}});
+        row("names differing in case", "{\"a\":1,\"A\":2}", Object{{"a", 1}, {"A", 2}});
+        row("empty name", "{\"\":true}", Object{{"", true}});
+        row("one name on two levels", "{\"a\":{\"a\":1}}", Object{{"a", Object{{"a", 1}}}});
+        row("one name in two objects", "[{\"a\":1},{\"a\":2}]", JSONValue::Array{Object{{"a", 1}}, Object{{"a", 2}}});
         JSONValue deep = JSONValue::Array{};
         for (int i = 1; i < 512; ++i)
             deep = JSONValue::Array{deep};
