@@ -1,9 +1,12 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
+#include "support/FakeScenePhase.h"
+#include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include "app/MainTabsModel.h"
+#include "client/LinkClient.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -21,6 +24,10 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
+    // Screens that talk to the computer find an unpaired connection.
+    LinkClient client{std::make_shared<MemorySecretStore>()};
+    LinkClient::Scope inPlace{client};
+    FakeScenePhase phase;
     QQmlEngine engine;
     QQuickWindow window;
 
