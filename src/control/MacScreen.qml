@@ -360,8 +360,12 @@ ScreenPage {
                         from: 0
                         to: 100
                         stepSize: 1
-                        value: screen.model.volume
                         onMoved: screen.model.volume = value
+                        // Not a property binding: a drag would break that, and the slider must
+                        // still follow the computer after the user let go.
+                        Binding on value {
+                            value: screen.model.volume
+                        }
                         onPressedChanged: pressed ? screen.model.beginVolumeDrag() : screen.model.releaseVolume()
                     }
                     ToolButton {

@@ -51,6 +51,8 @@ class ControlViewsTest : public QObject, testsupport::ClientFixture
         QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
     }
 
+    static QQuickItem *notice(QQuickItem *screen) { return testsupport::findItem(screen, QStringLiteral("resultNotice")); }
+
     QStringList shownTexts(QQuickItem *root, const QString &name)
     {
         QStringList list;
@@ -102,7 +104,7 @@ private slots:
         QVERIFY(lock);
         testsupport::click(lock);
         QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("lock")});
-        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("resultNotice"))->opacity() > 0.99);
+        QTRY_VERIFY(notice(screen)->opacity() > 0.99);
         QVERIFY(!lock->isEnabled());
         QCOMPARE(testsupport::findItem(screen, QStringLiteral("resultText"))->property("text").toString(),
                  QStringLiteral("Locked."));
@@ -110,6 +112,9 @@ private slots:
         screen->setSize(window->size());
         QTest::qWait(300);
         save(QStringLiteral("computer-tab-answer.png"));
+        // The answer goes 2.2 s after the refresh, and the tiles come back.
+        QTRY_VERIFY_WITH_TIMEOUT(lock->isEnabled(), 5000);
+        QTRY_VERIFY(notice(screen)->opacity() < 0.01);
     }
 
     void thePowerDialog()
@@ -130,6 +135,7 @@ private slots:
                  QStringLiteral("Anything unsaved on the Mac may be lost, and it can only be turned back on at the Mac."));
         testsupport::click(testsupport::shownItem(window.get(), QStringLiteral("powerConfirm")));
         QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("shutDown")});
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->property("model").value<QObject *>()->property("busy").toBool(), 5000);
     }
 
     void theWakeCard()
