@@ -361,11 +361,7 @@ ScreenPage {
                         to: 100
                         stepSize: 1
                         onMoved: screen.model.volume = value
-                        // Not a property binding: a drag would break that, and the slider must
-                        // still follow the computer after the user let go.
-                        Binding on value {
-                            value: screen.model.volume
-                        }
+                        value: screen.model.volume
                         onPressedChanged: pressed ? screen.model.beginVolumeDrag() : screen.model.releaseVolume()
                     }
                     ToolButton {

@@ -117,6 +117,31 @@ private slots:
         QTRY_VERIFY(notice(screen)->opacity() < 0.01);
     }
 
+    void theSliderSendsWhereItIsLeftAndFollowsAfter()
+    {
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 1900);
+        QVERIFY(screen);
+        QQuickItem *slider = nullptr;
+        QTRY_VERIFY((slider = testsupport::shownItem(window.get(), QStringLiteral("volumeSlider"))));
+        QTRY_COMPARE(slider->property("value").toDouble(), 35.0);
+
+        // A drag to three quarters of the track.
+        const QPointF from = slider->mapToScene(QPointF(slider->width() * 0.35, slider->height() / 2));
+        const QPointF to = slider->mapToScene(QPointF(slider->width() * 0.8, slider->height() / 2));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), (from + (to - from) * step / 10).toPoint());
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to.toPoint());
+        QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("volume")});
+        const qint64 sent = computer->calls(QStringLiteral("mac.do")).first().params.value("value").toInteger();
+        QVERIFY2(sent > 60, qPrintable(QString::number(sent)));
+        QCOMPARE(slider->property("value").toDouble(), double(sent));
+
+        // The computer's own change moves the slider again.
+        area().mac.insert("volume", 12);
+        QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toDouble(), 12.0, 5000);
+    }
+
     void thePowerDialog()
     {
         QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 844);
