@@ -188,6 +188,22 @@ private slots:
         QVERIFY(!sender.sent.isEmpty());
     }
 
+    void pullingRefreshes()
+    {
+        QQuickItem *screen = show("WorkComputerScreen.qml", QStringLiteral("Work computer"), 844);
+        QVERIFY(screen);
+        QTRY_COMPARE(callsOf("screenshare.status"), 1);
+        area().shareStatus.insert("on", false);
+        const QPoint from(195, 300);
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(window.get(), from + QPoint(0, step * 12), 10);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, from + QPoint(0, 240), 10);
+        QTRY_COMPARE(callsOf("screenshare.status"), 2);
+        QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("switchOff")));
+        QTRY_VERIFY(!screen->property("model").value<QObject *>()->property("refreshing").toBool());
+    }
+
     void theWorkComputerLog()
     {
         QQuickItem *screen = show("WorkComputerScreen.qml", QStringLiteral("Work computer"), 844);
