@@ -598,8 +598,8 @@ ScreenPage {
         anchors.left: parent.left
         anchors.right: parent.right
         flickable: flick
-        running: model.refreshing
-        onRefresh: model.pullRefresh()
+        running: model.feed.reloading
+        onRefresh: model.feed.reload()
     }
 
     // The computer's answer to the last action.

@@ -374,24 +374,6 @@ QString MacScreenModel::powerConfirmation() const
     return m_pendingPower ? MacScreen::confirmation(*m_pendingPower, Words::computer()) : QString();
 }
 
-void MacScreenModel::pullRefresh()
-{
-    if (m_refreshing)
-        return;
-    m_refreshing = true;
-    emit refreshingChanged();
-    refreshOnce(QPointer<MacScreenModel>(this));
-}
-
-QCoro::Task<void> MacScreenModel::refreshOnce(QPointer<MacScreenModel> self)
-{
-    co_await self->m_feed.refresh();
-    if (!self)
-        co_return;
-    self->m_refreshing = false;
-    emit self->refreshingChanged();
-}
-
 void MacScreenModel::wake()
 {
     if (m_waking)

@@ -42,7 +42,6 @@ class MacScreenModel : public QObject
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(QVariant result READ resultVariant NOTIFY resultChanged)
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
-    Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY refreshingChanged)
 
     Q_PROPERTY(QString pendingPower READ pendingPowerText NOTIFY pendingPowerChanged)
     Q_PROPERTY(QString powerTitle READ powerTitle NOTIFY pendingPowerChanged)
@@ -91,7 +90,6 @@ public:
     const std::optional<QString> &busyLabel() const { return m_busy; }
     const std::optional<QString> &result() const { return m_result; }
     const std::optional<QString> &problem() const { return m_problem; }
-    bool isRefreshing() const { return m_refreshing; }
     std::optional<MacScreen::PowerAction> pendingPower() const { return m_pendingPower; }
 
     const std::optional<PowerInfoDTO> &wakeInfo() const { return m_wakeInfo; }
@@ -118,7 +116,6 @@ public:
     Q_INVOKABLE void closePower();
     Q_INVOKABLE void dismissProblem();
 
-    Q_INVOKABLE void pullRefresh();
     Q_INVOKABLE void wake();
 
     // Tests: how the answer's 2.2 s and a wake attempt wait.
@@ -133,7 +130,6 @@ signals:
     void busyChanged();
     void resultChanged();
     void problemChanged();
-    void refreshingChanged();
     void pendingPowerChanged();
     void wakeChanged();
 
@@ -141,7 +137,6 @@ private:
     static QCoro::Task<void> runAction(QPointer<MacScreenModel> self, JSONObject params, Sleeper hold);
     static QCoro::Task<void> sendVolume(QPointer<MacScreenModel> self, qint64 value);
     static QCoro::Task<void> fetchPowerInfo(QPointer<MacScreenModel> self, CancelToken cancel);
-    static QCoro::Task<void> refreshOnce(QPointer<MacScreenModel> self);
     static QCoro::Task<void> runWake(QPointer<MacScreenModel> self, WakeMac::Plan plan);
 
     void recordChanged();
@@ -169,7 +164,6 @@ private:
     std::optional<QString> m_busy;
     std::optional<QString> m_result;
     std::optional<QString> m_problem;
-    bool m_refreshing = false;
     std::optional<MacScreen::PowerAction> m_pendingPower;
     std::optional<PowerInfoDTO> m_wakeInfo = WakeMac::saved();
     bool m_waking = false;

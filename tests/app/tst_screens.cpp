@@ -5,8 +5,9 @@
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
-#include "app/MainTabsModel.h"
 #include "client/LinkClient.h"
+
+#include "app/MainTabsModel.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -24,10 +25,10 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
-    // Screens that talk to the computer find an unpaired connection.
+    // Screens that poll are made in an inactive scene, with a connection that has no pairing.
+    FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
     LinkClient client{std::make_shared<MemorySecretStore>()};
-    LinkClient::Scope inPlace{client};
-    FakeScenePhase phase;
+    LinkClient::Scope clientInPlace{client};
     QQmlEngine engine;
     QQuickWindow window;
 
@@ -102,7 +103,8 @@ private slots:
         QTest::newRow("nothing stored") << QString() << QString() << QStringList{"Quill", "Mac", "Connection"}
                                         << "desktopcomputer";
         QTest::newRow("PC") << "PC" << QString() << QStringList{"Halden", "PC", "Connection"} << "pc";
-        QTest::newRow("named") << "Mac" << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
+        QTest::newRow("named") << "Mac"
+                               << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
     }
 
     void namesComeFromTheStoredWords()
