@@ -1,9 +1,11 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
+#include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include "app/MainTabsModel.h"
+#include "client/LinkClient.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -21,6 +23,9 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
+    // Screens that show the connection read the program's client; this one is not paired.
+    LinkClient client{std::make_shared<MemorySecretStore>()};
+    LinkClient::Scope clientInPlace{client};
     QQmlEngine engine;
     QQuickWindow window;
 
