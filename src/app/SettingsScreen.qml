@@ -32,6 +32,7 @@ ScreenPage {
 
             Flickable {
                 id: strip
+                objectName: "tabStripScroll"
                 anchors.fill: parent
                 anchors.margins: 4
                 contentWidth: buttons.implicitWidth
