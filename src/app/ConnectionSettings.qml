@@ -93,14 +93,21 @@ SettingsList {
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
             }
-            Button {
+            AbstractButton {
                 objectName: "addButton"
                 visible: !connection.adding
                 enabled: connection.canAdd
-                text: "Add"
-                flat: true
-                palette.buttonText: LookStore.accentColor
+                implicitHeight: 44
                 onClicked: connection.add()
+                contentItem: Text {
+                    text: "Add"
+                    textFormat: Text.PlainText
+                    font.pixelSize: TextSize.body
+                    font.weight: Font.DemiBold
+                    color: LookStore.accentColor
+                    opacity: parent.enabled ? (parent.down ? 0.6 : 1) : 0.35
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
         Text {
@@ -142,23 +149,31 @@ SettingsList {
         modal: true
         title: connection.unpairTitle
         // The computer's name is in the title: plain text.
+        background: Rectangle {
+            radius: 14
+            color: LookStore.pageColor
+        }
         header: Label {
+            width: confirm.width
             padding: Spacing.inset
             bottomPadding: 0
             text: confirm.title
             textFormat: Text.PlainText
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
         }
 
         contentItem: Label {
+            horizontalAlignment: Text.AlignHCenter
             text: connection.unpairMessage
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
         }
 
         footer: DialogButtonBox {
+            background: null
             Button {
                 objectName: "confirmUnpair"
                 text: "Unpair"

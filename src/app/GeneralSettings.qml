@@ -49,25 +49,11 @@ SettingsList {
         Layout.fillWidth: true
         footer: general.quillFooter
 
-        Switch {
+        SettingsSwitch {
             objectName: "quillLookSwitch"
-            Layout.fillWidth: true
-            Layout.leftMargin: Spacing.inset
-            Layout.rightMargin: Spacing.tight
-            Layout.minimumHeight: 44
-            text: "Quill look"
-            LayoutMirroring.enabled: true
+            label: "Quill look"
             checked: general.quillLook
-            onToggled: general.quillLook = checked
-            contentItem: Text {
-                text: "Quill look"
-                textFormat: Text.PlainText
-                font.pixelSize: TextSize.body
-                color: KitPalette.primary
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: Text.AlignLeft
-                LayoutMirroring.enabled: false
-            }
+            onToggled: on => general.quillLook = on
         }
     }
 

@@ -16,24 +16,11 @@ SettingsList {
         Layout.fillWidth: true
         footer: quill.speakFooter
 
-        Switch {
+        SettingsSwitch {
             objectName: "speakRepliesSwitch"
-            Layout.fillWidth: true
-            Layout.leftMargin: Spacing.inset
-            Layout.rightMargin: Spacing.tight
-            Layout.minimumHeight: 44
-            LayoutMirroring.enabled: true
+            label: "Speak replies"
             checked: quill.speakReplies
-            onToggled: quill.speakReplies = checked
-            contentItem: Text {
-                text: "Speak replies"
-                textFormat: Text.PlainText
-                font.pixelSize: TextSize.body
-                color: KitPalette.primary
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: Text.AlignLeft
-                LayoutMirroring.enabled: false
-            }
+            onToggled: on => quill.speakReplies = on
         }
     }
 

@@ -14,7 +14,7 @@ Item {
     signal tapped
 
     Layout.fillWidth: true
-    implicitHeight: Math.max(44, line.implicitHeight + 2 * Spacing.row)
+    implicitHeight: Math.max(44, line.implicitHeight + Spacing.row)
 
     Rectangle {
         anchors.fill: parent
@@ -43,7 +43,7 @@ Item {
             font.pixelSize: TextSize.body
             color: KitPalette.primary
             elide: Text.ElideRight
-            Layout.fillWidth: true
+            Layout.maximumWidth: row.width * 0.5
         }
         Text {
             objectName: "rowValue"
@@ -51,9 +51,9 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: TextSize.body
             color: KitPalette.secondary
-            elide: Text.ElideLeft
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignRight
-            Layout.maximumWidth: row.width * 0.6
+            Layout.fillWidth: true
         }
         Symbol {
             visible: row.opens

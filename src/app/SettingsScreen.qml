@@ -41,6 +41,12 @@ ScreenPage {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
 
+                // The chosen tab scrolls into view.
+                function reveal(item) {
+                    if (item.x < contentX || item.x + item.width > contentX + width)
+                        contentX = Math.max(0, Math.min(item.x - 12, contentWidth - width));
+                }
+
                 Row {
                     id: buttons
                     spacing: 6
@@ -62,6 +68,8 @@ ScreenPage {
                             bottomPadding: 8
                             Accessible.name: settings.titles[index]
                             onClicked: settings.choose(modelData)
+                            onChosenChanged: if (chosen)
+                                strip.reveal(tab)
 
                             background: Rectangle {
                                 radius: height / 2

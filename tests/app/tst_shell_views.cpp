@@ -154,6 +154,7 @@ private slots:
         settle();
         QTRY_VERIFY(shownItem(window.get(), "settingsScreen"));
         QTRY_VERIFY(shownItem(window.get(), "generalSettings"));
+        QCOMPARE(shownItem(window.get(), "quillLookSwitchControl")->property("checked").toBool(), false);
         screenshot("settings-general.png");
 
         const QStringList tabs{"quill", "mac", "pages", "data", "updates"};
@@ -162,6 +163,8 @@ private slots:
         for (qsizetype i = 0; i < tabs.size(); ++i) {
             chooseTab(tabs[i]);
             QTRY_VERIFY2(shownItem(window.get(), views[i]), qPrintable(views[i]));
+            if (tabs[i] == QLatin1String("quill")) // nothing stored: on
+                QCOMPARE(shownItem(window.get(), "speakRepliesSwitchControl")->property("checked").toBool(), true);
             if (tabs[i] == QLatin1String("mac"))
                 QTRY_COMPARE(value("relayRow"), QStringLiteral("On"));
             screenshot("settings-" + tabs[i] + ".png");
