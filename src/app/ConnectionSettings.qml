@@ -144,8 +144,9 @@ SettingsList {
 
         objectName: "unpairDialog"
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(320, parent ? parent.width - 40 : 320)
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
+        width: 320
         modal: true
         title: connection.unpairTitle
         // The computer's name is in the title: plain text.

@@ -6,6 +6,8 @@
 #include "support/RecordingHaptics.h"
 
 #include "areas/PairingArea.h"
+#include "kit/AppLook.h"
+#include "kit/QuillLook.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -115,6 +117,23 @@ private slots:
         // A page tile opens the page's screen, under the table's title.
         click(shownItem(window.get(), "pageTile4"));
         QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Red Av"));
+    }
+
+    void theQuillLook()
+    {
+        QTRY_VERIFY(shownItem(window.get(), "folderTile0"));
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        QColor cyan = QuillLook::cyan();
+        cyan.setAlphaF(0.25f);
+        QTRY_COMPARE(shownItem(window.get(), "folderTile0")->property("border").value<QColor>(), cyan);
+        screenshot("more-quill.png");
+        click(shownItem(window.get(), "folderTile1"));
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "hubFolderScreen"));
+        screenshot("hub-folder-quill.png");
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        QTRY_COMPARE(findItem(window->contentItem(), "folderTile0")->property("border").value<QColor>(),
+                     QColor(Qt::transparent));
     }
 
     void theConnectionPage()
