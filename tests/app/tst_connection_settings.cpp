@@ -25,7 +25,9 @@ class ConnectionSettingsTest : public QObject, public testsupport::ClientFixture
         auto page = std::make_unique<ConnectionSettingsModel>();
         page->setOnScreen(true);
         const int before = callsOf("anywhere.hosts");
-        QTest::qWaitFor([&] { return callsOf("anywhere.hosts") > before; }, 5000);
+        const bool reached = QTest::qWaitFor([&] { return callsOf("anywhere.hosts") > before; }, 5000);
+        if (!reached)
+            qWarning("anywhere.hosts did not reach the computer");
         return page;
     }
 

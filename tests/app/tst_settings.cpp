@@ -241,7 +241,7 @@ private slots:
         auto speaker = SpeakerTestAccess::fresh();
         QVERIFY(speaker->speakReplies());
         {
-            Speaker::Scope inPlace(*speaker);
+            Speaker::Scope speakerInPlace(*speaker);
             QuillSettingsModel quill;
             QSignalSpy changed(&quill, &QuillSettingsModel::changed);
             QVERIFY(quill.speakReplies());
