@@ -117,6 +117,17 @@ private slots:
         // A page tile opens the page's screen, under the table's title.
         click(shownItem(window.get(), "pageTile4"));
         QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Red Av"));
+        settle();
+        const QPointer<QQuickItem> first = stack->property("current").value<QQuickItem *>();
+        QVERIFY(first);
+        // Opened again, it is a screen of its own: the first went with the way back.
+        click(shownItem(window.get(), "stackBack"));
+        settle();
+        QTRY_VERIFY(!first);
+        click(shownItem(window.get(), "pageTile4"));
+        settle();
+        QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Red Av"));
+        QVERIFY(stack->property("current").value<QQuickItem *>());
     }
 
     void theQuillLook()
