@@ -251,8 +251,9 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         received += bytes->size();
         if (received > ceiling)
             co_return notWhole(offer);
-        if (self)
-            self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
+        if (!self)
+            co_return std::nullopt;
+        self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
         // An empty piece ends the download: short of the offered size, the file did not come whole.
         if (bytes->isEmpty() && !piece->last && received < offer.size)
             co_return notWhole(offer);
