@@ -92,6 +92,7 @@ private:
     friend class RouteKeeper;
 
     QCoro::Task<void> restore();
+    void endRestoring();
     QCoro::Task<void> forgetOldPairing(LinkEndpoint old);
     QCoro::Task<void> clearStoredPairing(std::optional<LinkEndpoint> old, quint64 generation);
     // A session for `endpoint` with the relay host added when a relay record exists.
