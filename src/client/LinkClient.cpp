@@ -136,6 +136,9 @@ QCoro::Task<QString> LinkClient::run(QString method, JSONObject params, double t
 
 QCoro::Task<void> LinkClient::pair(QString code)
 {
+    // A real code is a few hundred bytes; a pasted text far beyond that is not decoded at all.
+    if (code.size() > maxCodeLength)
+        throw LinkFailure::rejected(notACode);
     const auto offer = PairingOffer::decode(code);
     const auto key = offer ? offer->keyData() : std::nullopt;
     if (!offer || !key)

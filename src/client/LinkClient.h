@@ -71,6 +71,9 @@ public:
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
 
+    // Longest text taken for a pairing code (8 KiB); a longer one is refused undecoded.
+    static constexpr qsizetype maxCodeLength = 8 * 1024;
+
     // Pairs from a pairing code once the computer has confirmed it. Throws LinkFailure.
     QCoro::Task<void> pair(QString code);
     void unpair();

@@ -3,27 +3,12 @@
 #include "app/ScannerController.h"
 #include "support/RecordingHaptics.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "QrImages.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-// A QR code of `text` as the camera would see it: dark modules on white, with a quiet zone.
-QImage qrImage(const QString &text)
-{
-    const ZXing::BitMatrix matrix =
-        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(4).encode(text.toStdString(), 240, 240);
-    QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < matrix.height(); ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < matrix.width(); ++x)
-            line[x] = matrix.get(x, y) ? 0 : 255;
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
-}
 
 QImage blankImage()
 {

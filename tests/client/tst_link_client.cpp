@@ -124,6 +124,8 @@ private slots:
             text = "  hello there ";
         else if (cause == Cause::ShortKey)
             text = codeFor(*computer, pairedHosts(), computer->key().left(31));
+        else if (cause == Cause::Oversized)
+            text += QString(LinkClient::maxCodeLength, u' '); // the client trims, but not this much
         else if (cause == Cause::Expired)
             computer->fault("pair.confirm", Fault::withStatus(401));
         else if (cause == Cause::Unreachable)
