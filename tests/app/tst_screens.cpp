@@ -1,7 +1,11 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
+#include "support/FakeScenePhase.h"
+#include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
+
+#include "client/LinkClient.h"
 
 #include "app/MainTabsModel.h"
 #include "kit/Screens.h"
@@ -21,6 +25,10 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
+    // Screens that poll are made in an inactive scene, with a connection that has no pairing.
+    FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
+    LinkClient client{std::make_shared<MemorySecretStore>()};
+    LinkClient::Scope clientInPlace{client};
     QQmlEngine engine;
     QQuickWindow window;
 
@@ -89,7 +97,8 @@ private slots:
         QTest::newRow("nothing stored") << QString() << QString() << QStringList{"Quill", "Mac", "Connection"}
                                         << "desktopcomputer";
         QTest::newRow("PC") << "PC" << QString() << QStringList{"Halden", "PC", "Connection"} << "pc";
-        QTest::newRow("named") << "Mac" << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
+        QTest::newRow("named") << "Mac"
+                               << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
     }
 
     void namesComeFromTheStoredWords()
