@@ -118,7 +118,8 @@ public:
 
     const std::optional<T> &value() const { return m_value; }
 
-    // Sends an action whose reply is the whole new record. True when it went through.
+    // Sends an action whose reply is the whole new record. True when it went through. The call runs
+    // to its end even when the feed goes away meanwhile; its reply is then dropped.
     QCoro::Task<bool> send(QString method, JSONObject params, double timeout);
 
     // An optimistic local edit, shown at once; a reply already in flight cannot undo it.
