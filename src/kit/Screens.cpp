@@ -25,7 +25,7 @@ constexpr Entry table[] = {
     // The tabs, in the tab bar's order (MainTabsModel).
     {"today", "Kestrel/Today/TodayScreen.qml", "Today", "sun.horizon.fill"},
     {"assistant", nullptr, assistantName, "circle.hexagongrid.circle.fill"},
-    {"computer", nullptr, computerName, computerName},
+    {"computer", "Kestrel/Control/MacScreen.qml", computerName, computerName},
     {"music", nullptr, "Music", "music.note"},
     {"more", nullptr, "More", "ellipsis.circle.fill"},
     // Opened from More.
@@ -49,7 +49,7 @@ constexpr Entry table[] = {
     // Opened from the computer tab.
     {"remoteScreen", nullptr, "Screen", "rectangle.on.rectangle"},
     {"camera", nullptr, "Security camera", "video.fill"},
-    {"workComputer", nullptr, "Work computer", "desktopcomputer"},
+    {"workComputer", "Kestrel/Control/WorkComputerScreen.qml", "Work computer", "desktopcomputer"},
     // The user's own pages, and a parcel of the deliveries list.
     {"myPage", nullptr, "Page", "sparkle"},
     {"pageEditor", nullptr, "Edit page", "pencil"},
