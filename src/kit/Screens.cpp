@@ -27,12 +27,12 @@ constexpr Entry table[] = {
     {"assistant", nullptr, assistantName, "circle.hexagongrid.circle.fill"},
     {"computer", "Kestrel/Control/MacScreen.qml", computerName, computerName},
     {"music", nullptr, "Music", "music.note"},
-    {"more", nullptr, "More", "ellipsis.circle.fill"},
+    {"more", "Kestrel/App/MoreScreen.qml", "More", "ellipsis.circle.fill"},
     // Opened from More.
-    {"settings", nullptr, "Settings", "gearshape.fill"},
-    {"hubFolder", nullptr, "", "square.grid.2x2"},
+    {"settings", "Kestrel/App/SettingsScreen.qml", "Settings", "gearshape.fill"},
+    {"hubFolder", "Kestrel/App/HubFolderScreen.qml", "", "square.grid.2x2"},
     {"mail", nullptr, "Mail", "envelope.fill"},
-    {"connection", nullptr, "Connection", computerName},
+    {"connection", "Kestrel/App/ConnectionScreen.qml", "Connection", computerName},
     // The hub pages.
     {"deck", nullptr, "Deck", "square.grid.3x3.fill"},
     {"toss", nullptr, "Toss", "paperplane.fill"},
