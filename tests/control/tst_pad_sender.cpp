@@ -196,9 +196,14 @@ private slots:
 
     void typingOvertakesTheQueue()
     {
+        computer->fault("pad.click", peer::Fault::delay(1500)); // the first click's answer is slow
         sender->click("left", 1);
         sender->click("right", 1);
+        QElapsedTimer typing;
+        typing.start();
         testsupport::await(sender->type("hi"));
+        QVERIFY2(typing.elapsed() < 1000, "typing waited for the click"); // it took one 100 ms answer
+        QVERIFY(sender->isBusy());
         QVERIFY(settled());
         QCOMPARE(lines(), (QList<QString>{"pad.click left 1", "screen.do type hi", "pad.click right 1"}));
     }
