@@ -229,11 +229,12 @@ void PadSender::pump()
 
 QCoro::Task<void> PadSender::pumpTask()
 {
+    // The sender may be gone after each answer; until then `this` is checked by `self`.
     QPointer<PadSender> self(this);
     while (true) {
-        const std::optional<Event> event = self->next();
+        const std::optional<Event> event = next();
         if (!event) {
-            self->m_busy = false;
+            m_busy = false;
             co_return;
         }
         const QString method = methodOf(*event);
@@ -246,9 +247,9 @@ QCoro::Task<void> PadSender::pumpTask()
         }
         if (!self)
             co_return;
-        self->setProblem(failure);
+        setProblem(failure);
         if (failure)
-            self->dropBacklog(*event);
+            dropBacklog(*event);
     }
 }
 
