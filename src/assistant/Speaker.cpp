@@ -2,12 +2,6 @@
 
 #include <QJSEngine>
 
-Speaker &Speaker::shared()
-{
-    static auto *speaker = new Speaker;
-    return *speaker;
-}
-
 Speaker *Speaker::create(QQmlEngine *, QJSEngine *)
 {
     Speaker *speaker = &shared();

@@ -2,10 +2,10 @@
 #include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
 
-#include "app/AppLook.h"
-#include "app/QuillLook.h"
 #include "app/RootModel.h"
 #include "camera/CameraAlerts.h"
+#include "kit/AppLook.h"
+#include "kit/QuillLook.h"
 #include "platform/Defaults.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
@@ -15,7 +15,7 @@
 #include <QtTest>
 
 using Face = RootModel::Face;
-using Phase = ScenePhase::Phase;
+using Phase = platform::ScenePhase::Phase;
 using Authorization = PhoneLocator::Authorization;
 
 namespace {
@@ -59,6 +59,7 @@ class Gate : public QObject
 
 public:
     bool isOpen = false;
+    int passes = 0; // waits that have ended; an ended wait resumes its caller from the event loop
     void open()
     {
         isOpen = true;
@@ -68,6 +69,7 @@ public:
     {
         if (!isOpen)
             co_await qCoro(this, &Gate::opened);
+        ++passes;
     }
 
 signals:
@@ -99,8 +101,7 @@ private:
 class RecordingCameraAlerts final : public CameraAlerts
 {
 public:
-    explicit RecordingCameraAlerts(Journal &journal) : m_journal(journal) { install(this); }
-    ~RecordingCameraAlerts() override { install(nullptr); }
+    explicit RecordingCameraAlerts(Journal &journal) : m_journal(journal) {}
 
     void setUp() override { m_journal.note(QStringLiteral("camera.setUp")); }
     void foreground(bool active) override
@@ -110,13 +111,13 @@ public:
 
 private:
     Journal &m_journal;
+    const Scope m_scope{*this};
 };
 
 class RecordingHealthSync final : public HealthSync
 {
 public:
-    explicit RecordingHealthSync(Journal &journal) : m_journal(journal) { install(this); }
-    ~RecordingHealthSync() override { install(nullptr); }
+    explicit RecordingHealthSync(Journal &journal) : m_journal(journal) {}
 
     bool healthDataAvailable() const override { return available; }
     QCoro::Task<void> turnOn() override
@@ -138,13 +139,13 @@ public:
 
 private:
     Journal &m_journal;
+    const Scope m_scope{*this};
 };
 
 class RecordingPhoneLocator final : public PhoneLocator
 {
 public:
-    explicit RecordingPhoneLocator(Journal &journal) : m_journal(journal) { install(this); }
-    ~RecordingPhoneLocator() override { install(nullptr); }
+    explicit RecordingPhoneLocator(Journal &journal) : m_journal(journal) {}
 
     Authorization authorization() const override { return allowed; }
     void requestLocation() override { m_journal.note(QStringLiteral("locator.requestLocation")); }
@@ -153,6 +154,7 @@ public:
 
 private:
     Journal &m_journal;
+    const Scope m_scope{*this};
 };
 
 } // namespace
@@ -187,10 +189,6 @@ class RootViewTest : public QObject, testsupport::ClientFixture
     // The stand-ins as the test wants them: made after the defaults they read are stored.
     void makeStandIns()
     {
-        // Gone first, so a leaving recorder does not uninstall its successor.
-        locator.reset();
-        health.reset();
-        camera.reset();
         camera = std::make_unique<RecordingCameraAlerts>(journal);
         health = std::make_unique<RecordingHealthSync>(journal);
         locator = std::make_unique<RecordingPhoneLocator>(journal);
@@ -305,7 +303,9 @@ private slots:
         QCOMPARE(journal.taken(), (QStringList{"route", "camera.foreground(true)", "health.turnOn"}));
         root.reset();
         gate.open();
-        QCOMPARE(journal.taken(), QStringList());
+        QTRY_COMPARE(gate.passes, 1);
+        // The route refresh may still be reading the keychain; the start-up goes no further.
+        QVERIFY(!journal.taken().contains(QStringLiteral("health.syncIfDue")));
     }
 
     void restoringWaitsForThePairing()
