@@ -3,7 +3,7 @@
 // sends one call after another for as long. The pump should keep up with the bare loop (one
 // request in flight, never more) and never send more requests than moves.
 
-#include "PointerArea.h"
+#include "areas/PointerArea.h"
 #include "TestComputer.h"
 #include "support/RatioReporter.h"
 #include "../tests/support/MemorySecretStore.h"
@@ -61,14 +61,15 @@ QCoro::Task<bool> padMove(LinkClient *client)
 struct Rig
 {
     std::unique_ptr<peer::TestComputer> computer;
-    std::unique_ptr<peer::PointerArea> area;
+    peer::PointerArea *area = nullptr;
     std::unique_ptr<LinkClient> client;
+    std::optional<LinkClient::Scope> clientInPlace;
 
     explicit Rig(int latency)
     {
         ensureApplication();
         computer = std::make_unique<peer::TestComputer>();
-        area = std::make_unique<peer::PointerArea>(*computer);
+        area = &computer->area<peer::PointerArea>();
         if (!computer->start({peer::Role::Computer})) {
             computer.reset();
             return;
@@ -82,9 +83,8 @@ struct Rig
         }
         computer->setRecording(false);
         area->setLatency(latency);
-        LinkClient::install(client.get());
+        clientInPlace.emplace(*client);
     }
-    ~Rig() { LinkClient::install(nullptr); }
 
     bool ready() const { return computer != nullptr; }
 };

@@ -3,7 +3,6 @@
 #include "control/PadSender.h"
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
-#include "platform/SensorMotionSource.h"
 
 #include <QElapsedTimer>
 #include <QJSEngine>
@@ -11,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using platform::MotionVector;
 
-MotionPad *installed = nullptr;
+namespace {
 
 const QList<QString> styleNames{QStringLiteral("mouse"), QStringLiteral("game")};
 const QList<QString> pushNames{QStringLiteral("walk"), QStringLiteral("scroll"), QStringLiteral("click"),
@@ -28,7 +27,7 @@ double deadZoned(double v)
 
 } // namespace
 
-MotionPad::MotionPad(MotionSource &source, PadInput &input, Clock clock, QObject *parent)
+MotionPad::MotionPad(platform::MotionSource &source, PadInput &input, Clock clock, QObject *parent)
     : QObject(parent), m_source(source), m_input(input), m_clock(std::move(clock))
 {
     const auto defaults = platform::standardDefaults();
@@ -44,7 +43,7 @@ MotionPad::MotionPad(MotionSource &source, PadInput &input, Clock clock, QObject
 
     m_keepAlive.setInterval(refreshMs);
     connect(&m_keepAlive, &QTimer::timeout, this, &MotionPad::refreshKeys);
-    connect(&m_source, &MotionSource::sampled, this, &MotionPad::update);
+    connect(&m_source, &platform::MotionSource::sampled, this, &MotionPad::update);
 }
 
 MotionPad::~MotionPad()
@@ -53,25 +52,16 @@ MotionPad::~MotionPad()
         m_input.key(name, false);
 }
 
-MotionPad &MotionPad::shared()
+MotionPad::MotionPad()
+    : MotionPad(platform::MotionSource::shared(), PadSender::shared(), [] {
+          static const QElapsedTimer clock = [] {
+              QElapsedTimer started;
+              started.start();
+              return started;
+          }();
+          return double(clock.nsecsElapsed()) / 1e9;
+      })
 {
-    if (installed)
-        return *installed;
-    static auto *source = new SensorMotionSource;
-    static auto *pad = new MotionPad(*source, PadSender::shared(), [] {
-        static const QElapsedTimer clock = [] {
-            QElapsedTimer started;
-            started.start();
-            return started;
-        }();
-        return double(clock.nsecsElapsed()) / 1e9;
-    });
-    return *pad;
-}
-
-void MotionPad::install(MotionPad *pad)
-{
-    installed = pad;
 }
 
 MotionPad *MotionPad::create(QQmlEngine *, QJSEngine *)
@@ -113,7 +103,7 @@ void MotionPad::stop()
     releaseAll();
 }
 
-void MotionPad::update(const MotionSample &sample)
+void MotionPad::update(const platform::MotionSample &sample)
 {
     const MotionVector &g = sample.gravity;
     const double n = std::max(std::sqrt(g.dot(g)), 0.0001);
@@ -176,7 +166,7 @@ void MotionPad::pushed()
     case Push::Off:
         break;
     }
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
 }
 
 void MotionPad::pulled()
@@ -194,7 +184,7 @@ void MotionPad::pulled()
     case Push::Off:
         break;
     }
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
 }
 
 void MotionPad::setKey(const QString &name, bool down)
@@ -226,7 +216,7 @@ void MotionPad::setLean(std::optional<QString> key)
     setKey(QStringLiteral("a"), key == QLatin1String("a"));
     setKey(QStringLiteral("d"), key == QLatin1String("d"));
     if (key)
-        Haptics::current().selection();
+        platform::Haptics::shared().selection();
 }
 
 void MotionPad::letGoOfLean()
@@ -240,7 +230,7 @@ void MotionPad::tapKey(const QString &name)
     m_input.key(name, true);
     m_tapped.append(name);
     QTimer::singleShot(tapMs, this, [this] { m_input.key(m_tapped.takeFirst(), false); });
-    Haptics::current().impact(Haptics::Impact::Light);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
 }
 
 void MotionPad::releaseAll()

@@ -2,6 +2,7 @@
 
 #include "control/PadInput.h"
 #include "platform/MotionSource.h"
+#include "platform/Shared.h"
 
 #include <QList>
 #include <QObject>
@@ -20,7 +21,7 @@ class QJSEngine;
 // push or pull walks (W / S held) and leaning strafes (A / D held). Every movement, click and key
 // goes to the pad input; `held` mirrors the keys it was told are down, sent down again every
 // second while running. Settings are read once and stored on every change. Main thread only.
-class MotionPad : public QObject
+class MotionPad : public QObject, public platform::Shared<MotionPad, MotionPad>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,7 +55,7 @@ public:
     static inline const QString holdToAimKey = QStringLiteral("motion.holdToAim");
     static inline const QString leanKey = QStringLiteral("motion.lean");
 
-    static constexpr double dt = 1 / MotionSource::rate; // seconds per sample, as configured
+    static constexpr double dt = 1 / platform::MotionSource::rate; // seconds per sample, as configured
     static constexpr double gain = 820;
     static constexpr double deadZone = 0.025;    // rad/s
     static constexpr double smoothing = 0.35;    // of the previous air-mouse value kept
@@ -70,15 +71,12 @@ public:
     using Clock = std::function<double()>;
 
     // Reads the settings. `source` and `input` must outlive it.
-    MotionPad(MotionSource &source, PadInput &input, Clock clock, QObject *parent = nullptr);
+    MotionPad(platform::MotionSource &source, PadInput &input, Clock clock, QObject *parent = nullptr);
+    // The program's own: the shared device motion and sender, on a steady clock.
+    MotionPad();
     // A tap whose key is still down lets go at once.
     ~MotionPad() override;
 
-    // The program's one motion pointer, over the device's sensors and the shared sender,
-    // created on first use, unless a test installed another.
-    static MotionPad &shared();
-    // Installs `pad` (not owned); nullptr goes back to the program's own.
-    static void install(MotionPad *pad);
     static MotionPad *create(QQmlEngine *, QJSEngine *);
     static QString styleName(Style style);
     static QString pushName(Push push);
@@ -133,7 +131,7 @@ signals:
     void leanToStrafeChanged();
 
 private:
-    void update(const MotionSample &sample);
+    void update(const platform::MotionSample &sample);
     void pushed();
     void pulled();
     void setLean(std::optional<QString> key);
@@ -142,7 +140,7 @@ private:
     void refreshKeys();
     void store(const QString &key, const QVariant &value);
 
-    MotionSource &m_source;
+    platform::MotionSource &m_source;
     PadInput &m_input;
     Clock m_clock;
     QTimer m_keepAlive;

@@ -63,7 +63,7 @@ void PadGestures::finished(Time now, const QList<PadTouch> &active)
         } else if (m_input) {
             m_input->click(QStringLiteral("right"), 1);
         }
-        Haptics::current().impact(Haptics::Impact::Light);
+        platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     }
     m_maxFingers = 0;
 }
@@ -73,7 +73,7 @@ void PadGestures::holdFired()
     if (m_travelled >= slop || m_maxFingers != 1)
         return;
     m_dragging = true;
-    Haptics::current().impact(Haptics::Impact::Medium);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Medium);
     if (m_input)
         m_input->hold(true);
 }

@@ -13,13 +13,14 @@
 
 namespace {
 
-PadSender *installed = nullptr;
-
 template<class... Ts>
 struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// Clang 16 does not deduce aggregates' arguments by itself.
+template<class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString failureText(const std::exception &error)
 {
@@ -36,19 +37,6 @@ PadSender::PadSender(QObject *parent) : QObject(parent)
     const double speed = platform::storedDouble(*defaults, speedKey).value_or(0);
     m_speed = speed == 0 ? defaultSpeed : speed;
     m_naturalScrolling = platform::storedBool(*defaults, naturalKey).value_or(true);
-}
-
-PadSender &PadSender::shared()
-{
-    if (installed)
-        return *installed;
-    static auto *sender = new PadSender;
-    return *sender;
-}
-
-void PadSender::install(PadSender *sender)
-{
-    installed = sender;
 }
 
 PadSender *PadSender::create(QQmlEngine *, QJSEngine *)

@@ -2,6 +2,7 @@
 
 #include "control/PadInput.h"
 #include "link/JSONValue.h"
+#include "platform/Shared.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,7 +24,7 @@ class QJSEngine;
 // and goes first with the next input or with sendKeptReleases(): nothing stays held on the
 // computer. Typed text and single keys go through "screen.do", beside the queue.
 // Main thread only.
-class PadSender : public QObject, public PadInput
+class PadSender : public QObject, public PadInput, public platform::Shared<PadSender, PadSender>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,10 +44,6 @@ public:
     // Reads the two settings; they are never read again.
     explicit PadSender(QObject *parent = nullptr);
 
-    // The program's one sender, created on first use, unless a test installed another.
-    static PadSender &shared();
-    // Installs `sender` (not owned); nullptr goes back to the program's own.
-    static void install(PadSender *sender);
     static PadSender *create(QQmlEngine *, QJSEngine *);
 
     const std::optional<QString> &problem() const { return m_problem; }

@@ -6,9 +6,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-namespace {
+namespace platform {
 
-IdleInhibitor *installed = nullptr;
+namespace {
 
 QDBusMessage screenSaverCall(const QString &method)
 {
@@ -17,19 +17,6 @@ QDBusMessage screenSaverCall(const QString &method)
 }
 
 } // namespace
-
-IdleInhibitor &IdleInhibitor::current()
-{
-    if (installed)
-        return *installed;
-    static auto *desktop = new ScreenSaverInhibitor;
-    return *desktop;
-}
-
-void IdleInhibitor::install(IdleInhibitor *inhibitor)
-{
-    installed = inhibitor;
-}
 
 void ScreenSaverInhibitor::inhibit()
 {
@@ -68,3 +55,5 @@ void ScreenSaverInhibitor::uninhibit(uint cookie)
     call << cookie;
     QDBusConnection::sessionBus().asyncCall(call);
 }
+
+} // namespace platform

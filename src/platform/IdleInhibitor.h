@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QObject>
 
 #include <optional>
 
+namespace platform {
+
 // Keeps the computer's screen from going idle while a screen asks for it: the phone's idle timer
 // switched off while it serves as a trackpad. Asking never waits and never fails visibly.
-class IdleInhibitor
+class IdleInhibitor : public Shared<IdleInhibitor>
 {
 public:
     virtual ~IdleInhibitor() = default;
@@ -14,11 +18,6 @@ public:
     virtual void inhibit() = 0;
     // The screen went away: idling as usual again.
     virtual void release() = 0;
-
-    // The inhibitor everything asks: the desktop's screensaver, unless a test installed another.
-    static IdleInhibitor &current();
-    // Installs `inhibitor` (not owned); nullptr goes back to the desktop's.
-    static void install(IdleInhibitor *inhibitor);
 };
 
 // The freedesktop screensaver on the session bus ("org.freedesktop.ScreenSaver"). Calls go out
@@ -43,3 +42,5 @@ private:
     bool m_asking = false;
     std::optional<uint> m_cookie;
 };
+
+} // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QObject>
 
 #include <chrono>
+
+namespace platform {
 
 // A direction or rate along the device's axes: x toward the right edge, y toward the top edge,
 // z out of the screen.
@@ -27,8 +31,9 @@ struct MotionSample
     MotionVector rotationRate;
 };
 
-// The phone's device motion, sampled on the main thread while started.
-class MotionSource : public QObject
+// The phone's device motion, sampled on the main thread while started. main() chooses the
+// backend.
+class MotionSource : public QObject, public Shared<MotionSource>
 {
     Q_OBJECT
 
@@ -45,3 +50,5 @@ public:
 signals:
     void sampled(const MotionSample &sample);
 };
+
+} // namespace platform

@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+namespace platform {
+
 SensorMotionSource::SensorMotionSource(QObject *parent) : MotionSource(parent)
 {
     m_accelerometer.setAccelerationMode(QAccelerometer::Combined);
@@ -61,3 +63,5 @@ void SensorMotionSource::readRotation()
                             m_acceleration->z - m_gravity->z};
     emit sampled({*m_gravity, user, {reading->x() * radians, reading->y() * radians, reading->z() * radians}});
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace platform {
+
 // Device motion from Qt Sensors: the accelerometer (m/s², +9.81 upward at rest) and the
 // gyroscope (degrees a second). Gravity is split off the acceleration by a low-pass filter and
 // turned to point to the ground; one sample goes out with every gyroscope reading. Without both
@@ -35,3 +37,5 @@ private:
     std::optional<MotionVector> m_acceleration; // the last reading, in g toward the ground
     std::optional<MotionVector> m_gravity;
 };
+
+} // namespace platform

@@ -12,8 +12,11 @@
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(MotionVector)
+Q_DECLARE_METATYPE(platform::MotionVector)
 
+using platform::MotionSample;
+using platform::MotionVector;
+using platform::SensorMotionSource;
 using Style = MotionPad::Style;
 using Push = MotionPad::Push;
 using Walking = MotionPad::Walking;

@@ -1,4 +1,4 @@
-#include "PointerArea.h"
+#include "areas/PointerArea.h"
 #include "support/Await.h"
 #include "support/ClientFixture.h"
 
@@ -34,14 +34,15 @@ class PadSenderTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<peer::PointerArea> area;
+    peer::PointerArea *area = nullptr;
     std::unique_ptr<PadSender> sender;
+    std::optional<PadSender::Scope> senderInPlace;
 
     void makeSender()
     {
-        PadSender::install(nullptr);
+        senderInPlace.reset();
         sender = std::make_unique<PadSender>();
-        PadSender::install(sender.get());
+        senderInPlace.emplace(*sender);
     }
 
     // Until the pump has sent everything (at most 5 s).
@@ -63,16 +64,16 @@ private slots:
     {
         QVERIFY(start());
         QCOMPARE(pair(), "value");
-        area = std::make_unique<peer::PointerArea>(*computer);
+        area = &computer->area<peer::PointerArea>();
         area->setLatency(100);
         makeSender();
     }
 
     void cleanup()
     {
-        PadSender::install(nullptr);
+        senderInPlace.reset();
         sender.reset();
-        area.reset();
+        area = nullptr;
         stop();
     }
 

@@ -1,4 +1,4 @@
-#include "PointerArea.h"
+#include "areas/PointerArea.h"
 #include "support/ClientFixture.h"
 
 #include "control/PadSurface.h"
@@ -13,7 +13,7 @@ class PadSurfaceTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<peer::PointerArea> area;
+    peer::PointerArea *area = nullptr;
     std::unique_ptr<PadSender> sender;
     std::unique_ptr<QQuickWindow> window;
     QPointer<PadSurface> surface;
@@ -26,12 +26,14 @@ class PadSurfaceTest : public QObject, testsupport::ClientFixture
 
 private slots:
     void initTestCase() { screen = QTest::createTouchDevice(); }
+    // The device is ours: Qt only registers it.
+    void cleanupTestCase() { delete screen; }
 
     void init()
     {
         QVERIFY(start());
         QCOMPARE(pair(), "value");
-        area = std::make_unique<peer::PointerArea>(*computer);
+        area = &computer->area<peer::PointerArea>();
         sender = std::make_unique<PadSender>();
         sender->setSpeed(2); // whole numbers on the wire
         window = std::make_unique<QQuickWindow>();
@@ -47,7 +49,7 @@ private slots:
     {
         window.reset();
         sender.reset();
-        area.reset();
+        area = nullptr;
         stop();
     }
 

@@ -1,10 +1,10 @@
-#include "support/FakeIdleInhibitor.h"
-
 #include "platform/IdleInhibitor.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QtTest>
+
+using platform::ScreenSaverInhibitor;
 
 namespace {
 
@@ -101,16 +101,6 @@ private slots:
         inhibitor.inhibit(); // the failed ask left nothing behind
         QTRY_COMPARE(saver.active, (QList<uint>{41}));
         QVERIFY(saver.released.isEmpty());
-    }
-
-    void screensAskTheInstalledInhibitor()
-    {
-        IdleInhibitor *desktop = &IdleInhibitor::current();
-        {
-            FakeIdleInhibitor fake;
-            QCOMPARE(&IdleInhibitor::current(), &fake);
-        }
-        QCOMPARE(&IdleInhibitor::current(), desktop);
     }
 };
 

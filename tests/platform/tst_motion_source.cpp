@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace platform;
+
 namespace {
 
 constexpr double g = SensorMotionSource::standardGravity;

@@ -5,16 +5,15 @@
 #include <QList>
 #include <QString>
 
-// Records what was asked ("inhibit", "release") and installs itself as the current inhibitor
-// for its lifetime.
-class FakeIdleInhibitor final : public IdleInhibitor
+// Records what was asked ("inhibit", "release"); the shared inhibitor for its lifetime.
+class FakeIdleInhibitor final : public platform::IdleInhibitor
 {
 public:
-    FakeIdleInhibitor() { IdleInhibitor::install(this); }
-    ~FakeIdleInhibitor() override { IdleInhibitor::install(nullptr); }
-
     void inhibit() override { asked << QStringLiteral("inhibit"); }
     void release() override { asked << QStringLiteral("release"); }
 
     QList<QString> asked;
+
+private:
+    const Scope m_scope{*this};
 };

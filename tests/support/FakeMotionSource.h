@@ -6,7 +6,7 @@
 
 // Device motion from a table of samples, for tests. Its clock advances by one sample period
 // before each sample it replays.
-class FakeMotionSource final : public MotionSource
+class FakeMotionSource final : public platform::MotionSource
 {
 public:
     bool isAvailable() override { return available; }
@@ -18,9 +18,9 @@ public:
     void stop() override { running = false; }
 
     // Hands each sample on while started, one sample period apart.
-    void replay(const QList<MotionSample> &samples)
+    void replay(const QList<platform::MotionSample> &samples)
     {
-        for (const MotionSample &sample : samples) {
+        for (const platform::MotionSample &sample : samples) {
             now += 1 / rate;
             if (running)
                 emit sampled(sample);
