@@ -107,7 +107,7 @@ void pump(benchmark::State &state)
     Rig rig(int(state.range(0)));
     if (!rig.ready())
         return state.SkipWithError("no test computer");
-    PadSender sender;
+    PadSender sender(nullptr);
     Tally tally;
     for (auto _ : state) {
         rig.area->clear();

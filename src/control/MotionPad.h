@@ -72,8 +72,6 @@ public:
 
     // Reads the settings. `source` and `input` must outlive it.
     MotionPad(platform::MotionSource &source, PadInput &input, Clock clock, QObject *parent = nullptr);
-    // The program's own: the shared device motion and sender, on a steady clock.
-    MotionPad();
     // A tap whose key is still down lets go at once.
     ~MotionPad() override;
 
@@ -163,4 +161,9 @@ private:
     QList<QString> m_tapped; // tapped keys still down, first tapped first
     double m_smoothX = 0;
     double m_smoothY = 0;
+
+    // The program's own: the shared device motion and sender, on a steady clock. Private, so QML
+    // asks create() for the shared one instead of making its own.
+    friend class platform::Shared<MotionPad, MotionPad>;
+    MotionPad();
 };

@@ -41,8 +41,9 @@ public:
     static constexpr double padTimeout = 4;
     static constexpr double screenTimeout = 20;
 
-    // Reads the two settings; they are never read again.
-    explicit PadSender(QObject *parent = nullptr);
+    // Reads the two settings; they are never read again. (Not made without a parent argument,
+    // so QML asks create() for the shared one instead of making its own.)
+    explicit PadSender(QObject *parent);
 
     static PadSender *create(QQmlEngine *, QJSEngine *);
 
@@ -115,4 +116,7 @@ private:
     std::deque<Event> m_queue;
     std::deque<Event> m_kept;
     bool m_busy = false;
+
+    friend class platform::Shared<PadSender, PadSender>;
+    PadSender() : PadSender(nullptr) {}
 };

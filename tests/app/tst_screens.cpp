@@ -1,9 +1,13 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
+#include "support/FakeIdleInhibitor.h"
+#include "support/FakeScenePhase.h"
+#include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include "app/MainTabsModel.h"
+#include "client/LinkClient.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -21,6 +25,11 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
+    // What screens reach while they are shown: an unpaired connection and the platform's fakes.
+    FakeScenePhase phase;
+    FakeIdleInhibitor inhibitor;
+    LinkClient client{std::make_shared<MemorySecretStore>()};
+    const LinkClient::Scope clientInPlace{client};
     QQmlEngine engine;
     QQuickWindow window;
 
@@ -34,6 +43,8 @@ private slots:
     }
 
     void init() { testsupport::clearDefaults(); }
+    // A screen's loop, cancelled as the screen went, ends on the event loop.
+    void cleanup() { QTest::qWait(10); }
 
     void theTableIsSound()
     {
@@ -59,6 +70,7 @@ private slots:
         QVERIFY2(SymbolTable::contains(ScreenTable::symbol(id)), qPrintable(ScreenTable::symbol(id)));
 
         QQmlComponent component(&engine, ScreenTable::url(id));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         const QString title = ScreenTable::title(id) + QStringLiteral(" <b>as given</b>");
         std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("title"), title}}));
         QVERIFY2(made, qPrintable(component.errorString()));

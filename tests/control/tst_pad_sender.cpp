@@ -41,7 +41,7 @@ class PadSenderTest : public QObject, testsupport::ClientFixture
     void makeSender()
     {
         senderInPlace.reset();
-        sender = std::make_unique<PadSender>();
+        sender = std::make_unique<PadSender>(nullptr);
         senderInPlace.emplace(*sender);
     }
 

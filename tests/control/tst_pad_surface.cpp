@@ -34,7 +34,7 @@ private slots:
         QVERIFY(start());
         QCOMPARE(pair(), "value");
         area = &computer->area<peer::PointerArea>();
-        sender = std::make_unique<PadSender>();
+        sender = std::make_unique<PadSender>(nullptr);
         sender->setSpeed(2); // whole numbers on the wire
         window = std::make_unique<QQuickWindow>();
         window->resize(300, 300);
