@@ -80,11 +80,15 @@ signals:
 class GatedSecretStore final : public platform::SecretStore
 {
 public:
-    GatedSecretStore(std::shared_ptr<MemorySecretStore> inner, Gate &gate) : m_inner(std::move(inner)), m_gate(gate) {}
+    // The store shares its gate: the client it serves may go on reading after the test is over.
+    GatedSecretStore(std::shared_ptr<MemorySecretStore> inner, std::shared_ptr<Gate> gate)
+        : m_inner(std::move(inner)), m_gate(std::move(gate))
+    {
+    }
 
     QCoro::Task<std::optional<QByteArray>> read(QString service, QString account) override
     {
-        co_await m_gate.passed();
+        co_await m_gate->passed();
         co_return co_await m_inner->read(service, account);
     }
     QCoro::Task<bool> save(QString service, QString account, QByteArray bytes) override
@@ -95,7 +99,7 @@ public:
 
 private:
     std::shared_ptr<MemorySecretStore> m_inner;
-    Gate &m_gate;
+    std::shared_ptr<Gate> m_gate;
 };
 
 class RecordingCameraAlerts final : public CameraAlerts
@@ -312,7 +316,7 @@ private slots:
     {
         pair();
         // The same stored pairing, read back by a client whose keychain answers late.
-        Gate gate;
+        auto gate = std::make_shared<Gate>();
         useClient(std::make_unique<LinkClient>(std::make_shared<GatedSecretStore>(store, gate)));
         QVERIFY(client->isRestoring());
         platform::standardDefaults()->remove(QuillLook::appliedKey);
@@ -329,7 +333,7 @@ private slots:
         phase->setPhase(Phase::Background);
         QCOMPARE(journal.taken(), QStringList{"camera.foreground(false)"});
 
-        gate.open();
+        gate->open();
         QTRY_COMPARE_WITH_TIMEOUT(root.face(), Face::Tabs, 5000);
         QCOMPARE(faces.count(), 1);
         QCOMPARE(journal.taken(), (QStringList{"route", "camera.foreground(false)", "health.syncIfDue"}));
@@ -338,7 +342,7 @@ private slots:
 
     void restoringFindsNoPairing()
     {
-        Gate gate;
+        auto gate = std::make_shared<Gate>();
         // A stored endpoint whose key is missing: the phone is not paired.
         pair();
         store->items.clear();
@@ -347,7 +351,7 @@ private slots:
         RootModel root;
         root.appear();
         QCOMPARE(root.face(), Face::Waiting);
-        gate.open();
+        gate->open();
         QTRY_COMPARE_WITH_TIMEOUT(root.face(), Face::Pairing, 5000);
         // Restoring reads the keychain too, so only the stand-ins' entries count here.
         QCOMPARE(journal.taken().filter(QRegularExpression("^(camera|health|locator)")), QStringList());

@@ -6,8 +6,9 @@
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
-#include "app/MainTabsModel.h"
 #include "client/LinkClient.h"
+
+#include "app/MainTabsModel.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -25,11 +26,11 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
-    // What screens reach while they are shown: an unpaired connection and the platform's fakes.
-    FakeScenePhase phase;
-    FakeIdleInhibitor inhibitor;
+    // Screens that poll are made in an inactive scene, with a connection that has no pairing.
+    FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
     LinkClient client{std::make_shared<MemorySecretStore>()};
-    const LinkClient::Scope clientInPlace{client};
+    LinkClient::Scope clientInPlace{client};
+    FakeIdleInhibitor inhibitor;
     QQmlEngine engine;
     QQuickWindow window;
 
@@ -101,7 +102,8 @@ private slots:
         QTest::newRow("nothing stored") << QString() << QString() << QStringList{"Quill", "Mac", "Connection"}
                                         << "desktopcomputer";
         QTest::newRow("PC") << "PC" << QString() << QStringList{"Halden", "PC", "Connection"} << "pc";
-        QTest::newRow("named") << "Mac" << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
+        QTest::newRow("named") << "Mac"
+                               << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
     }
 
     void namesComeFromTheStoredWords()
