@@ -323,6 +323,14 @@ private slots:
         QCOMPARE(testsupport::shownItem(&window, QStringLiteral("motionStatus"))->property("text").toString(),
                  "Move the phone to look");
         photograph(window, QStringLiteral("trackpad-motion-game.png"));
+
+        // A double tap is two short touches and a double click besides.
+        QQuickItem *touch = testsupport::findItem(screen, QStringLiteral("motionTouch"));
+        QVERIFY(touch);
+        QTest::mouseDClick(&window, Qt::LeftButton, {}, touch->mapToScene(QPointF(100, 100)).toPoint());
+        QTRY_COMPARE(area->lines().size(), 3);
+        QCOMPARE(area->lines(), (QList<QString>{"pad.click left 1", "pad.click left 2", "pad.click left 1"}));
+        QVERIFY(!motion->touching());
         delete screen;
         QVERIFY(!source->running);
     }
