@@ -369,6 +369,31 @@ private slots:
         delete screen;
         QTest::qWait(50);
     }
+
+    void theRemoteScreenWithoutAPicture()
+    {
+        computer->handle(QStringLiteral("screen.get"), [](const peer::Call &) {
+            return peer::Outcome::refusal(QStringLiteral("Screen recording is off for Kestrel."));
+        });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(390, 760);
+        QQuickItem *screen = show(engine, window, "RemoteScreen.qml");
+        QVERIFY(screen);
+        auto *model = screen->findChild<RemoteScreenModel *>();
+        model->setLive(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(testsupport::shownItem(&window, QStringLiteral("remoteHint")));
+        QCOMPARE(testsupport::texts(screen, QStringLiteral("hintMessage")),
+                 (QStringList{"Screen recording is off for Kestrel."}));
+        QVERIFY(testsupport::shownItem(&window, QStringLiteral("tryAgain")));
+        QVERIFY(!testsupport::shownItem(&window, QStringLiteral("remoteProblem")));
+        photograph(window, QStringLiteral("remote-screen-problem.png"));
+        delete screen;
+        QTest::qWait(50);
+    }
 };
 
 QTEST_MAIN(TrackpadScreenTest)
