@@ -90,7 +90,8 @@ private slots:
 
         click(shownItem(window, "tab2"));
         QTRY_VERIFY(shownItem(window, "tabPage2"));
-        QCOMPARE(texts(shownItem(window, "tabPage2"), QStringLiteral("screenTitle")), QStringList{"Mac"});
+        // The computer tab is the computer's own screen.
+        QTRY_VERIFY(testsupport::findItem(shownItem(window, "tabPage2"), QStringLiteral("macScreen")));
         QVERIFY(!shownItem(window, "tabPage0"));
         QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
 

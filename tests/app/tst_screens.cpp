@@ -44,8 +44,13 @@ private slots:
     }
 
     void init() { testsupport::clearDefaults(); }
-    // A screen's loop, cancelled as the screen went, ends on the event loop.
-    void cleanup() { QTest::qWait(10); }
+    // What a screen started ends once the event loop runs after it is gone.
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QTest::qWait(10); // a loop cancelled as its screen went
+    }
 
     void theTableIsSound()
     {

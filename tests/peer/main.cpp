@@ -2,6 +2,7 @@
 // Serves the computer on 127.0.0.1 and prints its pairing code.
 
 #include "TestComputer.h"
+#include "areas/PairingArea.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +36,11 @@ int main(int argc, char **argv)
     if (parser.isSet(nameOption))
         computer.setName(parser.value(nameOption));
     computer.setRecording(false);
+    // Reachable from away through the overlay network, screen included, so the connection page
+    // has something to show.
+    auto &routes = computer.area<peer::PairingArea>();
+    routes.tailscale = QStringLiteral("kestrel-demo.tail0000.ts.net");
+    routes.awayScreen = true;
     if (!computer.start({peer::Role::Computer}, quint16(port))) {
         std::fprintf(stderr, "kestrel-peer: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
