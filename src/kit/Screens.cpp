@@ -40,14 +40,14 @@ constexpr Entry table[] = {
     {"translate", nullptr, "Translate", "character.bubble.fill"},
     {"parcels", nullptr, "Deliveries", "shippingbox.fill"},
     {"weather", nullptr, "Weather", "cloud.sun.fill"},
-    {"trackpad", nullptr, "Trackpad", "rectangle.and.hand.point.up.left.filled"},
+    {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},
     {"printer", nullptr, "Printer", "cube.fill"},
     {"shortcuts", nullptr, "Shortcuts", "square.stack.3d.up.fill"},
     {"sound", nullptr, "Sound", "speaker.wave.2.fill"},
     {"tapIn", nullptr, "Red Av", "sensor.tag.radiowaves.forward.fill"},
     {"googleHome", nullptr, "Google Home", "homekit"},
     // Opened from the computer tab.
-    {"remoteScreen", nullptr, "Screen", "rectangle.on.rectangle"},
+    {"remoteScreen", "Kestrel/Control/RemoteScreen.qml", "Screen", "rectangle.on.rectangle"},
     {"camera", nullptr, "Security camera", "video.fill"},
     {"workComputer", "Kestrel/Control/WorkComputerScreen.qml", "Work computer", "desktopcomputer"},
     // The user's own pages, and a parcel of the deliveries list.

@@ -162,6 +162,7 @@ constexpr Entry table[] = {
     {"restart",                                 0xF453}, // reload
     {"return",                                  0xF311}, // keyboard-return
     {"safari",                                  0xF039}, // apple-safari
+    {"scope",                                   0xF1A3}, // crosshairs
     {"scroll.fill",                             0xF478}, // script
     {"sensor.fill",                             0xF392}, // nest-protect
     {"sensor.tag.radiowaves.forward.fill",      0xF002}, // access-point

@@ -343,7 +343,10 @@ private slots:
         gate->open();
         QTRY_COMPARE_WITH_TIMEOUT(root.face(), Face::Tabs, 5000);
         QCOMPARE(faces.count(), 1);
-        QCOMPARE(journal.taken(), (QStringList{"route", "camera.foreground(false)", "health.syncIfDue"}));
+        // The route refresh reads the keychain as it goes, so its entries may stand anywhere.
+        QStringList taken = journal.taken();
+        QVERIFY(taken.removeAll(QStringLiteral("route")) >= 1);
+        QCOMPARE(taken, (QStringList{"camera.foreground(false)", "health.syncIfDue"}));
         QTRY_COMPARE_WITH_TIMEOUT(callsOf("anywhere.hosts"), 1, 5000);
     }
 

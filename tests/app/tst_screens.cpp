@@ -1,5 +1,6 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
+#include "support/FakeIdleInhibitor.h"
 #include "support/FakeScenePhase.h"
 #include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
@@ -29,6 +30,7 @@ class ScreensTest : public QObject
     FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
     LinkClient client{std::make_shared<MemorySecretStore>()};
     LinkClient::Scope clientInPlace{client};
+    FakeIdleInhibitor inhibitor;
     QQmlEngine engine;
     QQuickWindow window;
 
@@ -47,6 +49,7 @@ private slots:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        QTest::qWait(10); // a loop cancelled as its screen went
     }
 
     void theTableIsSound()
@@ -73,6 +76,7 @@ private slots:
         QVERIFY2(SymbolTable::contains(ScreenTable::symbol(id)), qPrintable(ScreenTable::symbol(id)));
 
         QQmlComponent component(&engine, ScreenTable::url(id));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         const QString title = ScreenTable::title(id) + QStringLiteral(" <b>as given</b>");
         std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("title"), title}}));
         QVERIFY2(made, qPrintable(component.errorString()));

@@ -4,8 +4,10 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "platform/CameraAccess.h"
+#include "platform/IdleInhibitor.h"
 #include "platform/ScenePhase.h"
 #include "platform/SecretServiceStore.h"
+#include "platform/SensorMotionSource.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
 
@@ -33,6 +35,10 @@ int main(int argc, char **argv)
     const platform::ScenePhase::Scope phaseInPlace(phase);
     platform::DesktopCameraAccess camera;
     const platform::CameraAccess::Scope cameraInPlace(camera);
+    platform::ScreenSaverInhibitor inhibitor;
+    const platform::IdleInhibitor::Scope inhibitorInPlace(inhibitor);
+    platform::SensorMotionSource motion;
+    const platform::MotionSource::Scope motionInPlace(motion);
     // The pairing key lives in the session's Secret Service, and nowhere else.
     LinkClient client(std::make_shared<platform::SecretServiceStore>());
     const LinkClient::Scope clientInPlace(client);

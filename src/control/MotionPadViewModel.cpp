@@ -1,0 +1,150 @@
+#include "control/MotionPadViewModel.h"
+
+#include "control/PadSender.h"
+#include "platform/Haptics.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+namespace {
+
+double steadySeconds()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+MotionPadViewModel::MotionPadViewModel(QObject *parent)
+    : MotionPadViewModel(MotionPad::shared(), steadySeconds, parent)
+{
+}
+
+MotionPadViewModel::MotionPadViewModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent)
+    : QObject(parent), m_motion(motion), m_clock(std::move(clock)), m_touchStart(m_clock())
+{
+    for (auto changed : {&MotionPad::styleChanged, &MotionPad::walkingChanged, &MotionPad::leaningChanged,
+                         &MotionPad::touchingChanged, &MotionPad::holdToAimChanged})
+        connect(&m_motion, changed, this, &MotionPadViewModel::textsChanged);
+}
+
+MotionPadViewModel::~MotionPadViewModel()
+{
+    if (m_shown)
+        m_motion.stop();
+}
+
+void MotionPadViewModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (shown)
+        m_motion.start();
+    else
+        m_motion.stop();
+}
+
+QString MotionPadViewModel::status() const
+{
+    if (m_motion.style() == MotionPad::Style::Mouse) {
+        if (m_motion.holdToAim() && !m_motion.touching())
+            return QStringLiteral("Hold the screen to aim");
+        return QStringLiteral("Point to move the pointer");
+    }
+    QStringList parts;
+    if (m_motion.walking() == MotionPad::Walking::Forward)
+        parts << QStringLiteral("Walking forward");
+    else if (m_motion.walking() == MotionPad::Walking::Back)
+        parts << QStringLiteral("Walking back");
+    if (m_motion.leaning())
+        parts << (*m_motion.leaning() == u"a" ? QStringLiteral("strafing left") : QStringLiteral("strafing right"));
+    if (parts.isEmpty())
+        return QStringLiteral("Move the phone to look");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString MotionPadViewModel::help() const
+{
+    if (m_motion.style() == MotionPad::Style::Game)
+        return QStringLiteral("Turn and tilt to look. Push the phone forward to walk, pull back to stop or back up. "
+                              "Lean to strafe. Tap to shoot, buttons for the rest.");
+    return QStringLiteral("Turn and tilt the phone to move the pointer. Tap to click, double-tap to double-click. "
+                          "Push forward or pull back to scroll.");
+}
+
+QString MotionPadViewModel::symbol() const
+{
+    return m_motion.style() == MotionPad::Style::Game ? QStringLiteral("gamecontroller.fill")
+                                                      : QStringLiteral("cursorarrow.motionlines");
+}
+
+QString MotionPadViewModel::walkTitle() const
+{
+    return m_motion.walking() == MotionPad::Walking::Still ? QStringLiteral("Walk") : QStringLiteral("Stop");
+}
+
+QString MotionPadViewModel::walkSymbol() const
+{
+    return m_motion.walking() == MotionPad::Walking::Still ? QStringLiteral("figure.walk") : QStringLiteral("stop.fill");
+}
+
+void MotionPadViewModel::touchMoved()
+{
+    if (m_motion.touching())
+        return;
+    m_motion.setTouching(true);
+    m_touchStart = m_clock();
+}
+
+void MotionPadViewModel::touchEnded(double dx, double dy)
+{
+    m_motion.setTouching(false);
+    if (m_clock() - m_touchStart < clickTime && std::abs(dx) < clickSlop && std::abs(dy) < clickSlop) {
+        PadSender::shared().click(QStringLiteral("left"), 1);
+        lightImpact();
+    }
+}
+
+void MotionPadViewModel::doubleTapped()
+{
+    PadSender::shared().click(QStringLiteral("left"), 2);
+}
+
+void MotionPadViewModel::tapKey(const QString &name)
+{
+    lightImpact();
+    m_motion.tapKey(name);
+}
+
+void MotionPadViewModel::toggleWalking()
+{
+    lightImpact();
+    const bool still = m_motion.walking() == MotionPad::Walking::Still;
+    m_motion.setWalking(still ? MotionPad::Walking::Forward : MotionPad::Walking::Still);
+}
+
+void MotionPadViewModel::click(const QString &button)
+{
+    lightImpact();
+    PadSender::shared().click(button, 1);
+}
+
+void MotionPadViewModel::straighten()
+{
+    lightImpact();
+    m_motion.straighten();
+    platform::Haptics::shared().selection();
+}
+
+void MotionPadViewModel::lightImpact()
+{
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+}

@@ -1,0 +1,323 @@
+#include "control/RemoteScreenModel.h"
+
+#include "client/LinkClient.h"
+#include "link/LinkFailure.h"
+#include "link/Words.h"
+#include "platform/Haptics.h"
+#include "platform/ScenePhase.h"
+#include "wire/ComputerRecords.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QImageReader>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <span>
+
+namespace {
+
+QString failureText(const std::exception &error)
+{
+    if (const auto *shown = dynamic_cast<const UserFacingError *>(&error))
+        return shown->userText();
+    return QString::fromUtf8(error.what());
+}
+
+QString unreadableText()
+{
+    return QStringLiteral("The ") + Words::computer() + QStringLiteral(" sent a picture this phone couldn't read.");
+}
+
+// Runs on a pool thread. The declared size is read first, so a picture whose pixels would not fit
+// the limit is refused before anything is allocated for it.
+QImage decodePicture(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    const qint64 limit = qint64(RemoteScreenModel::allocationLimitMB) * 1024 * 1024;
+    if (!declared.isValid() || qint64(declared.width()) * declared.height() * 4 > limit)
+        return {};
+    reader.setAllocationLimit(RemoteScreenModel::allocationLimitMB);
+    return reader.read();
+}
+
+struct Chord
+{
+    const char *label;
+    const char *combination;
+};
+
+constexpr Chord pcChords[] = {{"Start", "win"}, {"Alt Tab", "alt+Tab"}, {"Ctrl W", "ctrl+w"}, {"Alt F4", "alt+F4"}};
+constexpr Chord macChords[] = {
+    {"⌘Space", "cmd+space"}, {"⌘Tab", "cmd+Tab"}, {"⌘W", "cmd+w"}, {"⌘Q", "cmd+q"}};
+
+} // namespace
+
+RemoteScreenModel::RemoteScreenModel(QObject *parent) : QObject(parent)
+{
+    connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, [this] {
+        if (m_shown && keepsRefreshing() != m_loopKey)
+            restartLoop();
+    });
+}
+
+RemoteScreenModel::~RemoteScreenModel()
+{
+    if (m_loop)
+        m_loop->cancel();
+}
+
+void RemoteScreenModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (shown) {
+        restartLoop();
+    } else if (m_loop) {
+        m_loop->cancel();
+        m_loop.reset();
+    }
+}
+
+void RemoteScreenModel::setLive(bool live)
+{
+    if (m_live == live)
+        return;
+    m_live = live;
+    emit liveChanged();
+    if (m_shown)
+        restartLoop();
+}
+
+void RemoteScreenModel::setMode(TapMode mode)
+{
+    if (m_mode != mode) {
+        m_mode = mode;
+        emit modeChanged();
+    }
+}
+
+void RemoteScreenModel::setZoom(double zoom)
+{
+    if (m_zoom != zoom) {
+        m_zoom = zoom;
+        emit zoomChanged();
+    }
+}
+
+void RemoteScreenModel::setTyped(const QString &typed)
+{
+    if (m_typed != typed) {
+        m_typed = typed;
+        emit typedChanged();
+    }
+}
+
+QString RemoteScreenModel::placeholder()
+{
+    return QStringLiteral("Type on the ") + Words::computer();
+}
+
+QVariantList RemoteScreenModel::chords()
+{
+    QVariantList list;
+    const bool pc = Words::computer() == u"PC";
+    for (const Chord &chord : pc ? std::span<const Chord>(pcChords) : std::span<const Chord>(macChords))
+        list.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(chord.label)},
+                                {QStringLiteral("combination"), QString::fromUtf8(chord.combination)}});
+    return list;
+}
+
+QString RemoteScreenModel::actionWord(TapMode mode)
+{
+    switch (mode) {
+    case TapMode::DoubleClick:
+        return QStringLiteral("doubleClick");
+    case TapMode::RightClick:
+        return QStringLiteral("rightClick");
+    case TapMode::Click:
+        break;
+    }
+    return QStringLiteral("click");
+}
+
+bool RemoteScreenModel::keepsRefreshing() const
+{
+    return m_live && platform::ScenePhase::shared().isActive();
+}
+
+void RemoteScreenModel::restartLoop()
+{
+    if (m_loop)
+        m_loop->cancel();
+    m_loop.emplace();
+    m_loopKey = keepsRefreshing();
+    loop(this, *m_loop);
+}
+
+QCoro::Task<void> RemoteScreenModel::loop(QPointer<RemoteScreenModel> self, CancelToken cancel)
+{
+    co_await self->fetch();
+    while (self && !cancel.isCancelled() && self->keepsRefreshing()) {
+        const Sleeper sleeper = self->m_sleeper;
+        try {
+            co_await sleeper(pause, cancel);
+        } catch (const Cancelled &) {
+        }
+        if (!self || cancel.isCancelled())
+            co_return;
+        co_await self->fetch();
+    }
+}
+
+QCoro::Task<void> RemoteScreenModel::fetch()
+{
+    if (m_fetching)
+        co_return;
+    setFetching(true);
+    QPointer<RemoteScreenModel> self(this);
+    std::optional<QString> failure;
+    std::optional<QImage> decoded;
+    try {
+        const ScreenDTO screen =
+            co_await LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"), JSONObject(), getTimeout);
+        const std::optional<QByteArray> bytes = screen.jpeg.bytes();
+        QImage picture;
+        if (bytes) {
+            const QByteArray jpeg = *bytes;
+            picture = co_await QtConcurrent::run(decodePicture, jpeg);
+        }
+        if (picture.isNull())
+            failure = unreadableText();
+        else
+            decoded = picture;
+    } catch (const Cancelled &) {
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+    if (!self)
+        co_return;
+    if (decoded) {
+        m_picture = *decoded;
+        emit pictureChanged();
+        setProblem(std::nullopt);
+    } else if (failure) {
+        setProblem(failure);
+    }
+    setFetching(false);
+}
+
+void RemoteScreenModel::refresh()
+{
+    fetch();
+}
+
+std::optional<QPoint> RemoteScreenModel::pixelOf(QPointF tap, QSizeF shown, QSize picture)
+{
+    if (!(shown.width() > 0) || !(shown.height() > 0))
+        return std::nullopt;
+    const double x = std::round(tap.x() / shown.width() * picture.width());
+    const double y = std::round(tap.y() / shown.height() * picture.height());
+    // Comparisons with NaN are false, so a coordinate that is not a number is refused here.
+    if (!(x >= 0 && x <= picture.width() && y >= 0 && y <= picture.height()))
+        return std::nullopt;
+    return QPoint(int(x), int(y));
+}
+
+void RemoteScreenModel::tapped(double x, double y, double shownWidth, double shownHeight)
+{
+    const std::optional<QPoint> pixel = pixelOf({x, y}, {shownWidth, shownHeight}, m_picture.size());
+    if (!pixel)
+        return;
+    setMarker(QPointF(x, y));
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    JSONObject params;
+    params.emplace(QStringLiteral("action"), actionWord(m_mode));
+    params.emplace(QStringLiteral("x"), double(pixel->x()));
+    params.emplace(QStringLiteral("y"), double(pixel->y()));
+    act(std::move(params));
+    setMode(TapMode::Click);
+}
+
+void RemoteScreenModel::act(JSONObject params)
+{
+    actTask(this, std::move(params), m_sleeper);
+}
+
+QCoro::Task<void> RemoteScreenModel::actTask(QPointer<RemoteScreenModel> self, JSONObject params, Sleeper sleeper)
+{
+    std::optional<QString> failure;
+    try {
+        co_await LinkClient::shared().run(QStringLiteral("screen.do"), params, doTimeout);
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+    if (self)
+        self->setProblem(failure);
+    try {
+        co_await sleeper(settle, CancelToken());
+    } catch (const Cancelled &) {
+    }
+    if (!self)
+        co_return;
+    self->setMarker(std::nullopt);
+    co_await self->fetch();
+}
+
+void RemoteScreenModel::pressKey(const QString &name)
+{
+    JSONObject params;
+    params.emplace(QStringLiteral("action"), QStringLiteral("key"));
+    params.emplace(QStringLiteral("text"), name);
+    act(std::move(params));
+}
+
+void RemoteScreenModel::scroll(const QString &direction)
+{
+    JSONObject params;
+    params.emplace(QStringLiteral("action"), QStringLiteral("scroll"));
+    params.emplace(QStringLiteral("direction"), direction);
+    params.emplace(QStringLiteral("amount"), 4.0);
+    act(std::move(params));
+}
+
+void RemoteScreenModel::sendText()
+{
+    if (m_typed.isEmpty())
+        return;
+    const QString text = m_typed;
+    setTyped(QString());
+    JSONObject params;
+    params.emplace(QStringLiteral("action"), QStringLiteral("type"));
+    params.emplace(QStringLiteral("text"), text);
+    act(std::move(params));
+}
+
+void RemoteScreenModel::setFetching(bool fetching)
+{
+    if (m_fetching != fetching) {
+        m_fetching = fetching;
+        emit fetchingChanged();
+    }
+}
+
+void RemoteScreenModel::setProblem(std::optional<QString> problem)
+{
+    if (m_problem != problem) {
+        m_problem = std::move(problem);
+        emit problemChanged();
+    }
+}
+
+void RemoteScreenModel::setMarker(std::optional<QPointF> marker)
+{
+    if (m_marker != marker) {
+        m_marker = marker;
+        emit markerChanged();
+    }
+}

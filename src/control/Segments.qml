@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrel.Kit
+
+// A segmented control: one segment per entry ({text, symbol}), `current` the chosen one (-1 for
+// none). Choosing a segment only reports it; the owner sets `current`.
+Rectangle {
+    id: segments
+
+    property var entries: []
+    property int current: -1
+    signal chosen(int index)
+
+    implicitHeight: 34
+    radius: 9
+    color: KitPalette.track
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 2
+        spacing: 2
+
+        Repeater {
+            model: segments.entries
+
+            delegate: Rectangle {
+                id: segment
+
+                required property var modelData
+                required property int index
+
+                objectName: "segment"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                radius: 7
+                color: segments.current === index ? KitPalette.secondaryGroupedBackground : "transparent"
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.text
+                Accessible.checked: segments.current === index
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 5
+
+                    Symbol {
+                        visible: !!segment.modelData.symbol
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: segment.modelData.symbol || ""
+                        size: TextSize.subheadline
+                    }
+                    Text {
+                        objectName: "segmentText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: segment.modelData.text
+                        textFormat: Text.PlainText
+                        font.pixelSize: TextSize.subheadline
+                        font.weight: segments.current === segment.index ? Font.DemiBold : Font.Normal
+                        color: KitPalette.primary
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: segments.chosen(segment.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,400 @@
+#include "areas/PointerArea.h"
+#include "support/ClientFixture.h"
+#include "support/FakeIdleInhibitor.h"
+#include "support/FakeMotionSource.h"
+#include "support/FakeScenePhase.h"
+#include "support/ManualSleeper.h"
+#include "support/QuickItems.h"
+#include "support/RecordingHaptics.h"
+
+#include "control/MotionPad.h"
+#include "control/MotionPadViewModel.h"
+#include "control/PadSender.h"
+#include "control/RemoteScreenModel.h"
+#include "control/TrackpadScreenModel.h"
+#include "platform/Defaults.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using Walking = MotionPad::Walking;
+
+// The trackpad page, its motion mode and the remote screen: their models against the test
+// computer, and the real views offscreen, photographed into the build folder.
+class TrackpadScreenTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    peer::PointerArea *area = nullptr;
+    std::unique_ptr<FakeScenePhase> phase;
+    std::unique_ptr<FakeIdleInhibitor> inhibitor;
+    std::unique_ptr<RecordingHaptics> haptics;
+    std::unique_ptr<FakeMotionSource> source;
+    std::unique_ptr<PadSender> sender;
+    std::optional<PadSender::Scope> senderInPlace;
+    std::unique_ptr<MotionPad> motion;
+    std::optional<MotionPad::Scope> motionInPlace;
+    QPointingDevice *finger = nullptr;
+
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !sender->isBusy(); }, 5000);
+    }
+
+    // `file` under Kestrel/Control, made in `window` at phone size.
+    QQuickItem *show(QQmlEngine &engine, QQuickWindow &window, const char *file)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Control/") + QLatin1String(file)));
+        if (!component.isReady()) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item)
+            return nullptr;
+        item->setParent(&window);
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+        return item;
+    }
+
+    static void photograph(QQuickWindow &window, const QString &name)
+    {
+        QVERIFY(testsupport::screenshot(&window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+    }
+
+private slots:
+    void initTestCase() { finger = QTest::createTouchDevice(); }
+    void cleanupTestCase() { delete finger; }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        area = &computer->area<peer::PointerArea>();
+        phase = std::make_unique<FakeScenePhase>();
+        inhibitor = std::make_unique<FakeIdleInhibitor>();
+        haptics = std::make_unique<RecordingHaptics>();
+        source = std::make_unique<FakeMotionSource>();
+        sender = std::make_unique<PadSender>(nullptr);
+        senderInPlace.emplace(*sender);
+        motion = std::make_unique<MotionPad>(*source, *sender, [this] { return source->now; });
+        motionInPlace.emplace(*motion);
+    }
+
+    void cleanup()
+    {
+        motionInPlace.reset();
+        motion.reset();
+        QVERIFY(settled());
+        senderInPlace.reset();
+        sender.reset();
+        source.reset();
+        haptics.reset();
+        inhibitor.reset();
+        phase.reset();
+        area = nullptr;
+        stop();
+    }
+
+    void theStoredModeChoosesTheLayout_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("motionShown");
+        QTest::newRow("missing") << QVariant() << 0 << false;
+        QTest::newRow("touch") << QVariant("touch") << 0 << false;
+        QTest::newRow("motion") << QVariant("motion") << 1 << true;
+        QTest::newRow("other") << QVariant("joystick") << -1 << false;
+    }
+
+    void theStoredModeChoosesTheLayout()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, index);
+        QFETCH(bool, motionShown);
+        if (stored.isValid())
+            platform::standardDefaults()->setValue(TrackpadScreenModel::modeKey, stored);
+        TrackpadScreenModel screen;
+        QCOMPARE(screen.modeIndex(), index);
+        QCOMPARE(screen.isMotion(), motionShown);
+        screen.setMode(QStringLiteral("motion"));
+        QCOMPARE(TrackpadScreenModel().mode(), "motion"); // the next opening
+    }
+
+    void fingersChangeTheHint()
+    {
+        TrackpadScreenModel screen;
+        const QList<std::pair<int, QString>> steps{{0, "Trackpad"}, {1, "Trackpad"}, {2, "Scrolling"}, {0, "Trackpad"}};
+        for (const auto &[fingers, title] : steps) {
+            screen.setFingers(fingers);
+            QCOMPARE(screen.hintTitle(), title);
+            QCOMPARE(screen.hintSymbol(), fingers < 2 ? "hand.point.up.left" : "hand.draw");
+        }
+    }
+
+    void typingSendsTheTextThenReturn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("typingFails");
+        QTest::addColumn<QList<QString>>("lines");
+        QTest::newRow("a word") << "hello" << false
+                                << QList<QString>{"screen.do type hello", "screen.do key Return"};
+        QTest::newRow("empty") << "" << false << QList<QString>{"screen.do key Return"};
+        QTest::newRow("typing fails") << "hello" << true
+                                      << QList<QString>{"screen.do type hello", "screen.do key Return"};
+    }
+
+    void typingSendsTheTextThenReturn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, typingFails);
+        QFETCH(QList<QString>, lines);
+        if (typingFails)
+            area->answerNext(QStringLiteral("screen.do"), peer::Outcome::refusal(QStringLiteral("Typing is off.")));
+        TrackpadScreenModel screen;
+        screen.submit(text);
+        QTRY_COMPARE(area->lines().size(), lines.size());
+        QCOMPARE(area->lines(), lines);
+        QTRY_COMPARE(sender->problemText(), typingFails ? "Typing is off." : "");
+    }
+
+    void theButtonsClickAndDelete()
+    {
+        TrackpadScreenModel screen;
+        screen.clickButton(QStringLiteral("right"));
+        QCOMPARE(haptics->played, (QList<QString>{"impact:light"}));
+        QVERIFY(settled());
+        screen.deleteBackward();
+        QTRY_COMPARE(area->lines(), (QList<QString>{"pad.click right 1", "screen.do key BackSpace"}));
+    }
+
+    void showingKeepsTheComputerAwakeAndLeavingLetsGo()
+    {
+        auto screen = std::make_unique<TrackpadScreenModel>();
+        screen->setShown(true);
+        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit"}));
+        sender->hold(true);
+        QVERIFY(settled());
+        area->answerNext(QStringLiteral("pad.button"), peer::Outcome::refusal(QStringLiteral("Busy.")));
+        sender->hold(false); // fails: kept
+        QVERIFY(settled());
+        QCOMPARE(area->lines(), (QList<QString>{"pad.button down", "pad.button up"}));
+        screen->setShown(false);
+        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release"}));
+        QTRY_COMPARE(area->lines().size(), 3);
+        QCOMPARE(area->lines().last(), "pad.button up");
+
+        screen->setShown(true);
+        screen.reset(); // gone while shown: like leaving
+        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release", "inhibit", "release"}));
+    }
+
+    void motionTextsFollowTheModel_data()
+    {
+        QTest::addColumn<MotionPad::Style>("style");
+        QTest::addColumn<Walking>("walking");
+        QTest::addColumn<QString>("lean"); // a key held to lean, or empty
+        QTest::addColumn<bool>("holdToAim");
+        QTest::addColumn<bool>("touching");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("game, still") << MotionPad::Style::Game << Walking::Still << "" << false << false
+                                     << "Move the phone to look";
+        QTest::newRow("game, forward") << MotionPad::Style::Game << Walking::Forward << "" << false << false
+                                       << "Walking forward";
+        QTest::newRow("mouse") << MotionPad::Style::Mouse << Walking::Still << "" << false << false
+                               << "Point to move the pointer";
+        QTest::newRow("mouse, hold to aim") << MotionPad::Style::Mouse << Walking::Still << "" << true << false
+                                            << "Hold the screen to aim";
+        QTest::newRow("mouse, held") << MotionPad::Style::Mouse << Walking::Still << "" << true << true
+                                     << "Point to move the pointer";
+    }
+
+    void motionTextsFollowTheModel()
+    {
+        QFETCH(MotionPad::Style, style);
+        QFETCH(Walking, walking);
+        QFETCH(bool, holdToAim);
+        QFETCH(bool, touching);
+        QFETCH(QString, status);
+        MotionPadViewModel view(*motion, [this] { return source->now; });
+        motion->setStyle(style);
+        motion->setWalking(walking);
+        motion->setHoldToAim(holdToAim);
+        motion->setTouching(touching);
+        QCOMPARE(view.status(), status);
+        QVERIFY(view.help().startsWith(style == MotionPad::Style::Game ? "Turn and tilt to look." : "Turn and tilt the phone"));
+        QCOMPARE(view.walkTitle(), walking == Walking::Still ? "Walk" : "Stop");
+        motion->setWalking(Walking::Still);
+    }
+
+    void aShortStillTouchClicks_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("short and still") << 0.2 << 3.0 << -11.9 << true;
+        QTest::newRow("0.25 s") << 0.25 << 0.0 << 0.0 << false;
+        QTest::newRow("12 points across") << 0.1 << 12.0 << 0.0 << false;
+        QTest::newRow("12 points down") << 0.1 << 0.0 << -12.0 << false;
+    }
+
+    void aShortStillTouchClicks()
+    {
+        QFETCH(double, seconds);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(bool, clicks);
+        double now = 10;
+        MotionPadViewModel view(*motion, [&now] { return now; });
+        view.touchMoved();
+        QVERIFY(motion->touching());
+        now += seconds;
+        view.touchEnded(dx, dy);
+        QVERIFY(!motion->touching());
+        QVERIFY(settled());
+        QCOMPARE(area->lines(), clicks ? QList<QString>{"pad.click left 1"} : QList<QString>{});
+        QCOMPARE(haptics->played.size(), clicks ? 1 : 0);
+    }
+
+    void theMotionViewRunsThePointerWhileShown()
+    {
+        MotionPadViewModel view(*motion, [this] { return source->now; });
+        view.setShown(true);
+        QVERIFY(source->running);
+        view.toggleWalking();
+        QCOMPARE(motion->walking(), Walking::Forward);
+        QCOMPARE(view.walkTitle(), "Stop");
+        view.setShown(false); // leaving the motion mode lets go of the walking key
+        QVERIFY(!source->running);
+        QVERIFY(settled());
+        QCOMPARE(area->lines(), (QList<QString>{"pad.key w down", "pad.key w up"}));
+    }
+
+    void theTrackpadWithAFingerDown()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(390, 760);
+        QQuickItem *screen = show(engine, window, "TrackpadScreen.qml");
+        QVERIFY(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit"}));
+
+        QQuickItem *surface = testsupport::findItem(screen, QStringLiteral("padSurface"));
+        QVERIFY(surface);
+        const QPoint middle = surface->mapToScene(QPointF(surface->width() / 2, surface->height() / 2)).toPoint();
+        QTest::touchEvent(&window, finger).press(0, middle);
+        QQuickItem *title = testsupport::findItem(screen, QStringLiteral("padHintTitle"));
+        QTRY_COMPARE(testsupport::findItem(screen, QStringLiteral("padHint"))->opacity(), 0.25);
+        QCOMPARE(title->property("text").toString(), "Trackpad");
+        photograph(window, QStringLiteral("trackpad-finger.png"));
+        QTest::touchEvent(&window, finger).release(0, middle);
+        QTRY_COMPARE(area->lines(), (QList<QString>{"pad.click left 1"}));
+
+        delete screen;
+        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release"}));
+    }
+
+    void theMotionPadInTheGameStyle()
+    {
+        platform::standardDefaults()->setValue(TrackpadScreenModel::modeKey, QStringLiteral("motion"));
+        motion->setStyle(MotionPad::Style::Game);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(390, 760);
+        QQuickItem *screen = show(engine, window, "TrackpadScreen.qml");
+        QVERIFY(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(testsupport::shownItem(&window, QStringLiteral("motionPadView")));
+        QVERIFY(source->running);
+        QVERIFY(testsupport::shownItem(&window, QStringLiteral("gameRow")));
+        QVERIFY(!testsupport::shownItem(&window, QStringLiteral("touchPad")));
+        QCOMPARE(testsupport::shownItem(&window, QStringLiteral("motionStatus"))->property("text").toString(),
+                 "Move the phone to look");
+        photograph(window, QStringLiteral("trackpad-motion-game.png"));
+
+        // A double tap is two short touches and a double click besides.
+        QQuickItem *touch = testsupport::findItem(screen, QStringLiteral("motionTouch"));
+        QVERIFY(touch);
+        QTest::mouseDClick(&window, Qt::LeftButton, {}, touch->mapToScene(QPointF(100, 100)).toPoint());
+        QTRY_COMPARE(area->lines().size(), 3);
+        QCOMPARE(area->lines(), (QList<QString>{"pad.click left 1", "pad.click left 2", "pad.click left 1"}));
+        QVERIFY(!motion->touching());
+        delete screen;
+        QVERIFY(!source->running);
+    }
+
+    void theRemoteScreenWithItsMarker()
+    {
+        testsupport::ManualSleeper sleeper;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(390, 760);
+        QQuickItem *screen = show(engine, window, "RemoteScreen.qml");
+        QVERIFY(screen);
+        auto *model = screen->findChild<RemoteScreenModel *>();
+        QVERIFY(model);
+        model->setSleeper(sleeper.sleeper());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(model->hasPicture());
+        model->setLive(false); // one more fetch, then the picture stays
+        QTRY_COMPARE(callsOf(QStringLiteral("screen.get")), 2);
+        QTRY_VERIFY(!model->isFetching());
+        QQuickItem *picture = testsupport::findItem(screen, QStringLiteral("remotePicture"));
+        QVERIFY(picture);
+        QCOMPARE(picture->width(), 390.0);
+        QCOMPARE(picture->height(), 390.0 * 800 / 1280);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, picture->mapToScene(QPointF(117, 73)).toPoint());
+        QTRY_COMPARE(area->pointer, QPoint(384, 240));
+        QVERIFY(testsupport::shownItem(&window, QStringLiteral("tapMarker")));
+        photograph(window, QStringLiteral("remote-screen-marker.png"));
+        QVERIFY(sleeper.wake()); // the snapshot after the click shows the pointer there
+        QTRY_VERIFY(!model->hasMarker());
+        QTRY_COMPARE(callsOf(QStringLiteral("screen.get")), 3);
+        QTRY_VERIFY(!model->isFetching());
+        photograph(window, QStringLiteral("remote-screen-after.png"));
+        delete screen;
+        QTest::qWait(50);
+    }
+
+    void theRemoteScreenWithoutAPicture()
+    {
+        computer->handle(QStringLiteral("screen.get"), [](const peer::Call &) {
+            return peer::Outcome::refusal(QStringLiteral("Screen recording is off for Kestrel."));
+        });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(390, 760);
+        QQuickItem *screen = show(engine, window, "RemoteScreen.qml");
+        QVERIFY(screen);
+        auto *model = screen->findChild<RemoteScreenModel *>();
+        model->setLive(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(testsupport::shownItem(&window, QStringLiteral("remoteHint")));
+        QCOMPARE(testsupport::texts(screen, QStringLiteral("hintMessage")),
+                 (QStringList{"Screen recording is off for Kestrel."}));
+        QVERIFY(testsupport::shownItem(&window, QStringLiteral("tryAgain")));
+        QVERIFY(!testsupport::shownItem(&window, QStringLiteral("remoteProblem")));
+        photograph(window, QStringLiteral("remote-screen-problem.png"));
+        delete screen;
+        QTest::qWait(50);
+    }
+};
+
+QTEST_MAIN(TrackpadScreenTest)
+#include "tst_trackpad_screen.moc"
