@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The program's one audio session: what it is about to do with sound, set by whoever is about to
+// use it, right before use. Other programs' sound is ducked while the session is active and told
+// to come back when it is deactivated. A desktop has no such session, so its own does nothing and
+// never fails; tests install a recorder.
+class AudioSession
+{
+public:
+    enum class Use {
+        SpokenPlayback,    // reading speech aloud
+        MeasuredRecording, // listening to the microphone, unprocessed
+    };
+
+    virtual ~AudioSession() = default;
+
+    // Each returns the failure's text, or nothing when it worked.
+    virtual std::optional<QString> setUse(Use use) = 0;
+    virtual std::optional<QString> activate() = 0;
+    // Lets other programs' sound come back. Failures are nobody's concern.
+    virtual void deactivate() = 0;
+
+    // The session everything sets; the desktop's unless another was installed.
+    static AudioSession &current();
+    // Installs `session` (not owned) as the current one; nullptr goes back to the desktop's.
+    static void install(AudioSession *session);
+};
+
+class DesktopAudioSession final : public AudioSession
+{
+public:
+    std::optional<QString> setUse(Use) override { return std::nullopt; }
+    std::optional<QString> activate() override { return std::nullopt; }
+    void deactivate() override {}
+};
