@@ -77,8 +77,16 @@ Speaker::Speaker(SpeechOutputs outputs, QObject *parent)
 
 Speaker::~Speaker()
 {
-    dropPlayer();
-    dropUtterance();
+    // At once: no event loop may come to delete them later, and a sound stream still open when
+    // the program ends crashes Qt Multimedia.
+    if (SoundPlayer *player = m_player.release()) {
+        player->stop();
+        delete player;
+    }
+    if (Utterance *utterance = m_utterance.release()) {
+        utterance->stop();
+        delete utterance;
+    }
 }
 
 void Speaker::setSpeakReplies(bool on)

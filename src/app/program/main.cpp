@@ -43,7 +43,10 @@ int main(int argc, char **argv)
         locateWhenPaired();
     // Held for the whole run, like the client; screens reach them as QML singletons.
     HealthSync::shared();
-    Speaker::shared();
+    Speaker &speaker = Speaker::shared();
+    // Silenced before the event loop's last deletions: a sound stream still open when the
+    // program ends crashes Qt Multimedia.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &speaker, &Speaker::stop);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
