@@ -7,7 +7,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class PocketSphinxDecoder;
 
