@@ -194,7 +194,7 @@ template<class T>
 T decodeReply(const QByteArray &text)
 {
     const LinkResponse response = wire::decode<LinkResponse>(text);
-    return response.result->decode<T>();
+    return wire::decodeResult<T>(*response.result);
 }
 
 template<class T>

@@ -1,19 +1,28 @@
-// The link session against the test computer on loopback: what sealing and the session add to
-// one HTTP exchange, and what the dead hosts of a cold probe cost.
+// The link against the test computer on loopback, the computer on a thread of its own as it
+// would be a machine of its own (so the CPU times are the phone side's alone):
+// - a sealed call on a warm session beside a bare libcurl POST of the very same bytes;
+// - a cold call (a new HTTP session and link session that probes its hosts, some of them
+//   silent, then calls) beside a bare POST of the same bytes on a new connection to the host
+//   that answers.
+// Each pair runs in alternating rounds (bench::runPaired).
 
 #include "TestComputer.h"
 #include "link/HttpTransport.h"
 #include "link/LinkSession.h"
+#include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
+#include <QThread>
 
-#include <QCoroNetworkReply>
+#include <curl/curl.h>
+
+#include <functional>
 
 namespace {
 
 constexpr double timeout = 5.0;
+constexpr int rounds = 25;
 
 void ensureApplication()
 {
@@ -23,33 +32,68 @@ void ensureApplication()
     static QCoreApplication application(argc, argv);
 }
 
-// The test computer with "bench.echo", which answers its parameters.
-std::unique_ptr<peer::TestComputer> startComputer(const QList<peer::Role> &roles)
+// The test computer on its own thread, with "bench.echo" (answers its parameters) and "/plain"
+// (answers its body back with the headers "/rpc" has).
+class RemoteComputer
 {
-    ensureApplication();
-    auto computer = std::make_unique<peer::TestComputer>();
-    computer->handle(QStringLiteral("bench.echo"),
-                     [](const peer::Call &call) { return peer::Outcome::success(call.params); });
-    // Answers as "/rpc" does, headers and all (Qt reads reply headers a byte at a time).
-    peer::TestComputer *target = computer.get();
-    computer->route("/plain", [target](const peer::HttpRequest &request, peer::HttpResponder responder) {
-        responder.reply(200, request.body, target->replyHeaders("application/octet-stream"));
-    });
-    return computer->start(roles) ? std::move(computer) : nullptr;
-}
+public:
+    explicit RemoteComputer(const QList<peer::Role> &roles)
+    {
+        ensureApplication();
+        m_anchor.moveToThread(&m_thread);
+        m_thread.start();
+        inside([this, roles](peer::TestComputer &) { m_started = m_computer->start(roles); });
+    }
 
-LinkEndpoint endpointOf(const peer::TestComputer &computer, QList<QString> hosts)
+    ~RemoteComputer()
+    {
+        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_computer; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool started() const { return m_started; }
+    // What is fixed once it has started may be read from here.
+    const peer::TestComputer &computer() const { return *m_computer; }
+
+    // Runs `work` on the computer's thread and waits for it.
+    void inside(const std::function<void(peer::TestComputer &)> &work)
+    {
+        QMetaObject::invokeMethod(
+            &m_anchor,
+            [this, &work] {
+                if (!m_computer)
+                    m_computer = makeComputer();
+                work(*m_computer);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+private:
+    static peer::TestComputer *makeComputer()
+    {
+        auto *computer = new peer::TestComputer;
+        computer->handle(QStringLiteral("bench.echo"),
+                         [](const peer::Call &call) { return peer::Outcome::success(call.params); });
+        computer->route("/plain", [computer](const peer::HttpRequest &request, peer::HttpResponder responder) {
+            responder.reply(200, request.body, computer->replyHeaders("application/octet-stream"));
+        });
+        return computer;
+    }
+
+    QThread m_thread;
+    QObject m_anchor;
+    peer::TestComputer *m_computer = nullptr;
+    bool m_started = false;
+};
+
+LinkEndpoint endpointOf(const peer::TestComputer &computer)
 {
     LinkEndpoint endpoint;
-    endpoint.hosts = std::move(hosts);
+    endpoint.hosts = computer.hosts();
     endpoint.port = computer.port();
     endpoint.device = computer.device();
     return endpoint;
-}
-
-JSONObject paramsOf(benchmark::State &state)
-{
-    return {{QStringLiteral("text"), QString(int(state.range(0)), u'p')}};
 }
 
 QCoro::Task<bool> echo(std::shared_ptr<LinkSession> session, JSONObject params)
@@ -69,100 +113,119 @@ bool callOnce(const std::shared_ptr<LinkSession> &session, const JSONObject &par
     return QCoro::waitFor(echo(session, params));
 }
 
-QCoro::Task<bool> plainPost(QNetworkAccessManager *manager, QNetworkRequest request, QByteArray body)
+// The last sealed request the computer received; recording stops after it.
+QByteArray lastSealedRequest(RemoteComputer &remote)
 {
-    QNetworkReply *reply = manager->post(request, body);
-    co_await reply;
-    reply->deleteLater(); // it is still finishing
-    co_return reply->error() == QNetworkReply::NoError && reply->readAll().size() == body.size();
+    QByteArray sealed;
+    remote.inside([&sealed](peer::TestComputer &computer) {
+        sealed = computer.requests("/rpc").last().http.body;
+        computer.setRecording(false);
+    });
+    return sealed;
 }
 
-void warmCall(benchmark::State &state)
+size_t collect(char *data, size_t size, size_t count, void *body)
 {
-    const auto computer = startComputer({peer::Role::Computer});
-    if (!computer)
+    static_cast<QByteArray *>(body)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// A bare libcurl POST to "/plain" with the headers of a sealed request, on a blocking easy handle
+// that keeps its connection from one post to the next.
+class BarePost
+{
+public:
+    BarePost(const peer::TestComputer &computer, const QString &host, QByteArray body)
+        : m_easy(curl_easy_init()), m_body(std::move(body))
+    {
+        m_url = QStringLiteral("http://%1:%2/plain").arg(host).arg(computer.port()).toUtf8();
+        m_headers = curl_slist_append(m_headers, ("X-KX-Device: " + computer.device()).toUtf8().constData());
+        m_headers = curl_slist_append(m_headers, "Content-Type: application/octet-stream");
+        m_headers = curl_slist_append(m_headers, "Expect:"); // else a 1 MiB body waits for "100 Continue"
+        curl_easy_setopt(m_easy, CURLOPT_URL, m_url.constData());
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_body.constData());
+        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_reply);
+        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    }
+    ~BarePost()
+    {
+        curl_easy_cleanup(m_easy);
+        curl_slist_free_all(m_headers);
+    }
+    BarePost(const BarePost &) = delete;
+    BarePost &operator=(const BarePost &) = delete;
+
+    bool post()
+    {
+        m_reply.clear();
+        long status = 0;
+        const bool sent = curl_easy_perform(m_easy) == CURLE_OK;
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        return sent && status == 200 && m_reply.size() == m_body.size();
+    }
+
+private:
+    CURL *m_easy;
+    curl_slist *m_headers = nullptr;
+    QByteArray m_url;
+    QByteArray m_body;
+    QByteArray m_reply;
+};
+
+// The argument is the size of the call's one parameter, about the size of the sealed request.
+void sealedCall(benchmark::State &state)
+{
+    RemoteComputer remote({peer::Role::Computer});
+    if (!remote.started())
         return state.SkipWithError("no loopback port");
-    computer->setRecording(false);
-    const auto transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
-    const auto session = std::make_shared<LinkSession>(endpointOf(*computer, computer->hosts()), computer->key(),
-                                                       transport, computer->host(0));
-    const JSONObject params = paramsOf(state);
+    const peer::TestComputer &computer = remote.computer();
+    const auto session = std::make_shared<LinkSession>(
+        endpointOf(computer), computer.key(), std::make_shared<HttpTransport>(HttpTransport::makeSession()),
+        computer.host(0));
+    const JSONObject params{{QStringLiteral("text"), QString(int(state.range(0)), u'p')}};
     if (!callOnce(session, params))
         return state.SkipWithError("the call failed");
-    for (auto _ : state)
-        if (!callOnce(session, params))
-            return state.SkipWithError("the call failed");
+    BarePost bare(computer, computer.host(0), lastSealedRequest(remote));
+
+    bench::runPaired(state, [&] { return callOnce(session, params); }, [&] { return bare.post(); });
 }
 
-// The same exchange without the link: a bare POST of the sealed request's size, echoed back.
-void warmCallBaseline(benchmark::State &state)
-{
-    const auto computer = startComputer({peer::Role::Computer});
-    if (!computer)
-        return state.SkipWithError("no loopback port");
-    const auto transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
-    const auto session = std::make_shared<LinkSession>(endpointOf(*computer, computer->hosts()), computer->key(),
-                                                       transport, computer->host(0));
-    if (!callOnce(session, paramsOf(state)))
-        return state.SkipWithError("the call failed");
-    const QByteArray body(computer->requests("/rpc").last().http.body.size(), 's');
-    computer->setRecording(false);
-
-    QNetworkAccessManager plain;
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/plain").arg(computer->host(0)).arg(computer->port())));
-    request.setRawHeader("X-KX-Device", computer->device().toUtf8());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    for (auto _ : state)
-        if (!QCoro::waitFor(plainPost(&plain, request, body)))
-            return state.SkipWithError("the post failed");
-}
-
-// From cold: a new session probes its hosts, then calls; `blackHoles` silent hosts are listed
-// before the one that answers.
-void runColdCall(benchmark::State &state, qsizetype blackHoles)
-{
-    QList<peer::Role> roles(blackHoles, peer::Role::BlackHole);
-    roles.append(peer::Role::Computer);
-    const auto computer = startComputer(roles);
-    if (!computer)
-        return state.SkipWithError("no loopback port");
-    computer->setRecording(false);
-    const auto transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
-    const LinkEndpoint endpoint = endpointOf(*computer, computer->hosts());
-    const JSONObject params{{QStringLiteral("text"), QStringLiteral("cold")}};
-    for (auto _ : state) {
-        const auto session = std::make_shared<LinkSession>(endpoint, computer->key(), transport);
-        if (!callOnce(session, params))
-            return state.SkipWithError("the call failed");
-    }
-}
-
-// The argument is the number of black holes.
+// From cold: a new transport and session probe the hosts, then call; the argument is the number
+// of silent hosts listed before the one that answers.
 void coldCall(benchmark::State &state)
 {
-    runColdCall(state, state.range(0));
-}
+    QList<peer::Role> roles(state.range(0), peer::Role::BlackHole);
+    roles.append(peer::Role::Computer);
+    RemoteComputer remote(roles);
+    if (!remote.started())
+        return state.SkipWithError("no loopback port");
+    const peer::TestComputer &computer = remote.computer();
+    const LinkEndpoint endpoint = endpointOf(computer);
+    const JSONObject params{{QStringLiteral("text"), QStringLiteral("cold")}};
+    const auto cold = [&] {
+        const auto transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
+        return callOnce(std::make_shared<LinkSession>(endpoint, computer.key(), transport), params);
+    };
+    if (!cold())
+        return state.SkipWithError("the call failed");
+    const QByteArray sealed = lastSealedRequest(remote);
+    const QString answering = computer.hosts().last();
 
-// The answering host alone; the argument names the run it is compared with.
-void coldCallBaseline(benchmark::State &state)
-{
-    runColdCall(state, 0);
+    bench::runPaired(state, cold, [&] { return BarePost(computer, answering, sealed).post(); });
 }
 
 } // namespace
 
-// Parameter sizes. Past about 16 KiB Qt writes a request's head and body apart, and on loopback
-// Nagle's rule meets the server's delayed ACK: both sides of the ratio then wait some 40 ms.
-void sizes(benchmark::internal::Benchmark *b)
-{
-    for (const int64_t size : {256, 8 << 10, 64 << 10})
-        b->Arg(size);
-    b->UseRealTime()->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(warmCall)->Name("warmCall")->Apply(sizes);
-BENCHMARK(warmCallBaseline)->Name("warmCall.baseline")->Apply(sizes);
-BENCHMARK(coldCall)->Name("coldCall")->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(coldCallBaseline)->Name("coldCall.baseline")->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(sealedCall)
+    ->Arg(256)
+    ->Arg(8 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Iterations(rounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(coldCall)->Arg(3)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 
 KX_BENCHMARK_MAIN()

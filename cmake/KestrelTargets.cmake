@@ -1,5 +1,20 @@
 # Shared helpers for the project's libraries and tests.
 
+# What every test's environment adds in a sanitizer build; a test made by add_test() rather than
+# kx_test() appends it itself. Leaks count as findings; the suppressions hold only leaks inside
+# libraries we do not build.
+set(KX_TEST_ENVIRONMENT "")
+if(KX_SANITIZE)
+  # The symbolizer that comes with the compiler turns the reports' addresses into lines.
+  file(REAL_PATH ${CMAKE_CXX_COMPILER} compiler)
+  get_filename_component(compiler_folder ${compiler} DIRECTORY)
+  set(symbolizer "external_symbolizer_path=${compiler_folder}/llvm-symbolizer")
+  set(KX_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=${symbolizer}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=${symbolizer}:print_stacktrace=1:halt_on_error=1")
+endif()
+
 function(kx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
@@ -29,14 +44,15 @@ function(kx_test name)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${ARG_ENVIRONMENT}")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${KX_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}")
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/cache ${home}/run ${home}/tmp)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
 
 # kx_qml_module(TARGET URI uri [DEPENDENCIES ...] [QML_FILES ...]): makes the library TARGET a QML
-# module at qrc:/qt/qml/<uri path>. Call it after every source and resource is added: code that
-# Qt's tools generate (compiled QML, type registration) is not held to our warnings.
+# module at qrc:/qt/qml/<uri path> and records it, so kx_link_qml_modules() links and imports it.
+# Code that Qt's tools generate (compiled QML, type registration, resources) is not held to our
+# warnings: it is marked once the folder's CMakeLists.txt has been read to its end.
 function(kx_qml_module target)
   cmake_parse_arguments(ARG "" "URI" "DEPENDENCIES;QML_FILES" ${ARGN})
   # The generated type registration includes the headers by their bare names.
@@ -47,10 +63,58 @@ function(kx_qml_module target)
     RESOURCE_PREFIX /qt/qml
     DEPENDENCIES QtQuick ${ARG_DEPENDENCIES}
     QML_FILES ${ARG_QML_FILES})
+  # Qt names the plugin class after the URI: Kestrel.Kit gives Kestrel_KitPlugin.
+  string(REPLACE "." "_" plugin_class "${ARG_URI}Plugin")
+  set_property(GLOBAL APPEND PROPERTY KX_QML_MODULES ${target})
+  set_property(GLOBAL APPEND PROPERTY KX_QML_PLUGIN_CLASSES ${plugin_class})
+  # A deferred call reads its arguments when it runs: the target's name goes in as text.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _kx_quiet_generated_sources [[${target}]])")
+endfunction()
+
+function(_kx_quiet_generated_sources target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     if(source MATCHES "^${CMAKE_CURRENT_BINARY_DIR}/.*\\.cpp$")
       set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-w")
     endif()
   endforeach()
+endfunction()
+
+# kx_subsystem(NAME URI uri SOURCES ... [QML_FILES ...] [QML_SINGLETONS ...] [LIBS ...]
+#              [DEPENDENCIES ...]): a subsystem folder in one call: its static library NAME and its
+# QML module `uri`, recorded for the programs. QML_SINGLETONS are QML files that declare
+# `pragma Singleton`. DEPENDENCIES are the QML modules its views import beside QtQuick.
+function(kx_subsystem name)
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;QML_SINGLETONS;LIBS;DEPENDENCIES" ${ARGN})
+  kx_library(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Qml ${ARG_LIBS})
+  if(ARG_QML_SINGLETONS)
+    set_source_files_properties(${ARG_QML_SINGLETONS} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endif()
+  kx_qml_module(${name} URI ${ARG_URI}
+    DEPENDENCIES ${ARG_DEPENDENCIES}
+    QML_FILES ${ARG_QML_FILES} ${ARG_QML_SINGLETONS})
+endfunction()
+
+# kx_link_qml_modules(TARGET): links every recorded QML module into the executable TARGET and gives
+# it the header "KestrelModules.h", which imports them all (include it in one source file). It
+# runs once the whole project is read, so modules declared after TARGET count too.
+function(kx_link_qml_modules target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _kx_link_qml_modules [[${target}]])")
+endfunction()
+
+function(_kx_link_qml_modules target)
+  get_property(modules GLOBAL PROPERTY KX_QML_MODULES)
+  get_property(classes GLOBAL PROPERTY KX_QML_PLUGIN_CLASSES)
+  foreach(module IN LISTS modules)
+    target_link_libraries(${target} PRIVATE ${module} ${module}plugin)
+  endforeach()
+  set(imports "")
+  foreach(class IN LISTS classes)
+    string(APPEND imports "Q_IMPORT_QML_PLUGIN(${class})\n")
+  endforeach()
+  set(folder ${PROJECT_BINARY_DIR}/generated)
+  file(CONFIGURE OUTPUT ${folder}/KestrelModules.h
+    CONTENT "// Made by kx_link_qml_modules() from the QML modules of the subsystems.\n#pragma once\n\n#include <QtQml/qqmlextensionplugin.h>\n\n${imports}")
+  target_include_directories(${target} PRIVATE ${folder})
 endfunction()

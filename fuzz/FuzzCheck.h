@@ -31,7 +31,7 @@ void requireRoundTrip(const T &record)
 {
     const QByteArray written = wire::encode(record);
     require(wire::decode<T>(written) == record, "written text reads back as the same record");
-    require(JSONValue::read(written).decode<T>() == record, "written text reads back as the same result");
+    require(wire::decodeResult<T>(JSONValue::read(written)) == record, "written text reads back as the same result");
 }
 
 // Reads the input as a method result the way a reply's result is read: JSON value first.
@@ -44,10 +44,8 @@ int decodeResult(const uint8_t *data, size_t size)
     } catch (const JSONReadError &) {
         return 0;
     }
-    try {
-        requireRoundTrip(value.decode<T>());
-    } catch (const wire::DecodeError &) {
-    }
+    if (const auto record = wire::tryDecode<T>(value))
+        requireRoundTrip(*record);
     return 0;
 }
 

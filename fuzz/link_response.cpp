@@ -5,9 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    try {
-        fuzz::requireRoundTrip(wire::decode<LinkResponse>(fuzz::bytes(data, size)));
-    } catch (const wire::DecodeError &) {
-    }
+    if (const auto response = wire::tryDecode<LinkResponse>(fuzz::bytes(data, size)))
+        fuzz::requireRoundTrip(*response);
     return 0;
 }

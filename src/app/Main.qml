@@ -1,5 +1,6 @@
 import QtQuick
 import Kestrel.App
+import Kestrel.Kit
 
 // The program's one window.
 Window {

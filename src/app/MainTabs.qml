@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.App
+import Kestrel.Kit
 
-// The paired app: five tabs with a bar at the bottom. The screens behind them come with their
-// own features; until then each tab is an empty page.
+// The paired app: its tabs with a bar at the bottom, each tab a navigation stack of its own that
+// starts on the tab's screen.
 Item {
     id: tabs
 
@@ -23,10 +24,12 @@ Item {
         currentIndex: tabsModel.tab
 
         Repeater {
-            model: 5
-            delegate: PageWash {
+            model: tabsModel.screens
+            delegate: ScreenStack {
                 required property int index
+                required property string modelData
                 objectName: "tabPage" + index
+                root: modelData
             }
         }
     }
@@ -59,7 +62,7 @@ Item {
             spacing: 0
 
             Repeater {
-                model: 5
+                model: tabsModel.screens
                 delegate: AbstractButton {
                     id: tabButton
 
@@ -75,7 +78,7 @@ Item {
                     onClicked: tabsModel.tab = tabButton.index
 
                     contentItem: Column {
-                        spacing: 2
+                        spacing: Spacing.line
 
                         Symbol {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -88,7 +91,7 @@ Item {
                             width: parent.width
                             text: tabsModel.titles[tabButton.index]
                             textFormat: Text.PlainText
-                            font.pixelSize: 10
+                            font.pixelSize: TextSize.tabBar
                             font.weight: Font.Medium
                             color: tabButton.tone
                             horizontalAlignment: Text.AlignHCenter

@@ -1,8 +1,7 @@
 #include "app/MainTabsModel.h"
 
 #include "client/LinkClient.h"
-#include "client/Words.h"
-#include "link/LinkFailure.h"
+#include "kit/Screens.h"
 #include "platform/Haptics.h"
 
 MainTabsModel::MainTabsModel(QObject *parent) : QObject(parent)
@@ -10,61 +9,34 @@ MainTabsModel::MainTabsModel(QObject *parent) : QObject(parent)
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MainTabsModel::namesChanged);
 }
 
-QString MainTabsModel::title(int tag)
+const QStringList &MainTabsModel::screens()
 {
-    switch (tag) {
-    case 0:
-        return tr("Today");
-    case 1:
-        return Words::assistant();
-    case 2:
-        return computerWord();
-    case 3:
-        return tr("Music");
-    case 4:
-        return tr("More");
-    }
-    return {};
-}
-
-QString MainTabsModel::symbol(int tag)
-{
-    switch (tag) {
-    case 0:
-        return QStringLiteral("sun.horizon.fill");
-    case 1:
-        return QStringLiteral("circle.hexagongrid.circle.fill");
-    case 2:
-        return computerWord() == QLatin1String("PC") ? QStringLiteral("pc") : QStringLiteral("desktopcomputer");
-    case 3:
-        return QStringLiteral("music.note");
-    case 4:
-        return QStringLiteral("ellipsis.circle.fill");
-    }
-    return {};
+    static const QStringList tabs{QStringLiteral("today"), QStringLiteral("assistant"), QStringLiteral("computer"),
+                                  QStringLiteral("music"), QStringLiteral("more")};
+    return tabs;
 }
 
 void MainTabsModel::setTab(int tab)
 {
-    if (tab == m_tab || tab < 0 || tab >= count)
+    if (tab == m_tab || tab < 0 || tab >= screens().size())
         return;
     m_tab = tab;
     emit tabChanged();
-    Haptics::current().selection();
+    platform::Haptics::shared().selection();
 }
 
 QStringList MainTabsModel::titles() const
 {
     QStringList list;
-    for (int tag = 0; tag < count; ++tag)
-        list << title(tag);
+    for (const QString &screen : screens())
+        list << ScreenTable::title(screen);
     return list;
 }
 
 QStringList MainTabsModel::symbols() const
 {
     QStringList list;
-    for (int tag = 0; tag < count; ++tag)
-        list << symbol(tag);
+    for (const QString &screen : screens())
+        list << ScreenTable::symbol(screen);
     return list;
 }

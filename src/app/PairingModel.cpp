@@ -27,13 +27,13 @@ void PairingModel::startScanning()
 {
     setProblem(std::nullopt);
     setCameraBlocked(false);
-    CameraAccess &camera = CameraAccess::current();
+    platform::CameraAccess &camera = platform::CameraAccess::shared();
     if (!camera.hasCamera()) {
         setProblem(noCamera);
         return;
     }
     switch (camera.status()) {
-    case CameraAccess::Status::NotDetermined: {
+    case platform::CameraAccess::Status::NotDetermined: {
         QPointer<PairingModel> self(this);
         camera.requestAccess([self](bool granted) {
             if (!self)
@@ -45,11 +45,11 @@ void PairingModel::startScanning()
         });
         return;
     }
-    case CameraAccess::Status::Authorized:
+    case platform::CameraAccess::Status::Authorized:
         setShowScanner(true);
         return;
-    case CameraAccess::Status::Denied:
-    case CameraAccess::Status::Restricted:
+    case platform::CameraAccess::Status::Denied:
+    case platform::CameraAccess::Status::Restricted:
         setCameraBlocked(true);
         return;
     }
@@ -95,7 +95,7 @@ QCoro::Task<void> PairingModel::attempt(QString code)
     }
     // The attempt outlives the screen: a pairing that succeeds replaces it with the tabs.
     if (!failure)
-        Haptics::current().notify(Haptics::Notice::Success);
+        platform::Haptics::shared().notify(platform::Haptics::Notice::Success);
     if (!self)
         co_return;
     if (failure)
@@ -105,7 +105,7 @@ QCoro::Task<void> PairingModel::attempt(QString code)
 
 void PairingModel::openSettings()
 {
-    const QUrl page = CameraAccess::current().settingsPage();
+    const QUrl page = platform::CameraAccess::shared().settingsPage();
     if (page.isValid() && !page.isEmpty())
         QDesktopServices::openUrl(page);
 }

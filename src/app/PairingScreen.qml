@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.App
+import Kestrel.Kit
 
 // The app while it has no pairing: the three steps, scanning or pasting the code, progress while
 // the pairing runs, the camera-blocked panel and the one problem line.
@@ -12,97 +13,6 @@ Item {
 
     PairingModel {
         id: pairing
-    }
-
-    component StepRow: RowLayout {
-        id: stepRow
-
-        property int number
-        property string text
-
-        spacing: 12
-        Layout.fillWidth: true
-
-        Rectangle {
-            width: 24
-            height: 24
-            radius: 12
-            color: KitPalette.track
-            Layout.alignment: Qt.AlignTop
-
-            Text {
-                anchors.centerIn: parent
-                text: stepRow.number
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                color: KitPalette.secondary
-            }
-        }
-        Text {
-            text: stepRow.text
-            textFormat: Text.PlainText
-            font.pixelSize: 17
-            color: KitPalette.primary
-            wrapMode: Text.Wrap
-            topPadding: 1
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-        }
-    }
-
-    component WideButton: AbstractButton {
-        id: wide
-
-        property bool prominent: false
-        property string symbol
-        // Text on the accent: white, unless the accent is too light to carry it.
-        readonly property color onAccent: {
-            const c = LookStore.accentColor;
-            return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > 0.62 ? "#0b1a24" : "white";
-        }
-        readonly property color labelColor: prominent ? onAccent : LookStore.accentColor
-
-        Layout.fillWidth: true
-        opacity: enabled ? 1 : 0.4
-        topPadding: prominent ? 14 : 11
-        bottomPadding: prominent ? 14 : 11
-        leftPadding: 14
-        rightPadding: 14
-
-        contentItem: Item {
-            implicitWidth: children[0].implicitWidth
-            implicitHeight: children[0].implicitHeight
-
-            Row {
-                anchors.centerIn: parent
-                spacing: 8
-
-                Symbol {
-                    visible: wide.symbol !== ""
-                    name: wide.symbol
-                    size: 20
-                    color: wide.labelColor
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    text: wide.text
-                    textFormat: Text.PlainText
-                    font.pixelSize: 17
-                    font.weight: wide.prominent ? Font.DemiBold : Font.Normal
-                    color: wide.labelColor
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-        }
-
-        background: Rectangle {
-            radius: 12
-            color: wide.prominent ? LookStore.accentColor
-                                  : Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g,
-                                            LookStore.accentColor.b, 0.16)
-            opacity: wide.down ? 0.75 : 1
-        }
     }
 
     PageWash {
@@ -121,13 +31,13 @@ Item {
         ColumnLayout {
             id: column
 
-            x: 20
+            x: Spacing.margin
             y: 36
-            width: page.width - 40
-            spacing: 22
+            width: page.width - 2 * Spacing.margin
+            spacing: Spacing.section
 
             ColumnLayout {
-                spacing: 8
+                spacing: Spacing.tight
                 Layout.fillWidth: true
 
                 Text {
@@ -135,14 +45,14 @@ Item {
                     text: "Kestrel"
                     textFormat: Text.PlainText
                     font.family: "serif"
-                    font.pixelSize: 38
+                    font.pixelSize: 38 // the name's own size, no text style
                     font.weight: Font.DemiBold
                     color: KitPalette.primary
                 }
                 Text {
                     text: "Your day, your assistant and your computer, from your phone."
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: TextSize.title3
                     color: KitPalette.secondary
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -169,7 +79,7 @@ Item {
             }
 
             ColumnLayout {
-                spacing: 12
+                spacing: Spacing.item
                 Layout.fillWidth: true
 
                 WideButton {
@@ -191,7 +101,7 @@ Item {
             RowLayout {
                 objectName: "pairingProgress"
                 visible: pairing.isPairing
-                spacing: 10
+                spacing: Spacing.row
 
                 BusyIndicator {
                     running: pairing.isPairing
@@ -202,7 +112,7 @@ Item {
                 Text {
                     text: "Connecting to your computer"
                     textFormat: Text.PlainText
-                    font.pixelSize: 17
+                    font.pixelSize: TextSize.body
                     color: KitPalette.secondary
                     Layout.alignment: Qt.AlignVCenter
                 }
@@ -211,13 +121,13 @@ Item {
             ColumnLayout {
                 objectName: "cameraBlocked"
                 visible: pairing.cameraBlocked
-                spacing: 8
+                spacing: Spacing.tight
                 Layout.fillWidth: true
 
                 Text {
                     text: "The camera is switched off for Kestrel, so the code can't be scanned."
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: TextSize.subheadline
                     color: KitPalette.primary
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -232,7 +142,7 @@ Item {
                     contentItem: Text {
                         text: settingsButton.text
                         textFormat: Text.PlainText
-                        font.pixelSize: 17
+                        font.pixelSize: TextSize.body
                         color: LookStore.accentColor
                         opacity: settingsButton.down ? 0.6 : 1
                     }
@@ -242,12 +152,12 @@ Item {
             RowLayout {
                 objectName: "pairingProblem"
                 visible: pairing.hasProblem
-                spacing: 8
+                spacing: Spacing.tight
                 Layout.fillWidth: true
 
                 Symbol {
                     name: "exclamationmark.triangle.fill"
-                    size: 17
+                    size: TextSize.body
                     color: KitPalette.warn
                     Layout.alignment: Qt.AlignTop
                 }
@@ -255,7 +165,7 @@ Item {
                     objectName: "pairingProblemText"
                     text: pairing.problem
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: TextSize.subheadline
                     color: KitPalette.primary
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true

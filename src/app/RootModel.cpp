@@ -1,8 +1,8 @@
 #include "app/RootModel.h"
 
-#include "app/QuillLook.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
+#include "kit/QuillLook.h"
 #include "platform/Defaults.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
@@ -46,9 +46,9 @@ void RootModel::appear()
     if (m_appeared || !m_client)
         return;
     m_appeared = true;
-    m_phase = &ScenePhase::current();
+    m_phase = &platform::ScenePhase::shared();
     // Only changes from here on: the phase the view first appears in is the start-up steps' own.
-    connect(m_phase, &ScenePhase::phaseChanged, this, &RootModel::phaseChanged);
+    connect(m_phase, &platform::ScenePhase::phaseChanged, this, &RootModel::phaseChanged);
 
     QuillLook::applyOnce();
     // The pairing is read back from the keychain, which answers later: the steps that depend
@@ -80,9 +80,9 @@ QCoro::Task<void> RootModel::startPaired()
     co_await health.syncIfDue();
 }
 
-void RootModel::phaseChanged(ScenePhase::Phase phase)
+void RootModel::phaseChanged(platform::ScenePhase::Phase phase)
 {
-    const bool active = phase == ScenePhase::Phase::Active;
+    const bool active = phase == platform::ScenePhase::Phase::Active;
     const bool paired = m_client && m_client->isPaired();
     CameraAlerts::shared().foreground(active && paired);
     if (!active || !paired)

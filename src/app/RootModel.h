@@ -38,10 +38,10 @@ signals:
 private:
     void updateFace();
     QCoro::Task<void> startPaired();
-    void phaseChanged(ScenePhase::Phase phase);
+    void phaseChanged(platform::ScenePhase::Phase phase);
 
     QPointer<LinkClient> m_client;
-    QPointer<ScenePhase> m_phase;
+    QPointer<platform::ScenePhase> m_phase;
     Face m_face = Face::Waiting;
     bool m_appeared = false;
 };

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Kestrel.App
+import Kestrel.Kit
 
 // The whole window: the pairing screen while there is no pairing, the tabs once there is one,
 // in the chosen accent and the colour scheme of the chosen background. Nothing but the page
@@ -13,7 +14,7 @@ Control {
 
     // The accent tints every control; a background swatch decides light or dark for them.
     palette.highlight: LookStore.accentColor
-    palette.highlightedText: "white"
+    palette.highlightedText: LookStore.onAccent
     palette.window: LookStore.pageColor
     palette.windowText: KitPalette.primary
     palette.base: KitPalette.secondaryGroupedBackground

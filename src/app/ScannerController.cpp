@@ -54,7 +54,7 @@ void ScannerController::onDecoded()
         if (const std::optional<QString> text = pairingCode(m_decoding.result())) {
             m_delivered = true;
             emit deliveredChanged();
-            Haptics::current().notify(Haptics::Notice::Success);
+            platform::Haptics::shared().notify(platform::Haptics::Notice::Success);
             // The receiver may close the scanner and destroy this object.
             const QPointer<ScannerController> self(this);
             emit code(*text);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtMultimedia
 import Kestrel.App
+import Kestrel.Kit
 
 // The scanner's page: the live camera picture with the instruction and "Cancel" at the bottom.
 // The camera runs while the page is visible; the first pairing code seen comes out of `code`.
@@ -36,14 +37,14 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: panel.implicitHeight + 40
+        height: panel.implicitHeight + 2 * Spacing.margin
         color: Qt.rgba(0, 0, 0, 0.55)
 
         Column {
             id: panel
-            x: 20
-            y: 20
-            width: parent.width - 40
+            x: Spacing.margin
+            y: Spacing.margin
+            width: parent.width - 2 * Spacing.margin
             spacing: 14
 
             Text {
@@ -51,7 +52,7 @@ Rectangle {
                 width: parent.width
                 text: "Point the camera at the code on your computer"
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold
                 color: "white"
                 wrapMode: Text.Wrap
@@ -67,7 +68,7 @@ Rectangle {
                 contentItem: Text {
                     text: "Cancel"
                     textFormat: Text.PlainText
-                    font.pixelSize: 17
+                    font.pixelSize: TextSize.body
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

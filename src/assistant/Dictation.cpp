@@ -18,7 +18,7 @@ std::shared_ptr<SpeechRecognizer> chooseRecognizer()
         if (asked.contains(locale.name()))
             continue;
         asked << locale.name();
-        if (std::shared_ptr<SpeechRecognizer> recognizer = SpeechRecognizers::current().recognizer(locale))
+        if (std::shared_ptr<SpeechRecognizer> recognizer = SpeechRecognizers::shared().recognizer(locale))
             return recognizer;
     }
     return nullptr;
@@ -59,10 +59,10 @@ void Dictation::start()
     const quint64 start = ++m_start;
     QPointer<Dictation> self(this);
     // The microphone is asked for even when speech recognition was refused.
-    Permissions::current().requestSpeechRecognition([self, start](bool speech) {
+    Permissions::shared().requestSpeechRecognition([self, start](bool speech) {
         if (!self)
             return;
-        Permissions::current().requestMicrophone([self, start, speech](bool microphone) {
+        Permissions::shared().requestMicrophone([self, start, speech](bool microphone) {
             if (self)
                 self->permitted(start, speech && microphone);
         });
@@ -92,7 +92,7 @@ void Dictation::begin()
         m_wanted = false;
         return;
     }
-    AudioSession &session = AudioSession::current();
+    AudioSession &session = AudioSession::shared();
     if (const std::optional<QString> failure = session.setUse(AudioSession::Use::MeasuredRecording))
         return failToStart(*failure);
     if (const std::optional<QString> failure = session.activate())
@@ -164,7 +164,7 @@ void Dictation::teardown()
     setListening(false);
     m_wanted = false;
     m_finishing.reset();
-    AudioSession::current().deactivate();
+    AudioSession::shared().deactivate();
 }
 
 void Dictation::failToStart(const QString &reason)

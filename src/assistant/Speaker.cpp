@@ -10,8 +10,6 @@
 
 namespace {
 
-Speaker *installed = nullptr;
-
 // A stored Bool; anything else stored, or nothing, counts as on. The defaults file keeps a Bool
 // as its text.
 bool storedSwitch(const QVariant &stored)
@@ -48,19 +46,6 @@ QCoro::Task<std::optional<QByteArray>> computerAudio(QString text)
 }
 
 } // namespace
-
-Speaker &Speaker::shared()
-{
-    if (installed)
-        return *installed;
-    static auto *speaker = new Speaker;
-    return *speaker;
-}
-
-void Speaker::install(Speaker *speaker)
-{
-    installed = speaker;
-}
 
 Speaker *Speaker::create(QQmlEngine *, QJSEngine *)
 {
@@ -130,7 +115,7 @@ void Speaker::stop()
 
 void Speaker::play(QByteArray audio, QString text)
 {
-    AudioSession &session = AudioSession::current();
+    AudioSession &session = AudioSession::shared();
     session.setUse(AudioSession::Use::SpokenPlayback);
     session.activate();
     m_player.reset(m_outputs.player(std::move(audio)).release());
@@ -154,7 +139,7 @@ void Speaker::play(QByteArray audio, QString text)
 
 void Speaker::speakOnPhone(QString text)
 {
-    AudioSession &session = AudioSession::current();
+    AudioSession &session = AudioSession::shared();
     session.setUse(AudioSession::Use::SpokenPlayback);
     session.activate();
     m_utterance.reset(m_outputs.utterance(std::move(text), phoneLanguage).release());
@@ -172,7 +157,7 @@ void Speaker::wrapUp()
     setSpeaking(false);
     dropPlayer();
     dropUtterance();
-    AudioSession::current().deactivate();
+    AudioSession::shared().deactivate();
 }
 
 void Speaker::setSpeaking(bool speaking)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Shared.h"
 #include "platform/SpeechOutput.h"
 
 #include <QCoroTask>
@@ -16,8 +17,8 @@ class QJSEngine;
 // renders through "voice.speak") or in the phone's own, and holds the user's choice that replies
 // are read aloud. Each new speech replaces the one before; every stop() makes an answer still
 // awaited from the computer stale, so a late answer plays nothing. Main thread only; published
-// properties change only when their value does.
-class Speaker : public QObject
+// properties change only when their value does. main() puts the program's one in place.
+class Speaker : public QObject, public platform::Shared<Speaker>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,15 +32,10 @@ public:
     static inline const QString phoneLanguage = QStringLiteral("en-GB");
     static constexpr double computerVoiceTimeout = 75;
 
-    // The one speaker, created on first use with the desktop's outputs, unless a test installed
-    // another.
-    static Speaker &shared();
-    // Installs `speaker` (not owned); nullptr goes back to the program's own.
-    static void install(Speaker *speaker);
     static Speaker *create(QQmlEngine *, QJSEngine *);
 
     // Starts from the stored "speakReplies".
-    explicit Speaker(SpeechOutputs outputs = SpeechOutputs::desktop(), QObject *parent = nullptr);
+    explicit Speaker(SpeechOutputs outputs, QObject *parent = nullptr);
     ~Speaker() override;
 
     // Stops what plays, then speaks `text` without its "*" and "#" signs. With `inMacVoice` it

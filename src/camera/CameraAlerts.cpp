@@ -1,18 +1,5 @@
 #include "camera/CameraAlerts.h"
 
-namespace {
-CameraAlerts *installed = nullptr;
-} // namespace
+void CameraAlerts::setUp() {}
 
-CameraAlerts &CameraAlerts::shared()
-{
-    if (installed)
-        return *installed;
-    static CameraAlerts alerts;
-    return alerts;
-}
-
-void CameraAlerts::install(CameraAlerts *alerts)
-{
-    installed = alerts;
-}
+void CameraAlerts::foreground(bool) {}

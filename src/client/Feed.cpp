@@ -24,7 +24,7 @@ void FeedBase::start()
     if (m_loop)
         return;
     m_loop = m_life.child();
-    loop(QPointer<FeedBase>(this), sleepTime(m_interval), *m_loop);
+    loop(QPointer<FeedBase>(this), sleepTime(m_interval), m_sleeper, *m_loop);
 }
 
 void FeedBase::stop()
@@ -46,14 +46,16 @@ QCoro::Task<void> FeedBase::refresh()
     return refreshWith(m_life);
 }
 
-QCoro::Task<void> FeedBase::loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, CancelToken cancel)
+QCoro::Task<void> FeedBase::loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, Sleeper sleeper,
+                                  CancelToken cancel)
 {
     while (!cancel.isCancelled() && feed) {
         co_await feed->refreshWith(cancel);
         if (!feed || cancel.isCancelled())
             co_return;
         try {
-            co_await sleepFor(sleep, cancel);
+            auto nap = sleeper(sleep, cancel);
+            co_await std::move(nap);
         } catch (const Cancelled &) {
             // The loop condition ends it.
         }

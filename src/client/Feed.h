@@ -55,6 +55,9 @@ public:
     // max(interval, minimum interval), kept finite and within a day.
     static std::chrono::milliseconds sleepTime(double interval);
 
+    // How the polling loop sleeps between refreshes (sleepFor unless set). Taken by the next start.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+
 signals:
     void valueChanged();
     void problemChanged();
@@ -82,11 +85,13 @@ protected:
     double m_timeout;
 
 private:
-    static QCoro::Task<void> loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, CancelToken cancel);
+    static QCoro::Task<void> loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, Sleeper sleeper,
+                                  CancelToken cancel);
     QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
     QVariant noticeVariant() const { return m_notice ? QVariant(*m_notice) : QVariant(); }
 
     double m_interval;
+    Sleeper m_sleeper = sleepFor;
     CancelToken m_life;
     std::optional<CancelToken> m_loop;
     qint64 m_issued = 0;
@@ -179,7 +184,7 @@ QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeou
         co_return false;
     if (!alreadyDone) {
         setNotice(failure);
-        Haptics::current().notify(Haptics::Notice::Warning);
+        platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
     }
     co_await refreshWith(cancel);
     co_return alreadyDone;

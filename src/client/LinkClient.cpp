@@ -2,7 +2,6 @@
 
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
-#include "platform/SecretServiceStore.h"
 
 #include <QJSEngine>
 #include <QSysInfo>
@@ -18,46 +17,12 @@ const QString codeExpired = QStringLiteral(
     "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.");
 const QString notSaved = QStringLiteral("The pairing couldn't be saved on this iPhone. Try again.");
 
-LinkClient *installed = nullptr;
-
 std::optional<LinkEndpoint> readStoredEndpoint()
 {
     const QVariant stored = platform::standardDefaults()->value(endpointKey);
     if (stored.typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    try {
-        return wire::decode<LinkEndpoint>(stored.toByteArray());
-    } catch (const wire::DecodeError &) {
-        return std::nullopt;
-    }
-}
-
-void forgetWords()
-{
-    const auto defaults = platform::standardDefaults();
-    defaults->remove(QStringLiteral("words.computer"));
-    defaults->remove(QStringLiteral("words.assistant"));
-}
-
-// What a typed address must show before it is trusted: the computer opened our sealed request
-// and answered under the pairing key. Anything on the network can answer the open probe.
-bool answeredSealed(const LinkFailure &failure)
-{
-    return failure.kind() == LinkFailure::Case::Rejected || failure.kind() == LinkFailure::Case::AlreadyDone;
-}
-
-QString cleanAddress(QString text)
-{
-    text = text.trimmed();
-    text.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
-    text.remove(QStringLiteral("https://"), Qt::CaseInsensitive);
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u'/')
-        ++start;
-    while (end > start && text.at(end - 1) == u'/')
-        --end;
-    return text.mid(start, end - start);
+    return wire::tryDecode<LinkEndpoint>(stored.toByteArray());
 }
 
 QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session)
@@ -70,19 +35,6 @@ QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session)
 }
 
 } // namespace
-
-LinkClient &LinkClient::shared()
-{
-    if (installed)
-        return *installed;
-    static auto *client = new LinkClient(std::make_shared<platform::SecretServiceStore>());
-    return *client;
-}
-
-void LinkClient::install(LinkClient *client)
-{
-    installed = client;
-}
 
 LinkClient *LinkClient::create(QQmlEngine *, QJSEngine *)
 {
@@ -106,7 +58,7 @@ QString LinkClient::macName() const
 {
     if (m_endpoint)
         return m_endpoint->macName;
-    return QStringLiteral("your ") + computerWord();
+    return QStringLiteral("your ") + Words::computer();
 }
 
 QCoro::Task<void> LinkClient::restore()
@@ -186,12 +138,8 @@ QCoro::Task<void> LinkClient::pair(QString code)
             throw LinkFailure::rejected(codeExpired);
         throw;
     }
-    std::optional<HelloDTO> hello;
-    try {
-        hello = confirmed.decode<HelloDTO>();
-    } catch (const wire::DecodeError &) {
-        // Not an identity record: the computer is taken for a Mac and pairing goes on.
-    }
+    // Not an identity record: the computer is taken for a Mac and pairing goes on.
+    const auto hello = wire::tryDecode<HelloDTO>(confirmed);
 
     if (!co_await m_keychain.save(*key, endpoint.device))
         throw LinkFailure::rejected(notSaved);
@@ -210,9 +158,8 @@ QCoro::Task<void> LinkClient::pair(QString code)
             co_return;
     }
 
-    forgetWords();
-    Words::learn(hello && hello->kind == QLatin1String("windows") ? QStringLiteral("PC") : QStringLiteral("Mac"),
-                 std::nullopt);
+    Words::forget();
+    Words::learn(Words::computerOfKind(hello ? hello->kind : std::nullopt), std::nullopt);
     setEndpoint(endpoint);
     m_session = session;
     setReach(Reach::Connected, true);
@@ -241,7 +188,7 @@ void LinkClient::unpair()
     const auto defaults = platform::standardDefaults();
     defaults->remove(endpointKey);
     defaults->remove(workingHostKey);
-    forgetWords();
+    Words::forget();
     setEndpoint(std::nullopt);
     m_session.reset();
     if (m_workingHost) {
@@ -269,140 +216,12 @@ QCoro::Task<void> LinkClient::clearStoredPairing(std::optional<LinkEndpoint> old
 
 void LinkClient::refreshRoute()
 {
-    if (m_endpoint)
-        routeJob(m_generation);
-}
-
-QCoro::Task<void> LinkClient::routeJob(quint64 generation)
-{
-    QPointer<LinkClient> self(this);
-    const auto samePairing = [&] { return self && m_generation == generation && m_endpoint; };
-
-    auto key = co_await storedKey();
-    if (!samePairing() || !key)
-        co_return;
-    // A refresh starts again from the real addresses.
-    std::optional<QString> preferred = m_workingHost;
-    if (preferred == AwayRelay::pseudoHost)
-        preferred.reset();
-    auto session = co_await sessionFor(*m_endpoint, *key, preferred);
-    if (!samePairing())
-        co_return;
-    m_session = std::move(session);
-
-    try {
-        const auto anywhere = co_await call<AnywhereDTO>(QStringLiteral("anywhere.hosts"), {}, 8);
-        if (!samePairing())
-            co_return;
-        co_await learn(anywhere.hosts, generation);
-    } catch (const std::exception &) {
-        // The route is refreshed as far as it goes; nothing is reported.
-    }
-    if (!samePairing())
-        co_return;
-
-    RelayInfoDTO relay;
-    try {
-        relay = co_await call<RelayInfoDTO>(QStringLiteral("relay.info"), {}, 8);
-    } catch (const std::exception &) {
-        co_return;
-    }
-    if (!samePairing())
-        co_return;
-    const auto stored = co_await AwayRelay::info(m_keychain);
-    if (!samePairing())
-        co_return;
-    if (stored && stored->url == relay.url && stored->mailbox == relay.mailbox)
-        co_return;
-    // A record of two texts always writes; the save's own result is not looked at.
-    co_await m_keychain.save(wire::encode(relay), Keychain::relayAccount);
-    if (!samePairing())
-        co_return;
-    key = co_await storedKey();
-    if (!samePairing() || !key)
-        co_return;
-    session = co_await sessionFor(*m_endpoint, *key, m_workingHost);
-    if (samePairing())
-        m_session = std::move(session);
-}
-
-QCoro::Task<void> LinkClient::learn(QList<QString> hosts, quint64 generation)
-{
-    QPointer<LinkClient> self(this);
-    const auto samePairing = [&] { return self && m_generation == generation && m_endpoint; };
-    const auto key = co_await storedKey();
-    if (!samePairing() || !key)
-        co_return;
-    LinkEndpoint endpoint = *m_endpoint;
-    bool added = false;
-    for (const QString &host : hosts) {
-        if (!host.isEmpty() && host != AwayRelay::pseudoHost && !endpoint.hosts.contains(host)) {
-            endpoint.hosts.append(host);
-            added = true;
-        }
-    }
-    if (!added)
-        co_return;
-    storeEndpoint(endpoint);
-    // The relay pseudo-host is never stored: then the shared record keeps the host it holds.
-    // (Built apart: GCC 12 destroys a temporary of a conditional inside co_await twice.)
-    std::optional<QString> sharedHost;
-    if (m_workingHost && *m_workingHost != AwayRelay::pseudoHost)
-        sharedHost = m_workingHost;
-    co_await m_sharedPairing.store(endpoint, *key, sharedHost);
-    if (!samePairing())
-        co_return;
-    setEndpoint(endpoint);
-    auto session = co_await sessionFor(endpoint, *key, m_workingHost);
-    if (samePairing())
-        m_session = std::move(session);
+    m_routes.refresh();
 }
 
 QCoro::Task<bool> LinkClient::addHost(QString text)
 {
-    const QString host = cleanAddress(text);
-    if (host.isEmpty() || host.contains(u' ') || host.contains(u'/'))
-        co_return false;
-    QPointer<LinkClient> self(this);
-    const quint64 generation = m_generation;
-    const auto samePairing = [&] { return self && m_generation == generation && m_endpoint; };
-    const auto key = co_await storedKey();
-    if (!samePairing() || !key)
-        co_return false;
-
-    LinkEndpoint probed = *m_endpoint;
-    probed.hosts = {host};
-    auto probe = std::make_shared<LinkSession>(probed, *key, m_transport);
-    if (!co_await probe->findHost(LinkSession::probeTimeout, CancelToken()))
-        co_return false;
-    try {
-        co_await probe->call(QStringLiteral("anywhere.hosts"), {}, LinkSession::probeTimeout,
-                             QDateTime::currentDateTimeUtc(), CancelToken());
-    } catch (const LinkFailure &failure) {
-        if (!answeredSealed(failure))
-            co_return false;
-    } catch (const Cancelled &) {
-        co_return false;
-    }
-    if (!samePairing())
-        co_return false;
-
-    LinkEndpoint endpoint = *m_endpoint;
-    if (!endpoint.hosts.contains(host))
-        endpoint.hosts.append(host);
-    storeEndpoint(endpoint);
-    const std::optional<QString> answered = host;
-    co_await m_sharedPairing.store(endpoint, *key, answered);
-    if (!samePairing())
-        co_return false;
-    setEndpoint(endpoint);
-    auto session = co_await sessionFor(endpoint, *key, host);
-    if (!samePairing())
-        co_return false;
-    m_session = std::move(session);
-    remember(host);
-    setReach(Reach::Connected, true);
-    co_return true;
+    return m_routes.addHost(std::move(text));
 }
 
 void LinkClient::setEndpoint(std::optional<LinkEndpoint> endpoint)
@@ -461,18 +280,8 @@ void LinkClient::noteFailure(const LinkFailure &failure)
     }
 }
 
-void LinkClient::teach(const TodayDTO &today)
+void LinkClient::learnNames(const wire::Names &names)
 {
-    teachWords(today.computer, today.assistantName);
-}
-
-void LinkClient::teach(const AssistantDTO &assistant)
-{
-    teachWords(std::nullopt, assistant.name);
-}
-
-void LinkClient::teachWords(const std::optional<QString> &computer, const std::optional<QString> &assistant)
-{
-    if (Words::learn(computer, assistant))
+    if (Words::learn(names.computer, names.assistant))
         emit namesChanged();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "client/PairingGuard.h"
 #include "client/RecordVariant.h"
-#include "client/Words.h"
+#include "client/RouteKeeper.h"
 #include "link/CancelToken.h"
 #include "link/Keychain.h"
 #include "link/LinkEndpoint.h"
@@ -9,9 +10,10 @@
 #include "link/LinkSession.h"
 #include "link/RelayingTransport.h"
 #include "link/SharedPairing.h"
-#include "wire/AssistantRecords.h"
+#include "link/Words.h"
+#include "platform/Shared.h"
+#include "wire/Names.h"
 #include "wire/PairingRecords.h"
-#include "wire/TodayRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,10 +23,11 @@
 #include <optional>
 
 // The program's one connection to the paired computer: it restores the pairing at start, makes
-// typed calls of the link protocol, follows reachability and the host that last answered, and
-// pairs, unpairs and refreshes the route. Main thread only; published properties change only
-// when their value does.
-class LinkClient : public QObject
+// typed calls of the link protocol, follows reachability and the host that last answered, learns
+// the names a result reports (wire::ReportsNames), and pairs and unpairs; its RouteKeeper keeps
+// the route current. Main thread only; published properties change only
+// when their value does. main() chooses its secret store and puts it in place for the run.
+class LinkClient : public QObject, public platform::Shared<LinkClient>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,10 +44,7 @@ public:
     enum class Reach { Unknown, Connected, Unreachable, Refused };
     Q_ENUM(Reach)
 
-    // The one client: the desktop's Secret Service keeps its secrets. Created on first use.
-    static LinkClient &shared();
-    // Tests install a client of their own (not owned); nullptr goes back to the program's own.
-    static void install(LinkClient *client);
+    // For QML: the shared client.
     static LinkClient *create(QQmlEngine *, QJSEngine *);
 
     explicit LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
@@ -62,7 +62,7 @@ public:
 
     // Calls `method` and reads its result as T (a record, an optional record or JSONValue).
     // Throws LinkFailure (refused at once when not paired; garbled when the result does not
-    // read as T) or Cancelled.
+    // read as T) or Cancelled. A record that reports names teaches them.
     template<class T>
     QCoro::Task<T> call(QString method, JSONObject params, double timeout, CancelToken cancel = {});
     // Runs an action and returns its one-line outcome; "Done." when the computer had already
@@ -72,6 +72,7 @@ public:
     // Pairs from a pairing code once the computer has confirmed it. Throws LinkFailure.
     QCoro::Task<void> pair(QString code);
     void unpair();
+    // Refreshes the computer's addresses and relay in the background.
     void refreshRoute();
     // Adds an address the user typed, once the computer has answered a sealed request there.
     QCoro::Task<bool> addHost(QString text);
@@ -85,9 +86,10 @@ signals:
     void namesChanged();
 
 private:
+    friend class PairingGuard;
+    friend class RouteKeeper;
+
     QCoro::Task<void> restore();
-    QCoro::Task<void> routeJob(quint64 generation);
-    QCoro::Task<void> learn(QList<QString> hosts, quint64 generation);
     QCoro::Task<void> forgetOldPairing(LinkEndpoint old);
     QCoro::Task<void> clearStoredPairing(std::optional<LinkEndpoint> old, quint64 generation);
     // A session for `endpoint` with the relay host added when a relay record exists.
@@ -100,12 +102,7 @@ private:
     void setReach(Reach reach, bool always = false);
     void remember(std::optional<QString> host);
     void noteFailure(const LinkFailure &failure);
-
-    template<class T>
-    void teach(const T &) {}
-    void teach(const TodayDTO &today);
-    void teach(const AssistantDTO &assistant);
-    void teachWords(const std::optional<QString> &computer, const std::optional<QString> &assistant);
+    void learnNames(const wire::Names &names);
 
     std::shared_ptr<platform::SecretStore> m_secrets;
     Keychain m_keychain;
@@ -117,8 +114,9 @@ private:
     Reach m_reach = Reach::Unknown;
     bool m_restoring = true;
     // Raised by every pairing and unpairing: work begun under one pairing never writes into
-    // another.
+    // another (PairingGuard).
     quint64 m_generation = 0;
+    RouteKeeper m_routes{*this};
 };
 
 template<class T>
@@ -128,29 +126,26 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
     const std::shared_ptr<LinkSession> session = m_session;
     if (!session)
         throw LinkFailure::refused();
-    QPointer<LinkClient> self(this);
     // What a call learns is kept only while the pairing it began under is still the one in force.
-    const quint64 generation = m_generation;
-    const auto samePairing = [&] { return self && self->m_generation == generation; };
+    const PairingGuard pairing(*this);
     JSONValue result;
     try {
         result = co_await session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), cancel);
     } catch (const LinkFailure &failure) {
-        if (samePairing())
-            self->noteFailure(failure);
+        if (pairing.holds())
+            pairing.client().noteFailure(failure);
         throw;
     }
-    if (samePairing()) {
-        self->setReach(Reach::Connected);
-        self->remember(session->workingHost());
+    if (pairing.holds()) {
+        pairing.client().setReach(Reach::Connected);
+        pairing.client().remember(session->workingHost());
     }
-    T record{};
-    try {
-        record = result.decode<T>();
-    } catch (const wire::DecodeError &) {
+    auto record = wire::tryDecode<T>(result);
+    if (!record)
         throw LinkFailure::garbled();
+    if constexpr (wire::ReportsNames<T>) {
+        if (pairing.holds())
+            pairing.client().learnNames(record->names());
     }
-    if (samePairing())
-        self->teach(record);
-    co_return record;
+    co_return std::move(*record);
 }

@@ -2,7 +2,7 @@
 
 PollingControl::PollingControl(QObject *parent) : QObject(parent)
 {
-    connect(&ScenePhase::current(), &ScenePhase::phaseChanged, this, &PollingControl::phaseChanged);
+    connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, &PollingControl::phaseChanged);
 }
 
 PollingControl::~PollingControl()
@@ -22,7 +22,7 @@ void PollingControl::setFeed(FeedBase *feed)
     m_feed = feed;
     if (m_feed) {
         m_noticeConnection = connect(m_feed, &FeedBase::noticeChanged, this, &PollingControl::alertChanged);
-        if (m_shown && ScenePhase::current().isActive())
+        if (m_shown && platform::ScenePhase::shared().isActive())
             m_feed->start();
     }
     emit feedChanged();
@@ -37,17 +37,17 @@ void PollingControl::setShown(bool shown)
     if (m_feed) {
         if (!shown)
             m_feed->stop();
-        else if (ScenePhase::current().isActive())
+        else if (platform::ScenePhase::shared().isActive())
             m_feed->start();
     }
     emit shownChanged();
 }
 
-void PollingControl::phaseChanged(ScenePhase::Phase phase)
+void PollingControl::phaseChanged(platform::ScenePhase::Phase phase)
 {
     if (!m_feed)
         return;
-    if (phase != ScenePhase::Phase::Active)
+    if (phase != platform::ScenePhase::Phase::Active)
         m_feed->stop();
     else if (m_shown)
         m_feed->start();

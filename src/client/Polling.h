@@ -42,7 +42,7 @@ signals:
     void alertChanged();
 
 private:
-    void phaseChanged(ScenePhase::Phase phase);
+    void phaseChanged(platform::ScenePhase::Phase phase);
 
     QPointer<FeedBase> m_feed;
     QMetaObject::Connection m_noticeConnection;

@@ -7,11 +7,7 @@ QCoro::Task<std::optional<RelayInfoDTO>> info(Keychain keychain)
     const auto bytes = co_await keychain.read(Keychain::relayAccount);
     if (!bytes)
         co_return std::nullopt;
-    try {
-        co_return wire::decode<RelayInfoDTO>(*bytes);
-    } catch (const wire::DecodeError &) {
-        co_return std::nullopt;
-    }
+    co_return wire::tryDecode<RelayInfoDTO>(*bytes);
 }
 
 QCoro::Task<LinkEndpoint> withRelay(Keychain keychain, LinkEndpoint endpoint)

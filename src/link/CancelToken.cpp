@@ -1,6 +1,6 @@
 #include "link/CancelToken.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QTimer>
 
 struct CancelToken::Registration::Impl
@@ -86,6 +86,8 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cance
             timer.start(0);
     });
     timer.start(duration);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // The timer's own awaiter, not qCoro(): Qt passes timeout()'s private tag as a null pointer,
+    // which qCoro() binds to a reference.
+    co_await timer;
     cancel.check();
 }

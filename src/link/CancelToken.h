@@ -61,3 +61,8 @@ private:
 
 // Waits `duration` on the main event loop; throws Cancelled as soon as `cancel` is cancelled.
 QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cancel);
+
+// How a loop waits between its rounds: sleepFor, unless a test put a sleeper of its own in, which
+// sees each sleep asked for and ends it when the test says so. Ends like sleepFor: at the end of
+// the sleep, or with Cancelled.
+using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, CancelToken cancel)>;

@@ -50,11 +50,6 @@ public:
     QByteArray encode() const;
     QJsonValue toQJson() const;
 
-    // Reads the value as a wire record (or optional record, or JSONValue): defined with the
-    // record coder in wire/Record.h, which callers include.
-    template<class T>
-    T decode() const;
-
     friend bool operator==(const JSONValue &a, const JSONValue &b);
 
 private:

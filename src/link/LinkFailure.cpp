@@ -1,12 +1,6 @@
 #include "link/LinkFailure.h"
 
-#include "platform/Defaults.h"
-
-QString computerWord()
-{
-    const QString stored = platform::standardDefaults()->value(QStringLiteral("words.computer")).toString();
-    return stored.isEmpty() ? QStringLiteral("Mac") : stored;
-}
+#include "link/Words.h"
 
 const char *UserFacingError::what() const noexcept
 {
@@ -21,14 +15,14 @@ QString LinkFailure::userText() const
         return m_message;
     case Case::Unreachable:
         return QStringLiteral("Can't reach your %1. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.")
-            .arg(computerWord());
+            .arg(Words::computer());
     case Case::Refused:
-        return QStringLiteral("Your %1 no longer accepts this iPhone. Pair it again.").arg(computerWord());
+        return QStringLiteral("Your %1 no longer accepts this iPhone. Pair it again.").arg(Words::computer());
     case Case::AlreadyDone:
         return QStringLiteral("That went through.");
     case Case::Garbled:
         return QStringLiteral("Your %1 sent something this app couldn't read. Make sure both apps are up to date.")
-            .arg(computerWord());
+            .arg(Words::computer());
     }
     return {};
 }

@@ -5,10 +5,6 @@
 #include <exception>
 #include <string>
 
-// The word by which texts name the computer: "Mac", or "PC" once the computer said so.
-// Read from the defaults every time, so a text made later shows the current word.
-QString computerWord();
-
 // An error whose text is meant for the person using the app.
 class UserFacingError : public std::exception
 {

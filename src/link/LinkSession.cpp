@@ -3,6 +3,7 @@
 #include "link/LinkCodec.h"
 #include "link/LinkFailure.h"
 #include "link/SealingContext.h"
+#include "link/Words.h"
 #include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 
@@ -58,11 +59,8 @@ bool answersAsKestrel(const LinkWireReply &reply)
 {
     if (reply.status != 200)
         return false;
-    try {
-        return wire::decode<HelloDTO>(reply.body).app == QLatin1String("Kestrel");
-    } catch (const wire::DecodeError &) {
-        return false;
-    }
+    const auto hello = wire::tryDecode<HelloDTO>(reply.body);
+    return hello && hello->app == QLatin1String("Kestrel");
 }
 
 // One host's probe. It never fails: whatever goes wrong means this host did not answer.
@@ -90,12 +88,14 @@ QByteArray sealedRequest(const LinkRequest &request, const QByteArray &key, cons
 
 LinkResponse openedReply(const QByteArray &body, const QByteArray &key, const QString &device)
 {
+    std::optional<LinkResponse> response;
     try {
-        return wire::decode<LinkResponse>(LinkCodec::open(body, key, SealingContext::reply(device)));
+        response = wire::tryDecode<LinkResponse>(LinkCodec::open(body, key, SealingContext::reply(device)));
     } catch (const LinkError &) {
-    } catch (const wire::DecodeError &) {
     }
-    throw LinkFailure::garbled();
+    if (!response)
+        throw LinkFailure::garbled();
+    return *response;
 }
 
 } // namespace
@@ -201,6 +201,6 @@ QCoro::Task<JSONValue> LinkSession::deliver(QByteArray sealed, QString id, QStri
         throw LinkFailure::alreadyDone();
     if (response.error)
         throw LinkFailure::rejected(*response.error);
-    throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(computerWord()));
+    throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(Words::computer()));
 }
 

@@ -53,12 +53,9 @@ QJsonObject replyObject(const QByteArray &body)
 
 std::optional<int> integerStatus(const QJsonValue &value)
 {
-    try {
-        const qint64 status = wire::decodeValue<qint64>(value);
-        if (status >= std::numeric_limits<int>::min() && status <= std::numeric_limits<int>::max())
-            return static_cast<int>(status);
-    } catch (const wire::DecodeError &) {
-    }
+    const auto status = wire::tryDecode<qint64>(value);
+    if (status && *status >= std::numeric_limits<int>::min() && *status <= std::numeric_limits<int>::max())
+        return static_cast<int>(*status);
     return std::nullopt;
 }
 
@@ -87,10 +84,13 @@ QCoro::Task<LinkWireReply> sendThroughRelay(std::shared_ptr<HttpTransport> local
     if (!address)
         throw LinkUnreachable(noWayOut);
 
-    QNetworkRequest http(*address);
-    http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    const HttpOutcome outcome = co_await local->exchange(http, QByteArrayLiteral("POST"), envelope(request, *relay),
-                                                         request.timeout + 8, cancel);
+    HttpExchange http;
+    http.url = *address;
+    http.method = QByteArrayLiteral("POST");
+    http.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    http.body = envelope(request, *relay);
+    http.timeout = request.timeout + 8;
+    const HttpOutcome outcome = co_await local->exchange(std::move(http), cancel);
     switch (outcome.kind) {
     case HttpOutcome::Kind::Cancelled:
         throw Cancelled();

@@ -12,11 +12,7 @@ std::optional<LinkEndpoint> storedEndpoint(const platform::GroupDefaults &suite)
     const auto stored = suite.bytes(endpointKey);
     if (!stored)
         return std::nullopt;
-    try {
-        return wire::decode<LinkEndpoint>(*stored);
-    } catch (const wire::DecodeError &) {
-        return std::nullopt;
-    }
+    return wire::tryDecode<LinkEndpoint>(*stored);
 }
 
 } // namespace

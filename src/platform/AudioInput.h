@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QAudioBuffer>
 #include <QAudioFormat>
 #include <QString>
@@ -27,7 +29,13 @@ public:
     virtual std::optional<QString> start() = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+};
 
-    // The desktop's default input, through Qt Multimedia.
-    static std::unique_ptr<AudioInput> desktop();
+// Where listeners get their microphone: each asks for one of its own. The desktop's give its
+// default input, through Qt Multimedia.
+class AudioInputs : public platform::Shared<AudioInputs>
+{
+public:
+    virtual ~AudioInputs() = default;
+    virtual std::unique_ptr<AudioInput> open() = 0;
 };

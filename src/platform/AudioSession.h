@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,8 +9,8 @@
 // The program's one audio session: what it is about to do with sound, set by whoever is about to
 // use it, right before use. Other programs' sound is ducked while the session is active and told
 // to come back when it is deactivated. A desktop has no such session, so its own does nothing and
-// never fails; tests install a recorder.
-class AudioSession
+// never fails; tests put a recorder in place.
+class AudioSession : public platform::Shared<AudioSession>
 {
 public:
     enum class Use {
@@ -23,11 +25,6 @@ public:
     virtual std::optional<QString> activate() = 0;
     // Lets other programs' sound come back. Failures are nobody's concern.
     virtual void deactivate() = 0;
-
-    // The session everything sets; the desktop's unless another was installed.
-    static AudioSession &current();
-    // Installs `session` (not owned) as the current one; nullptr goes back to the desktop's.
-    static void install(AudioSession *session);
 };
 
 class DesktopAudioSession final : public AudioSession

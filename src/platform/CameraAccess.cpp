@@ -5,20 +5,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
-namespace {
-CameraAccess *installed = nullptr;
-} // namespace
-
-CameraAccess &CameraAccess::current()
-{
-    static DesktopCameraAccess desktop;
-    return installed ? *installed : desktop;
-}
-
-void CameraAccess::install(CameraAccess *access)
-{
-    installed = access;
-}
+namespace platform {
 
 bool DesktopCameraAccess::hasCamera() const
 {
@@ -35,3 +22,5 @@ void DesktopCameraAccess::requestAccess(std::function<void(bool granted)> done)
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done(true); });
 }
+
+} // namespace platform

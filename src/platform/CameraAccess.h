@@ -1,15 +1,19 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QUrl>
 
 #include <functional>
+
+namespace platform {
 
 // Whether the program may use the camera, and whether there is one.
 //
 // The desktop asks no permission for cameras: its status is always authorized (a request is
 // granted at once), and `hasCamera()` is false when Qt Multimedia lists no video input, which
-// callers check first. Tests install a fake.
-class CameraAccess
+// callers check first. Tests put a fake in place.
+class CameraAccess : public Shared<CameraAccess>
 {
 public:
     enum class Status { NotDetermined, Authorized, Denied, Restricted };
@@ -24,11 +28,6 @@ public:
     // This program's page in the system settings, where camera access is switched back on;
     // empty when the system has none.
     virtual QUrl settingsPage() const = 0;
-
-    // The access everything asks; the desktop's unless another was installed.
-    static CameraAccess &current();
-    // Installs `access` (not owned) as the current one; nullptr goes back to the desktop's.
-    static void install(CameraAccess *access);
 };
 
 class DesktopCameraAccess final : public CameraAccess
@@ -39,3 +38,5 @@ public:
     void requestAccess(std::function<void(bool granted)> done) override;
     QUrl settingsPage() const override { return {}; }
 };
+
+} // namespace platform

@@ -1,8 +1,14 @@
 #pragma once
 
-// Touch feedback. A desktop has no vibration motor, so the program's own haptics do nothing;
-// tests install a recorder to check what was asked for.
-class Haptics
+#include "platform/Shared.h"
+
+namespace platform {
+
+class SilentHaptics;
+
+// Touch feedback. A desktop has no vibration motor, so the program's own haptics do nothing and
+// need no backend chosen; tests put a recorder in place to check what was asked for.
+class Haptics : public Shared<Haptics, SilentHaptics>
 {
 public:
     enum class Impact { Light, Medium, Heavy };
@@ -12,11 +18,6 @@ public:
     virtual void impact(Impact style) = 0;
     virtual void notify(Notice type) = 0;
     virtual void selection() = 0;
-
-    // The haptics everything plays through; silent unless another was installed.
-    static Haptics &current();
-    // Installs `haptics` (not owned) as the current one; nullptr goes back to silent.
-    static void install(Haptics *haptics);
 };
 
 class SilentHaptics final : public Haptics
@@ -26,3 +27,5 @@ public:
     void notify(Notice) override {}
     void selection() override {}
 };
+
+} // namespace platform

@@ -5,25 +5,12 @@
 
 namespace {
 
-Permissions *installed = nullptr;
-
 void grantLater(std::function<void(bool)> done)
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done(true); });
 }
 
 } // namespace
-
-Permissions &Permissions::current()
-{
-    static DesktopPermissions desktop;
-    return installed ? *installed : desktop;
-}
-
-void Permissions::install(Permissions *permissions)
-{
-    installed = permissions;
-}
 
 void DesktopPermissions::requestSpeechRecognition(std::function<void(bool granted)> done)
 {

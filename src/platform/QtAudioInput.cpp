@@ -3,7 +3,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
-std::unique_ptr<AudioInput> AudioInput::desktop()
+std::unique_ptr<AudioInput> DesktopAudioInputs::open()
 {
     return std::make_unique<QtAudioInput>();
 }

@@ -31,3 +31,9 @@ private:
     int m_frames = 0;
     Tap m_tap;
 };
+
+class DesktopAudioInputs final : public AudioInputs
+{
+public:
+    std::unique_ptr<AudioInput> open() override;
+};

@@ -5,22 +5,7 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace {
-ScenePhase *installed = nullptr;
-} // namespace
-
-ScenePhase &ScenePhase::current()
-{
-    if (installed)
-        return *installed;
-    static auto *desktop = new DesktopScenePhase(qApp);
-    return *desktop;
-}
-
-void ScenePhase::install(ScenePhase *phase)
-{
-    installed = phase;
-}
+namespace platform {
 
 void ScenePhase::setPhase(Phase phase)
 {
@@ -80,3 +65,5 @@ void DesktopScenePhase::update()
     else
         setPhase(exposed ? Phase::Active : Phase::Inactive);
 }
+
+} // namespace platform

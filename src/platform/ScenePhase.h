@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QObject>
+
+namespace platform {
 
 // The phone's scene phase, as the desktop has it: active while a window of the program is shown,
 // background when every window is hidden or minimised. Losing keyboard focus changes nothing: a
 // visible window that is not focused keeps polling. Inactive is a shown window that the window
 // system reports as covered (not exposed).
-class ScenePhase : public QObject
+class ScenePhase : public QObject, public Shared<ScenePhase>
 {
     Q_OBJECT
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
@@ -20,12 +24,8 @@ public:
     Phase phase() const { return m_phase; }
     bool isActive() const { return m_phase == Phase::Active; }
 
-    // The phase everything reads: the desktop's, unless a test installed another.
-    static ScenePhase &current();
-    static void install(ScenePhase *phase);
-
 signals:
-    void phaseChanged(ScenePhase::Phase phase);
+    void phaseChanged(platform::ScenePhase::Phase phase);
 
 protected:
     void setPhase(Phase phase);
@@ -50,3 +50,5 @@ private:
     void update();
     bool m_updatePending = false;
 };
+
+} // namespace platform

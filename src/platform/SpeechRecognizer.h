@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QAudioBuffer>
 #include <QList>
 #include <QLocale>
@@ -52,16 +54,11 @@ public:
 
 // The recognisers this device has, by language. The desktop's are pocketsphinx's models, of
 // which Debian ships US English only.
-class SpeechRecognizers
+class SpeechRecognizers : public platform::Shared<SpeechRecognizers>
 {
 public:
     virtual ~SpeechRecognizers() = default;
 
     // The recogniser for `locale`'s language and country, or none when none is installed.
     virtual std::shared_ptr<SpeechRecognizer> recognizer(const QLocale &locale) = 0;
-
-    // The recognisers everything uses; the desktop's unless another was installed.
-    static SpeechRecognizers &current();
-    // Installs `recognizers` (not owned) as the current ones; nullptr goes back to the desktop's.
-    static void install(SpeechRecognizers *recognizers);
 };

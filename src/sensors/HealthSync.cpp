@@ -4,27 +4,10 @@
 
 #include <QJSEngine>
 
-namespace {
-HealthSync *installed = nullptr;
-} // namespace
-
 HealthSync::HealthSync(QObject *parent)
     : QObject(parent)
     , m_isOn(platform::standardDefaults()->value(onKey, false).toBool())
 {
-}
-
-HealthSync &HealthSync::shared()
-{
-    if (installed)
-        return *installed;
-    static auto *health = new HealthSync;
-    return *health;
-}
-
-void HealthSync::install(HealthSync *health)
-{
-    installed = health;
 }
 
 HealthSync *HealthSync::create(QQmlEngine *, QJSEngine *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -10,8 +12,8 @@ class QJSEngine;
 
 // Sends the phone's steps and sleep to the computer. A desktop has no health store, so health
 // data is never available here: switching on reports that, and there is never anything to sync.
-// Main thread only; tests install another.
-class HealthSync : public QObject
+// Main thread only. The program's own is made on first use; tests put another in place.
+class HealthSync : public QObject, public platform::Shared<HealthSync, HealthSync>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -28,10 +30,6 @@ public:
     // Starts from the stored switch.
     explicit HealthSync(QObject *parent = nullptr);
 
-    // The one reporter, created on first use, unless a test installed another.
-    static HealthSync &shared();
-    // Installs `health` (not owned); nullptr goes back to the program's own.
-    static void install(HealthSync *health);
     static HealthSync *create(QQmlEngine *, QJSEngine *);
 
     bool isOn() const { return m_isOn; }

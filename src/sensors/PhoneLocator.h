@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Shared.h"
+
 #include <QString>
 
 // Reports the phone's place to the computer's "Find My" tab. On the desktop location access
-// counts as never asked for, so no fix is ever requested and nothing is reported yet. Tests
-// install another.
-class PhoneLocator
+// counts as never asked for, so no fix is ever requested and nothing is reported yet. The
+// program's own is made on first use; tests put another in place.
+class PhoneLocator : public platform::Shared<PhoneLocator, PhoneLocator>
 {
 public:
     enum class Authorization { NotDetermined, Restricted, Denied, AuthorizedAlways, AuthorizedWhenInUse };
@@ -15,11 +17,6 @@ public:
     // Starts from the stored switch.
     PhoneLocator();
     virtual ~PhoneLocator() = default;
-
-    // The one locator, created on first use, unless a test installed another.
-    static PhoneLocator &shared();
-    // Installs `locator` (not owned); nullptr goes back to the program's own.
-    static void install(PhoneLocator *locator);
 
     bool isOn() const { return m_isOn; }
     virtual Authorization authorization() const { return Authorization::NotDetermined; }

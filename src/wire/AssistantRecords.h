@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wire/Names.h"
 #include "wire/Record.h"
 
 // One line of the assistant conversation.
@@ -49,6 +50,8 @@ struct AssistantDTO : wire::Record<AssistantDTO>
                           wire::field("lines", &AssistantDTO::lines),
                           wire::field("name", &AssistantDTO::name)};
     }
+
+    wire::Names names() const { return {std::nullopt, name}; }
 };
 
 // A reply spoken in the computer's voice ("voice.speak").

@@ -525,6 +525,14 @@ T decodeValue(const QJsonValue &value)
     return Coder<T>::read(value, Path{});
 }
 
+// Reads T from a method's result. Every number there is already a double, so integer fields
+// follow the double rule. Throws DecodeError.
+template<class T>
+T decodeResult(const JSONValue &result)
+{
+    return Coder<T>::read(result, Path{});
+}
+
 // Reads T straight from JSON text: integers read exactly. Throws DecodeError.
 template<class T>
 T decode(QByteArrayView text)
@@ -538,6 +546,24 @@ T decode(QByteArrayView text)
     return decodeValue<T>(value);
 }
 
+// T read from `source`, or nothing when it does not read by the wire rules: a method's result
+// (JSONValue) as decodeResult reads it, a parsed QJsonValue as decodeValue does, and anything else
+// as JSON text.
+template<class T, class Source>
+std::optional<T> tryDecode(const Source &source)
+{
+    try {
+        if constexpr (std::is_same_v<Source, JSONValue>)
+            return decodeResult<T>(source);
+        else if constexpr (std::is_same_v<Source, QJsonValue>)
+            return decodeValue<T>(source);
+        else
+            return decode<T>(source);
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+}
+
 // Compact JSON text of a record. Throws EncodeError for a number that is not finite.
 template<class T>
 QByteArray encode(const T &record)
@@ -546,10 +572,3 @@ QByteArray encode(const T &record)
 }
 
 } // namespace wire
-
-template<class T>
-T JSONValue::decode() const
-{
-    // Every number here is already a double, so integer fields follow the double rule.
-    return wire::Coder<T>::read(*this, wire::Path{});
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wire/Names.h"
 #include "wire/Record.h"
 
 struct TaskDTO : wire::Record<TaskDTO>
@@ -167,6 +168,8 @@ struct TodayDTO : wire::Record<TodayDTO>
                           wire::field("computer", &TodayDTO::computer),
                           wire::field("assistantName", &TodayDTO::assistantName)};
     }
+
+    wire::Names names() const { return {computer, assistantName}; }
 };
 
 // What the computer took from a health push ("health.push").

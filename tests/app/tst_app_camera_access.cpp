@@ -10,8 +10,8 @@ class CameraAccessTest : public QObject
 private slots:
     void theDesktopNeverRefuses()
     {
-        DesktopCameraAccess access;
-        QCOMPARE(access.status(), CameraAccess::Status::Authorized);
+        platform::DesktopCameraAccess access;
+        QCOMPARE(access.status(), platform::CameraAccess::Status::Authorized);
         QVERIFY(access.settingsPage().isEmpty());
         std::optional<bool> answer;
         access.requestAccess([&](bool granted) { answer = granted; });
@@ -20,16 +20,17 @@ private slots:
         QCOMPARE(*answer, true);
     }
 
-    void anInstalledAccessIsTheCurrentOne()
+    void aFakeStandsInForTheDesktopsAccess()
     {
-        QVERIFY(dynamic_cast<DesktopCameraAccess *>(&CameraAccess::current()));
+        platform::DesktopCameraAccess desktop;
+        const platform::CameraAccess::Scope desktopInPlace(desktop);
         {
             FakeCameraAccess fake;
             fake.camera = false;
-            QCOMPARE(&CameraAccess::current(), &fake);
-            QVERIFY(!CameraAccess::current().hasCamera());
+            QCOMPARE(&platform::CameraAccess::shared(), &fake);
+            QVERIFY(!platform::CameraAccess::shared().hasCamera());
         }
-        QVERIFY(dynamic_cast<DesktopCameraAccess *>(&CameraAccess::current()));
+        QCOMPARE(&platform::CameraAccess::shared(), &desktop);
     }
 };
 

@@ -2,66 +2,30 @@
 
 #include "support/ClientFixture.h"
 #include "support/FakeCameraAccess.h"
+#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
+#include "platform/ScenePhase.h"
+
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(Kestrel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_ClientPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_SensorsPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_AssistantPlugin)
+#include "KestrelModules.h"
+
+using testsupport::click;
+using testsupport::shownItem;
+using testsupport::texts;
 
 namespace {
-
-// Walks the item tree: delegates and loaded items are not always QObject children.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *shownItem(QQuickWindow *window, const char *name)
-{
-    QQuickItem *item = findItem(window->contentItem(), QString::fromLatin1(name));
-    return item && item->isVisible() ? item : nullptr;
-}
-
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
 
 // Saves what the window shows, for a person to look at.
 void screenshot(QQuickWindow *window, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(KX_SCREENSHOT_DIR));
-    const QImage image = window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-}
-
-// The texts of the items under `item` whose object name is `name`, in tree order.
-QStringList texts(QQuickItem *item, const QString &name)
-{
-    QStringList found;
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            found << child->property("text").toString();
-        found << texts(child, name);
-    }
-    return found;
+    QVERIFY(testsupport::screenshot(window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
 }
 
 } // namespace
@@ -78,7 +42,10 @@ private slots:
     {
         RecordingHaptics haptics;
         FakeCameraAccess camera;
-        camera.state = CameraAccess::Status::Authorized;
+        camera.state = platform::CameraAccess::Status::Authorized;
+        // The program's own phase, from its windows, as main() puts it in place.
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace(phase);
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -96,15 +63,15 @@ private slots:
         screenshot(window, QStringLiteral("pairing.png"));
 
         // The scanner opens over the screen, and "Cancel" closes it.
-        click(window, shownItem(window, "scanButton"));
+        click(shownItem(window, "scanButton"));
         QTRY_VERIFY(shownItem(window, "scannerCancel"));
-        click(window, shownItem(window, "scannerCancel"));
+        click(shownItem(window, "scannerCancel"));
         QTRY_VERIFY(!shownItem(window, "scannerCancel"));
 
         QGuiApplication::clipboard()->setText(computer->pairingCode());
         QQuickItem *paste = shownItem(window, "pasteButton");
         QVERIFY(paste);
-        click(window, paste);
+        click(paste);
 
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
         QVERIFY(client->isPaired());
@@ -112,14 +79,30 @@ private slots:
         QQuickItem *bar = shownItem(window, "tabBar");
         QVERIFY(bar);
         QCOMPARE(texts(bar, QStringLiteral("tabTitle")), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
-        QVERIFY(shownItem(window, "tabPage0"));
+        // Each tab opens on its screen, an empty page with the tab's title until the screen is built.
+        QQuickItem *today = shownItem(window, "tabPage0");
+        QVERIFY(today);
+        QCOMPARE(texts(today, QStringLiteral("screenTitle")), QStringList{"Today"});
         QVERIFY(window->isExposed());
         screenshot(window, QStringLiteral("tabs.png"));
 
-        click(window, shownItem(window, "tab2"));
+        click(shownItem(window, "tab2"));
         QTRY_VERIFY(shownItem(window, "tabPage2"));
+        QCOMPARE(texts(shownItem(window, "tabPage2"), QStringLiteral("screenTitle")), QStringList{"Mac"});
         QVERIFY(!shownItem(window, "tabPage0"));
         QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
+
+        // More's stack opens a screen over its first and goes back to it.
+        click(shownItem(window, "tab4"));
+        QQuickItem *more = shownItem(window, "tabPage4");
+        QVERIFY(more);
+        QVERIFY(QMetaObject::invokeMethod(more, "open", Q_ARG(QVariant, QStringLiteral("settings")),
+                                          Q_ARG(QVariant, QVariant())));
+        QTRY_COMPARE(texts(more, QStringLiteral("stackTitle")), QStringList{"Settings"});
+        QTRY_VERIFY(!testsupport::findItem(more, QStringLiteral("stackViews"))->property("busy").toBool());
+        screenshot(window, QStringLiteral("stack.png"));
+        click(testsupport::findItem(more, QStringLiteral("stackBack")));
+        QTRY_COMPARE(more->property("depth").toInt(), 1);
     }
 };
 

@@ -24,18 +24,19 @@ class MainTabsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<LinkClient> client;
+    std::optional<LinkClient::Scope> inPlace;
 
 private slots:
     void init()
     {
         testsupport::clearDefaults();
         client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
-        LinkClient::install(client.get());
+        inPlace.emplace(*client);
     }
 
     void cleanup()
     {
-        LinkClient::install(nullptr);
+        inPlace.reset();
         client.reset();
     }
 

@@ -1,3 +1,4 @@
+#include "client/PairingFailures.h"
 #include "support/ClientFixture.h"
 #include "support/FakeCameraAccess.h"
 #include "support/RecordingHaptics.h"
@@ -6,37 +7,15 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 
-using Status = CameraAccess::Status;
+using Status = platform::CameraAccess::Status;
 
 namespace {
 
-const QString notACode = QStringLiteral(
-    "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.");
-const QString expired = QStringLiteral(
-    "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.");
-const QString notSaved = QStringLiteral("The pairing couldn't be saved on this iPhone. Try again.");
-const QString unreachable = QStringLiteral(
-    "Can't reach your Mac. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
-
-// Every file under `folder` whose bytes contain `needle`.
-QStringList filesHolding(const QString &folder, const QByteArray &needle)
-{
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-            found << file.fileName();
-    }
-    return found;
-}
 
 // Receives the addresses the program opens with the system.
 class OpenedUrls : public QObject
@@ -160,8 +139,9 @@ private slots:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<bool>("attempted");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("junk") << "hello there" << true << notACode;
-        QTest::newRow("spaces") << "   " << true << notACode;
+        // Handed to the client as they stand, which refuses them.
+        QTest::newRow("junk") << "hello there" << true << pairingfailures::notACode;
+        QTest::newRow("spaces") << "   " << true << pairingfailures::notACode;
         QTest::newRow("empty") << "" << false << PairingModel::emptyClipboard;
     }
 
@@ -197,45 +177,25 @@ private slots:
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
         QCOMPARE(callsOf("pair.confirm"), 1);
 
-        // The code is kept nowhere: no property holds it, no file under the home has it or its key.
+        // The code is kept nowhere: no property holds it, no file the program writes has it or its key.
         for (int i = 0; i < model.metaObject()->propertyCount(); ++i)
             QVERIFY(!model.metaObject()->property(i).read(&model).toString().contains(code.mid(4)));
         QVERIFY(model.dynamicPropertyNames().isEmpty());
-        const QString home = QDir::homePath();
-        QCOMPARE(filesHolding(home, code.mid(4).toUtf8()), QStringList());
-        QCOMPARE(filesHolding(home, computer->key().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
+        using testsupport::filesHolding;
+        QCOMPARE(filesHolding(code.mid(4).toUtf8()), QStringList());
+        QCOMPARE(filesHolding(computer->key().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
                  QStringList());
-        QCOMPARE(filesHolding(home, computer->key().toBase64()), QStringList());
+        QCOMPARE(filesHolding(computer->key().toBase64()), QStringList());
     }
 
-    void pairingFailures_data()
+    // The client's failure texts have their table in its tests; here one of them stands for all.
+    void aFailedPairingShowsItsText()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("problem");
-        QTest::newRow("expired code") << "expired" << expired;
-        QTest::newRow("keychain refuses") << "keychain" << notSaved;
-        QTest::newRow("computer away") << "away" << unreachable;
-        QTest::newRow("computer's own refusal") << "refusal" << "Pairing is switched off <b>here</b>.";
-    }
-
-    void pairingFailures()
-    {
-        QFETCH(QString, fault);
-        QFETCH(QString, problem);
-        QString code = computer->pairingCode();
-        if (fault == QLatin1String("expired"))
-            computer->fault(QStringLiteral("pair.confirm"), peer::Fault::withStatus(401));
-        else if (fault == QLatin1String("keychain"))
-            store->available = false;
-        else if (fault == QLatin1String("refusal"))
-            computer->answer(QStringLiteral("pair.confirm"), peer::Outcome::refusal(problem));
-        else
-            computer.reset(); // nothing listens at the code's address any more
-
-        QGuiApplication::clipboard()->setText(code);
+        computer->fault(QStringLiteral("pair.confirm"), peer::Fault::withStatus(401));
+        QGuiApplication::clipboard()->setText(computer->pairingCode());
         PairingModel model;
         pasteAndWait(model);
-        QCOMPARE(model.problem(), problem);
+        QCOMPARE(model.problem(), pairingfailures::of(pairingfailures::Cause::Expired).text);
         QVERIFY(!client->isPaired());
         QCOMPARE(haptics->played, QList<QString>());
         // Ready to try again at once.

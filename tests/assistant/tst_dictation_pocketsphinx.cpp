@@ -1,7 +1,10 @@
 #include "support/Await.h"
 
 #include "assistant/Dictation.h"
+#include "platform/AudioSession.h"
+#include "platform/Permissions.h"
 #include "platform/PocketSphinx.h"
+#include "platform/QtAudioInput.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -99,6 +102,13 @@ class DictationPocketSphinxTest : public QObject
 
 private:
     QTemporaryDir scratch;
+    // The desktop's own layers, as the program has them.
+    DesktopAudioSession session;
+    const AudioSession::Scope sessionInPlace{session};
+    DesktopPermissions permissions;
+    const Permissions::Scope permissionsInPlace{permissions};
+    PocketSphinxRecognizers recognizers;
+    const SpeechRecognizers::Scope recognizersInPlace{recognizers};
 
 private slots:
     void aSpokenPhraseIsRecognised()
@@ -141,12 +151,11 @@ private slots:
         QVERIFY(PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::UnitedStates)));
         QVERIFY(!PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::Australia)));
 
-        SpeechRecognizers::install(&none);
-        Dictation dictation(AudioInput::desktop());
+        const SpeechRecognizers::Scope noneInPlace(none);
+        Dictation dictation(DesktopAudioInputs().open());
         dictation.start();
         QTRY_COMPARE(dictation.problem(), Dictation::unavailableProblem);
         QVERIFY(!dictation.isListening());
-        SpeechRecognizers::install(nullptr);
     }
 };
 

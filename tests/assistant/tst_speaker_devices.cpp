@@ -2,7 +2,8 @@
 #include "support/Wav.h"
 
 #include "assistant/Speaker.h"
-#include "platform/AudioInput.h"
+#include "platform/AudioSession.h"
+#include "platform/QtAudioInput.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -24,6 +25,8 @@ private:
     int players = 0;
     int utterances = 0;
     std::unique_ptr<Speaker> speaker;
+    DesktopAudioSession session;
+    const AudioSession::Scope sessionInPlace{session};
 
     void answerWith(const QByteArray &file)
     {
@@ -35,7 +38,7 @@ private slots:
     // One microphone for every test: the sound server takes a moment before its first buffer.
     void initTestCase()
     {
-        microphone = AudioInput::desktop();
+        microphone = DesktopAudioInputs().open();
         const QAudioFormat format = microphone->format();
         microphone->installTap(1024, [this, format](const QAudioBuffer &buffer) {
             ++heardBuffers;

@@ -1,10 +1,12 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
+#include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
 #include "client/Feed.h"
 #include "client/Polling.h"
+#include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -191,35 +193,57 @@ private slots:
 
     void stoppingCancelsTheRefreshInFlight()
     {
+        testsupport::ManualSleeper sleeper;
         Feed<TodayDTO> feed("today.get", 3, 5);
+        feed.setSleeper(sleeper.sleeper());
         computer->fault("today.get", Fault::delay(300));
         feed.start();
         QTRY_COMPARE(callsOf("today.get"), 1);
         feed.stop();
-        QTest::qWait(500); // the delayed answer would have come by now
+        // Once the computer has answered a later call that it holds longer, the stopped refresh's
+        // answer has come and gone.
+        computer->fault("barrier", Fault::delay(400));
+        QCOMPARE(waitSettled(client->call<JSONValue>("barrier", {}, 5)).kind(), "rejected");
         QVERIFY(!feed.value());
         QVERIFY(!feed.hasLoaded());
         QVERIFY(!feed.problem());
+        QVERIFY(sleeper.asked().isEmpty()); // the loop ended without a sleep
     }
 
     void theLoopSleepsAfterEachRefresh()
     {
+        testsupport::ManualSleeper sleeper;
         Feed<TodayDTO> feed("today.get", 0.2, 5); // under the minimum: sleeps 0.5 s
-        computer->fault("today.get", Fault::delay(200), 1);
-        const auto started = std::chrono::steady_clock::now();
+        feed.setSleeper(sleeper.sleeper());
+        qsizetype sleepsBeforeFirstCall = -1;
+        computer->handle("today.get", [&](const peer::Call &) {
+            if (sleepsBeforeFirstCall < 0)
+                sleepsBeforeFirstCall = sleeper.asked().size();
+            return Outcome::success(*computer->fixture("today.get"));
+        });
         feed.start();
         feed.start(); // a second start makes no second loop
-        QTRY_COMPARE_WITH_TIMEOUT(callsOf("today.get"), 3, 5000);
+        QTRY_COMPARE(sleeper.waiting(), 1);
+        QCOMPARE(sleepsBeforeFirstCall, 0); // the first refresh at once
+        QCOMPARE(callsOf("today.get"), 1);
+        QVERIFY(feed.value());
+
+        QVERIFY(sleeper.wake());
+        QTRY_COMPARE(sleeper.asked().size(), 2); // refreshed, then asleep again
+        QCOMPARE(callsOf("today.get"), 2);
+        QCOMPARE(sleeper.waiting(), 1);
+
+        // Stopping ends the sleep in progress, and with it the loop.
         feed.stop();
-        const auto calls = computer->requests("/rpc");
-        const auto gap = [&](int i) {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(calls[i].http.arrival - calls[i - 1].http.arrival);
-        };
-        QVERIFY(calls[0].http.arrival - started < 400ms); // the first refresh at once
-        QVERIFY(gap(1) >= 690ms); // 200 ms of refresh, then the 500 ms sleep
-        QVERIFY(gap(2) >= 490ms);
-        QVERIFY(gap(2) < 1500ms);
-        QCOMPARE(calls.size(), 3);
+        QTRY_COMPARE(sleeper.cancelled(), 1);
+        QCOMPARE(sleeper.asked(), (QList<std::chrono::milliseconds>{500ms, 500ms}));
+        QCOMPARE(callsOf("today.get"), 2);
+
+        // A new start polls at once, with a loop of its own.
+        feed.start();
+        QTRY_COMPARE(sleeper.waiting(), 1);
+        QCOMPARE(callsOf("today.get"), 3);
+        feed.stop();
     }
 
     void sleepTimes_data()
@@ -244,25 +268,25 @@ private slots:
 
     void pollingRunsTheFeedWhileOnViewAndActive()
     {
-        FakeScenePhase phase(ScenePhase::Phase::Inactive);
+        FakeScenePhase phase(platform::ScenePhase::Phase::Inactive);
         Feed<TodayDTO> feed("today.get", 60, 5);
         PollingControl polling;
         polling.setFeed(&feed);
         polling.setShown(true); // on view while the scene is inactive: nothing yet
         QVERIFY(!feed.isPolling());
-        phase.setPhase(ScenePhase::Phase::Active);
+        phase.setPhase(platform::ScenePhase::Phase::Active);
         QVERIFY(feed.isPolling());
         QTRY_COMPARE(callsOf("today.get"), 1);
 
-        phase.setPhase(ScenePhase::Phase::Inactive);
+        phase.setPhase(platform::ScenePhase::Phase::Inactive);
         QVERIFY(!feed.isPolling());
-        phase.setPhase(ScenePhase::Phase::Active); // back: refreshes at once
+        phase.setPhase(platform::ScenePhase::Phase::Active); // back: refreshes at once
         QTRY_COMPARE(callsOf("today.get"), 2);
 
         polling.setShown(false);
         QVERIFY(!feed.isPolling());
-        phase.setPhase(ScenePhase::Phase::Background);
-        phase.setPhase(ScenePhase::Phase::Active); // active while off view: stays stopped
+        phase.setPhase(platform::ScenePhase::Phase::Background);
+        phase.setPhase(platform::ScenePhase::Phase::Active); // active while off view: stays stopped
         QVERIFY(!feed.isPolling());
         polling.setShown(true);
         QVERIFY(feed.isPolling());

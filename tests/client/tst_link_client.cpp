@@ -1,8 +1,12 @@
+#include "areas/PairingArea.h"
+#include "PairingFailures.h"
 #include "support/ClientFixture.h"
 #include "support/TestSupport.h"
 
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
+#include "wire/AssistantRecords.h"
+#include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -10,6 +14,7 @@
 using peer::Fault;
 using peer::Outcome;
 using peer::Role;
+using Cause = pairingfailures::Cause;
 using Reach = LinkClient::Reach;
 using testsupport::restoredClient;
 
@@ -34,7 +39,7 @@ QString codeFor(const peer::TestComputer &computer, const QList<QString> &hosts,
 
 } // namespace
 
-// Each test makes its own clients over the fixture's keychain; none is installed.
+// Each test makes its own clients over the fixture's keychain; none is put in place as the shared one.
 class LinkClientTest : public QObject, testsupport::ComputerFixture
 {
     Q_OBJECT
@@ -99,35 +104,34 @@ private slots:
 
     void pairingFailures_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Cause>("cause");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("not a code") << "junk" << "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.";
-        QTest::newRow("31-byte key") << "short" << "That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and choose Pair an iPhone.";
-        QTest::newRow("expired") << "401" << "That code has expired. Close the pairing window on your computer, open it again, and scan the new code.";
-        QTest::newRow("unreachable") << "dead" << LinkFailure::unreachable().userText();
-        QTest::newRow("no keychain") << "nokeychain" << "The pairing couldn't be saved on this iPhone. Try again.";
+        for (const pairingfailures::Failure &failure : pairingfailures::all())
+            QTest::newRow(failure.name) << failure.cause << failure.text;
     }
 
     void pairingFailures()
     {
-        QFETCH(QString, kind);
+        QFETCH(Cause, cause);
         QFETCH(QString, shown);
         const auto client = restoredClient(store);
         const QString device = computer->device();
         QString text = code();
-        if (kind == "junk")
+        if (cause == Cause::NotACode)
             text = "  hello there ";
-        else if (kind == "short")
+        else if (cause == Cause::ShortKey)
             text = codeFor(*computer, pairedHosts(), computer->key().left(31));
-        else if (kind == "401")
+        else if (cause == Cause::Expired)
             computer->fault("pair.confirm", Fault::withStatus(401));
-        else if (kind == "dead")
+        else if (cause == Cause::Unreachable)
             computer = std::make_unique<peer::TestComputer>(); // nothing listens any more
-        else if (kind == "nokeychain")
+        else if (cause == Cause::NoKeychain)
             store->available = false;
+        else if (cause == Cause::Refusal)
+            computer->answer("pair.confirm", Outcome::refusal(pairingfailures::refusal));
 
         const auto paired = waitSettled(client->pair(text));
-        QCOMPARE(paired.kind(), kind == "dead" ? QString("unreachable") : QString("rejected"));
+        QCOMPARE(paired.kind(), cause == Cause::Unreachable ? QString("unreachable") : QString("rejected"));
         QCOMPARE(paired.failure->userText(), shown);
         QVERIFY(!client->isPaired());
         QCOMPARE(client->reach(), Reach::Unknown);
@@ -225,11 +229,12 @@ private slots:
     void aComputerOutOfReach()
     {
         const auto client = pairedClient();
+        const QString answered = computer->host(1);
         computer.reset(); // every host goes quiet
         QCOMPARE(waitSettled(client->call<NoteDTO>("deck.get", {}, 2)).kind(), "unreachable");
         QCOMPARE(client->reach(), Reach::Unreachable);
         // Only an answer moves the working host; the last one that answered stays known.
-        QCOMPARE(client->workingHost(), computer->host(1));
+        QCOMPARE(client->workingHost(), answered);
     }
 
     void runReportsOutcomes()
@@ -254,6 +259,14 @@ private slots:
         QCOMPARE(names.count(), 1);
         QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
         QCOMPARE(names.count(), 1); // the same record teaches nothing new
+
+        QJsonObject assistant = QJsonDocument::fromJson(testsupport::fixture("assistant.get-full.json")).object();
+        assistant.insert("name", "Wren");
+        computer->answer("assistant.get", Outcome::success(assistant));
+        QCOMPARE(waitSettled(client->call<AssistantDTO>("assistant.get", {}, 5)).kind(), "value");
+        QCOMPARE(stored("words.assistant"), QVariant("Wren"));
+        QCOMPARE(stored("words.computer"), QVariant("PC"));
+        QCOMPARE(names.count(), 2);
     }
 
     void unpairsAtOnceWhileUnreachable()
@@ -278,8 +291,9 @@ private slots:
     void routeRefreshLearnsHostsAndTheRelay()
     {
         const auto client = pairedClient();
-        computer->state().outsideHosts = {"", "away.relay", computer->host(1), "100.64.0.9", "100.64.0.9"};
-        computer->state().relay = QJsonObject{{"url", "https://relay.example/box"}, {"mailbox", "m-1"}};
+        auto &routes = computer->area<peer::PairingArea>();
+        routes.outsideHosts = {"", "away.relay", computer->host(1), "100.64.0.9", "100.64.0.9"};
+        routes.relay = QJsonObject{{"url", "https://relay.example/box"}, {"mailbox", "m-1"}};
         QSignalSpy endpoint(client.get(), &LinkClient::endpointChanged);
         client->refreshRoute();
         QTRY_VERIFY(store->items.contains({Keychain::service, Keychain::relayAccount}));
@@ -306,8 +320,9 @@ private slots:
     {
         QFETCH(bool, pairAgain);
         const auto client = pairedClient();
-        computer->state().outsideHosts = {"10.99.0.1"};
-        computer->state().relay = QJsonObject{{"url", "https://old.example"}, {"mailbox", "old"}};
+        auto &routes = computer->area<peer::PairingArea>();
+        routes.outsideHosts = {"10.99.0.1"};
+        routes.relay = QJsonObject{{"url", "https://old.example"}, {"mailbox", "old"}};
         computer->fault("anywhere.hosts", Fault::delay(300));
         client->refreshRoute();
         QTRY_COMPARE(computer->requests("/rpc").size(), 1);
@@ -399,6 +414,20 @@ private slots:
         QVERIFY(!impostor.requests("/hello").isEmpty());
         QCOMPARE(client->endpoint()->hosts, pairedHosts());
         QCOMPARE(client->workingHost(), computer->host(1));
+    }
+
+    void anAddressAnsweringAfterUnpairingIsNotAdded()
+    {
+        const auto client = pairedClient();
+        computer->fault("anywhere.hosts", Fault::delay(300));
+        auto adding = client->addHost(computer->host(2));
+        QTRY_COMPARE(callsOf("anywhere.hosts"), 1); // the sealed probe is on its way
+        client->unpair();
+        QCOMPARE(*waitSettled(std::move(adding)).value, false);
+        QVERIFY(!client->isPaired());
+        QVERIFY(!client->workingHost());
+        QVERIFY(!stored("endpoint").isValid());
+        QVERIFY(!stored("workingHost").isValid());
     }
 };
 

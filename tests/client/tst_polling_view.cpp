@@ -3,6 +3,7 @@
 #include "support/FakeScenePhase.h"
 
 #include "client/Feed.h"
+#include "wire/TodayRecords.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

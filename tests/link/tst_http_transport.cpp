@@ -102,7 +102,7 @@ private slots:
     void returnsEveryStatusAsAReply_data()
     {
         QTest::addColumn<int>("status");
-        for (const int status : {200, 204, 302, 400, 401, 403, 404, 418, 500, 503})
+        for (const int status : {200, 204, 302, 307, 308, 400, 401, 403, 404, 418, 500, 503})
             QTest::addRow("%d", status) << status;
     }
 
@@ -124,18 +124,17 @@ private slots:
     {
         QTest::addColumn<int>("host");
         QTest::addColumn<QByteArray>("raw"); // what "/raw" answers on the computer's host
-        QTest::addColumn<double>("timeout");
+        QTest::addColumn<double>("idleTimeout");
         QTest::addColumn<QString>("kind");
         QTest::newRow("nothing listens") << int(Nothing) << QByteArray() << timeout << "unreachable-detail";
         QTest::newRow("silent past the time-out") << int(BlackHole) << QByteArray() << 0.2 << "unreachable-detail";
-        // Qt reads an answer that is not HTTP as a connection closed without a reply.
-        QTest::newRow("not HTTP") << int(NotHttp) << QByteArray() << timeout << "unreachable-detail";
+        QTest::newRow("not HTTP") << int(NotHttp) << QByteArray() << timeout << "garbled";
         QTest::newRow("closed before answering") << int(Computer) << QByteArray() << timeout << "unreachable-detail";
         QTest::newRow("body cut short")
             << int(Computer) << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc") << timeout
             << "unreachable-detail";
         QTest::newRow("broken status line") << int(Computer) << QByteArray("HTTP/1.1 abc\r\n\r\n") << timeout
-                                            << "unreachable-detail";
+                                            << "garbled";
         // No encoding is asked for, so none is undone: the bytes come back as they were sent.
         QTest::newRow("compressed anyway")
             << int(Computer)
@@ -147,11 +146,11 @@ private slots:
     {
         QFETCH(int, host);
         QFETCH(QByteArray, raw);
-        QFETCH(double, timeout);
+        QFETCH(double, idleTimeout);
         QFETCH(QString, kind);
         LinkWireRequest wire = request(Host(host), QStringLiteral("/raw"));
         wire.headers = {{QStringLiteral("X-Raw"), QString::fromLatin1(raw.toBase64())}};
-        wire.timeout = timeout;
+        wire.timeout = idleTimeout;
 
         const auto settled = send(wire);
         QCOMPARE(settled.kind(), kind);
@@ -159,7 +158,7 @@ private slots:
             QVERIFY(!settled.unreachable->detail().isEmpty());
     }
 
-    // Only the session decides to send a request again; Qt would resend it on its own.
+    // Only the session decides to send a request again; curl would resend it on its own.
     void postIsNotSentAgainAfterAnUnansweredClose()
     {
         computer->route("/drop", [](const peer::HttpRequest &, peer::HttpResponder responder) { responder.drop(); });
@@ -197,6 +196,32 @@ private slots:
         const auto settled = waitSettled(std::move(task));
         QCOMPARE(settled.kind(), QStringLiteral("unreachable-detail"));
         QCOMPARE(settled.unreachable->detail(), invalidAddress);
+        QVERIFY(computer->requests().isEmpty());
+    }
+
+    // A header is written as one line of the head or not at all: nothing outside can add lines.
+    void headersThatWouldBreakTheHeadAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in a value") << "X-KX-Device" << "phone-1\r\nX-Injected: 1";
+        QTest::newRow("bare LF in a value") << "X-KX-Device" << "phone-1\nX-Injected: 1";
+        QTest::newRow("NUL in a value") << "X-KX-Device" << QStringLiteral("phone-1") + QChar(0) + "x";
+        QTest::newRow("space in a name") << "X KX" << "phone-1";
+        QTest::newRow("colon in a name") << "X-KX:Device" << "phone-1";
+        QTest::newRow("empty name") << "" << "phone-1";
+    }
+
+    void headersThatWouldBreakTheHeadAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        LinkWireRequest wire = request(Computer, QStringLiteral("/echo"), QStringLiteral("POST"));
+        wire.headers = {{name, value}};
+
+        auto task = transport->send(wire, CancelToken());
+        QVERIFY(task.isReady());
+        QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("garbled"));
         QVERIFY(computer->requests().isEmpty());
     }
 
@@ -256,7 +281,8 @@ private slots:
         QCOMPARE(computer->openConnections(BlackHole), 1);
 
         cancel.cancel();
-        QVERIFY(task.isReady());
+        // The caller goes on from the event loop, not from inside cancel().
+        QVERIFY(!task.isReady());
         QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("cancelled"));
         QTRY_COMPARE(computer->openConnections(BlackHole), 0);
     }
@@ -271,16 +297,20 @@ private slots:
         QVERIFY(computer->requests().isEmpty());
     }
 
-    // Tells its own cancellation from Qt's: a time-out alone is an unreachable host.
+    // Tells its own cancellation from a time-out: a time-out alone is an unreachable host.
     void exchangeReportsOutcomes()
     {
         const QString address = QStringLiteral("http://%1:%2/hello");
-        QNetworkRequest http(QUrl(address.arg(computer->host(BlackHole)).arg(computer->port())));
-        const HttpOutcome timedOut = QCoro::waitFor(transport->exchange(http, "GET", {}, 0.2, CancelToken()));
+        HttpExchange http;
+        http.url = QUrl(address.arg(computer->host(BlackHole)).arg(computer->port()));
+        http.method = "GET";
+        http.timeout = 0.2;
+        const HttpOutcome timedOut = QCoro::waitFor(transport->exchange(http, CancelToken()));
         QCOMPARE(timedOut.kind, HttpOutcome::Kind::Unreachable);
 
-        http.setUrl(QUrl(address.arg(computer->host(Computer)).arg(computer->port())));
-        const HttpOutcome answered = QCoro::waitFor(transport->exchange(http, "GET", {}, timeout, CancelToken()));
+        http.url = QUrl(address.arg(computer->host(Computer)).arg(computer->port()));
+        http.timeout = timeout;
+        const HttpOutcome answered = QCoro::waitFor(transport->exchange(http, CancelToken()));
         QCOMPARE(answered.kind, HttpOutcome::Kind::Reply);
         QCOMPARE(answered.status, 200);
         QVERIFY(answered.body.contains("Kestrel"));

@@ -1,6 +1,4 @@
 #include "link/JSONValue.h"
-#include "wire/PairingRecords.h"
-#include "wire/Record.h"
 
 #include <QtTest>
 
@@ -110,28 +108,6 @@ private slots:
         QVERIFY(JSONValue(QString::fromUtf8("caf\u00e9")) == JSONValue(QString::fromUtf8("cafe\u0301")));
         QVERIFY(JSONValue() == JSONValue(nullptr));
         QVERIFY(!(JSONValue() == JSONValue(JSONValue::Object{})));
-    }
-
-    void decodeIntoRecords()
-    {
-        QCOMPARE(JSONValue::read("{\"message\":\"hi\",\"more\":1}").decode<NoteDTO>().message, "hi");
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue::read("{\"message\":null}").decode<NoteDTO>());
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue().decode<NoteDTO>());
-        QVERIFY(!JSONValue().decode<std::optional<NoteDTO>>());
-        const JSONValue any = JSONValue::read("[1,{\"a\":\"b\"}]");
-        QCOMPARE(any.decode<JSONValue>(), any);
-    }
-
-    void integerFieldsFollowTheDoubleRule()
-    {
-        QCOMPARE(JSONValue::read("{\"url\":\"u\",\"mailbox\":\"m\"}").decode<RelayInfoDTO>().mailbox, "m");
-        const auto hello = [](const char *version) {
-            return JSONValue::read(QByteArray("{\"app\":\"Kestrel\",\"name\":\"n\",\"version\":") + version + "}")
-                .decode<HelloDTO>();
-        };
-        QCOMPARE(hello("7.0").version, 7);
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, hello("7.25"));
-        QCOMPARE(hello("9007199254740993").version, 9007199254740992);
     }
 };
 

@@ -32,6 +32,18 @@ QList<int> rolesOf(std::initializer_list<Role> roles)
     return list;
 }
 
+// Calls once through a session that the task alone owns, and lets it go the moment the call has
+// ended, as a program that makes a session per send does.
+QCoro::Task<QString> callAndLetGo(std::shared_ptr<LinkSession> session, double timeout, CancelToken cancel)
+{
+    const QString method = QStringLiteral("test.ok");
+    const JSONObject params;
+    auto call = session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), std::move(cancel));
+    const Settled<JSONValue> settled = co_await settle(std::move(call));
+    session.reset();
+    co_return settled.kind();
+}
+
 qint64 msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
@@ -298,7 +310,7 @@ private slots:
         QVERIFY2(clock.elapsed() < quickMs, qPrintable(QString::number(clock.elapsed())));
 
         // A probe reached every listening host at about the same time; none carried a device or a
-        // body. (Qt itself asks again, once or twice, a host whose answer it could not read.)
+        // body. (curl may send a GET again when a kept connection closed on it unanswered.)
         const auto hellos = computer->requests("/hello");
         QSet<int> probed;
         for (const peer::Recorded &hello : hellos) {
@@ -406,6 +418,49 @@ private slots:
             QCOMPARE(settledCall(session(), QStringLiteral("test.ok")).kind(), QStringLiteral("value"));
         QVERIFY(computer->cookiesSet() >= 9);
         QCOMPARE(computer->cookiesReturned(), 0);
+    }
+
+    // However the exchange under a call ends, the caller may drop the session, its transport and
+    // their HTTP session as soon as it goes on.
+    void theCallerMayLetGoAsSoonAsItGoesOn_data()
+    {
+        QTest::addColumn<QList<int>>("roles");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<double>("timeout");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("kind");
+        const QList<int> computerOnly = rolesOf({Role::Computer});
+        const int none = int(Fault::Kind::None);
+        QTest::newRow("result") << computerOnly << none << callTimeout << false << "value";
+        QTest::newRow("reply cap") << computerOnly << int(Fault::Kind::Huge) << callTimeout << false << "garbled";
+        QTest::newRow("time-out, then found again")
+            << rolesOf({Role::BlackHole, Role::Computer}) << none << 0.3 << false << "value";
+        QTest::newRow("cancelled") << rolesOf({Role::BlackHole}) << none << callTimeout << true << "cancelled";
+    }
+
+    void theCallerMayLetGoAsSoonAsItGoesOn()
+    {
+        QFETCH(QList<int>, roles);
+        QFETCH(int, fault);
+        QFETCH(double, timeout);
+        QFETCH(bool, cancel);
+        QFETCH(QString, kind);
+        start(roles);
+        computer->fault(QStringLiteral("test.ok"), Fault::of(Fault::Kind(fault)));
+        auto http = HttpTransport::makeSession();
+        const std::weak_ptr watch = http;
+        auto own = std::make_shared<LinkSession>(endpointOf(*computer, computer->hosts()), computer->key(),
+                                                 std::make_shared<HttpTransport>(std::move(http)), computer->host(0));
+        CancelToken token;
+
+        auto task = callAndLetGo(std::move(own), timeout, token);
+        if (cancel) {
+            QTRY_COMPARE(computer->requests("/rpc").size(), 1);
+            token.cancel();
+        }
+        QCOMPARE(QCoro::waitFor(std::move(task)), kind);
+        QVERIFY(watch.expired());
+        QTRY_COMPARE(computer->openConnections(0), 0);
     }
 
     void aCallKeepsItsSessionAlive()

@@ -1,7 +1,5 @@
 #include "TestComputer.h"
 
-#include "ComputerMethods.h"
-
 #include "link/SealingContext.h"
 
 #include <QFile>
@@ -34,18 +32,22 @@ bool isPlainName(const QString &method)
     return plain.match(method).hasMatch();
 }
 
+std::optional<Call> callOf(const QJsonObject &object)
+{
+    if (!object.value(u"id").isString() || !object.value(u"ts").isDouble() || !object.value(u"method").isString()
+        || !object.value(u"params").isObject())
+        return std::nullopt;
+    return Call{object.value(u"id").toString(), object.value(u"ts").toDouble(),
+                object.value(u"method").toString(), object.value(u"params").toObject()};
+}
+
 std::optional<Call> readCall(const QByteArray &json)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    const QJsonObject object = document.object();
-    if (!object.value(u"id").isString() || !object.value(u"ts").isDouble() || !object.value(u"method").isString()
-        || !object.value(u"params").isObject())
-        return std::nullopt;
-    return Call{object.value(u"id").toString(), object.value(u"ts").toDouble(),
-                object.value(u"method").toString(), object.value(u"params").toObject()};
+    return callOf(document.object());
 }
 
 const QByteArray notHttp = "KESTREL-PEER 9 this is not an HTTP reply\r\n\r\n";
@@ -72,8 +74,7 @@ TestComputer::TestComputer(QObject *parent)
             return responder.reply(405, {}, replyHeaders("text/plain"));
         send(answerRpc(request.header("X-KX-Device"), request.body), responder);
     });
-    m_state.today = fixture(QStringLiteral("today.get")).value_or(QJsonValue()).toObject();
-    installComputerMethods(*this, m_state);
+    installAreas();
 }
 
 TestComputer::~TestComputer() = default;
@@ -160,6 +161,17 @@ QList<Recorded> TestComputer::requests(QByteArrayView path) const
     return list;
 }
 
+QList<Call> TestComputer::calls(const QString &method) const
+{
+    QList<Call> list;
+    for (const Recorded &record : m_records) {
+        const std::optional<Call> call = record.envelope ? callOf(*record.envelope) : std::nullopt;
+        if (call && (method.isEmpty() || call->method == method))
+            list.append(*call);
+    }
+    return list;
+}
+
 int TestComputer::openConnections(int host) const
 {
     const auto &server = m_servers.at(size_t(host));
@@ -239,8 +251,11 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
 {
     if (QString::fromUtf8(device) != m_device)
         return {401, "unknown device", RpcAnswer::Delivery::Reply, 0};
+    // A box that does not open is sealed under a pairing this computer no longer holds.
     const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
-    const std::optional<Call> call = opened ? readCall(*opened) : std::nullopt;
+    if (!opened)
+        return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0};
+    const std::optional<Call> call = readCall(*opened);
     if (!call)
         return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0};
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComputerMethods.h"
+#include "Area.h"
 #include "HttpServer.h"
 #include "PeerCrypto.h"
 
@@ -132,8 +132,9 @@ public:
     // A method of the computer. Methods without one answer the fixture "<method>-full.json"
     // when there is one, and are refused with code "unknown" otherwise.
     void handle(const QString &method, Method handler);
-    // The state behind the standard methods (pairing, routes, today and its actions).
-    ComputerState &state() { return m_state; }
+    // The area of type `A` (areas/<Name>Area.h), to read or set the state behind its methods.
+    template <class A>
+    A &area();
     // The result in "<method>-full.json", when there is one.
     std::optional<QJsonValue> fixture(const QString &method) const;
     void answer(const QString &method, const Outcome &outcome);
@@ -150,6 +151,9 @@ public:
     // Every request that arrived, in order, on any address.
     const QList<Recorded> &requests() const { return m_records; }
     QList<Recorded> requests(QByteArrayView path) const;
+    // The calls of `method` (of every method when empty) in the requests that opened, in order,
+    // repeats and faulted calls included.
+    QList<Call> calls(const QString &method = {}) const;
     void clearRecords() { m_records.clear(); }
     // Benchmarks switch recording off so that it does not grow without end.
     void setRecording(bool on) { m_recording = on; }
@@ -168,6 +172,10 @@ private:
         int remaining; // -1: without end
     };
 
+    // Installs every area the computer has (written from the list in CMakeLists.txt).
+    void installAreas();
+    template <class A>
+    void add();
     void serve(int host, const HttpRequest &request, const HttpResponder &responder);
     void serveComputer(const HttpRequest &request, const HttpResponder &responder);
     void send(const RpcAnswer &answer, const HttpResponder &responder);
@@ -181,7 +189,7 @@ private:
     QString m_name = QStringLiteral("Test Computer");
     int m_slowMs = 400;
     QString m_fixtures;
-    ComputerState m_state;
+    std::vector<std::unique_ptr<Area>> m_areas;
 
     QList<Role> m_roles;
     quint16 m_port = 0;
@@ -197,5 +205,21 @@ private:
     int m_cookiesReturned = 0;
     int m_cookiesSet = 0;
 };
+
+template <class A>
+A &TestComputer::area()
+{
+    for (const auto &area : m_areas)
+        if (auto *found = dynamic_cast<A *>(area.get()))
+            return *found;
+    qFatal("the test computer has no such area");
+}
+
+template <class A>
+void TestComputer::add()
+{
+    m_areas.push_back(std::make_unique<A>());
+    m_areas.back()->install(*this);
+}
 
 } // namespace peer

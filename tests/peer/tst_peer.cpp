@@ -2,12 +2,17 @@
 // the link agree on the box, the context and the pairing code.
 
 #include "TestComputer.h"
+#include "areas/PairingArea.h"
+#include "areas/TodayArea.h"
 
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "wire/PairingRecords.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,14 +20,45 @@ using peer::CodeStyle;
 
 namespace {
 
-QByteArray requestJson(const QString &id, const QString &method)
+QByteArray requestJson(const QString &id, const QString &method, const QJsonObject &params = {})
 {
     const QJsonObject request{{QStringLiteral("id"), id},
                               {QStringLiteral("ts"), 1700000000.25},
                               {QStringLiteral("method"), method},
-                              {QStringLiteral("params"), QJsonObject()}};
+                              {QStringLiteral("params"), params}};
     return QJsonDocument(request).toJson(QJsonDocument::Compact);
 }
+
+// A request to `computer` sealed as the paired phone seals it.
+QByteArray sealedFor(const peer::TestComputer &computer, const QString &id, const QString &method,
+                     const QJsonObject &params = {})
+{
+    return LinkCodec::seal(requestJson(id, method, params), computer.key(), SealingContext::request(computer.device()));
+}
+
+QJsonObject idOf(const char *id)
+{
+    return {{QStringLiteral("id"), QString::fromLatin1(id)}};
+}
+
+// The entry of the day's `list` with `id`.
+QJsonObject entryOf(const QJsonObject &today, const char *list, const char *id)
+{
+    for (const QJsonValue &entry : today.value(QLatin1String(list)).toArray())
+        if (entry.toObject().value(u"id").toString() == QLatin1String(id))
+            return entry.toObject();
+    return {};
+}
+
+// How the box of a request is made in the table of requests the computer cannot open.
+enum class Box {
+    Paired,        // as the paired phone seals it
+    OtherKey,      // under a key the computer does not hold
+    ReplyContext,  // in the reply's direction
+    OtherDevice,   // for another device's context
+    Short,         // 27 bytes, too short to be a box
+    NotARequest,   // opens, but holds no request
+};
 
 } // namespace
 
@@ -32,11 +68,10 @@ class PeerTest : public QObject
 
     // Seals a request as the phone does and opens the computer's sealed answer the same way.
     static QJsonObject ask(peer::TestComputer &computer, const QString &id, const QString &method,
-                           int *status = nullptr)
+                           int *status = nullptr, const QJsonObject &params = {})
     {
-        const QByteArray box = LinkCodec::seal(requestJson(id, method), computer.key(),
-                                               SealingContext::request(computer.device()));
-        const peer::RpcAnswer answer = computer.answerRpc(computer.device().toUtf8(), box);
+        const peer::RpcAnswer answer = computer.answerRpc(computer.device().toUtf8(),
+                                                          sealedFor(computer, id, method, params));
         if (status)
             *status = answer.status;
         if (answer.status != 200)
@@ -44,6 +79,25 @@ class PeerTest : public QObject
         return QJsonDocument::fromJson(
                    LinkCodec::open(answer.body, computer.key(), SealingContext::reply(computer.device())))
             .object();
+    }
+
+    // Posts `box` over HTTP to the computer's first address as the paired phone; the status, or 0.
+    static int post(const peer::TestComputer &computer, const QByteArray &box)
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setHost(computer.host(0));
+        url.setPort(computer.port());
+        url.setPath(QStringLiteral("/rpc"));
+        QNetworkRequest request(url);
+        request.setRawHeader("X-KX-Device", computer.device().toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+        QNetworkAccessManager network;
+        const std::unique_ptr<QNetworkReply> reply(network.post(request, box));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!finished.wait(5000))
+            return 0;
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     }
 
 private slots:
@@ -135,13 +189,135 @@ private slots:
         QCOMPARE(escaping.value(u"code").toString(), QStringLiteral("unknown"));
     }
 
-    void refusesAnotherDevice()
+    // The real computer answers 401 to a request it cannot open: the phone's pairing is gone.
+    void refusesWhatItCannotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("device"); // the device header; empty for the paired one
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the paired phone") << QByteArray() << int(Box::Paired) << 200;
+        QTest::newRow("another device") << QByteArray("phone-other") << int(Box::Paired) << 401;
+        QTest::newRow("another key") << QByteArray() << int(Box::OtherKey) << 401;
+        QTest::newRow("the reply's direction") << QByteArray() << int(Box::ReplyContext) << 401;
+        QTest::newRow("another device's context") << QByteArray() << int(Box::OtherDevice) << 401;
+        QTest::newRow("too short for a box") << QByteArray() << int(Box::Short) << 401;
+        QTest::newRow("opens, but no request") << QByteArray() << int(Box::NotARequest) << 400;
+    }
+
+    void refusesWhatItCannotOpen()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(int, box);
+        QFETCH(int, status);
+        peer::TestComputer computer;
+        int calls = 0;
+        computer.handle(QStringLiteral("deck.press"), [&calls](const peer::Call &) {
+            ++calls;
+            return peer::Outcome::noResult();
+        });
+        const QByteArray request = requestJson(QStringLiteral("ID-1"), QStringLiteral("deck.press"));
+        const QByteArray context = SealingContext::request(computer.device());
+        QByteArray body;
+        switch (Box(box)) {
+        case Box::Paired:
+            body = LinkCodec::seal(request, computer.key(), context);
+            break;
+        case Box::OtherKey:
+            body = LinkCodec::seal(request, peer::randomBytes(32), context);
+            break;
+        case Box::ReplyContext:
+            body = LinkCodec::seal(request, computer.key(), SealingContext::reply(computer.device()));
+            break;
+        case Box::OtherDevice:
+            body = LinkCodec::seal(request, computer.key(), SealingContext::request(QStringLiteral("phone-other")));
+            break;
+        case Box::Short:
+            body = LinkCodec::seal(request, computer.key(), context).left(27);
+            break;
+        case Box::NotARequest:
+            body = LinkCodec::seal("[\"deck.press\"]", computer.key(), context);
+            break;
+        }
+        const QByteArray header = device.isEmpty() ? computer.device().toUtf8() : device;
+        QCOMPARE(computer.answerRpc(header, body).status, status);
+        QCOMPARE(calls, status == 200 ? 1 : 0);
+    }
+
+    // Over HTTP the calls that opened are on record, in order, repeats and faulted ones included;
+    // a request that did not open is not among them.
+    void recordsTheCallsThatOpened()
     {
         peer::TestComputer computer;
-        const QByteArray box = LinkCodec::seal(requestJson(QStringLiteral("ID-1"), QStringLiteral("deck.get")),
-                                               computer.key(), SealingContext::request(computer.device()));
-        QCOMPARE(computer.answerRpc("phone-other", box).status, 401);
-        QCOMPARE(computer.answerRpc(computer.device().toUtf8(), box.left(27)).status, 400);
+        QVERIFY(computer.start({peer::Role::Computer}));
+        computer.fault(QStringLiteral("task.toggle"), peer::Fault::withStatus(503));
+        const QByteArray toggle =
+            sealedFor(computer, QStringLiteral("ID-2"), QStringLiteral("task.toggle"), idOf("T-101"));
+        QCOMPARE(post(computer, sealedFor(computer, QStringLiteral("ID-1"), QStringLiteral("today.get"))), 200);
+        QCOMPARE(post(computer, toggle), 503);
+        QCOMPARE(post(computer, toggle), 200);
+        QCOMPARE(post(computer, LinkCodec::seal(requestJson(QStringLiteral("ID-3"), QStringLiteral("task.toggle")),
+                                                peer::randomBytes(32), SealingContext::request(computer.device()))),
+                 401);
+        QCOMPARE(computer.requests("/rpc").size(), 4);
+
+        const QList<peer::Call> all = computer.calls();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].method, QStringLiteral("today.get"));
+        QCOMPARE(all[0].id, QStringLiteral("ID-1"));
+        const QList<peer::Call> toggles = computer.calls(QStringLiteral("task.toggle"));
+        QCOMPARE(toggles.size(), 2);
+        for (const peer::Call &call : toggles) {
+            QCOMPARE(call.id, QStringLiteral("ID-2"));
+            QCOMPARE(call.params, idOf("T-101"));
+            QCOMPARE(call.ts, 1700000000.25);
+        }
+        QVERIFY(computer.calls(QStringLiteral("habit.toggle")).isEmpty());
+    }
+
+    // What a test sets in an area is what its methods answer, and what they change the test reads.
+    void areasAnswerFromTheirOwnState()
+    {
+        peer::TestComputer computer;
+        auto &day = computer.area<peer::TodayArea>();
+        QCOMPARE(QJsonValue(day.today), computer.fixture(QStringLiteral("today.get")));
+        QCOMPARE(entryOf(day.today, "tasks", "T-101").value(u"done").toBool(), false);
+
+        const QJsonObject toggled = ask(computer, QStringLiteral("ID-1"), QStringLiteral("task.toggle"), nullptr,
+                                        idOf("T-101"));
+        QCOMPARE(toggled.value(u"result").toObject(), day.today);
+        QCOMPARE(entryOf(day.today, "tasks", "T-101").value(u"done").toBool(), true);
+        QCOMPARE(ask(computer, QStringLiteral("ID-2"), QStringLiteral("today.get")).value(u"result").toObject(),
+                 day.today);
+
+        const QJsonObject relay{{QStringLiteral("url"), QStringLiteral("https://relay.example/box")},
+                                {QStringLiteral("mailbox"), QStringLiteral("m-1")}};
+        QCOMPARE(ask(computer, QStringLiteral("ID-3"), QStringLiteral("relay.info")).value(u"ok").toBool(), false);
+        computer.area<peer::PairingArea>().relay = relay;
+        QCOMPARE(ask(computer, QStringLiteral("ID-4"), QStringLiteral("relay.info")).value(u"result").toObject(),
+                 relay);
+    }
+
+    // A test replaces one method of an area or faults it; the area's other methods go on as before.
+    void testsOverrideAndFaultAreaMethods()
+    {
+        peer::TestComputer computer;
+        const auto &day = computer.area<peer::TodayArea>();
+        computer.answer(QStringLiteral("today.get"), peer::Outcome::refusal(QStringLiteral("Asleep.")));
+        computer.fault(QStringLiteral("habit.toggle"), peer::Fault{peer::Fault::Kind::Status, 500, 250});
+
+        QCOMPARE(ask(computer, QStringLiteral("ID-1"), QStringLiteral("today.get")).value(u"error").toString(),
+                 QStringLiteral("Asleep."));
+        const QByteArray habit =
+            sealedFor(computer, QStringLiteral("ID-2"), QStringLiteral("habit.toggle"), idOf("H-1"));
+        const peer::RpcAnswer faulted = computer.answerRpc(computer.device().toUtf8(), habit);
+        QCOMPARE(faulted.status, 500);
+        QCOMPARE(faulted.delayMs, 250);
+        QCOMPARE(entryOf(day.today, "habits", "H-1").value(u"done").toBool(), false); // not carried out
+
+        int status = 0;
+        ask(computer, QStringLiteral("ID-3"), QStringLiteral("habit.toggle"), &status, idOf("H-1"));
+        QCOMPARE(status, 200);
+        QCOMPARE(entryOf(day.today, "habits", "H-1").value(u"done").toBool(), true);
     }
 
     void faultsApplyForTheirCount()

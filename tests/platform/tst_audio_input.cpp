@@ -1,4 +1,4 @@
-#include "platform/AudioInput.h"
+#include "platform/QtAudioInput.h"
 
 #include <QAudioSink>
 #include <QBuffer>
@@ -16,7 +16,7 @@ class AudioInputTest : public QObject
 private slots:
     void buffersOfTheTapsSizeInTheInputsFormat()
     {
-        const std::unique_ptr<AudioInput> input = AudioInput::desktop();
+        const std::unique_ptr<AudioInput> input = DesktopAudioInputs().open();
         const QAudioFormat format = input->format();
         QVERIFY(format.sampleRate() > 0);
         QVERIFY(format.channelCount() > 0);

@@ -1,4 +1,4 @@
-#include "platform/AudioInput.h"
+#include "platform/QtAudioInput.h"
 
 #include <QtTest>
 
@@ -10,7 +10,7 @@ class AudioInputMissingTest : public QObject
 private slots:
     void noServerMeansNoMicrophone()
     {
-        const std::unique_ptr<AudioInput> input = AudioInput::desktop();
+        const std::unique_ptr<AudioInput> input = DesktopAudioInputs().open();
         const QAudioFormat format = input->format();
         QCOMPARE(format.sampleRate(), 0);
         QCOMPARE(format.channelCount(), 0);

@@ -6,7 +6,19 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <QtTest>
 
-using Phase = ScenePhase::Phase;
+using Phase = platform::ScenePhase::Phase;
+
+namespace {
+
+// Delivers what the window system has queued and what the phase scheduled in answer to it.
+void settle()
+{
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
 
 class ScenePhaseTest : public QObject
 {
@@ -15,7 +27,7 @@ class ScenePhaseTest : public QObject
 private slots:
     void followsTheWindows()
     {
-        DesktopScenePhase phase;
+        platform::DesktopScenePhase phase;
         QCOMPARE(phase.phase(), Phase::Background); // no window yet
 
         QWindow window;
@@ -23,10 +35,17 @@ private slots:
         window.show();
         QTRY_COMPARE(phase.phase(), Phase::Active);
 
-        QWindow other; // a second window changes nothing while the first is shown
+        // A second window changes nothing while the first is shown, not even for a moment.
+        QSignalSpy changes(&phase, &platform::ScenePhase::phaseChanged);
+        QWindow other;
+        other.resize(100, 100);
         other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        settle();
         other.hide();
-        QTRY_COMPARE(phase.phase(), Phase::Active);
+        settle();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(phase.phase(), Phase::Active);
 
         window.hide();
         QTRY_COMPARE(phase.phase(), Phase::Background);
@@ -39,11 +58,11 @@ private slots:
 
     void losingFocusKeepsItActive()
     {
-        DesktopScenePhase phase;
+        platform::DesktopScenePhase phase;
         QWindow window;
         window.show();
         QTRY_COMPARE(phase.phase(), Phase::Active);
-        QSignalSpy changes(&phase, &ScenePhase::phaseChanged);
+        QSignalSpy changes(&phase, &platform::ScenePhase::phaseChanged);
 
         // The window system says the program lost focus: a shown window keeps it active.
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive, true);

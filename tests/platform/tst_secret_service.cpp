@@ -4,6 +4,7 @@
 #include "link/SharedPairing.h"
 #include "platform/SecretServiceStore.h"
 #include "support/Await.h"
+#include "support/TestSupport.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -11,11 +12,11 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QtTest>
 
 using testsupport::await;
+using testsupport::filesHolding;
 
 namespace {
 
@@ -42,27 +43,6 @@ int itemCount(const QString &service, const QString &account)
         return -1;
     return int(qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)).size()
                + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size());
-}
-
-// Files under the folders a program writes to that hold `needle` as it stands.
-QStringList filesHolding(const QByteArray &needle)
-{
-    QStringList found;
-    const QList<QStandardPaths::StandardLocation> roots{QStandardPaths::HomeLocation,
-                                                        QStandardPaths::GenericConfigLocation,
-                                                        QStandardPaths::GenericDataLocation,
-                                                        QStandardPaths::GenericCacheLocation};
-    for (const auto root : roots) {
-        QDirIterator files(QStandardPaths::writableLocation(root), QDir::Files | QDir::Hidden | QDir::System,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-                found << file.fileName();
-        }
-    }
-    found.removeDuplicates();
-    return found;
 }
 
 } // namespace

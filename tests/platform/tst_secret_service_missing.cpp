@@ -3,30 +3,12 @@
 // ends them. Either way a save must fail, a read give nothing, and no secret reach a file.
 #include "platform/SecretServiceStore.h"
 #include "support/Await.h"
+#include "support/TestSupport.h"
 
-#include <QDirIterator>
 #include <QtTest>
 
 using testsupport::await;
-
-namespace {
-
-bool anyFileHolds(const QByteArray &needle)
-{
-    for (const auto root : {QStandardPaths::HomeLocation, QStandardPaths::GenericConfigLocation,
-                            QStandardPaths::GenericDataLocation}) {
-        QDirIterator files(QStandardPaths::writableLocation(root), QDir::Files | QDir::Hidden,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
+using testsupport::filesHolding;
 
 class SecretServiceMissingTest : public QObject
 {
@@ -40,8 +22,8 @@ private slots:
         QCOMPARE(await(store.save("KestrelLink.test", "DEV-1", canary)), false);
         QCOMPARE(await(store.read("KestrelLink.test", "DEV-1")), std::nullopt);
         await(store.remove("KestrelLink.test", "DEV-1"));
-        QVERIFY(!anyFileHolds(canary));
-        QVERIFY(!anyFileHolds(canary.toBase64()));
+        QCOMPARE(filesHolding(canary), QStringList());
+        QCOMPARE(filesHolding(canary.toBase64()), QStringList());
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "client/LinkClient.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <memory>
@@ -41,26 +42,20 @@ protected:
     }
 
     // How many calls of `method` reached the computer, of those it could open.
-    int callsOf(const QString &method) const
-    {
-        int count = 0;
-        for (const peer::Recorded &request : computer->requests("/rpc"))
-            count += request.envelope && request.envelope->value(u"method").toString() == method;
-        return count;
-    }
+    int callsOf(const QString &method) const { return int(computer->calls(method).size()); }
 
     std::shared_ptr<MemorySecretStore> store;
     std::unique_ptr<peer::TestComputer> computer;
 };
 
-// The same with a LinkClient over the keychain, installed as the program's one client. A test
+// The same with a LinkClient over the keychain, in place as the program's one client. A test
 // starts it in init() and stops it in cleanup().
 class ClientFixture : protected ComputerFixture
 {
 protected:
     ~ClientFixture() { stop(); }
 
-    // startComputer(), then a client over the store, installed and restored.
+    // startComputer(), then a client over the store, in place and restored.
     bool start(const QList<peer::Role> &roles = {peer::Role::Computer})
     {
         if (!startComputer(roles))
@@ -72,7 +67,8 @@ protected:
     // `next` becomes the program's one client in place of the last.
     void useClient(std::unique_ptr<LinkClient> next)
     {
-        LinkClient::install(next.get());
+        inPlace.reset();
+        inPlace.emplace(*next);
         client = std::move(next);
     }
 
@@ -87,12 +83,18 @@ protected:
 
     void stop()
     {
-        LinkClient::install(nullptr);
+        // What a test cancelled as it ended (a feed's loop asleep, for one) ends on the event
+        // loop's next turn: let it end while the client and the computer are still there.
+        QCoreApplication::processEvents();
+        inPlace.reset();
         client.reset();
         computer.reset();
     }
 
     std::unique_ptr<LinkClient> client;
+
+private:
+    std::optional<LinkClient::Scope> inPlace;
 };
 
 } // namespace testsupport

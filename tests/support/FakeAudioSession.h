@@ -6,14 +6,11 @@
 #include <QString>
 
 // Records what the audio session was asked, as short words ("use:playback", "use:recording",
-// "activate", "deactivate"), fails where the test says, and installs itself as the current
-// session for its lifetime.
+// "activate", "deactivate"), fails where the test says, and puts itself in place for its
+// lifetime.
 class FakeAudioSession final : public AudioSession
 {
 public:
-    FakeAudioSession() { AudioSession::install(this); }
-    ~FakeAudioSession() override { AudioSession::install(nullptr); }
-
     std::optional<QString> setUse(Use use) override
     {
         calls << (use == Use::SpokenPlayback ? QStringLiteral("use:playback") : QStringLiteral("use:recording"));
@@ -29,4 +26,7 @@ public:
     QList<QString> calls;
     std::optional<QString> useFailure;
     std::optional<QString> activateFailure;
+
+private:
+    const AudioSession::Scope m_inPlace{*this};
 };

@@ -5,14 +5,11 @@
 #include <functional>
 #include <utility>
 
-// A camera access whose answers the test sets, and installs itself as the current one for its
-// lifetime. A request waits until the test calls `answer`.
-class FakeCameraAccess final : public CameraAccess
+// A camera access whose answers the test sets, and the shared one for its lifetime. A request
+// waits until the test calls `answer`.
+class FakeCameraAccess final : public platform::CameraAccess
 {
 public:
-    FakeCameraAccess() { CameraAccess::install(this); }
-    ~FakeCameraAccess() override { CameraAccess::install(nullptr); }
-
     bool hasCamera() const override { return camera; }
     Status status() const override { return state; }
     void requestAccess(std::function<void(bool granted)> done) override
@@ -38,4 +35,5 @@ public:
 
 private:
     std::function<void(bool)> pending;
+    const Scope m_scope{*this};
 };

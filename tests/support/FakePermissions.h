@@ -8,14 +8,11 @@
 #include <deque>
 #include <functional>
 
-// Permissions whose prompts wait until the test answers them, and installs itself as the current
-// permissions for its lifetime. `asked` records every ask in order ("speech", "microphone").
+// Permissions whose prompts wait until the test answers them, and puts itself in place for its
+// lifetime. `asked` records every ask in order ("speech", "microphone").
 class FakePermissions final : public Permissions
 {
 public:
-    FakePermissions() { Permissions::install(this); }
-    ~FakePermissions() override { Permissions::install(nullptr); }
-
     void requestSpeechRecognition(std::function<void(bool granted)> done) override
     {
         asked << QStringLiteral("speech");
@@ -46,4 +43,5 @@ private:
 
     std::deque<std::function<void(bool)>> speech;
     std::deque<std::function<void(bool)>> microphone;
+    const Permissions::Scope m_inPlace{*this};
 };

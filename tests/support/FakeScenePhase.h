@@ -2,16 +2,14 @@
 
 #include "platform/ScenePhase.h"
 
-// A scene phase the test sets by hand; installed as the current one for its lifetime.
-class FakeScenePhase final : public ScenePhase
+// A scene phase the test sets by hand; the shared one for its lifetime.
+class FakeScenePhase final : public platform::ScenePhase
 {
 public:
-    explicit FakeScenePhase(Phase start = Phase::Active)
-    {
-        setPhase(start);
-        ScenePhase::install(this);
-    }
-    ~FakeScenePhase() override { ScenePhase::install(nullptr); }
+    explicit FakeScenePhase(Phase start = Phase::Active) { setPhase(start); }
 
-    using ScenePhase::setPhase;
+    using platform::ScenePhase::setPhase;
+
+private:
+    const Scope m_scope{*this};
 };

@@ -45,8 +45,8 @@ public:
     QList<std::shared_ptr<FakeRecognition>> recognitions;
 };
 
-// Recognisers for the locales the test offers (by QLocale::name(), such as "en_US"), installed as
-// the current ones for its lifetime; `asked` records every locale asked for.
+// Recognisers for the locales the test offers (by QLocale::name(), such as "en_US"), put in place
+// for its lifetime; `asked` records every locale asked for.
 class FakeSpeechRecognizers final : public SpeechRecognizers
 {
 public:
@@ -54,9 +54,7 @@ public:
     {
         for (const QString &name : offer)
             offered.insert(name, std::make_shared<FakeSpeechRecognizer>());
-        SpeechRecognizers::install(this);
     }
-    ~FakeSpeechRecognizers() override { SpeechRecognizers::install(nullptr); }
 
     std::shared_ptr<SpeechRecognizer> recognizer(const QLocale &locale) override
     {
@@ -66,4 +64,7 @@ public:
 
     QMap<QString, std::shared_ptr<FakeSpeechRecognizer>> offered;
     QList<QString> asked;
+
+private:
+    const SpeechRecognizers::Scope m_inPlace{*this};
 };

@@ -99,11 +99,7 @@ inline QJsonValue fixtureJson(const QString &file)
 template<class T>
 std::optional<T> readResult(const QJsonValue &value)
 {
-    try {
-        return JSONValue::fromQJson(value).decode<T>();
-    } catch (const wire::DecodeError &) {
-        return std::nullopt;
-    }
+    return wire::tryDecode<T>(JSONValue::fromQJson(value));
 }
 
 // Reads text the way envelopes, the identity reply and stored records are read: straight from
@@ -111,18 +107,14 @@ std::optional<T> readResult(const QJsonValue &value)
 template<class T>
 std::optional<T> readText(const QByteArray &json)
 {
-    try {
-        return wire::decode<T>(json);
-    } catch (const wire::DecodeError &) {
-        return std::nullopt;
-    }
+    return wire::tryDecode<T>(json);
 }
 
 // A fixture read as T through the result path.
 template<class T>
 T fixtureRecord(const QString &file)
 {
-    return JSONValue::read(fixture(file)).decode<T>();
+    return wire::decodeResult<T>(JSONValue::read(fixture(file)));
 }
 
 // A fixture read as T with the value at `path` replaced by the JSON text `json` ("" removes it).
@@ -149,6 +141,13 @@ struct RecordReader
 {
     std::function<bool(const QString &file, const QString &path, const QByteArray &json)> reads;
 };
+
+} // namespace testsupport
+
+// Declared before the table helpers below use it as a column type.
+Q_DECLARE_METATYPE(testsupport::RecordReader)
+
+namespace testsupport {
 
 template<class T>
 RecordReader readerOf()
@@ -435,4 +434,3 @@ RecordCheck fixtureCheck(const QString &name)
 } // namespace testsupport
 
 Q_DECLARE_METATYPE(testsupport::RecordCheck)
-Q_DECLARE_METATYPE(testsupport::RecordReader)

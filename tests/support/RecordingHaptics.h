@@ -6,13 +6,10 @@
 #include <QString>
 
 // Records every haptic asked for, as short words ("impact:light", "notice:warning", "selection"),
-// and installs itself as the current haptics for its lifetime.
-class RecordingHaptics final : public Haptics
+// and is the shared haptics for its lifetime.
+class RecordingHaptics final : public platform::Haptics
 {
 public:
-    RecordingHaptics() { Haptics::install(this); }
-    ~RecordingHaptics() override { Haptics::install(nullptr); }
-
     void impact(Impact style) override
     {
         played << QString::fromLatin1(style == Impact::Light ? "impact:light"
@@ -26,4 +23,7 @@ public:
     void selection() override { played << QStringLiteral("selection"); }
 
     QList<QString> played;
+
+private:
+    const Scope m_scope{*this};
 };

@@ -2,7 +2,9 @@
 
 #include "platform/Defaults.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace testsupport {
 
@@ -17,6 +19,23 @@ QByteArray fixture(const QString &name)
 void clearDefaults()
 {
     platform::standardDefaults()->clear();
+}
+
+QStringList filesHolding(const QByteArray &needle)
+{
+    QStringList found;
+    for (const auto root : {QStandardPaths::HomeLocation, QStandardPaths::GenericConfigLocation,
+                            QStandardPaths::GenericDataLocation, QStandardPaths::GenericCacheLocation}) {
+        QDirIterator files(QStandardPaths::writableLocation(root), QDir::Files | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+                found << file.fileName();
+        }
+    }
+    found.removeDuplicates();
+    return found;
 }
 
 } // namespace testsupport

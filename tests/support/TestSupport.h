@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -10,5 +11,9 @@ QByteArray fixture(const QString &name);
 
 // Clears the program's standard defaults, so each test starts from nothing stored.
 void clearDefaults();
+
+// Every file under the folders a program writes to (home, configuration, data, cache) whose
+// bytes contain `needle` as it stands: empty when no file holds the secret.
+QStringList filesHolding(const QByteArray &needle);
 
 } // namespace testsupport

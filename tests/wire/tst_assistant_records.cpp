@@ -34,8 +34,8 @@ private slots:
 
     void aNullSpeechResultIsNoRecordAndNoFailure()
     {
-        QCOMPARE(JSONValue().decode<std::optional<SpeechDTO>>(), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue().decode<SpeechDTO>());
+        QCOMPARE(wire::decodeResult<std::optional<SpeechDTO>>(JSONValue()), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<SpeechDTO>(JSONValue()));
         QVERIFY(!editedRecord<std::optional<SpeechDTO>>("voice.speak-full.json", "format", ""));
     }
 

@@ -41,8 +41,8 @@ private slots:
 
     void aNullEventListIsNoneAndNoFailure()
     {
-        QCOMPARE(JSONValue().decode<std::optional<CameraEventsDTO>>(), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue().decode<CameraDTO>());
+        QCOMPARE(wire::decodeResult<std::optional<CameraEventsDTO>>(JSONValue()), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<CameraDTO>(JSONValue()));
     }
 
     // Pictures, clip pieces and sound pieces that do not convert are skipped where they are used,

@@ -56,10 +56,10 @@ private slots:
 
     void optionalResultsReadNullAsNone()
     {
-        QCOMPARE(JSONValue().decode<std::optional<PowerInfoDTO>>(), std::nullopt);
-        QCOMPARE(JSONValue().decode<std::optional<WorkStatusDTO>>(), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue().decode<MacDTO>());
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, JSONValue().decode<ScreenDTO>());
+        QCOMPARE(wire::decodeResult<std::optional<PowerInfoDTO>>(JSONValue()), std::nullopt);
+        QCOMPARE(wire::decodeResult<std::optional<WorkStatusDTO>>(JSONValue()), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<MacDTO>(JSONValue()));
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<ScreenDTO>(JSONValue()));
     }
 
     // The stored form: compact, the absent setting left out, integers read exactly.

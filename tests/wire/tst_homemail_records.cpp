@@ -46,7 +46,7 @@ private slots:
     void aBodyIsNotANote()
     {
         const JSONValue note = JSONValue::read(wire::encode(NoteDTO{{}, "Sent."}));
-        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, note.decode<MailBodyDTO>());
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<MailBodyDTO>(note));
         QCOMPARE(fixtureRecord<MailBodyDTO>("mail.body-minimal.json").text, QString());
     }
 };

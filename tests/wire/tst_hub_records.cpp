@@ -64,7 +64,7 @@ private slots:
         PrinterDTO b = a;
         b.spools.swapItemsAt(0, 1);
         QVERIFY(!(a == b));
-        QCOMPARE(JSONValue::read(reorderedFixture("printer.get-full.json")).decode<PrinterDTO>(), a);
+        QCOMPARE(wire::decodeResult<PrinterDTO>(JSONValue::read(reorderedFixture("printer.get-full.json"))), a);
     }
 };
 

@@ -35,7 +35,7 @@ private slots:
         b.recent[0].date += 1;
         QVERIFY(!(a == b));
         QCOMPARE(editedRecord<MusicDTO>("music.get-full.json", "track.duration", "200")->track->duration, 200.0);
-        QCOMPARE(JSONValue::read(reorderedFixture("music.get-full.json")).decode<MusicDTO>(), a);
+        QCOMPARE(wire::decodeResult<MusicDTO>(JSONValue::read(reorderedFixture("music.get-full.json"))), a);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/RecordChecks.h"
+#include "wire/PairingRecords.h"
 #include "wire/Record.h"
 
 #include <QtTest>
@@ -185,7 +186,7 @@ private slots:
         json::parse(json); // well-formed
         QCOMPARE(wire::decode<Sample>(json).whole, 9007199254740993);
         // On the result path every number has been a double first.
-        QCOMPARE(JSONValue::read(json).decode<Sample>().whole, 9007199254740992);
+        QCOMPARE(wire::decodeResult<Sample>(JSONValue::read(json)).whole, 9007199254740992);
     }
 
     void equalityIsMemberWise()
@@ -214,6 +215,41 @@ private slots:
         } catch (const wire::DecodeError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), "items[1].name expected a string");
         }
+    }
+
+    void resultsReadIntoRecords()
+    {
+        QCOMPARE(wire::decodeResult<NoteDTO>(JSONValue::read("{\"message\":\"hi\",\"more\":1}")).message, "hi");
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<NoteDTO>(JSONValue::read("{\"message\":null}")));
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResult<NoteDTO>(JSONValue()));
+        QVERIFY(!wire::decodeResult<std::optional<NoteDTO>>(JSONValue()));
+        const JSONValue any = JSONValue::read("[1,{\"a\":\"b\"}]");
+        QCOMPARE(wire::decodeResult<JSONValue>(any), any);
+    }
+
+    void integerFieldsOfAResultFollowTheDoubleRule()
+    {
+        QCOMPARE(wire::decodeResult<RelayInfoDTO>(JSONValue::read("{\"url\":\"u\",\"mailbox\":\"m\"}")).mailbox, "m");
+        const auto hello = [](const char *version) {
+            return wire::decodeResult<HelloDTO>(
+                JSONValue::read(QByteArray("{\"app\":\"Kestrel\",\"name\":\"n\",\"version\":") + version + "}"));
+        };
+        QCOMPARE(hello("7.0").version, 7);
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, hello("7.25"));
+        QCOMPARE(hello("9007199254740993").version, 9007199254740992);
+    }
+
+    void tryDecodeGivesTheRecordOrNothing()
+    {
+        QCOMPARE(wire::tryDecode<NoteDTO>(QByteArray("{\"message\":\"hi\"}"))->message, "hi");
+        QVERIFY(!wire::tryDecode<NoteDTO>(QByteArray("{\"message\":1}")));
+        QVERIFY(!wire::tryDecode<NoteDTO>(QByteArray("not JSON")));
+        QCOMPARE(wire::tryDecode<NoteDTO>(json::parse("{\"message\":\"hi\"}"))->message, "hi");
+        QVERIFY(!wire::tryDecode<NoteDTO>(JSONValue::read("{\"message\":null}")));
+        // Each source keeps its number rule: text reads integers exactly, a result as doubles.
+        const QByteArray big = "{\"app\":\"Kestrel\",\"name\":\"n\",\"version\":9007199254740993}";
+        QCOMPARE(wire::tryDecode<HelloDTO>(big)->version, 9007199254740993);
+        QCOMPARE(wire::tryDecode<HelloDTO>(JSONValue::read(big))->version, 9007199254740992);
     }
 };
 

@@ -79,8 +79,8 @@ private slots:
         QSet<QString> rows;
         for (const auto &[name, check] : fixtures)
             rows.insert(QString::fromLatin1(name));
-        const QDir fixtures(qEnvironmentVariable("KX_FIXTURES"));
-        const QStringList files = fixtures.entryList({QStringLiteral("*.json")}, QDir::Files);
+        const QDir folder(qEnvironmentVariable("KX_FIXTURES"));
+        const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (QString name : files) {
             name.remove(QRegularExpression(QStringLiteral("-(full|minimal)\\.json$")));

@@ -33,7 +33,7 @@ private slots:
     {
         const auto forecast = fixtureRecord<ForecastDTO>("weather.get-full.json");
         const ForecastDayDTO day = forecast.days.at(1);
-        const ForecastDayDTO same = JSONValue::read(wire::encode(day)).decode<ForecastDayDTO>();
+        const ForecastDayDTO same = wire::decodeResult<ForecastDayDTO>(JSONValue::read(wire::encode(day)));
         QVERIFY(day == same);
         QCOMPARE(qHash(day), qHash(same));
         QCOMPARE(qHash(day, 7), qHash(same, 7));
@@ -51,7 +51,7 @@ private slots:
 
         const QSet<ForecastHourDTO> hours(forecast.hours.begin(), forecast.hours.end());
         QCOMPARE(hours.size(), forecast.hours.size());
-        QVERIFY(hours.contains(JSONValue::read(wire::encode(forecast.hours.at(5))).decode<ForecastHourDTO>()));
+        QVERIFY(hours.contains(wire::decodeResult<ForecastHourDTO>(JSONValue::read(wire::encode(forecast.hours.at(5))))));
     }
 };
 

@@ -3,6 +3,13 @@
 #include "assistant/Speaker.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
+#include "platform/AudioSession.h"
+#include "platform/CameraAccess.h"
+#include "platform/Permissions.h"
+#include "platform/PocketSphinx.h"
+#include "platform/QtAudioInput.h"
+#include "platform/ScenePhase.h"
+#include "platform/SecretServiceStore.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
 
@@ -10,12 +17,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Kestrel_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_ClientPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_SensorsPlugin)
-Q_IMPORT_QML_PLUGIN(Kestrel_AssistantPlugin)
+// Imports every QML module of the subsystems.
+#include "KestrelModules.h"
 
 int main(int argc, char **argv)
 {
@@ -28,8 +32,24 @@ int main(int argc, char **argv)
     // One look on every desktop.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+    // The desktop's backends, in place for the whole run: nothing else chooses one.
+    platform::DesktopScenePhase phase;
+    const platform::ScenePhase::Scope phaseInPlace(phase);
+    platform::DesktopCameraAccess camera;
+    const platform::CameraAccess::Scope cameraInPlace(camera);
+    DesktopAudioSession audioSession;
+    const AudioSession::Scope audioSessionInPlace(audioSession);
+    DesktopPermissions permissions;
+    const Permissions::Scope permissionsInPlace(permissions);
+    DesktopAudioInputs microphones;
+    const AudioInputs::Scope microphonesInPlace(microphones);
+    PocketSphinxRecognizers recognizers;
+    const SpeechRecognizers::Scope recognizersInPlace(recognizers);
+    // The pairing key lives in the session's Secret Service, and nowhere else.
+    LinkClient client(std::make_shared<platform::SecretServiceStore>());
+    const LinkClient::Scope clientInPlace(client);
+
     CameraAlerts::shared().setUp();
-    LinkClient &client = LinkClient::shared();
     // Creating the locator starts location reporting when the user has it on; only a paired
     // phone has anyone to report to. The pairing is known once the keychain has answered.
     const auto locateWhenPaired = [&client] {
@@ -43,7 +63,8 @@ int main(int argc, char **argv)
         locateWhenPaired();
     // Held for the whole run, like the client; screens reach them as QML singletons.
     HealthSync::shared();
-    Speaker &speaker = Speaker::shared();
+    Speaker speaker(SpeechOutputs::desktop());
+    const Speaker::Scope speakerInPlace(speaker);
     // Silenced before the event loop's last deletions: a sound stream still open when the
     // program ends crashes Qt Multimedia.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &speaker, &Speaker::stop);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// A project case measured against its bare baseline in one run: the two take turns, round after
+// round, so warm-up, drift and whatever else the machine does fall on both alike.
+namespace bench {
+
+// One call of a side; false when it failed.
+using Call = std::function<bool()>;
+
+struct PerCall
+{
+    double wallUs = 0;
+    double cpuUs = 0; // this thread's CPU time
+};
+
+inline double threadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+inline double wallUs()
+{
+    using namespace std::chrono;
+    return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
+}
+
+// `count` calls in a row, per call; nothing when one failed.
+inline std::optional<PerCall> timeCalls(const Call &call, int count)
+{
+    const double wall = wallUs();
+    const double cpu = threadCpuUs();
+    for (int i = 0; i < count; ++i)
+        if (!call())
+            return std::nullopt;
+    return PerCall{(wallUs() - wall) / count, (threadCpuUs() - cpu) / count};
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs `ours` and `baseline` in alternating rounds, one round per iteration of `state` (give the
+// benchmark a fixed ->Iterations()). A round times a batch of calls of each side, the side that
+// goes first changing every round; the batch fills about `roundMs` in all. Reports, per call,
+// the median wall and CPU time of each side and the median of the rounds' ratios, as counters
+// that RatioReporter prints in its table.
+inline void runPaired(benchmark::State &state, const Call &ours, const Call &baseline, double roundMs = 20)
+{
+    const auto once = [](const Call &call) { return timeCalls(call, 1); };
+    if (!once(ours) || !once(baseline)) // warm both up
+        return state.SkipWithError("a call failed");
+    const auto oursOnce = once(ours);
+    const auto baselineOnce = once(baseline);
+    if (!oursOnce || !baselineOnce)
+        return state.SkipWithError("a call failed");
+    const double slower = std::max({oursOnce->wallUs, baselineOnce->wallUs, 1.0});
+    const int batch = std::clamp(int(roundMs * 1000 / 2 / slower), 1, 10000);
+
+    std::vector<double> oursWall, oursCpu, baselineWall, baselineCpu, wallRatios, cpuRatios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        std::optional<PerCall> mine, bare;
+        if (oursFirst) {
+            mine = timeCalls(ours, batch);
+            bare = timeCalls(baseline, batch);
+        } else {
+            bare = timeCalls(baseline, batch);
+            mine = timeCalls(ours, batch);
+        }
+        oursFirst = !oursFirst;
+        if (!mine || !bare)
+            return state.SkipWithError("a call failed");
+        oursWall.push_back(mine->wallUs);
+        oursCpu.push_back(mine->cpuUs);
+        baselineWall.push_back(bare->wallUs);
+        baselineCpu.push_back(bare->cpuUs);
+        wallRatios.push_back(mine->wallUs / std::max(bare->wallUs, 1e-3));
+        cpuRatios.push_back(mine->cpuUs / std::max(bare->cpuUs, 1e-3));
+    }
+    state.counters["us"] = median(oursWall);
+    state.counters["cpu_us"] = median(oursCpu);
+    state.counters["base_us"] = median(baselineWall);
+    state.counters["base_cpu_us"] = median(baselineCpu);
+    state.counters["ratio"] = median(wallRatios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
+    state.counters["batch"] = batch;
+}
+
+} // namespace bench

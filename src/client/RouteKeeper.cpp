@@ -1,0 +1,166 @@
+#include "client/RouteKeeper.h"
+
+#include "client/LinkClient.h"
+#include "link/AwayRelay.h"
+
+namespace {
+
+const QString anywhereHosts = QStringLiteral("anywhere.hosts");
+const QString relayInfo = QStringLiteral("relay.info");
+
+// What a typed address must show before it is trusted: the computer opened our sealed request
+// and answered under the pairing key. Anything on the network can answer the open probe.
+bool answeredSealed(const LinkFailure &failure)
+{
+    return failure.kind() == LinkFailure::Case::Rejected || failure.kind() == LinkFailure::Case::AlreadyDone;
+}
+
+QString cleanAddress(QString text)
+{
+    text = text.trimmed();
+    text.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
+    text.remove(QStringLiteral("https://"), Qt::CaseInsensitive);
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == u'/')
+        ++start;
+    while (end > start && text.at(end - 1) == u'/')
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+QCoro::Task<void> RouteKeeper::refresh()
+{
+    const PairingGuard pairing(m_client);
+    if (!pairing.holds())
+        co_return;
+    try {
+        co_await refreshUnder(pairing);
+    } catch (const Superseded &) {
+    }
+}
+
+QCoro::Task<void> RouteKeeper::refreshUnder(PairingGuard pairing)
+{
+    LinkClient &client = m_client;
+    const auto key = co_await pairing(client.storedKey());
+    if (!key)
+        co_return;
+    // A refresh starts again from the real addresses.
+    std::optional<QString> preferred = client.m_workingHost;
+    if (preferred == AwayRelay::pseudoHost)
+        preferred.reset();
+    auto session = co_await pairing(client.sessionFor(*client.m_endpoint, *key, preferred));
+    client.m_session = std::move(session);
+
+    try {
+        const auto anywhere = co_await pairing(client.call<AnywhereDTO>(anywhereHosts, {}, 8));
+        co_await learnHosts(anywhere.hosts, pairing);
+    } catch (const std::exception &) {
+        // The route is refreshed as far as it goes; nothing is reported.
+    }
+    co_await refreshRelay(pairing);
+}
+
+QCoro::Task<void> RouteKeeper::refreshRelay(PairingGuard pairing)
+{
+    LinkClient &client = m_client;
+    RelayInfoDTO relay;
+    try {
+        relay = co_await pairing(client.call<RelayInfoDTO>(relayInfo, {}, 8));
+    } catch (const std::exception &) {
+        co_return;
+    }
+    const auto stored = co_await pairing(AwayRelay::info(client.m_keychain));
+    if (stored && stored->url == relay.url && stored->mailbox == relay.mailbox)
+        co_return;
+    // A record of two texts always writes; the save's own result is not looked at.
+    co_await pairing(client.m_keychain.save(wire::encode(relay), Keychain::relayAccount));
+    const auto key = co_await pairing(client.storedKey());
+    if (!key)
+        co_return;
+    auto session = co_await pairing(client.sessionFor(*client.m_endpoint, *key, client.m_workingHost));
+    client.m_session = std::move(session);
+}
+
+QCoro::Task<void> RouteKeeper::learnHosts(QList<QString> hosts, PairingGuard pairing)
+{
+    LinkClient &client = m_client;
+    const auto key = co_await pairing(client.storedKey());
+    if (!key)
+        co_return;
+    LinkEndpoint endpoint = *client.m_endpoint;
+    bool added = false;
+    for (const QString &host : hosts) {
+        if (!host.isEmpty() && host != AwayRelay::pseudoHost && !endpoint.hosts.contains(host)) {
+            endpoint.hosts.append(host);
+            added = true;
+        }
+    }
+    if (!added)
+        co_return;
+    client.storeEndpoint(endpoint);
+    // The relay pseudo-host is never stored: then the shared record keeps the host it holds.
+    // (Built apart: GCC 12 destroys a temporary of a conditional inside co_await twice.)
+    std::optional<QString> sharedHost;
+    if (client.m_workingHost && *client.m_workingHost != AwayRelay::pseudoHost)
+        sharedHost = client.m_workingHost;
+    co_await pairing(client.m_sharedPairing.store(endpoint, *key, sharedHost));
+    client.setEndpoint(endpoint);
+    auto session = co_await pairing(client.sessionFor(endpoint, *key, client.m_workingHost));
+    client.m_session = std::move(session);
+}
+
+QCoro::Task<bool> RouteKeeper::addHost(QString text)
+{
+    const QString host = cleanAddress(text);
+    if (host.isEmpty() || host.contains(u' ') || host.contains(u'/'))
+        co_return false;
+    const PairingGuard pairing(m_client);
+    bool added = false;
+    try {
+        added = co_await addAnsweringHost(host, pairing);
+    } catch (const Superseded &) {
+    }
+    co_return added;
+}
+
+QCoro::Task<bool> RouteKeeper::addAnsweringHost(QString host, PairingGuard pairing)
+{
+    LinkClient &client = m_client;
+    const auto key = co_await pairing(client.storedKey());
+    if (!key)
+        co_return false;
+
+    LinkEndpoint probed = *client.m_endpoint;
+    probed.hosts = {host};
+    auto probe = std::make_shared<LinkSession>(probed, *key, client.m_transport);
+    const auto found = co_await pairing(probe->findHost(LinkSession::probeTimeout, CancelToken()));
+    if (!found)
+        co_return false;
+    try {
+        auto answer = probe->call(anywhereHosts, {}, LinkSession::probeTimeout, QDateTime::currentDateTimeUtc(),
+                                  CancelToken());
+        co_await pairing(std::move(answer));
+    } catch (const LinkFailure &failure) {
+        if (!answeredSealed(failure))
+            co_return false;
+    } catch (const Cancelled &) {
+        co_return false;
+    }
+
+    LinkEndpoint endpoint = *client.m_endpoint;
+    if (!endpoint.hosts.contains(host))
+        endpoint.hosts.append(host);
+    client.storeEndpoint(endpoint);
+    const std::optional<QString> answered = host;
+    co_await pairing(client.m_sharedPairing.store(endpoint, *key, answered));
+    client.setEndpoint(endpoint);
+    auto session = co_await pairing(client.sessionFor(endpoint, *key, answered));
+    client.m_session = std::move(session);
+    client.remember(host);
+    client.setReach(LinkClient::Reach::Connected, true);
+    co_return true;
+}

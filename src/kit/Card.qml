@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrel.Kit
+
+// A titled card. Its children stack under the header row, 12 points apart; without a title there
+// is no header row at all, even when a trailing text is given.
+GlassCard {
+    id: card
+
+    property var title
+    property var trailing
+    readonly property bool hasHeader: title !== undefined && title !== null
+    readonly property bool hasTrailing: trailing !== undefined && trailing !== null
+    default property alias content: column.data
+
+    radius: 18
+    implicitWidth: column.implicitWidth + 2 * Spacing.inset
+    implicitHeight: column.implicitHeight + 2 * Spacing.inset
+
+    ColumnLayout {
+        id: column
+        x: Spacing.inset
+        y: Spacing.inset
+        width: card.width - 2 * Spacing.inset
+        spacing: Spacing.item
+
+        RowLayout {
+            objectName: "cardHeader"
+            visible: card.hasHeader
+            Layout.fillWidth: true
+
+            Text {
+                objectName: "cardTitle"
+                text: card.hasHeader ? String(card.title) : ""
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.headline
+                font.weight: Font.DemiBold
+                color: KitPalette.primary
+                Layout.alignment: Qt.AlignBaseline
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: Spacing.tight
+            }
+            Text {
+                objectName: "cardTrailing"
+                visible: card.hasTrailing
+                text: card.hasTrailing ? String(card.trailing) : ""
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.subheadline
+                color: KitPalette.secondary
+                Layout.alignment: Qt.AlignBaseline
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Kestrel.Kit
+
+// The page of a screen that is not built yet: only its title.
+ScreenPage {
+    id: screen
+
+    objectName: "emptyScreen"
+
+    Text {
+        objectName: "screenTitle"
+        x: Spacing.margin
+        y: Spacing.inset
+        width: screen.width - 2 * Spacing.margin
+        text: screen.title
+        textFormat: Text.PlainText
+        font.pixelSize: TextSize.largeTitle
+        font.weight: Font.Bold
+        color: KitPalette.primary
+        elide: Text.ElideRight
+    }
+}

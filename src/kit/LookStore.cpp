@@ -1,0 +1,81 @@
+#include "kit/LookStore.h"
+
+#include "kit/AppLook.h"
+#include "kit/Palette.h"
+#include "platform/Defaults.h"
+
+namespace {
+
+QString storedText(const QString &key, const QString &fallback)
+{
+    return platform::standardDefaults()->value(key, fallback).toString();
+}
+
+QString storedBackground()
+{
+    return storedText(AppLook::backgroundKey, QStringLiteral("system"));
+}
+
+} // namespace
+
+LookStore::LookStore(QObject *parent)
+    : QObject(parent)
+{
+    connect(&AppearanceWatch::instance(), &AppearanceWatch::changed, this, &LookStore::changed);
+}
+
+std::optional<Swatch> LookStore::background()
+{
+    const QString id = storedBackground();
+    if (id == QLatin1String("system"))
+        return std::nullopt;
+    const Swatch *swatch = LookColors::find(LookColors::backgrounds(), id);
+    return swatch ? std::optional<Swatch>(*swatch) : std::nullopt;
+}
+
+QColor LookStore::accentColor()
+{
+    const QString id = storedText(AppLook::accentKey, QStringLiteral("indigo"));
+    const Swatch *swatch = LookColors::find(LookColors::accents(), id);
+    return swatch ? swatch->color() : colorFromHex(0x4FD8F5);
+}
+
+QColor LookStore::onAccent()
+{
+    return textOn(accentColor());
+}
+
+QColor LookStore::pageColor()
+{
+    const std::optional<Swatch> swatch = background();
+    return swatch ? swatch->color() : Palette::groupedBackground();
+}
+
+bool LookStore::showsQuillWash()
+{
+    return storedBackground() == QLatin1String("quill");
+}
+
+QColor LookStore::cardFill()
+{
+    const std::optional<Swatch> swatch = background();
+    if (!swatch)
+        return Palette::secondaryGroupedBackground();
+    QColor fill = swatch->dark ? QColor(Qt::white) : QColor(Qt::black);
+    fill.setAlphaF(swatch->dark ? 0.08f : 0.05f);
+    return fill;
+}
+
+QString LookStore::colorScheme()
+{
+    const std::optional<Swatch> swatch = background();
+    if (!swatch)
+        return QString();
+    return swatch->dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QVariant LookStore::backgroundValue() const
+{
+    const std::optional<Swatch> swatch = background();
+    return swatch ? QVariant::fromValue(*swatch) : QVariant();
+}

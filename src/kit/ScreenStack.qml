@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import Kestrel.Kit
+
+// One navigation stack, a tab's or More's. It starts on the screen `root` and opens further
+// screens by their id in the screen table; once one is open over the first, a bar on top shows
+// its title and the way back.
+Item {
+    id: stack
+
+    required property string root
+    readonly property int depth: views.depth
+    readonly property Item current: views.currentItem
+
+    // Opens the screen `id` over the current one and returns it. `properties` are set as it is
+    // made; a title among them replaces the table's.
+    function open(id, properties) {
+        return views.push(Screens.url(id), initial(id, properties));
+    }
+
+    // Back to the screen under the current one.
+    function back() {
+        if (views.depth > 1)
+            views.pop();
+    }
+
+    function initial(id, properties) {
+        return Object.assign({ title: Screens.title(id), stack: stack }, properties || {});
+    }
+
+    Item {
+        id: bar
+
+        objectName: "stackBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: views.depth > 1
+        height: visible ? 44 : 0
+
+        AbstractButton {
+            id: backButton
+
+            objectName: "stackBack"
+            x: Spacing.tight
+            width: Math.min(implicitWidth, bar.width / 3)
+            height: bar.height
+            Accessible.name: backTitle.text
+            onClicked: stack.back()
+
+            contentItem: Row {
+                spacing: Spacing.line
+                opacity: backButton.down ? 0.6 : 1
+
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.left"
+                    size: TextSize.title2
+                    color: LookStore.accentColor
+                }
+                Text {
+                    id: backTitle
+
+                    objectName: "stackBackTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, backButton.width - 2 * Spacing.row)
+                    text: views.depth > 1 ? views.get(views.depth - 2).title : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: TextSize.body
+                    color: LookStore.accentColor
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        Text {
+            objectName: "stackTitle"
+            anchors.centerIn: parent
+            width: Math.max(0, bar.width - 2 * (backButton.x + backButton.width + Spacing.tight))
+            text: views.currentItem ? views.currentItem.title : ""
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.headline
+            font.weight: Font.DemiBold
+            color: KitPalette.primary
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: KitPalette.hairline
+        }
+    }
+
+    StackView {
+        id: views
+
+        objectName: "stackViews"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
+
+        Component.onCompleted: push(Screens.url(stack.root), stack.initial(stack.root), StackView.Immediate)
+    }
+}

@@ -1,0 +1,119 @@
+#include "kit/Screens.h"
+
+#include "link/Words.h"
+
+#include <QLatin1String>
+
+namespace {
+
+struct Entry
+{
+    const char *id;
+    // Under qrc:/qt/qml; nullptr while the screen is not built.
+    const char *file;
+    const char *title;
+    const char *symbol;
+};
+
+// A title or symbol that is a stored name, read when it is asked for.
+constexpr char assistantName[] = "%assistant";
+constexpr char computerName[] = "%computer";
+
+// Hub pages carry the ids the hub stores them by. A title left empty is given by whoever opens
+// the screen (a folder's name, a parcel's).
+constexpr Entry table[] = {
+    // The tabs, in the tab bar's order (MainTabsModel).
+    {"today", nullptr, "Today", "sun.horizon.fill"},
+    {"assistant", nullptr, assistantName, "circle.hexagongrid.circle.fill"},
+    {"computer", nullptr, computerName, computerName},
+    {"music", nullptr, "Music", "music.note"},
+    {"more", nullptr, "More", "ellipsis.circle.fill"},
+    // Opened from More.
+    {"settings", nullptr, "Settings", "gearshape.fill"},
+    {"hubFolder", nullptr, "", "square.grid.2x2"},
+    {"mail", nullptr, "Mail", "envelope.fill"},
+    {"connection", nullptr, "Connection", computerName},
+    // The hub pages.
+    {"deck", nullptr, "Deck", "square.grid.3x3.fill"},
+    {"toss", nullptr, "Toss", "paperplane.fill"},
+    {"wingman", nullptr, "Wingman", "bubble.left.and.text.bubble.right.fill"},
+    {"translate", nullptr, "Translate", "character.bubble.fill"},
+    {"parcels", nullptr, "Deliveries", "shippingbox.fill"},
+    {"weather", nullptr, "Weather", "cloud.sun.fill"},
+    {"trackpad", nullptr, "Trackpad", "rectangle.and.hand.point.up.left.filled"},
+    {"printer", nullptr, "Printer", "cube.fill"},
+    {"shortcuts", nullptr, "Shortcuts", "square.stack.3d.up.fill"},
+    {"sound", nullptr, "Sound", "speaker.wave.2.fill"},
+    {"tapIn", nullptr, "Red Av", "sensor.tag.radiowaves.forward.fill"},
+    {"googleHome", nullptr, "Google Home", "homekit"},
+    // Opened from the computer tab.
+    {"remoteScreen", nullptr, "Screen", "rectangle.on.rectangle"},
+    {"camera", nullptr, "Security camera", "video.fill"},
+    {"workComputer", nullptr, "Work computer", "desktopcomputer"},
+    // The user's own pages, and a parcel of the deliveries list.
+    {"myPage", nullptr, "Page", "sparkle"},
+    {"pageEditor", nullptr, "Edit page", "pencil"},
+    {"parcel", nullptr, "", "shippingbox"},
+};
+
+const Entry *find(const QString &id)
+{
+    for (const Entry &entry : table) {
+        if (id == QLatin1String(entry.id))
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace ScreenTable {
+
+QStringList ids()
+{
+    QStringList list;
+    for (const Entry &entry : table)
+        list.append(QLatin1String(entry.id));
+    return list;
+}
+
+bool contains(const QString &id)
+{
+    return find(id) != nullptr;
+}
+
+QUrl url(const QString &id)
+{
+    const Entry *entry = find(id);
+    if (!entry)
+        return {};
+    if (!entry->file)
+        return QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Kit/EmptyScreen.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/") + QLatin1String(entry->file));
+}
+
+QString title(const QString &id)
+{
+    const Entry *entry = find(id);
+    if (!entry)
+        return {};
+    const QLatin1String text(entry->title);
+    if (text == QLatin1String(assistantName))
+        return Words::assistant();
+    if (text == QLatin1String(computerName))
+        return Words::computer();
+    return text;
+}
+
+QString symbol(const QString &id)
+{
+    const Entry *entry = find(id);
+    if (!entry)
+        return {};
+    const QLatin1String name(entry->symbol);
+    if (name == QLatin1String(computerName))
+        return Words::computer() == QLatin1String("PC") ? QStringLiteral("pc") : QStringLiteral("desktopcomputer");
+    return name;
+}
+
+} // namespace ScreenTable

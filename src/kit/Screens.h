@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// The one table of the screens a navigation stack can show: each screen's id, its QML file, its
+// title and its symbol. Tabs, the hub and links open screens by id; a screen that is not built
+// yet opens as an empty page with its title.
+namespace ScreenTable {
+
+// Every id, in table order.
+QStringList ids();
+bool contains(const QString &id);
+// The screen's QML file, or the empty page while it is not built; an empty URL for an unknown id.
+QUrl url(const QString &id);
+// The title and symbol, with the stored names of the assistant and the computer read now.
+QString title(const QString &id);
+QString symbol(const QString &id);
+
+} // namespace ScreenTable
+
+class Screens : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE bool contains(const QString &id) const { return ScreenTable::contains(id); }
+    Q_INVOKABLE QUrl url(const QString &id) const { return ScreenTable::url(id); }
+    Q_INVOKABLE QString title(const QString &id) const { return ScreenTable::title(id); }
+    Q_INVOKABLE QString symbol(const QString &id) const { return ScreenTable::symbol(id); }
+};

@@ -1,0 +1,20 @@
+pragma Singleton
+import QtQuick
+
+// The sizes of the platform's text styles, in points: screens name a style, never a number.
+QtObject {
+    readonly property int largeTitle: 34
+    readonly property int title: 28
+    readonly property int title2: 22
+    readonly property int title3: 20
+    // Drawn semibold.
+    readonly property int headline: 17
+    readonly property int body: 17
+    readonly property int callout: 16
+    readonly property int subheadline: 15
+    readonly property int footnote: 13
+    readonly property int caption: 12
+    readonly property int caption2: 11
+    // The titles under the tab bar's symbols.
+    readonly property int tabBar: 10
+}

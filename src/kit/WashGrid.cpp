@@ -1,0 +1,42 @@
+#include "kit/WashGrid.h"
+
+#include "kit/QuillLook.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+WashGrid::WashGrid(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+QList<qreal> WashGrid::lines(qreal extent)
+{
+    QList<qreal> positions;
+    if (!std::isfinite(extent))
+        return positions;
+    for (int i = 0; i * pitch <= extent; ++i)
+        positions.append(i * pitch);
+    return positions;
+}
+
+void WashGrid::paint(QPainter *painter)
+{
+    const qreal w = width();
+    const qreal h = height();
+    QPainterPath path;
+    for (qreal x : lines(w)) {
+        path.moveTo(x, 0);
+        path.lineTo(x, h);
+    }
+    for (qreal y : lines(h)) {
+        path.moveTo(0, y);
+        path.lineTo(w, y);
+    }
+    QColor stroke = QuillLook::cyan();
+    stroke.setAlphaF(0.05f);
+    painter->strokePath(path, QPen(stroke, 0.5));
+}

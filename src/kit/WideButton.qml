@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+
+// A button across the whole width: filled with the accent when `prominent`, else tinted with
+// it; an optional symbol before the text. Dimmed while disabled.
+AbstractButton {
+    id: wide
+
+    property bool prominent: false
+    property string symbol
+    readonly property color labelColor: prominent ? LookStore.onAccent : LookStore.accentColor
+
+    Layout.fillWidth: true
+    opacity: enabled ? 1 : 0.4
+    topPadding: prominent ? 14 : 11
+    bottomPadding: prominent ? 14 : 11
+    leftPadding: 14
+    rightPadding: 14
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Row {
+            id: label
+
+            anchors.centerIn: parent
+            spacing: Spacing.tight
+
+            Symbol {
+                visible: wide.symbol !== ""
+                name: wide.symbol
+                size: TextSize.title3
+                color: wide.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                objectName: "wideButtonText"
+                text: wide.text
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.headline
+                font.weight: wide.prominent ? Font.DemiBold : Font.Normal
+                color: wide.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: wide.prominent ? LookStore.accentColor
+                              : Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g,
+                                        LookStore.accentColor.b, 0.16)
+        opacity: wide.down ? 0.75 : 1
+    }
+}

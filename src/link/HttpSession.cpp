@@ -1,0 +1,526 @@
+#include "link/HttpSession.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <coroutine>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+void initialiseCurl()
+{
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    Q_UNUSED(initialised);
+}
+
+// Resumes `waiter` from the event loop, so nothing of curl's or of whoever ended the transfer is
+// on the stack when the caller goes on (and perhaps lets the session go).
+void resumeLater(std::coroutine_handle<> waiter)
+{
+    Q_ASSERT(QCoreApplication::instance());
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+}
+
+milliseconds idleLimitOf(double seconds)
+{
+    // A time-out that small still has to end the exchange.
+    const double ms = std::ceil(seconds * 1000.0);
+    if (!(ms >= 1.0))
+        return milliseconds(1);
+    return milliseconds(ms >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(ms));
+}
+
+HttpOutcome outcomeOf(HttpOutcome::Kind kind, QString detail = {})
+{
+    HttpOutcome outcome;
+    outcome.kind = kind;
+    outcome.detail = std::move(detail);
+    return outcome;
+}
+
+bool startsWithName(QByteArrayView line, QByteArrayView name)
+{
+    return line.size() > name.size() && line[name.size()] == ':'
+        && line.first(name.size()).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// A Content-Length value: one length, or a list of equal ones. Nothing else is a length.
+std::optional<qint64> lengthOf(QByteArrayView value)
+{
+    std::optional<qint64> length;
+    for (const QByteArray &part : value.toByteArray().split(',')) {
+        const QByteArray digits = part.trimmed();
+        if (digits.isEmpty() || digits.size() > 18
+            || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const qint64 number = digits.toLongLong();
+        if (length && *length != number)
+            return std::nullopt;
+        length = number;
+    }
+    return length;
+}
+
+constexpr QByteArrayView lengthHeader = "Content-Length";
+// A reply's head is a few lines; one that goes on and on is not an answer.
+constexpr qsizetype maxHeadBytes = 64 * 1024;
+
+// One exchange in flight: its easy handle and what curl's callbacks write into. Lives in the frame
+// of the exchange that made it, which stays suspended until the transfer has left the multi handle.
+class Transfer
+{
+public:
+    enum class Ending { None, Finished, TimedOut, Cancelled };
+
+    explicit Transfer(const HttpExchange &exchange);
+    ~Transfer();
+    Transfer(const Transfer &) = delete;
+    Transfer &operator=(const Transfer &) = delete;
+
+    CURL *easy() const { return m_easy; }
+    Ending ending() const { return m_ending; }
+    milliseconds idleLimit() const { return m_idleLimit; }
+    Clock::duration quiet() const { return Clock::now() - m_lastActivity; }
+    QTimer &idleTimer() { return m_idleTimer; }
+
+    // Marks the transfer ended (it has already left the multi handle) and resumes its waiter.
+    void end(Ending ending, CURLcode result);
+    HttpOutcome outcome();
+
+    auto ended()
+    {
+        struct Awaiter
+        {
+            Transfer *transfer;
+            bool await_ready() const noexcept { return transfer->m_ending != Ending::None; }
+            void await_suspend(std::coroutine_handle<> waiter) noexcept { transfer->m_waiter = waiter; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+private:
+    static size_t onBody(char *data, size_t size, size_t count, void *self);
+    static size_t onHeader(char *data, size_t size, size_t count, void *self);
+    static int onPrerequisite(void *self, char *, char *, int, int);
+    static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
+
+    bool takeHeader(QByteArrayView line);
+    bool takeBody(const char *data, size_t size);
+    void touch() { m_lastActivity = Clock::now(); }
+    bool isMalformed(CURLcode result) const;
+
+    CURL *m_easy = nullptr;
+    curl_slist *m_headers = nullptr;
+    QByteArray m_upload;
+    curl_off_t m_uploadSeen = 0;
+    bool m_sent = false;
+    bool m_refusedResend = false;
+    std::array<char, CURL_ERROR_SIZE> m_error{};
+
+    QByteArray m_body;
+    qsizetype m_headBytes = 0;
+    std::optional<qint64> m_declaredLength;
+    bool m_headEnded = false;
+    bool m_overCap = false;
+    QString m_malformed; // why the reply is not usable HTTP, when our own checks found it so
+
+    milliseconds m_idleLimit;
+    Clock::time_point m_lastActivity = Clock::now();
+    QTimer m_idleTimer;
+
+    Ending m_ending = Ending::None;
+    CURLcode m_result = CURLE_OK;
+    std::coroutine_handle<> m_waiter;
+};
+
+Transfer::Transfer(const HttpExchange &exchange) : m_easy(curl_easy_init()), m_idleLimit(idleLimitOf(exchange.timeout))
+{
+    const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
+    set(CURLOPT_PRIVATE, this);
+    set(CURLOPT_URL, exchange.url.toEncoded().constData());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_PROXY, ""); // the computer is on the network it is reached on, never behind a proxy
+    set(CURLOPT_NOSIGNAL, 1L);
+    // Ending a transfer while a name is being looked up must not wait for the lookup's thread.
+    set(CURLOPT_QUICK_EXIT, 1L);
+    set(CURLOPT_TCP_NODELAY, 1L);
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    set(CURLOPT_ERRORBUFFER, m_error.data());
+    set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    set(CURLOPT_WRITEDATA, this);
+    set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    set(CURLOPT_HEADERDATA, this);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    set(CURLOPT_XFERINFODATA, this);
+
+    bool hasEncoding = false;
+    bool hasType = false;
+    for (const auto &[name, value] : exchange.headers) {
+        hasEncoding |= name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+        hasType |= name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        // curl reads "Name:" as "leave the header out"; "Name;" sends it empty.
+        const QByteArray line = value.isEmpty() ? name + ';' : name + ": " + value;
+        m_headers = curl_slist_append(m_headers, line.constData());
+    }
+    // Exactly the headers asked for: none of curl's own, and no encoding to undo.
+    if (!hasEncoding)
+        m_headers = curl_slist_append(m_headers, "Accept-Encoding: identity");
+    if (!hasType)
+        m_headers = curl_slist_append(m_headers, "Content-Type:");
+    m_headers = curl_slist_append(m_headers, "Accept:");
+    m_headers = curl_slist_append(m_headers, "Expect:");
+    set(CURLOPT_HTTPHEADER, m_headers);
+
+    if (exchange.method == "GET") {
+        set(CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    // When a reused connection closes before the answer, curl sends the request again on a new
+    // one by itself. Only the session decides whether the same bytes go out again.
+    set(CURLOPT_PREREQFUNCTION, &Transfer::onPrerequisite);
+    set(CURLOPT_PREREQDATA, this);
+    m_upload = exchange.body; // curl reads the bytes from here, uncopied
+    set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_upload.size()));
+    set(CURLOPT_POSTFIELDS, m_upload.constData());
+    if (exchange.method != "POST")
+        set(CURLOPT_CUSTOMREQUEST, exchange.method.constData());
+}
+
+Transfer::~Transfer()
+{
+    curl_easy_cleanup(m_easy);
+    curl_slist_free_all(m_headers);
+}
+
+void Transfer::end(Ending ending, CURLcode result)
+{
+    if (m_ending != Ending::None)
+        return;
+    m_ending = ending;
+    m_result = result;
+    m_idleTimer.stop();
+    if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
+        resumeLater(waiter);
+}
+
+size_t Transfer::onBody(char *data, size_t size, size_t count, void *self)
+{
+    auto *transfer = static_cast<Transfer *>(self);
+    transfer->touch();
+    return transfer->takeBody(data, size * count) ? size * count : 0;
+}
+
+size_t Transfer::onHeader(char *data, size_t size, size_t count, void *self)
+{
+    auto *transfer = static_cast<Transfer *>(self);
+    transfer->touch();
+    return transfer->takeHeader(QByteArrayView(data, qsizetype(size * count))) ? size * count : 0;
+}
+
+int Transfer::onPrerequisite(void *self, char *, char *, int, int)
+{
+    auto *transfer = static_cast<Transfer *>(self);
+    if (transfer->m_sent) {
+        transfer->m_refusedResend = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->m_sent = true;
+    return CURL_PREREQFUNC_OK;
+}
+
+int Transfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+{
+    auto *transfer = static_cast<Transfer *>(self);
+    if (uploaded != transfer->m_uploadSeen) {
+        transfer->m_uploadSeen = uploaded;
+        transfer->touch();
+    }
+    return 0;
+}
+
+// One line of a reply's head; false stops the transfer.
+bool Transfer::takeHeader(QByteArrayView line)
+{
+    m_headBytes += line.size();
+    if (m_headBytes > maxHeadBytes) {
+        m_malformed = QStringLiteral("The reply's head is too large.");
+        return false;
+    }
+    if (line.startsWith("HTTP/")) { // a new head: after an interim 1xx answer, the final one
+        m_headEnded = false;
+        m_declaredLength.reset();
+        return true;
+    }
+    if (m_headEnded) // trailers of a chunked body
+        return true;
+    if (line == "\r\n" || line == "\n") {
+        m_headEnded = true;
+        return true;
+    }
+    if (!startsWithName(line, lengthHeader))
+        return true;
+    const std::optional<qint64> length = lengthOf(line.sliced(lengthHeader.size() + 1));
+    if (!length || (m_declaredLength && *m_declaredLength != *length)) {
+        m_malformed = QStringLiteral("The reply's length is not one number.");
+        return false;
+    }
+    m_declaredLength = length;
+    if (*length > HttpSession::maxReplyBytes) {
+        m_overCap = true;
+        return false;
+    }
+    return true;
+}
+
+// Keeps the body within the cap, and its buffer too: it grows by doubling, never past the cap.
+bool Transfer::takeBody(const char *data, size_t size)
+{
+    const qint64 needed = qint64(m_body.size()) + qint64(size);
+    if (needed > HttpSession::maxReplyBytes) {
+        m_overCap = true;
+        m_body.clear();
+        m_body.squeeze();
+        return false;
+    }
+    if (needed > m_body.capacity()) {
+        const qint64 wanted = std::max<qint64>(needed, m_declaredLength.value_or(2 * m_body.capacity()));
+        m_body.reserve(qsizetype(std::min<qint64>(wanted, HttpSession::maxReplyBytes)));
+    }
+    m_body.append(data, qsizetype(size));
+    return true;
+}
+
+bool Transfer::isMalformed(CURLcode result) const
+{
+    switch (result) {
+    case CURLE_WEIRD_SERVER_REPLY: // a broken status line or header
+    case CURLE_UNSUPPORTED_PROTOCOL: // the URL was http(s), so: an answer that is not HTTP (0.9)
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_OUT_OF_MEMORY: // what curl reports for a head line longer than it takes
+        return true;
+    case CURLE_RECV_ERROR: {
+        // A socket error leaves its errno; a body whose chunks do not parse leaves none.
+        long osError = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
+        return osError == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+HttpOutcome Transfer::outcome()
+{
+    if (m_ending == Ending::TimedOut)
+        return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("No answer within the time-out."));
+    if (m_overCap)
+        return outcomeOf(HttpOutcome::Kind::Malformed, QStringLiteral("The reply is too large."));
+    if (!m_malformed.isEmpty())
+        return outcomeOf(HttpOutcome::Kind::Malformed, m_malformed);
+    if (m_refusedResend)
+        return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The connection closed before the answer."));
+    if (m_result != CURLE_OK) {
+        QString detail = QString::fromUtf8(m_error.data());
+        if (detail.isEmpty())
+            detail = QString::fromUtf8(curl_easy_strerror(m_result));
+        return outcomeOf(isMalformed(m_result) ? HttpOutcome::Kind::Malformed : HttpOutcome::Kind::Unreachable,
+                         detail);
+    }
+    if (!m_headEnded) // curl takes a head that the connection's close cut short for a whole one
+        return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The connection closed inside the reply."));
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 100 || status > 999)
+        return outcomeOf(HttpOutcome::Kind::Malformed, QStringLiteral("The reply has no status."));
+    HttpOutcome outcome = outcomeOf(HttpOutcome::Kind::Reply);
+    outcome.status = int(status);
+    outcome.body = std::move(m_body);
+    return outcome;
+}
+
+} // namespace
+
+// The multi handle and what drives it from the event loop: a notifier per socket and direction
+// curl watches, and one single-shot timer for the time-outs curl keeps.
+struct HttpSession::Multi
+{
+    struct Watch
+    {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    CURLM *handle = nullptr;
+    QTimer timer;
+    std::map<curl_socket_t, Watch> watches;
+    // Notifiers curl no longer watches. Switched off at once, deleted at the next turn: one of
+    // them may be the notifier whose signal is running.
+    std::vector<std::unique_ptr<QSocketNotifier>> retired;
+
+    Multi()
+    {
+        initialiseCurl();
+        handle = curl_multi_init();
+        curl_multi_setopt(handle, CURLMOPT_SOCKETFUNCTION, &Multi::onSocket);
+        curl_multi_setopt(handle, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(handle, CURLMOPT_TIMERFUNCTION, &Multi::onTimer);
+        curl_multi_setopt(handle, CURLMOPT_TIMERDATA, this);
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    }
+
+    ~Multi()
+    {
+        // Closes the cached connections, telling onSocket about each socket.
+        curl_multi_cleanup(handle);
+    }
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        static_cast<Multi *>(self)->watch(socket, what);
+        return 0;
+    }
+
+    // curl forbids driving the multi handle from here: only (re)arm the timer.
+    static int onTimer(CURLM *, long ms, void *self)
+    {
+        auto *multi = static_cast<Multi *>(self);
+        if (ms < 0)
+            multi->timer.stop();
+        else
+            multi->timer.start(int(std::min<long>(ms, std::numeric_limits<int>::max())));
+        return 0;
+    }
+
+    void retire(std::unique_ptr<QSocketNotifier> &notifier)
+    {
+        if (!notifier)
+            return;
+        notifier->setEnabled(false);
+        retired.push_back(std::move(notifier));
+    }
+
+    void watch(curl_socket_t socket, int what)
+    {
+        if (what == CURL_POLL_REMOVE) {
+            const auto found = watches.find(socket);
+            if (found != watches.end()) {
+                retire(found->second.read);
+                retire(found->second.write);
+                watches.erase(found);
+            }
+            return;
+        }
+        Watch &watch = watches[socket];
+        follow(watch.read, socket, QSocketNotifier::Read, (what & CURL_POLL_IN) != 0, CURL_CSELECT_IN);
+        follow(watch.write, socket, QSocketNotifier::Write, (what & CURL_POLL_OUT) != 0, CURL_CSELECT_OUT);
+    }
+
+    void follow(std::unique_ptr<QSocketNotifier> &notifier, curl_socket_t socket, QSocketNotifier::Type type,
+                bool wanted, int event)
+    {
+        if (!notifier && wanted) {
+            notifier = std::make_unique<QSocketNotifier>(qintptr(socket), type);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, socket, event] { act(socket, event); });
+        }
+        if (notifier)
+            notifier->setEnabled(wanted);
+    }
+
+    void act(curl_socket_t socket, int events)
+    {
+        retired.clear(); // none of them is switched on, so none is the one that called
+        int running = 0;
+        curl_multi_socket_action(handle, socket, events, &running);
+        collect();
+    }
+
+    // Hands every finished transfer its result; called only outside curl's callbacks.
+    void collect()
+    {
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(handle, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL *easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            char *transfer = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+            end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result);
+        }
+    }
+
+    // Takes the transfer out of the multi handle and resumes its exchange later. A transfer that
+    // has not finished loses its connection here, at once.
+    void end(Transfer &transfer, Transfer::Ending ending, CURLcode result)
+    {
+        if (transfer.ending() != Transfer::Ending::None)
+            return;
+        curl_multi_remove_handle(handle, transfer.easy());
+        transfer.end(ending, result);
+    }
+
+    bool add(Transfer &transfer)
+    {
+        QTimer &idle = transfer.idleTimer();
+        idle.setSingleShot(true);
+        idle.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&idle, &QTimer::timeout, [this, &transfer] {
+            const auto quiet = transfer.quiet();
+            if (quiet >= transfer.idleLimit())
+                end(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
+            else
+                transfer.idleTimer().start(
+                    std::chrono::ceil<milliseconds>(transfer.idleLimit() - quiet));
+        });
+        if (curl_multi_add_handle(handle, transfer.easy()) != CURLM_OK)
+            return false;
+        idle.start(transfer.idleLimit());
+        return true;
+    }
+};
+
+HttpSession::HttpSession() : m_multi(std::make_unique<Multi>()) {}
+
+HttpSession::~HttpSession() = default;
+
+QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToken cancel)
+{
+    if (cancel.isCancelled())
+        co_return outcomeOf(HttpOutcome::Kind::Cancelled);
+    // Keeps the multi handle alive until this transfer has left it.
+    const std::shared_ptr<HttpSession> self = shared_from_this();
+    Transfer transfer(exchange);
+    if (!m_multi->add(transfer))
+        co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
+    bool cancelled = false;
+    const auto registration = cancel.onCancel([this, &transfer, &cancelled] {
+        cancelled = true;
+        m_multi->end(transfer, Transfer::Ending::Cancelled, CURLE_OK);
+    });
+
+    co_await transfer.ended();
+
+    if (cancelled)
+        co_return outcomeOf(HttpOutcome::Kind::Cancelled);
+    co_return transfer.outcome();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link/CancelToken.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <utility>
+
+// The outcome of one HTTP exchange before a caller judges it; each transport maps it its own way.
+struct HttpOutcome
+{
+    enum class Kind {
+        Reply,       // an HTTP reply came: `status` and `body` hold it (any status)
+        Unreachable, // the host could not be reached or went silent past the time-out: `detail` says why
+        Malformed,   // an answer came that is not a usable HTTP reply, or its body is over the cap
+        Cancelled,   // the caller's token was cancelled
+    };
+    Kind kind = Kind::Unreachable;
+    int status = 0;
+    QByteArray body;
+    QString detail;
+};
+
+// One HTTP/1.1 exchange as the session sends it.
+struct HttpExchange
+{
+    QUrl url; // http or https
+    QByteArray method; // "GET" carries no body; any other method carries `body`, also when empty
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    double timeout = 0; // seconds the exchange may go without a byte moving either way
+};
+
+// The link's HTTP client on libcurl: one multi handle with its connection cache, driven from the
+// Qt event loop. It follows no redirect, keeps no cookie, asks for no content encoding, never sends
+// a request twice on its own and caps reply bodies at `maxReplyBytes`. A waiting caller is resumed
+// from the event loop, never from inside curl. Main thread only; make it with std::make_shared.
+class HttpSession : public std::enable_shared_from_this<HttpSession>
+{
+public:
+    // Largest reply body read; a larger one counts as malformed and is never held whole.
+    static constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
+
+    HttpSession();
+    ~HttpSession();
+    HttpSession(const HttpSession &) = delete;
+    HttpSession &operator=(const HttpSession &) = delete;
+
+    // Runs one exchange. The session stays alive until it has ended, whoever else lets it go.
+    QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken cancel);
+
+private:
+    struct Multi;
+    std::unique_ptr<Multi> m_multi;
+};

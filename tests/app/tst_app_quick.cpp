@@ -1,0 +1,18 @@
+#include "support/TestSupport.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include "KestrelModules.h"
+
+class AppSetup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { testsupport::clearDefaults(); }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_app_quick, AppSetup)
+#include "tst_app_quick.moc"

@@ -1,0 +1,217 @@
+#include "support/Await.h"
+#include "support/ClientFixture.h"
+
+#include "client/KeyedList.h"
+#include "wire/TodayRecords.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using peer::Outcome;
+
+namespace {
+
+struct Row : wire::Record<Row>
+{
+    QString id;
+    QString title;
+    bool done = false;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{wire::identity("id", &Row::id), wire::field("title", &Row::title),
+                          wire::field("done", &Row::done)};
+    }
+};
+
+// "a b=B c": rows a, b and c, titled after their ids unless a title follows "=".
+QList<Row> rows(const QString &text)
+{
+    QList<Row> list;
+    for (const QString &item : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(u'=');
+        Row row;
+        row.id = parts.first();
+        row.title = parts.last();
+        list.append(row);
+    }
+    return list;
+}
+
+QString text(const QList<Row> &list)
+{
+    QStringList items;
+    for (const Row &row : list)
+        items << (row.title == row.id ? row.id : row.id + u'=' + row.title);
+    return items.join(u' ');
+}
+
+// Every structural signal of a model, in order, as short words.
+class Journal : public QObject
+{
+public:
+    explicit Journal(QAbstractItemModel &model)
+    {
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { note(QStringLiteral("insert %1-%2").arg(first).arg(last)); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { note(QStringLiteral("remove %1-%2").arg(first).arg(last)); });
+        connect(&model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex &, int first, int, const QModelIndex &, int to) {
+                    note(QStringLiteral("move %1->%2").arg(first).arg(to));
+                });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [this, &model](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
+                    QStringList names;
+                    for (int role : roles)
+                        names << QString::fromLatin1(model.roleNames().value(role));
+                    note(QStringLiteral("change %1-%2 %3").arg(top.row()).arg(bottom.row()).arg(names.join(u',')));
+                });
+        connect(&model, &QAbstractItemModel::modelReset, this, [this] { note(QStringLiteral("reset")); });
+        connect(&model, &QAbstractItemModel::layoutChanged, this, [this] { note(QStringLiteral("layout")); });
+    }
+
+    QStringList taken() { return std::exchange(m_entries, {}); }
+
+private:
+    void note(const QString &entry) { m_entries << entry; }
+    QStringList m_entries;
+};
+
+QJsonObject todayFixture()
+{
+    return QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
+}
+
+} // namespace
+
+class KeyedListTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { stop(); }
+
+    void rolesAreTheFields()
+    {
+        KeyedList<Row> list;
+        QCOMPARE(list.roleNames().values().size(), 3);
+        list.setRows(rows("a b=B"));
+        const QHash<int, QByteArray> roles = list.roleNames();
+        QCOMPARE(list.data(list.index(1), roles.key("title")), QVariant("B"));
+        QCOMPARE(list.data(list.index(1), roles.key("done")), QVariant(false));
+        QCOMPARE(list.get(0), (QVariantMap{{"id", "a"}, {"title", "a"}, {"done", false}}));
+        QCOMPARE(list.get(2), QVariantMap());
+        QCOMPARE(list.property("count"), QVariant(2));
+    }
+
+    void aNewListBecomesRowSignals_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("identical") << "a b c" << "a b c" << QStringList();
+        QTest::newRow("empty stays empty") << "" << "" << QStringList();
+        QTest::newRow("one row changed") << "a b c" << "a b=B c" << QStringList{"change 1-1 title"};
+        QTest::newRow("inserted between") << "a c" << "a b c" << QStringList{"insert 1-1"};
+        QTest::newRow("a run appended") << "a" << "a b c" << QStringList{"insert 1-2"};
+        QTest::newRow("removed") << "a b c" << "a c" << QStringList{"remove 1-1"};
+        QTest::newRow("removed apart, from the end") << "a b c d e" << "b d"
+                                                     << QStringList{"remove 4-4", "remove 2-2", "remove 0-0"};
+        QTest::newRow("first to last") << "a b c d" << "b c d a" << QStringList{"move 0->4"};
+        QTest::newRow("last to first") << "a b c d" << "d a b c" << QStringList{"move 3->0"};
+        QTest::newRow("swapped") << "a b" << "b a" << QStringList{"move 0->2"};
+        QTest::newRow("moved and changed") << "a b c" << "c=C a b" << QStringList{"move 2->0", "change 0-0 title"};
+        QTest::newRow("everything replaced") << "a b" << "c d" << QStringList{"remove 0-1", "insert 0-1"};
+        QTest::newRow("removed, moved, inserted")
+            << "a b c d" << "d x a c" << QStringList{"remove 1-1", "move 2->0", "insert 1-1"};
+        QTest::newRow("a repeated identity stays") << "" << "a a=A2 b" << QStringList{"insert 0-2"};
+        QTest::newRow("the repeat goes") << "a a=A2 b" << "a b" << QStringList{"remove 1-1"};
+        QTest::newRow("the first of two goes") << "a=A1 a=A2" << "a=A2"
+                                               << QStringList{"remove 1-1", "change 0-0 title"};
+    }
+
+    void aNewListBecomesRowSignals()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, expected);
+        KeyedList<Row> list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setRows(rows(before));
+        Journal journal(list);
+        QSignalSpy counts(&list, &KeyedListModel::countChanged);
+        list.setRows(rows(after));
+        QCOMPARE(journal.taken(), expected);
+        QCOMPARE(text(list.rows()), text(rows(after)));
+        QCOMPARE(counts.count(), rows(before).size() == rows(after).size() ? 0 : 1);
+    }
+
+    void everyOrderIsReachedByMovesAlone_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("moves"); // the rows outside the longest run kept in order
+        QTest::newRow("reversed") << "f e d c b a" << 5;
+        QTest::newRow("shuffled") << "c a f b e d" << 3;
+        QTest::newRow("pairs swapped") << "b a d c f e" << 3;
+        QTest::newRow("rotated") << "d e f a b c" << 3;
+        QTest::newRow("as it was") << "a b c d e f" << 0;
+    }
+
+    void everyOrderIsReachedByMovesAlone()
+    {
+        QFETCH(QString, after);
+        QFETCH(int, moves);
+        KeyedList<Row> list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setRows(rows("a b c d e f"));
+        Journal journal(list);
+        list.setRows(rows(after));
+        const QStringList changes = journal.taken();
+        QCOMPARE(changes.size(), moves);
+        for (const QString &change : changes)
+            QVERIFY2(change.startsWith(QLatin1String("move")), qPrintable(change));
+        QCOMPARE(text(list.rows()), after);
+    }
+
+    void followsAFeed()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        Feed<TodayDTO> feed("today.get", 60, 5);
+        KeyedList<TaskDTO> tasks(feed, &TodayDTO::tasks);
+        QCOMPARE(tasks.rowCount(), 0); // nothing loaded yet
+        QAbstractItemModelTester tester(&tasks, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Journal journal(tasks);
+
+        testsupport::await(feed.refresh());
+        const qsizetype loaded = todayFixture().value("tasks").toArray().size();
+        QVERIFY(loaded > 2);
+        QCOMPARE(journal.taken(), QStringList{QStringLiteral("insert 0-%1").arg(loaded - 1)});
+
+        // The same reply again changes nothing.
+        testsupport::await(feed.refresh());
+        QCOMPARE(journal.taken(), QStringList());
+
+        // One task renamed in the next reply: one change, of that row's title.
+        QJsonObject today = todayFixture();
+        QJsonArray list = today.value("tasks").toArray();
+        QJsonObject second = list.at(1).toObject();
+        second.insert("title", "Renamed");
+        list.replace(1, second);
+        today.insert("tasks", list);
+        computer->answer("today.get", Outcome::success(today));
+        testsupport::await(feed.refresh());
+        QCOMPARE(journal.taken(), QStringList{"change 1-1 title"});
+        QCOMPARE(tasks.get(1).value("title"), QVariant("Renamed"));
+
+        // A local edit reaches the list as well.
+        feed.adjust([](TodayDTO &value) { value.tasks.first().done = !value.tasks.first().done; });
+        QCOMPARE(journal.taken(), QStringList{"change 0-0 done"});
+    }
+};
+
+QTEST_GUILESS_MAIN(KeyedListTest)
+#include "tst_keyed_list.moc"

@@ -1,0 +1,250 @@
+import QtQuick
+import QtTest
+import Kestrel.Kit
+
+Item {
+    id: root
+    width: 400
+    height: 600
+
+    Component { id: cardComponent; Card {} }
+    Component { id: loadingComponent; Loading {} }
+    Component { id: ringComponent; Ring {} }
+    Component { id: checkComponent; CheckMark {} }
+    Component { id: hintComponent; Hint {} }
+    Component { id: washComponent; PageWash {} }
+    Component { id: glassComponent; GlassCard {} }
+    Component { id: symbolComponent; Symbol {} }
+    Component { id: swatchesComponent; Swatches {} }
+    Component { id: stackComponent; ScreenStack { width: 390; height: 600 } }
+    Component { id: wideComponent; WideButton { width: 300; text: "Scan the code" } }
+    Component { id: stepComponent; StepRow { width: 300 } }
+
+    SignalSpy { id: spy }
+
+    TestCase {
+        name: "ViewKit"
+        when: windowShown
+
+        function cleanup() {
+            AppLook.background = "system";
+            AppLook.accent = "indigo";
+            spy.target = null;
+            spy.signalName = "";
+            spy.clear();
+        }
+
+        function test_cardHeader_data() {
+            return [
+                { tag: "trailing only", props: { trailing: "3 items" }, header: false },
+                { tag: "title only", props: { title: "Today" }, header: true, trailing: false },
+                { tag: "title and trailing", props: { title: "Today", trailing: "3 items" }, header: true, trailing: true },
+                { tag: "empty title", props: { title: "" }, header: true, trailing: false },
+            ];
+        }
+
+        function test_cardHeader(data) {
+            const card = createTemporaryObject(cardComponent, root, data.props);
+            verify(card);
+            compare(findChild(card, "cardHeader").visible, data.header);
+            if (data.header)
+                compare(findChild(card, "cardTrailing").visible, data.trailing);
+        }
+
+        function test_cardTitleIsPlainText() {
+            const card = createTemporaryObject(cardComponent, root, { title: "<b>Mac</b>" });
+            const title = findChild(card, "cardTitle");
+            compare(title.textFormat, Text.PlainText);
+            compare(title.text, "<b>Mac</b>");
+        }
+
+        function test_loading_data() {
+            return [
+                { tag: "no problem", props: {}, spinner: true },
+                { tag: "empty problem", props: { problem: "" }, spinner: false },
+                { tag: "problem", props: { problem: "Can't reach <i>Mac</i>" }, spinner: false },
+            ];
+        }
+
+        function test_loading(data) {
+            const loading = createTemporaryObject(loadingComponent, root, data.props);
+            compare(findChild(loading, "loadingSpinner").visible, data.spinner);
+            const notice = findChild(loading, "loadingHint");
+            compare(notice.visible, !data.spinner);
+            if (!data.spinner) {
+                compare(findChild(notice, "hintTitle").text, "Not connected");
+                compare(findChild(notice, "hintMessage").text, data.props.problem);
+                compare(findChild(notice, "hintMessage").textFormat, Text.PlainText);
+                compare(findChild(notice, "hintSymbol").name, "wifi.exclamationmark");
+            }
+        }
+
+        function test_ring_data() {
+            return [
+                { tag: "below 0", progress: -0.5, amount: 0, arc: false },
+                { tag: "above 1", progress: 1.7, amount: 1, arc: true },
+                { tag: "quarter", progress: 0.25, amount: 0.25, arc: true },
+                { tag: "not a number", progress: NaN, amount: 0, arc: false },
+            ];
+        }
+
+        function test_ring(data) {
+            const ring = createTemporaryObject(ringComponent, root, { width: 60, height: 60, lineWidth: 8 });
+            ring.progress = data.progress;
+            compare(ring.amount, data.amount);
+            tryCompare(ring, "shown", data.amount);
+            compare(findChild(ring, "ringArc").visible, data.arc);
+            compare(ring.radius, 26);
+        }
+
+        function test_checkMark() {
+            const mark = createTemporaryObject(checkComponent, root, { size: 50, color: "red" });
+            compare(findChild(mark, "checkFill").visible, false);
+            compare(findChild(mark, "checkOutline").border.color, Qt.rgba(KitPalette.secondary.r, KitPalette.secondary.g,
+                                                                           KitPalette.secondary.b, KitPalette.secondary.a * 0.5));
+            mark.isOn = true;
+            compare(findChild(mark, "checkFill").visible, true);
+            compare(findChild(mark, "checkOutline").border.color, Qt.color("red"));
+            const symbol = findChild(mark, "checkSymbol");
+            compare(symbol.font.pixelSize, 24);
+            compare(symbol.color, Qt.color("white"));
+            compare(symbol.text, Symbols.glyph("checkmark"));
+        }
+
+        function test_pageWash_data() {
+            return [
+                { tag: "quill", background: "quill", wash: true, color: "#061019" },
+                { tag: "white", background: "white", wash: false, color: "#ffffff" },
+                { tag: "system", background: "system", wash: false, color: KitPalette.groupedBackground },
+            ];
+        }
+
+        function test_pageWash(data) {
+            const wash = createTemporaryObject(washComponent, root, { width: 100, height: 100 });
+            AppLook.background = data.background;
+            compare(findChild(wash, "quillWash").visible, data.wash);
+            compare(findChild(wash, "pageColor").color, Qt.color(data.color));
+            if (data.background === "system")
+                compare(LookStore.background, undefined);
+            else
+                compare(LookStore.background.id, data.background);
+        }
+
+        function test_quillLookAppliesOnceFromQml() {
+            QuillLook.applyOnce();
+            compare(AppLook.background, "quill");
+            compare(AppLook.accent, "cyan");
+            AppLook.background = "white";
+            QuillLook.applyOnce();
+            compare(AppLook.background, "white");
+        }
+
+        function test_glassCard_data() {
+            return [
+                { tag: "quill", background: "quill", color: Qt.rgba(1, 1, 1, 0.08) },
+                { tag: "sand", background: "sand", color: Qt.rgba(0, 0, 0, 0.05) },
+                { tag: "system", background: "system", color: KitPalette.secondaryGroupedBackground },
+            ];
+        }
+
+        function test_glassCard(data) {
+            const card = createTemporaryObject(glassComponent, root);
+            AppLook.background = data.background;
+            fuzzyCompare(card.color.a, data.color.a, 0.01);
+            fuzzyCompare(card.color.r, data.color.r, 0.01);
+            fuzzyCompare(card.color.b, data.color.b, 0.01);
+        }
+
+        function test_symbol() {
+            const known = createTemporaryObject(symbolComponent, root, { name: "qrcode" });
+            compare(known.text, Symbols.glyph("qrcode"));
+            verify(known.text !== Symbols.glyph(""));
+            compare(known.textFormat, Text.PlainText);
+            const unknown = createTemporaryObject(symbolComponent, root, { name: "no.such.symbol" });
+            compare(unknown.text, Symbols.glyph(""));
+            tryCompare(unknown.font, "family", Symbols.fontFamily);
+        }
+
+        function test_swatches() {
+            const row = createTemporaryObject(swatchesComponent, root,
+                                              { width: 400, list: LookColors.backgrounds, selected: "navy" });
+            compare(row.list.length, 14);
+            const navy = findChild(row, "swatch-navy");
+            verify(navy);
+            compare(findChild(navy, "check").visible, true);
+            compare(findChild(findChild(row, "swatch-quill"), "check").visible, false);
+            spy.signalName = "picked";
+            spy.target = row;
+            mouseClick(navy);
+            compare(spy.count, 1);
+            compare(spy.signalArguments[0][0], "navy");
+        }
+
+        function test_screenStack() {
+            const stack = createTemporaryObject(stackComponent, root, { root: "more" });
+            const first = stack.current;
+            compare(stack.depth, 1);
+            compare(first.title, "More");
+            compare(first.stack, stack);
+            compare(findChild(stack, "stackBar").visible, false);
+
+            const settings = stack.open("settings");
+            compare(stack.depth, 2);
+            compare(settings.title, "Settings");
+            compare(settings.stack, stack);
+            compare(findChild(stack, "stackBar").visible, true);
+            compare(findChild(stack, "stackTitle").text, "Settings");
+            compare(findChild(stack, "stackBackTitle").text, "More");
+            // A covered screen is hidden, so its polling stops.
+            tryCompare(first, "visible", false);
+
+            // A title from the opener wins over the table's.
+            const folder = stack.open("hubFolder", { title: "Out & <b>About</b>" });
+            compare(folder.title, "Out & <b>About</b>");
+            compare(findChild(stack, "stackTitle").textFormat, Text.PlainText);
+            tryCompare(findChild(stack, "stackViews"), "busy", false);
+
+            mouseClick(findChild(stack, "stackBack"));
+            tryCompare(stack, "depth", 2);
+            compare(findChild(stack, "stackTitle").text, "Settings");
+            stack.back();
+            tryCompare(stack, "depth", 1);
+            tryCompare(first, "visible", true);
+            compare(findChild(stack, "stackBar").visible, false);
+            stack.back();
+            compare(stack.depth, 1);
+        }
+
+        function test_wideButton_data() {
+            return [
+                { tag: "prominent on a dark accent", accent: "indigo", prominent: true },
+                { tag: "prominent on a light accent", accent: "yellow", prominent: true },
+                { tag: "plain", accent: "yellow", prominent: false },
+            ];
+        }
+
+        function test_wideButton(data) {
+            AppLook.accent = data.accent;
+            const button = createTemporaryObject(wideComponent, root, { prominent: data.prominent, symbol: "qrcode" });
+            compare(button.labelColor, data.prominent ? LookStore.onAccent : LookStore.accentColor);
+            const label = findChild(button, "wideButtonText");
+            compare(label.text, "Scan the code");
+            compare(label.color, button.labelColor);
+            spy.signalName = "clicked";
+            spy.target = button;
+            mouseClick(button);
+            compare(spy.count, 1);
+            button.enabled = false;
+            mouseClick(button);
+            compare(spy.count, 1);
+            verify(button.opacity < 1);
+        }
+
+        function test_stepRow() {
+            const step = createTemporaryObject(stepComponent, root, { number: 2, text: "Choose <i>Pair</i>." });
+            const text = findChild(step, "stepText");
+            compare(text.text, "Choose <i>Pair</i>.");
+            compare(text.textFormat, Text.PlainText);
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#include "support/TestSupport.h"
+
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Kestrel_KitPlugin)
+
+class KitSetup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() { testsupport::clearDefaults(); }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_kit_quick, KitSetup)
+#include "tst_kit_quick.moc"

@@ -1,0 +1,434 @@
+#include "kit/AppLook.h"
+#include "kit/LookColors.h"
+#include "kit/LookStore.h"
+#include "kit/Palette.h"
+#include "kit/QuillLook.h"
+#include "kit/SwatchModel.h"
+#include "kit/WashGrid.h"
+#include "platform/Defaults.h"
+#include "support/RecordingHaptics.h"
+#include "support/TestSupport.h"
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+struct AppLookTestAccess
+{
+    static std::unique_ptr<AppLook> make() { return std::unique_ptr<AppLook>(new AppLook); }
+};
+
+namespace {
+
+void store(const QString &key, const QString &value)
+{
+    if (!value.isNull())
+        platform::standardDefaults()->setValue(key, value);
+}
+
+QString stored(const QString &key)
+{
+    return platform::standardDefaults()->value(key).toString();
+}
+
+QColor rgba(quint32 hex, qreal alpha = 1)
+{
+    QColor color = colorFromHex(hex);
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// Every background swatch but "system", which follows the system, named by its id.
+void addBackgrounds()
+{
+    QTest::addColumn<Swatch>("swatch");
+    for (const Swatch &swatch : LookColors::backgrounds()) {
+        if (swatch.id != QLatin1String("system"))
+            QTest::newRow(qPrintable(swatch.id)) << swatch;
+    }
+}
+
+// Every accent swatch, named by its id.
+void addAccents()
+{
+    QTest::addColumn<Swatch>("swatch");
+    for (const Swatch &swatch : LookColors::accents())
+        QTest::newRow(qPrintable(swatch.id)) << swatch;
+}
+
+} // namespace
+
+class LookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testsupport::clearDefaults(); }
+
+    void swatchIdsAreUnique()
+    {
+        for (const QList<Swatch> *table : {&LookColors::backgrounds(), &LookColors::accents()}) {
+            QSet<QString> ids;
+            for (const Swatch &swatch : *table)
+                ids.insert(swatch.id);
+            QCOMPARE(ids.size(), table->size());
+        }
+        // The system row comes first: it is the first circle of the background row.
+        QCOMPARE(LookColors::backgrounds().first().id, "system");
+    }
+
+    void everyBackgroundResolves_data() { addBackgrounds(); }
+
+    void everyBackgroundResolves()
+    {
+        QFETCH(Swatch, swatch);
+        store(AppLook::backgroundKey, swatch.id);
+        QCOMPARE(LookStore::background(), std::optional<Swatch>(swatch));
+        QCOMPARE(LookStore::pageColor(), swatch.color());
+        QCOMPARE(LookStore::showsQuillWash(), swatch.id == QLatin1String("quill"));
+    }
+
+    void everyAccentResolves_data() { addAccents(); }
+
+    void everyAccentResolves()
+    {
+        QFETCH(Swatch, swatch);
+        store(AppLook::accentKey, swatch.id);
+        QCOMPARE(LookStore::accentColor(), swatch.color());
+        QCOMPARE(LookStore::onAccent(), textOn(swatch.color()));
+    }
+
+    void theSchemeFollowsTheSwatch_data() { addBackgrounds(); }
+
+    void theSchemeFollowsTheSwatch()
+    {
+        QFETCH(Swatch, swatch);
+        store(AppLook::backgroundKey, swatch.id);
+        QCOMPARE(LookStore::colorScheme(), swatch.dark ? "dark" : "light");
+        QCOMPARE(Palette::darkScheme(), swatch.dark);
+        // Text in the primary colour reads on the page.
+        QVERIFY(contrastRatio(Palette::primary(), swatch.color()) >= 7);
+        for (const ColorPair pair : {Palette::goodPair, Palette::emberPair, Palette::warnPair, Palette::waterPair,
+                                     Palette::coffeePair})
+            QCOMPARE(Palette::pick(pair), colorFromHex(swatch.dark ? pair.dark : pair.light));
+    }
+
+    void contrastRatios()
+    {
+        const QColor white(Qt::white);
+        const QColor black(Qt::black);
+        QCOMPARE(contrastRatio(white, black), 21.0);
+        QCOMPARE(contrastRatio(black, white), 21.0);
+        QCOMPARE(contrastRatio(colorFromHex(0x7C7CF2), colorFromHex(0x7C7CF2)), 1.0);
+        // Grey 0x767676 is the lightest that keeps 4.5:1 on white.
+        QVERIFY(qAbs(contrastRatio(colorFromHex(0x767676), white) - 4.54) < 0.01);
+        QVERIFY(contrastRatio(colorFromHex(0x777777), white) < 4.5);
+    }
+
+    void textOnEveryAccentIsReadable_data() { addAccents(); }
+
+    void textOnEveryAccentIsReadable()
+    {
+        QFETCH(Swatch, swatch);
+        const QColor text = textOn(swatch.color());
+        QVERIFY2(contrastRatio(text, swatch.color()) >= 3,
+                 qPrintable(QStringLiteral("%1 on %2").arg(text.name(), swatch.color().name())));
+    }
+
+    void textOnPrefersWhite_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<bool>("white");
+        QTest::newRow("black") << QColor(Qt::black) << true;
+        QTest::newRow("indigo") << colorFromHex(0x7C7CF2) << true;
+        QTest::newRow("white") << QColor(Qt::white) << false;
+        QTest::newRow("cyan") << colorFromHex(0x4FD8F5) << false;
+    }
+
+    void textOnPrefersWhite()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(bool, white);
+        QCOMPARE(textOn(fill) == QColor(Qt::white), white);
+    }
+
+    void swatchColourAndEquality()
+    {
+        const Swatch cyan{"cyan", "Quill cyan", 0x4FD8F5, false};
+        QCOMPARE(cyan.color(), QColor::fromRgb(79, 216, 245));
+        QCOMPARE(cyan.color().alphaF(), 1.0f);
+        QCOMPARE(QuillLook::cyan(), cyan.color());
+        Swatch other = cyan;
+        QVERIFY(other == cyan);
+        QCOMPARE(qHash(other), qHash(cyan));
+        other.dark = true;
+        QVERIFY(!(other == cyan));
+    }
+
+    void appLookReadsWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing stored") << QString() << QString() << QString()
+                                        << QStringList{"system", "indigo", ""};
+        QTest::newRow("stored") << "navy" << "red" << "Ada" << QStringList{"navy", "red", "Ada"};
+    }
+
+    void appLookReadsWhatIsStored()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, accent);
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        store(AppLook::backgroundKey, background);
+        store(AppLook::accentKey, accent);
+        store(AppLook::nameKey, name);
+        const auto look = AppLookTestAccess::make();
+        QCOMPARE((QStringList{look->background(), look->accent(), look->name()}), expected);
+        QCOMPARE(look->version(), 0);
+    }
+
+    void everyAssignmentIsStoredAndRaisesTheVersion()
+    {
+        const auto look = AppLookTestAccess::make();
+        QSignalSpy backgrounds(look.get(), &AppLook::backgroundChanged);
+        QSignalSpy versions(look.get(), &AppLook::versionChanged);
+        QString storedWhenAnnounced;
+        connect(look.get(), &AppLook::backgroundChanged, this,
+                [&] { storedWhenAnnounced = stored(AppLook::backgroundKey); });
+
+        look->setBackground("sand");
+        QCOMPARE(stored(AppLook::backgroundKey), "sand");
+        QCOMPARE(storedWhenAnnounced, "sand");
+        QCOMPARE(look->version(), 1);
+
+        look->setBackground("sand");
+        QCOMPARE(look->version(), 2);
+        QCOMPARE(backgrounds.size(), 1);
+        QCOMPARE(versions.size(), 2);
+
+        look->setAccent("teal");
+        look->setName("Ada");
+        QCOMPARE(stored(AppLook::accentKey), "teal");
+        QCOMPARE(stored(AppLook::nameKey), "Ada");
+        QCOMPARE(look->version(), 4);
+    }
+
+    void lookStoreBackground_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("swatch"); // empty: absent
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("wash");
+        QTest::newRow("nothing stored") << QString() << "" << "" << false;
+        QTest::newRow("system") << "system" << "" << "" << false;
+        QTest::newRow("no such row") << "tartan" << "" << "" << false;
+        QTest::newRow("quill") << "quill" << "quill" << "dark" << true;
+        QTest::newRow("white") << "white" << "white" << "light" << false;
+        QTest::newRow("graphite") << "graphite" << "graphite" << "dark" << false;
+    }
+
+    void lookStoreBackground()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, swatch);
+        QFETCH(QString, scheme);
+        QFETCH(bool, wash);
+        store(AppLook::backgroundKey, stored);
+        const std::optional<Swatch> background = LookStore::background();
+        QCOMPARE(background ? background->id : QString(""), swatch);
+        QCOMPARE(LookStore::colorScheme(), scheme);
+        QCOMPARE(LookStore::showsQuillWash(), wash);
+        QCOMPARE(LookStore::pageColor(), background ? background->color() : Palette::groupedBackground());
+    }
+
+    void lookStoreAccent_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<quint32>("hex");
+        QTest::newRow("nothing stored") << QString() << 0x7C7CF2u;
+        QTest::newRow("red") << "red" << 0xE5484Du;
+        QTest::newRow("cyan") << "cyan" << 0x4FD8F5u;
+        QTest::newRow("no such row") << "tartan" << 0x4FD8F5u;
+    }
+
+    void lookStoreAccent()
+    {
+        QFETCH(QString, stored);
+        QFETCH(quint32, hex);
+        store(AppLook::accentKey, stored);
+        QCOMPARE(LookStore::accentColor(), colorFromHex(hex));
+    }
+
+    void lookStoreReadsTheStoreNotTheLookObject()
+    {
+        AppLook::shared().setBackground("navy");
+        platform::standardDefaults()->setValue(AppLook::backgroundKey, "mint");
+        QCOMPARE(LookStore::background()->id, "mint");
+        QCOMPARE(AppLook::shared().background(), "navy");
+    }
+
+    void lookStoreAnnouncesEveryLookChange()
+    {
+        LookStore lookStore;
+        Palette palette;
+        QSignalSpy storeChanged(&lookStore, &LookStore::changed);
+        QSignalSpy paletteChanged(&palette, &Palette::changed);
+        AppLook::shared().setAccent("blue");
+        QCOMPARE(storeChanged.size(), 1);
+        QCOMPARE(paletteChanged.size(), 1);
+        QCOMPARE(lookStore.property("accentColor").value<QColor>(), colorFromHex(0x2F80ED));
+    }
+
+    void cardFillFollowsTheBackground_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("quill") << "quill" << rgba(0xFFFFFF, 0.08);
+        QTest::newRow("sand") << "sand" << rgba(0x000000, 0.05);
+        QTest::newRow("system") << "system" << Palette::secondaryGroupedBackground();
+    }
+
+    void cardFillFollowsTheBackground()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QColor, fill);
+        store(AppLook::backgroundKey, stored);
+        QCOMPARE(LookStore::cardFill(), fill);
+    }
+
+    void paletteFollowsTheScheme_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("system follows the light test palette") << "system" << false;
+        QTest::newRow("dark swatch") << "quill" << true;
+        QTest::newRow("light swatch") << "sky" << false;
+    }
+
+    void paletteFollowsTheScheme()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, dark);
+        store(AppLook::backgroundKey, stored);
+        QCOMPARE(Palette::darkScheme(), dark);
+        QCOMPARE(Palette::primary(), dark ? QColor(Qt::white) : QColor(Qt::black));
+        // Track and hairline are faint shades of the primary colour, the track the stronger.
+        for (const QColor &shade : {Palette::track(), Palette::hairline()}) {
+            QCOMPARE(shade.rgb(), Palette::primary().rgb());
+            QVERIFY(shade.alphaF() > 0 && shade.alphaF() < 0.25f);
+        }
+        QVERIFY(Palette::track().alphaF() > Palette::hairline().alphaF());
+    }
+
+    void quillLookAppliesOnce()
+    {
+        AppLook &look = AppLook::shared();
+        look.setBackground("white");
+        look.setAccent("red");
+        const int before = look.version();
+
+        QuillLook::applyOnce();
+        QCOMPARE(stored(AppLook::backgroundKey), "quill");
+        QCOMPARE(stored(AppLook::accentKey), "cyan");
+        QCOMPARE(platform::standardDefaults()->value(QuillLook::appliedKey).toBool(), true);
+        QCOMPARE(look.background(), "quill");
+        QCOMPARE(look.version(), before + 2);
+
+        look.setBackground("sand");
+        QuillLook::applyOnce();
+        QCOMPARE(stored(AppLook::backgroundKey), "sand");
+        QCOMPARE(look.version(), before + 3);
+    }
+
+    void checkMarkColour_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("white");
+        for (const QString id : {"system", "quill", "black", "graphite", "navy", "forest", "plum", "maroon", "slate",
+                                 "indigo", "blue", "teal", "green", "orange", "red", "pink", "purple", "mono"})
+            QTest::newRow(qPrintable(id)) << id << true;
+        for (const QString id : {"white", "sand", "mint", "sky", "blush", "cyan", "yellow"})
+            QTest::newRow(qPrintable(id)) << id << false;
+    }
+
+    void checkMarkColour()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, white);
+        const Swatch *swatch = LookColors::find(LookColors::backgrounds(), id);
+        if (!swatch)
+            swatch = LookColors::find(LookColors::accents(), id);
+        QVERIFY(swatch);
+        QCOMPARE(SwatchModel::checkColor(*swatch), white ? QColor(Qt::white) : QColor(Qt::black));
+    }
+
+    void onlyTheSelectedSwatchIsMarked_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("system") << "system" << QStringList{"system"};
+        QTest::newRow("navy") << "navy" << QStringList{"navy"};
+        QTest::newRow("no such row") << "tartan" << QStringList{};
+    }
+
+    void onlyTheSelectedSwatchIsMarked()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QStringList, marked);
+        SwatchModel model;
+        model.setProperty("list", LookColors::toVariantList(LookColors::backgrounds()));
+        model.setSelected(selected);
+        QCOMPARE(model.rowCount(), 14);
+        QStringList found;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            if (model.data(index, SwatchModel::CheckedRole).toBool())
+                found << model.data(index, SwatchModel::SwatchIdRole).toString();
+        }
+        QCOMPARE(found, marked);
+    }
+
+    void pickingPlaysALightImpactThenReportsTheId()
+    {
+        RecordingHaptics haptics;
+        SwatchModel model;
+        model.setSwatches(LookColors::accents());
+        QStringList playedWhenPicked;
+        QString picked;
+        connect(&model, &SwatchModel::picked, this, [&](const QString &id) {
+            playedWhenPicked = haptics.played;
+            picked = id;
+        });
+        model.pick(2);
+        QCOMPARE(picked, "blue");
+        QCOMPARE(playedWhenPicked, QStringList{"impact:light"});
+        model.pick(99);
+        QCOMPARE(haptics.played.size(), 1);
+    }
+
+    void washGridLines_data()
+    {
+        QTest::addColumn<qreal>("extent");
+        QTest::addColumn<QList<qreal>>("lines");
+        QTest::newRow("100") << 100.0 << QList<qreal>{0, 34, 68};
+        QTest::newRow("102 is a multiple") << 102.0 << QList<qreal>{0, 34, 68, 102};
+        QTest::newRow("under one pitch") << 33.9 << QList<qreal>{0};
+        QTest::newRow("empty") << 0.0 << QList<qreal>{0};
+        QTest::newRow("negative") << -5.0 << QList<qreal>{};
+    }
+
+    void washGridLines()
+    {
+        QFETCH(qreal, extent);
+        QFETCH(QList<qreal>, lines);
+        QCOMPARE(WashGrid::lines(extent), lines);
+    }
+};
+
+QTEST_MAIN(LookTest)
+#include "tst_look.moc"

@@ -1,0 +1,74 @@
+#include "kit/Symbols.h"
+
+#include <QFile>
+#include <QRawFont>
+#include <QSet>
+#include <QtTest>
+
+class SymbolsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QFile file(Symbols::fontSource().toString().mid(3)); // "qrc:/x" -> ":/x"
+        QVERIFY2(file.open(QIODevice::ReadOnly), "the icon font is compiled into the program");
+        font.loadFromData(file.readAll(), 16, QFont::PreferDefaultHinting);
+        QVERIFY(font.isValid());
+        QCOMPARE(font.familyName(), Symbols::fontFamily());
+    }
+
+    void everyGlyphIsInTheFont()
+    {
+        const QStringList names = SymbolTable::names();
+        QVERIFY(names.size() > 100);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        for (const QString &name : names) {
+            const char32_t point = SymbolTable::codepoint(name);
+            QVERIFY2(font.supportsCharacter(point), qPrintable(name));
+            QVERIFY2(point != SymbolTable::placeholder, qPrintable(name));
+        }
+        QVERIFY(font.supportsCharacter(SymbolTable::placeholder));
+    }
+
+    void theShellsNamesAreKnown_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"checkmark", "wifi.exclamationmark", "lock.slash.fill", "sun.horizon.fill",
+                                 "circle.hexagongrid.circle.fill", "desktopcomputer", "pc", "music.note",
+                                 "ellipsis.circle.fill", "qrcode.viewfinder", "qrcode", "camera",
+                                 "exclamationmark.triangle.fill", "gearshape.fill", "envelope.fill"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void theShellsNamesAreKnown()
+    {
+        QFETCH(QString, name);
+        QVERIFY(SymbolTable::contains(name));
+    }
+
+    void unknownNamesDrawThePlaceholder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("unknown") << "no.such.symbol";
+        QTest::newRow("other case") << "Checkmark";
+        QTest::newRow("markup") << "<b>checkmark</b>";
+    }
+
+    void unknownNamesDrawThePlaceholder()
+    {
+        QFETCH(QString, name);
+        QVERIFY(!SymbolTable::contains(name));
+        QCOMPARE(SymbolTable::codepoint(name), SymbolTable::placeholder);
+        Symbols symbols;
+        QCOMPARE(symbols.glyph(name), QString::fromUcs4(&SymbolTable::placeholder, 1));
+    }
+
+private:
+    QRawFont font;
+};
+
+QTEST_MAIN(SymbolsTest)
+#include "tst_symbols.moc"

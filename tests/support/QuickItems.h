@@ -1,0 +1,29 @@
+#pragma once
+
+// For tests that drive QML views: finding their items by object name and clicking them.
+
+#include <QString>
+#include <QStringList>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace testsupport {
+
+// The first item named `name` at or under `item`. It walks the item tree, because delegates and
+// loaded items are not always QObject children of what shows them.
+QQuickItem *findItem(QQuickItem *item, const QString &name);
+
+// The item named `name` in `window` while it is visible, else nullptr.
+QQuickItem *shownItem(QQuickWindow *window, const QString &name);
+
+// The texts of the items under `item` named `name`, in tree order.
+QStringList texts(QQuickItem *item, const QString &name);
+
+// A left click at the middle of `item`, in the window that shows it.
+void click(QQuickItem *item);
+
+// Saves what `window` shows as `path`, for a person to look at; false when that fails.
+bool screenshot(QQuickWindow *window, const QString &path);
+
+} // namespace testsupport
