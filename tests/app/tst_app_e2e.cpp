@@ -1,10 +1,16 @@
 // The program's own window, offscreen, paired with the test computer by pasting its code.
 
 #include "support/ClientFixture.h"
+#include "support/FakeAudioInput.h"
+#include "support/FakeAudioSession.h"
+#include "support/FakePermissions.h"
 #include "support/FakeCameraAccess.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/FakeSpeechRecognizers.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
+#include "assistant/Speaker.h"
 #include "platform/ScenePhase.h"
 
 #include <QClipboard>
@@ -46,6 +52,13 @@ private slots:
         // The program's own phase, from its windows, as main() puts it in place.
         platform::DesktopScenePhase phase;
         const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,9 +1,16 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
+#include "support/FakeAudioInput.h"
+#include "support/FakeScenePhase.h"
+#include "support/MemorySecretStore.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/FakeSpeechRecognizers.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include "app/MainTabsModel.h"
+#include "assistant/Speaker.h"
+#include "client/LinkClient.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -21,6 +28,15 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
+    // What the screens take from the program: in the background, so none polls.
+    FakeScenePhase phase{platform::ScenePhase::Phase::Background};
+    LinkClient client{std::make_shared<MemorySecretStore>()};
+    const LinkClient::Scope clientInPlace{client};
+    FakeAudioInputs microphones;
+    FakeSpeechRecognizers recognizers;
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
     QQmlEngine engine;
     QQuickWindow window;
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // A microphone that hears what the test gives it. `calls` records what it was asked ("tap:1024",
 // "untap", "start", "stop").
 class FakeAudioInput final : public AudioInput
@@ -55,4 +57,22 @@ public:
 private:
     Tap m_tap;
     bool m_running = false;
+};
+
+// Microphones for whoever asks, each a FakeAudioInput; in place for its lifetime. `opened` holds
+// the last one handed out (owned by whoever asked).
+class FakeAudioInputs final : public AudioInputs
+{
+public:
+    std::unique_ptr<AudioInput> open() override
+    {
+        auto input = std::make_unique<FakeAudioInput>();
+        opened = input.get();
+        return input;
+    }
+
+    FakeAudioInput *opened = nullptr;
+
+private:
+    const AudioInputs::Scope m_inPlace{*this};
 };
