@@ -38,7 +38,25 @@ void FeedBase::stop()
 
 void FeedBase::reload()
 {
-    refresh();
+    if (m_reloading)
+        return;
+    setReloading(true);
+    reloadOnce(QPointer<FeedBase>(this));
+}
+
+QCoro::Task<void> FeedBase::reloadOnce(QPointer<FeedBase> feed)
+{
+    co_await feed->refresh();
+    if (feed)
+        feed->setReloading(false);
+}
+
+void FeedBase::setReloading(bool reloading)
+{
+    if (m_reloading == reloading)
+        return;
+    m_reloading = reloading;
+    emit reloadingChanged();
 }
 
 QCoro::Task<void> FeedBase::refresh()

@@ -26,6 +26,7 @@ class FeedBase : public QObject
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
     Q_PROPERTY(QVariant notice READ noticeVariant NOTIFY noticeChanged)
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
+    Q_PROPERTY(bool reloading READ isReloading NOTIFY reloadingChanged)
 
 public:
     // Never sleeps less than this between two refreshes.
@@ -38,13 +39,15 @@ public:
     const std::optional<QString> &notice() const { return m_notice; }
     bool hasLoaded() const { return m_hasLoaded; }
     bool isPolling() const { return m_loop.has_value(); }
+    bool isReloading() const { return m_reloading; }
 
     // Starts polling: the first refresh at once, then one refresh after another with the sleep
     // time between them. Does nothing while already polling.
     Q_INVOKABLE void start();
     // Stops polling; a refresh in flight is cancelled and changes nothing.
     Q_INVOKABLE void stop();
-    // One refresh, as the user's pull asks for it.
+    // One refresh, as the user's pull asks for it: `reloading` holds until that refresh ends, so
+    // the pull's indicator can stay as long. A pull while one runs adds nothing.
     Q_INVOKABLE void reload();
     // The alert of a failed action was dismissed.
     Q_INVOKABLE void clearNotice();
@@ -63,6 +66,7 @@ signals:
     void problemChanged();
     void noticeChanged();
     void hasLoadedChanged();
+    void reloadingChanged();
 
 protected:
     virtual QCoro::Task<void> refreshWith(CancelToken cancel) = 0;
@@ -87,6 +91,8 @@ protected:
 private:
     static QCoro::Task<void> loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, Sleeper sleeper,
                                   CancelToken cancel);
+    static QCoro::Task<void> reloadOnce(QPointer<FeedBase> feed);
+    void setReloading(bool reloading);
     QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
     QVariant noticeVariant() const { return m_notice ? QVariant(*m_notice) : QVariant(); }
 
@@ -99,6 +105,7 @@ private:
     std::optional<QString> m_problem;
     std::optional<QString> m_notice;
     bool m_hasLoaded = false;
+    bool m_reloading = false;
 };
 
 template<class T>

@@ -25,10 +25,10 @@ std::optional<LinkEndpoint> readStoredEndpoint()
     return wire::tryDecode<LinkEndpoint>(stored.toByteArray());
 }
 
-QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session)
+QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session, CancelToken cancel)
 {
     try {
-        co_await session->call(QStringLiteral("pair.forget"), {}, 5, QDateTime::currentDateTimeUtc(), CancelToken());
+        co_await session->call(QStringLiteral("pair.forget"), {}, 5, QDateTime::currentDateTimeUtc(), cancel);
     } catch (...) {
         // Unpairing never waits for the computer, nor depends on it.
     }
@@ -52,6 +52,11 @@ LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *
           std::make_shared<HttpTransport>(HttpTransport::makeSession()), m_keychain))
 {
     restore();
+}
+
+LinkClient::~LinkClient()
+{
+    m_life.cancel();
 }
 
 QString LinkClient::macName() const
@@ -132,7 +137,7 @@ QCoro::Task<void> LinkClient::pair(QString code)
     JSONValue confirmed;
     try {
         confirmed = co_await session->call(QStringLiteral("pair.confirm"), params, 12,
-                                           QDateTime::currentDateTimeUtc(), CancelToken());
+                                           QDateTime::currentDateTimeUtc(), m_life);
     } catch (const LinkFailure &failure) {
         if (failure.kind() == LinkFailure::Case::Refused)
             throw LinkFailure::rejected(codeExpired);
@@ -179,7 +184,7 @@ void LinkClient::unpair()
     if (m_session) {
         // Tell the computer, without waiting and whatever it answers; the old session still
         // holds the key for it.
-        tellForgotten(m_session);
+        tellForgotten(m_session, m_life);
     }
     const std::optional<LinkEndpoint> old = m_endpoint;
     const quint64 generation = ++m_generation;

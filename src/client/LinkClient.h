@@ -48,6 +48,8 @@ public:
     static LinkClient *create(QQmlEngine *, QJSEngine *);
 
     explicit LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
+    // Cancels every call still under way (the program's client lives as long as the program).
+    ~LinkClient() override;
 
     // True until the stored pairing has been read back at start (the keychain answers later).
     bool isRestoring() const { return m_restoring; }
@@ -117,6 +119,7 @@ private:
     // another (PairingGuard).
     quint64 m_generation = 0;
     RouteKeeper m_routes{*this};
+    CancelToken m_life;
 };
 
 template<class T>
@@ -128,9 +131,12 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
         throw LinkFailure::refused();
     // What a call learns is kept only while the pairing it began under is still the one in force.
     const PairingGuard pairing(*this);
+    // Cancelled by the caller, and with the client.
+    const CancelToken bound = cancel.child();
+    const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     JSONValue result;
     try {
-        result = co_await session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), cancel);
+        result = co_await session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);

@@ -137,12 +137,12 @@ QCoro::Task<bool> RouteKeeper::addAnsweringHost(QString host, PairingGuard pairi
     LinkEndpoint probed = *client.m_endpoint;
     probed.hosts = {host};
     auto probe = std::make_shared<LinkSession>(probed, *key, client.m_transport);
-    const auto found = co_await pairing(probe->findHost(LinkSession::probeTimeout, CancelToken()));
+    const auto found = co_await pairing(probe->findHost(LinkSession::probeTimeout, client.m_life));
     if (!found)
         co_return false;
     try {
         auto answer = probe->call(anywhereHosts, {}, LinkSession::probeTimeout, QDateTime::currentDateTimeUtc(),
-                                  CancelToken());
+                                  client.m_life);
         co_await pairing(std::move(answer));
     } catch (const LinkFailure &failure) {
         if (!answeredSealed(failure))

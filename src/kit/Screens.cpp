@@ -23,7 +23,7 @@ constexpr char computerName[] = "%computer";
 // the screen (a folder's name, a parcel's).
 constexpr Entry table[] = {
     // The tabs, in the tab bar's order (MainTabsModel).
-    {"today", nullptr, "Today", "sun.horizon.fill"},
+    {"today", "Kestrel/Today/TodayScreen.qml", "Today", "sun.horizon.fill"},
     {"assistant", "Kestrel/Assistant/AssistantScreen.qml", assistantName, "circle.hexagongrid.circle.fill"},
     {"computer", nullptr, computerName, computerName},
     {"music", nullptr, "Music", "music.note"},

@@ -32,6 +32,7 @@ constexpr Entry table[] = {
     {"bell.fill",                               0xF09A}, // bell
     {"bell.slash.fill",                         0xF09B}, // bell-off
     {"blinds.horizontal.closed",                0xF0AC}, // blinds
+    {"book",                                    0xF0BE}, // book-open-variant
     {"box.truck.fill",                          0xF53D}, // truck
     {"bubble.left.and.text.bubble.right.fill",  0xF28C}, // forum
     {"building.2.fill",                         0xF1D7}, // domain
@@ -92,6 +93,7 @@ constexpr Entry table[] = {
     {"eye",                                     0xF208}, // eye
     {"fan.ceiling.fill",                        0xF210}, // fan
     {"fan.fill",                                0xF210}, // fan
+    {"figure.flexibility",                      0xF64C}, // human-handsup
     {"figure.walk",                             0xF583}, // walk
     {"flame.fill",                              0xF238}, // fire
     {"forward.fill",                            0xF211}, // fast-forward

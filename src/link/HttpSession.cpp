@@ -499,12 +499,31 @@ struct HttpSession::Multi
     }
 };
 
+namespace {
+int live = 0;
+
+// Counts one exchange for its whole life, whichever way it ends.
+struct LiveExchange
+{
+    LiveExchange() { ++live; }
+    ~LiveExchange() { --live; }
+    LiveExchange(const LiveExchange &) = delete;
+    LiveExchange &operator=(const LiveExchange &) = delete;
+};
+} // namespace
+
 HttpSession::HttpSession() : m_multi(std::make_unique<Multi>()) {}
+
+int HttpSession::liveExchanges()
+{
+    return live;
+}
 
 HttpSession::~HttpSession() = default;
 
 QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToken cancel)
 {
+    const LiveExchange counted;
     if (cancel.isCancelled())
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.

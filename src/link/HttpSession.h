@@ -55,6 +55,9 @@ public:
     // Runs one exchange. The session stays alive until it has ended, whoever else lets it go.
     QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken cancel);
 
+    // Exchanges begun and not yet ended, over every session: a test lets them end before it does.
+    static int liveExchanges();
+
 private:
     struct Multi;
     std::unique_ptr<Multi> m_multi;

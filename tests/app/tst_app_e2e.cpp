@@ -92,10 +92,12 @@ private slots:
         QQuickItem *bar = shownItem(window, "tabBar");
         QVERIFY(bar);
         QCOMPARE(texts(bar, QStringLiteral("tabTitle")), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
-        // Each tab opens on its screen, an empty page with the tab's title until the screen is built.
+        // Each tab opens on its screen: Today shows the computer's day, a tab whose screen is not
+        // built yet an empty page with the tab's title.
         QQuickItem *today = shownItem(window, "tabPage0");
         QVERIFY(today);
-        QCOMPARE(texts(today, QStringLiteral("screenTitle")), QStringList{"Today"});
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 5000);
+        QCOMPARE(texts(today, QStringLiteral("taskTitle")).first(), QStringLiteral("Send the invoice to Northwind"));
         QVERIFY(window->isExposed());
         screenshot(window, QStringLiteral("tabs.png"));
 

@@ -2,15 +2,16 @@
 
 #include "support/FakeAudioInput.h"
 #include "support/FakeScenePhase.h"
-#include "support/MemorySecretStore.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"
+#include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
+#include "client/LinkClient.h"
+
 #include "app/MainTabsModel.h"
 #include "assistant/Speaker.h"
-#include "client/LinkClient.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -28,10 +29,10 @@ class ScreensTest : public QObject
 {
     Q_OBJECT
 
-    // What the screens take from the program: in the background, so none polls.
-    FakeScenePhase phase{platform::ScenePhase::Phase::Background};
+    // Screens that poll are made in an inactive scene, with a connection that has no pairing.
+    FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
     LinkClient client{std::make_shared<MemorySecretStore>()};
-    const LinkClient::Scope clientInPlace{client};
+    LinkClient::Scope clientInPlace{client};
     FakeAudioInputs microphones;
     FakeSpeechRecognizers recognizers;
     FakeSpeechOutputs speech;
@@ -105,7 +106,8 @@ private slots:
         QTest::newRow("nothing stored") << QString() << QString() << QStringList{"Quill", "Mac", "Connection"}
                                         << "desktopcomputer";
         QTest::newRow("PC") << "PC" << QString() << QStringList{"Halden", "PC", "Connection"} << "pc";
-        QTest::newRow("named") << "Mac" << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
+        QTest::newRow("named") << "Mac"
+                               << "Wren" << QStringList{"Wren", "Mac", "Connection"} << "desktopcomputer";
     }
 
     void namesComeFromTheStoredWords()

@@ -4,6 +4,8 @@
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
+#include "areas/TodayArea.h"
+
 #include "client/Feed.h"
 #include "client/Polling.h"
 #include "wire/TodayRecords.h"
@@ -57,6 +59,7 @@ private slots:
 
     void aRefreshPublishesTheRecordOnce()
     {
+        computer->area<peer::TodayArea>().pauseFocus(); // a running timer changes the day
         Feed<TodayDTO> feed("today.get", 3, 5);
         QSignalSpy values(&feed, &FeedBase::valueChanged);
         QSignalSpy loaded(&feed, &FeedBase::hasLoadedChanged);
@@ -244,6 +247,33 @@ private slots:
         QTRY_COMPARE(sleeper.waiting(), 1);
         QCOMPARE(callsOf("today.get"), 3);
         feed.stop();
+    }
+
+    void aPullHoldsUntilItsRefreshEnds()
+    {
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        QSignalSpy reloading(&feed, &FeedBase::reloadingChanged);
+        computer->fault("today.get", Fault::delay(300));
+        feed.reload();
+        QVERIFY(feed.isReloading());
+        feed.reload(); // a second pull while the first runs asks for nothing more
+        QTest::qWait(150);
+        QVERIFY(feed.isReloading());
+        QTRY_VERIFY(!feed.isReloading());
+        QVERIFY(feed.value()); // it ended when its reply was in
+        QCOMPARE(reloading.count(), 2);
+        QCOMPARE(callsOf("today.get"), 1);
+
+        // A failed pull ends too, and a pull cancelled with its feed touches nothing.
+        computer->fault("today.get", Fault::withStatus(500));
+        feed.reload();
+        QTRY_VERIFY(!feed.isReloading());
+        QVERIFY(feed.problem());
+        auto gone = std::make_unique<Feed<TodayDTO>>("today.get", 3, 5);
+        computer->fault("today.get", Fault::delay(200));
+        gone->reload();
+        gone.reset();
+        QTest::qWait(300);
     }
 
     void sleepTimes_data()

@@ -38,7 +38,9 @@ private slots:
         for (const char *name : {"checkmark", "wifi.exclamationmark", "lock.slash.fill", "sun.horizon.fill",
                                  "circle.hexagongrid.circle.fill", "desktopcomputer", "pc", "music.note",
                                  "ellipsis.circle.fill", "qrcode.viewfinder", "qrcode", "camera",
-                                 "exclamationmark.triangle.fill", "gearshape.fill", "envelope.fill"})
+                                 "exclamationmark.triangle.fill", "gearshape.fill", "envelope.fill",
+                                 // habits the computer sends
+                                 "book", "figure.flexibility", "figure.walk"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 

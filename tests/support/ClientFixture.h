@@ -8,8 +8,10 @@
 #include "support/TestSupport.h"
 
 #include "client/LinkClient.h"
+#include "link/HttpSession.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -87,8 +89,21 @@ protected:
         // loop's next turn: let it end while the client and the computer are still there.
         QCoreApplication::processEvents();
         inPlace.reset();
+        // Cancels what the client still has under way (a farewell, a route refresh, a send whose
+        // feed is gone); the exchanges end on the event loop.
         client.reset();
+        letExchangesEnd();
         computer.reset();
+    }
+
+    // Runs the event loop until no HTTP exchange is under way (at most 5 seconds), so none is
+    // left waiting when the test program ends.
+    static void letExchangesEnd()
+    {
+        const QDeadlineTimer deadline(5000);
+        QCoreApplication::processEvents();
+        while (HttpSession::liveExchanges() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
 
     std::unique_ptr<LinkClient> client;

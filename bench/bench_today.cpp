@@ -1,0 +1,141 @@
+// One poll of a large day (500 tasks, 100 events, 100 habits) as the Today feed takes it: the
+// reply text decoded into the record, compared with the record held, and published as the QML
+// value when it differs; beside a bare QJsonDocument parse of the same text.
+
+#include "support/RatioReporter.h"
+
+#include "client/RecordVariant.h"
+#include "wire/LinkEnvelope.h"
+#include "wire/TodayRecords.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonObject bigDay(int tasks, int events, int habits, bool firstDone)
+{
+    QJsonArray taskList, eventList, habitList;
+    for (int i = 0; i < tasks; ++i)
+        taskList.append(QJsonObject{{"id", QStringLiteral("T-%1").arg(i)},
+                                    {"title", QStringLiteral("Task number %1 with a title of ordinary length").arg(i)},
+                                    {"done", i == 0 ? firstDone : i % 3 == 0},
+                                    {"priority", i % 7 == 0},
+                                    {"overdue", i % 5 == 0},
+                                    {"due", QStringLiteral("Today %1:00").arg(8 + i % 12)}});
+    for (int i = 0; i < events; ++i)
+        eventList.append(QJsonObject{{"id", QStringLiteral("E-%1").arg(i)},
+                                     {"title", "Stand-up"},
+                                     {"start", 1767175200.0 + i * 600},
+                                     {"end", 1767176100.0 + i * 600},
+                                     {"allDay", i % 10 == 0},
+                                     {"calendar", "Work"},
+                                     {"location", "Room 4.12"}});
+    for (int i = 0; i < habits; ++i)
+        habitList.append(QJsonObject{{"id", QStringLiteral("H-%1").arg(i)},
+                                     {"name", "Read 20 pages"},
+                                     {"symbol", "book"},
+                                     {"done", i % 2 == 0},
+                                     {"streak", i}});
+    return QJsonObject{
+        {"name", "Alex"},
+        {"tasks", taskList},
+        {"habits", habitList},
+        {"checkIn",
+         QJsonObject{{"mood", 4},
+                     {"energy", 3},
+                     {"sleep", 7.5},
+                     {"water", 3},
+                     {"coffee", 2},
+                     {"waterTarget", 8},
+                     {"sleepTarget", 8},
+                     {"steps", 6412}}},
+        {"focus",
+         QJsonObject{{"status", "running"},
+                     {"phase", "focus"},
+                     {"remaining", 1093.4},
+                     {"total", 1500},
+                     {"minutesToday", 50},
+                     {"focusMinutes", 25}}},
+        {"events", eventList},
+        {"reminders", QJsonArray{QJsonObject{{"id", "R-1"}, {"title", "Pick up the parcel"}, {"list", "Errands"}}}},
+        {"calendarConnected", true},
+        {"weather",
+         QJsonObject{{"temperature", 11.6},
+                     {"summary", "Light rain"},
+                     {"symbol", "cloud.drizzle.fill"},
+                     {"city", "Manchester"},
+                     {"fahrenheit", false}}},
+        {"unread", 4},
+        {"nowPlaying", "Nils Frahm - Says"},
+    };
+}
+
+QByteArray replyText(const QJsonObject &result)
+{
+    const QJsonObject envelope{{"id", "5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80"}, {"ok", true}, {"result", result}};
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+QByteArray dayText(benchmark::State &state, bool firstDone)
+{
+    return replyText(bigDay(int(state.range(0)), int(state.range(1)), int(state.range(2)), firstDone));
+}
+
+TodayDTO decodeDay(const QByteArray &text)
+{
+    const LinkResponse response = wire::decode<LinkResponse>(text);
+    return wire::decodeResult<TodayDTO>(response.result.value_or(JSONValue()));
+}
+
+// What the feed does with a poll's reply: decode, compare, publish when different.
+void poll(benchmark::State &state, bool changed)
+{
+    const TodayDTO held = decodeDay(dayText(state, false));
+    const QByteArray text = dayText(state, changed);
+    for (auto _ : state) {
+        TodayDTO next = decodeDay(text);
+        if (!(next == held))
+            benchmark::DoNotOptimize(wire::toVariant(next));
+        benchmark::DoNotOptimize(next);
+    }
+    state.counters["textKiB"] = double(text.size()) / 1024;
+}
+
+void same(benchmark::State &state)
+{
+    poll(state, false);
+}
+
+void toggled(benchmark::State &state)
+{
+    poll(state, true);
+}
+
+void parse(benchmark::State &state, bool changed)
+{
+    const QByteArray text = dayText(state, changed);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
+    state.counters["textKiB"] = double(text.size()) / 1024;
+}
+
+void sameBaseline(benchmark::State &state)
+{
+    parse(state, false);
+}
+
+void toggledBaseline(benchmark::State &state)
+{
+    parse(state, true);
+}
+
+} // namespace
+
+BENCHMARK(same)->Name("today.poll.same")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(sameBaseline)->Name("today.poll.same.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(toggled)->Name("today.poll.toggled")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(toggledBaseline)->Name("today.poll.toggled.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+
+KX_BENCHMARK_MAIN()

@@ -1,0 +1,244 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Today
+
+// The day's check-in: mood, energy, water, coffee, sleep and, when known, steps.
+Card {
+    id: card
+
+    required property CheckInCardModel model
+
+    objectName: "checkInCard"
+    title: "Check-in"
+
+    // A labelled row: the title in a column 62 points wide, then the row's controls.
+    component CheckInRow: RowLayout {
+        property alias label: rowTitle.text
+        property alias controlSpacing: inner.spacing
+        default property alias controls: inner.data
+
+        Layout.fillWidth: true
+        spacing: Spacing.item
+
+        Text {
+            id: rowTitle
+            Layout.preferredWidth: 62
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.subheadline
+            color: KitPalette.secondary
+        }
+        // A positioner, not a layout: the dots come and go with the count.
+        Row {
+            id: inner
+            spacing: 6
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+
+    // Dots for a count: coloured up to the count, one more to tap, the number past ten.
+    component Dots: Row {
+        id: dots
+
+        property CheckInCardModel rules
+        property int count
+        property int dotCount
+        property string number
+        property string symbol
+        property color tone
+        signal tapped(int dot)
+
+        spacing: 3
+        Accessible.role: Accessible.StaticText
+        Accessible.name: String(count)
+
+        Repeater {
+            model: dots.dotCount
+            delegate: AbstractButton {
+                required property int index
+                implicitWidth: 22
+                implicitHeight: 32
+                Accessible.ignored: true
+                contentItem: Symbol {
+                    name: dots.symbol
+                    size: 15
+                    color: dots.rules.dotFilled(index + 1, dots.count)
+                           ? dots.tone
+                           : Qt.rgba(KitPalette.primary.r, KitPalette.primary.g, KitPalette.primary.b, 0.2)
+                }
+                onClicked: dots.tapped(index + 1)
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: dots.number !== ""
+            text: dots.number
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.footnote
+            font.weight: Font.DemiBold
+            color: KitPalette.secondary
+        }
+    }
+
+    CheckInRow {
+        objectName: "moodRow"
+        label: "Mood"
+
+        Repeater {
+            model: 5
+            delegate: AbstractButton {
+                id: face
+
+                required property int index
+                readonly property bool chosen: card.model.mood === index + 1
+
+                objectName: "mood" + (index + 1)
+                implicitWidth: 40
+                implicitHeight: 36
+                Accessible.name: card.model.moodNames[index]
+                background: Rectangle {
+                    radius: 9
+                    color: face.chosen ? Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g,
+                                                 LookStore.accentColor.b, 0.18)
+                                       : Qt.rgba(KitPalette.track.r, KitPalette.track.g, KitPalette.track.b,
+                                                 KitPalette.track.a * 0.6)
+                }
+                contentItem: Symbol {
+                    name: card.model.moodSymbols[face.index]
+                    size: 20
+                    color: face.chosen ? KitPalette.primary
+                                       : Qt.rgba(KitPalette.secondary.r, KitPalette.secondary.g,
+                                                 KitPalette.secondary.b, KitPalette.secondary.a * 0.6)
+                }
+                onClicked: card.model.tapMood(index + 1)
+            }
+        }
+    }
+
+    CheckInRow {
+        objectName: "energyRow"
+        label: "Energy"
+        controlSpacing: 5
+
+        Repeater {
+            model: 5
+            delegate: AbstractButton {
+                required property int index
+
+                objectName: "energy" + (index + 1)
+                implicitWidth: 30
+                implicitHeight: 36
+                Accessible.name: card.model.energyName(index + 1)
+                background: Item {
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: card.model.barHeight(index + 1)
+                        radius: 4
+                        color: card.model.barFilled(index + 1, card.model.energy) ? KitPalette.ember : KitPalette.track
+                    }
+                }
+                onClicked: card.model.tapEnergy(index + 1)
+            }
+        }
+    }
+
+    CheckInRow {
+        objectName: "waterRow"
+        label: "Water"
+
+        Dots {
+            rules: card.model
+            count: card.model.water
+            dotCount: card.model.waterDots
+            number: card.model.waterNumber
+            symbol: "drop.fill"
+            tone: KitPalette.water
+            onTapped: dot => card.model.tapWater(dot)
+        }
+    }
+
+    CheckInRow {
+        objectName: "coffeeRow"
+        label: "Coffee"
+
+        Dots {
+            rules: card.model
+            count: card.model.coffee
+            dotCount: card.model.coffeeDots
+            number: card.model.coffeeNumber
+            symbol: "cup.and.saucer.fill"
+            tone: KitPalette.coffee
+            onTapped: dot => card.model.tapCoffee(dot)
+        }
+    }
+
+    CheckInRow {
+        objectName: "sleepRow"
+        label: "Sleep"
+        controlSpacing: Spacing.row
+
+        Text {
+            objectName: "sleepHours"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: card.model.sleepShown
+            text: card.model.sleepText
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.headline
+            font.weight: Font.DemiBold
+            color: KitPalette.primary
+            rightPadding: 4
+        }
+        SmallButton {
+            objectName: "sleepLess"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: card.model.sleepShown
+            enabled: card.model.canSleepLess
+            text: "−"
+            Accessible.name: "Sleep less"
+            font.pixelSize: TextSize.headline
+            onClicked: card.model.stepSleep(false)
+        }
+        SmallButton {
+            objectName: "sleepMore"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: card.model.sleepShown
+            enabled: card.model.canSleepMore
+            text: "+"
+            Accessible.name: "Sleep more"
+            font.pixelSize: TextSize.headline
+            onClicked: card.model.stepSleep(true)
+        }
+        SmallButton {
+            objectName: "logLastNight"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !card.model.sleepShown
+            text: "Log last night"
+            onClicked: card.model.logLastNight()
+        }
+    }
+
+    CheckInRow {
+        objectName: "stepsRow"
+        visible: card.model.stepsShown
+        label: "Steps"
+
+        Symbol {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "figure.walk"
+            color: KitPalette.secondary
+        }
+        Text {
+            objectName: "stepsCount"
+            anchors.verticalCenter: parent.verticalCenter
+            text: card.model.stepsText
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.headline
+            font.weight: Font.DemiBold
+            color: KitPalette.primary
+        }
+    }
+}

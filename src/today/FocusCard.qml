@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Today
+
+// The focus timer: the dial with the time left, what the timer is doing, and its buttons.
+Card {
+    id: card
+
+    required property FocusCardModel model
+
+    objectName: "focusCard"
+
+    // The tick runs only while the card is on view.
+    Binding {
+        target: card.model
+        property: "shown"
+        value: card.visible
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: Spacing.inset
+
+        Item {
+            objectName: "focusDial"
+            Layout.preferredWidth: 92
+            Layout.preferredHeight: 92
+
+            Ring {
+                anchors.fill: parent
+                progress: card.model.progress
+                lineWidth: 7
+                color: card.model.onBreak ? KitPalette.good : LookStore.accentColor
+            }
+            Text {
+                objectName: "focusClock"
+                anchors.centerIn: parent
+                text: card.model.clock
+                textFormat: Text.PlainText
+                font.pixelSize: 19
+                font.weight: Font.DemiBold
+                color: KitPalette.primary
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: Spacing.tight
+
+            Text {
+                objectName: "focusTitle"
+                Layout.fillWidth: true
+                text: card.model.title
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.headline
+                font.weight: Font.DemiBold
+                color: KitPalette.primary
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "focusMinutes"
+                Layout.fillWidth: true
+                text: card.model.minutesText
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.subheadline
+                color: KitPalette.secondary
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                spacing: Spacing.tight
+
+                SmallButton {
+                    objectName: "focusPrimary"
+                    text: card.model.primaryLabel
+                    prominent: true
+                    onClicked: card.model.primary()
+                }
+                SmallButton {
+                    objectName: "focusSecondary"
+                    visible: card.model.secondaryLabel !== ""
+                    text: card.model.secondaryLabel
+                    onClicked: card.model.secondary()
+                }
+            }
+        }
+    }
+}

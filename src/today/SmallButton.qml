@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Kestrel.Kit
+
+// A small button of a card: filled with the accent when `prominent`, else tinted with it.
+// Dimmed while disabled.
+AbstractButton {
+    id: button
+
+    property bool prominent: false
+
+    opacity: enabled ? 1 : 0.4
+    topPadding: 7
+    bottomPadding: 7
+    leftPadding: 12
+    rightPadding: 12
+    font.pixelSize: TextSize.subheadline
+    font.weight: Font.DemiBold
+
+    contentItem: Text {
+        text: button.text
+        textFormat: Text.PlainText
+        font: button.font
+        color: button.prominent ? LookStore.onAccent : LookStore.accentColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        implicitWidth: 36
+        radius: 8
+        color: button.prominent ? LookStore.accentColor
+                                : Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g, LookStore.accentColor.b,
+                                          button.down ? 0.25 : 0.15)
+        opacity: button.prominent && button.down ? 0.8 : 1
+    }
+}

@@ -1,0 +1,506 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Client
+import Kestrel.Kit
+import Kestrel.Today
+
+// The Today tab: the greeting header, the focus timer, today's tasks and habits, the check-in
+// and the agenda, all from one polled record. What each row says comes from the model.
+ScreenPage {
+    id: screen
+
+    objectName: "todayScreen"
+
+    readonly property TodayModel model: today
+
+    TodayModel {
+        id: today
+    }
+
+    Polling {
+        feed: today.feed
+    }
+
+    // A plain text of the page, in one of its few styles.
+    component Line: Text {
+        textFormat: Text.PlainText
+        font.pixelSize: TextSize.subheadline
+        color: KitPalette.secondary
+        wrapMode: Text.Wrap
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "todayScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 24
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        // Pulled down far enough and let go: one refresh, its indicator held until it ends.
+        readonly property bool pulledFar: contentY < -70
+        onDragEnded: if (pulledFar) today.feed.reload()
+        // Dragging the page puts the keyboard away.
+        onMovementStarted: scroller.forceActiveFocus()
+
+        BusyIndicator {
+            objectName: "pullIndicator"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(8, -scroller.contentY - height - 8)
+            width: 32
+            height: 32
+            running: today.feed.reloading || scroller.pulledFar
+            visible: running
+        }
+
+        ColumnLayout {
+            id: page
+
+            x: Spacing.inset
+            width: scroller.width - 2 * Spacing.inset
+            spacing: Spacing.inset
+
+            ConnectionStrip {
+                Layout.fillWidth: true
+            }
+
+            Loading {
+                objectName: "todayLoading"
+                visible: !today.hasRecord
+                Layout.fillWidth: true
+                problem: today.feed.hasLoaded ? today.feed.problem : undefined
+            }
+
+            // The header.
+            ColumnLayout {
+                objectName: "todayHeader"
+                visible: today.hasRecord
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                spacing: 6
+
+                Line {
+                    objectName: "dateLine"
+                    Layout.fillWidth: true
+                    text: today.dateLine
+                }
+                Text {
+                    objectName: "greeting"
+                    Layout.fillWidth: true
+                    text: today.greeting
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: "DejaVu Serif"
+                    font.pixelSize: 30
+                    font.weight: Font.DemiBold
+                    color: KitPalette.primary
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 14
+                    visible: today.weatherShown || today.unreadText !== ""
+
+                    RowLayout {
+                        visible: today.weatherShown
+                        spacing: 5
+                        Symbol {
+                            name: today.weatherSymbol
+                            size: 16
+                            color: KitPalette.water
+                        }
+                        Line {
+                            objectName: "weatherLabel"
+                            text: today.weatherText
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                            Layout.maximumWidth: page.width - 120
+                        }
+                    }
+                    RowLayout {
+                        visible: today.unreadText !== ""
+                        spacing: 5
+                        Symbol {
+                            name: "envelope.fill"
+                            size: 15
+                            color: KitPalette.secondary
+                        }
+                        Line {
+                            objectName: "unreadLabel"
+                            text: today.unreadText
+                            wrapMode: Text.NoWrap
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+                RowLayout {
+                    visible: today.nowPlayingShown
+                    Layout.fillWidth: true
+                    spacing: 5
+                    Symbol {
+                        name: "music.note"
+                        size: 15
+                        color: KitPalette.secondary
+                    }
+                    Line {
+                        objectName: "nowPlaying"
+                        Layout.fillWidth: true
+                        text: today.nowPlaying
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+
+            FocusCard {
+                visible: today.hasRecord
+                Layout.fillWidth: true
+                model: today.focus
+            }
+
+            Card {
+                objectName: "tasksCard"
+                visible: today.hasRecord
+                Layout.fillWidth: true
+                title: "Today's list"
+                trailing: today.tasksTrailing !== "" ? today.tasksTrailing : undefined
+
+                Line {
+                    objectName: "noTasks"
+                    visible: today.tasks.count === 0
+                    Layout.fillWidth: true
+                    text: "Nothing due. Add what matters most today."
+                }
+
+                // Rows in a column of their own: a layout does not take rows that come and go.
+                Column {
+                    Layout.fillWidth: true
+                    visible: taskRows.count > 0
+                    spacing: Spacing.item
+
+                    Repeater {
+                        id: taskRows
+                        model: today.tasks
+                        delegate: AbstractButton {
+                            id: taskRow
+
+                            // The row's fields by their wire names ("id" cannot be a property's name).
+                            readonly property var row: model
+
+                            objectName: "task-" + taskRow.row.id
+                            width: parent ? parent.width : 0
+                            implicitHeight: taskLine.implicitHeight
+                            onClicked: today.toggleTask(taskRow.row.id)
+                            onPressAndHold: taskMenu.popup()
+                            Accessible.name: taskRow.row.title
+
+                            contentItem: RowLayout {
+                                id: taskLine
+                                spacing: Spacing.item
+
+                                CheckMark {
+                                    Layout.alignment: Qt.AlignTop
+                                    isOn: taskRow.row.done
+                                    size: 26
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: Spacing.line
+                                    Text {
+                                        objectName: "taskTitle"
+                                        Layout.fillWidth: true
+                                        text: taskRow.row.title
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font.pixelSize: TextSize.body
+                                        font.strikeout: taskRow.row.done
+                                        color: taskRow.row.done ? KitPalette.secondary : KitPalette.primary
+                                    }
+                                    Text {
+                                        objectName: "taskDue"
+                                        readonly property string line: today.dueLine(taskRow.row.overdue, taskRow.row.due)
+                                        visible: line !== ""
+                                        text: line
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: TextSize.caption
+                                        color: KitPalette.warn
+                                    }
+                                }
+                                Symbol {
+                                    objectName: "taskStar"
+                                    Layout.alignment: Qt.AlignTop
+                                    visible: today.showsStar(taskRow.row.priority, taskRow.row.done)
+                                    name: "star.fill"
+                                    size: 13
+                                    color: KitPalette.ember
+                                }
+                            }
+
+                            Menu {
+                                id: taskMenu
+                                MenuItem {
+                                    id: deleteItem
+
+                                    objectName: "deleteTask"
+                                    text: "Delete"
+                                    onTriggered: today.deleteTask(taskRow.row.id)
+
+                                    // Destructive: in the warning colour, with the bin.
+                                    contentItem: Row {
+                                        spacing: Spacing.tight
+                                        Symbol {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "trash"
+                                            color: KitPalette.warn
+                                        }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: deleteItem.text
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: TextSize.body
+                                            color: KitPalette.warn
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Spacing.row
+
+                    Symbol {
+                        Layout.preferredWidth: 26
+                        name: "plus"
+                        color: KitPalette.secondary
+                    }
+                    TextField {
+                        id: addField
+
+                        objectName: "addTaskField"
+                        Layout.fillWidth: true
+                        placeholderText: "Add something for today"
+                        text: today.newTask
+                        font.pixelSize: TextSize.body
+                        background: null
+                        color: KitPalette.primary
+                        placeholderTextColor: KitPalette.tertiary
+                        EnterKey.type: Qt.EnterKeyDone
+                        onTextEdited: today.newTask = text
+                        onAccepted: today.addTask()
+                    }
+                }
+            }
+
+            Card {
+                objectName: "habitsCard"
+                visible: today.hasRecord
+                Layout.fillWidth: true
+                title: "Habits"
+                trailing: today.habitsTrailing !== "" ? today.habitsTrailing : undefined
+
+                Line {
+                    objectName: "noHabits"
+                    visible: today.habits.count === 0
+                    Layout.fillWidth: true
+                    text: "No habits are scheduled for today."
+                }
+
+                // Rows in a column of their own: a layout does not take rows that come and go.
+                Column {
+                    Layout.fillWidth: true
+                    visible: habitRows.count > 0
+                    spacing: Spacing.item
+
+                    Repeater {
+                        id: habitRows
+                        model: today.habits
+                        delegate: AbstractButton {
+                            id: habitRow
+
+                            // The row's fields by their wire names ("id" cannot be a property's name).
+                            readonly property var row: model
+
+                            objectName: "habit-" + habitRow.row.id
+                            width: parent ? parent.width : 0
+                            implicitHeight: habitLine.implicitHeight
+                            Accessible.name: habitRow.row.name
+                            onClicked: today.toggleHabit(habitRow.row.id)
+
+                            contentItem: RowLayout {
+                                id: habitLine
+                                spacing: Spacing.item
+
+                                CheckMark {
+                                    isOn: habitRow.row.done
+                                    color: KitPalette.good
+                                    size: 26
+                                }
+                                Symbol {
+                                    Layout.preferredWidth: 22
+                                    name: habitRow.row.symbol
+                                    color: KitPalette.secondary
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: habitRow.row.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.pixelSize: TextSize.body
+                                    color: KitPalette.primary
+                                }
+                                RowLayout {
+                                    objectName: "habitStreak"
+                                    visible: today.showsStreak(habitRow.row.streak)
+                                    spacing: 3
+                                    Symbol {
+                                        name: "flame.fill"
+                                        size: 13
+                                        color: KitPalette.ember
+                                    }
+                                    Text {
+                                        text: String(habitRow.row.streak)
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                        color: KitPalette.primary
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            CheckInCard {
+                visible: today.hasRecord
+                Layout.fillWidth: true
+                model: today.checkIn
+            }
+
+            Card {
+                objectName: "agendaCard"
+                visible: today.agendaShown
+                Layout.fillWidth: true
+                title: "Agenda"
+
+                Line {
+                    objectName: "agendaEmpty"
+                    visible: today.events.count === 0 && today.reminders.count === 0
+                    Layout.fillWidth: true
+                    text: "Nothing on the calendar today."
+                }
+
+                // Rows in a column of their own: a layout does not take rows that come and go.
+                Column {
+                    Layout.fillWidth: true
+                    visible: eventRows.count > 0
+                    spacing: Spacing.item
+
+                    Repeater {
+                        id: eventRows
+                        model: today.events
+                        delegate: RowLayout {
+                            id: eventRow
+
+                            // The row's fields by their wire names ("id" cannot be a property's name).
+                            readonly property var row: model
+
+                            objectName: "event-" + eventRow.row.id
+                            width: parent ? parent.width : 0
+                            spacing: Spacing.item
+
+                            Text {
+                                objectName: "eventTime"
+                                Layout.preferredWidth: 70
+                                Layout.alignment: Qt.AlignTop
+                                text: today.eventTime(eventRow.row.start, eventRow.row.allDay)
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                                color: KitPalette.secondary
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Spacing.line
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: eventRow.row.title
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: TextSize.body
+                                    color: KitPalette.primary
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    visible: eventRow.row.location !== ""
+                                    text: eventRow.row.location
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Rows in a column of their own: a layout does not take rows that come and go.
+                Column {
+                    Layout.fillWidth: true
+                    visible: reminderRows.count > 0
+                    spacing: Spacing.item
+
+                    Repeater {
+                        id: reminderRows
+                        model: today.reminders
+                        delegate: AbstractButton {
+                            id: reminderRow
+
+                            // The row's fields by their wire names ("id" cannot be a property's name).
+                            readonly property var row: model
+
+                            objectName: "reminder-" + reminderRow.row.id
+                            width: parent ? parent.width : 0
+                            implicitHeight: reminderLine.implicitHeight
+                            Accessible.name: reminderRow.row.title
+                            onClicked: today.completeReminder(reminderRow.row.id)
+
+                            contentItem: RowLayout {
+                                id: reminderLine
+                                spacing: Spacing.item
+
+                                CheckMark {
+                                    isOn: false
+                                    size: 22
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: reminderRow.row.title
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: TextSize.body
+                                    color: KitPalette.primary
+                                }
+                                Text {
+                                    text: reminderRow.row.list
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
