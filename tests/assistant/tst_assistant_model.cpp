@@ -332,6 +332,19 @@ private slots:
         QVERIFY(computer->calls("assistant.send").isEmpty());
     }
 
+    // The demo's computer answers by itself.
+    void aComputerThatAnswersByItself()
+    {
+        area().answerAfterMs = 10;
+        poll();
+        chat->send("hello");
+        QTRY_COMPARE(area().state.value("lines").toArray().size(), 2);
+        poll();
+        QCOMPARE(chat->lineCount(), 2);
+        QVERIFY(!chat->state().value()->busy);
+        QCOMPARE(chat->state().value()->lines.last().role, "quill");
+    }
+
     void failuresShowTheirNotice()
     {
         poll();

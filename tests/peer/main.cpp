@@ -2,6 +2,7 @@
 // Serves the computer on 127.0.0.1 and prints its pairing code.
 
 #include "TestComputer.h"
+#include "areas/AssistantArea.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     if (parser.isSet(nameOption))
         computer.setName(parser.value(nameOption));
     computer.setRecording(false);
+    // A person is talking to it: the assistant answers by itself.
+    computer.area<peer::AssistantArea>().answerAfterMs = 1500;
     if (!computer.start({peer::Role::Computer}, quint16(port))) {
         std::fprintf(stderr, "kestrel-peer: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -5,6 +5,7 @@
 #include "../../support/Wav.h"
 
 #include <QJsonArray>
+#include <QTimer>
 
 namespace peer {
 
@@ -65,13 +66,20 @@ void AssistantArea::install(TestComputer &computer)
     state.remove(QStringLiteral("approvalMessage"));
 
     computer.handle(QStringLiteral("assistant.get"), [this](const Call &) { return Outcome::success(state); });
-    computer.handle(QStringLiteral("assistant.send"), [this](const Call &call) {
+    computer.handle(QStringLiteral("assistant.send"), [this, &computer](const Call &call) {
         const QString text = call.params.value(QStringLiteral("text")).toString();
         if (text.isEmpty())
             return Outcome::refusal(QStringLiteral("There was nothing to send."));
         addLines({{QStringLiteral("user"), text}});
         state.insert(QStringLiteral("busy"), true);
         state.insert(QStringLiteral("activity"), QStringLiteral("Thinking it over"));
+        if (answerAfterMs)
+            QTimer::singleShot(*answerAfterMs, &computer, [this, text] {
+                reply(QStringLiteral("You said \u201C%1\u201D. I'm the test computer's assistant, so that is as far as "
+                                     "I go, but your message arrived safely.")
+                          .arg(text),
+                      {QStringLiteral("read_mail")});
+            });
         return Outcome::success(state);
     });
     computer.handle(QStringLiteral("assistant.stop"), [this](const Call &) {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace peer {
 
 // The assistant: "assistant.get", the five actions on its state, each answering with the whole
@@ -26,6 +28,9 @@ public:
     Voice voice = Voice::Wav;
     // Every text "voice.speak" was given, in order.
     QList<QString> spoken;
+    // When set, the assistant answers every message by itself this long after it came (for the
+    // demo); tests answer with reply().
+    std::optional<int> answerAfterMs;
 
     // The assistant's answer to the last message: a "quill" line with a new id and `tools`.
     void reply(const QString &text, const QList<QString> &tools = {});
