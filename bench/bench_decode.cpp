@@ -1,5 +1,8 @@
 // Decoding large method results the whole way a reply takes (envelope text, then the result as a
-// JSON value, then the record), beside a bare QJsonDocument parse of the same text.
+// JSON value, then the record), beside a bare QJsonDocument parse of the same text. todayWide holds
+// an integer beyond 2^53, which only a tree with exact integers keeps; members reads a record of
+// many members in descending order straight from text, whose cost must grow with the members, not
+// with their square.
 //
 // Besides time, each benchmark reports peakKiB: the most heap bytes held at once during one decode
 // beyond those held before it, counted by the malloc family below (Qt's containers allocate with
@@ -235,6 +238,29 @@ QByteArray forecastText(benchmark::State &state)
     return replyText(forecastResult(int(state.range(0)), int(state.range(1))));
 }
 
+QByteArray membersText(benchmark::State &state)
+{
+    QByteArray text = "{";
+    for (int i = int(state.range(0)); i > 0; --i)
+        text += "\"k" + QByteArray::number(i).rightJustified(8, '0') + "\":" + QByteArray::number(i) + ',';
+    return text + "\"big\":9007199254740993}";
+}
+
+void members(benchmark::State &state)
+{
+    const QByteArray text = membersText(state);
+    const auto read = [&] { return wire::decode<QMap<QString, qint64>>(text); };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read());
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["textKiB"] = double(text.size()) / 1024;
+    state.counters["peakKiB"] = peakKiB([&] { benchmark::DoNotOptimize(read()); });
+}
+void membersBaseline(benchmark::State &state)
+{
+    measureBaseline(state, membersText(state));
+}
+
 void today(benchmark::State &state)
 {
     measure<TodayDTO>(state, todayText(state));
@@ -242,6 +268,21 @@ void today(benchmark::State &state)
 void todayBaseline(benchmark::State &state)
 {
     measureBaseline(state, todayText(state));
+}
+// The same reply with one integer beyond 2^53 in it.
+QByteArray todayWideText(benchmark::State &state)
+{
+    QJsonObject result = todayResult(int(state.range(0)));
+    result.insert("sequence", qint64(9007199254740993));
+    return replyText(result);
+}
+void todayWide(benchmark::State &state)
+{
+    measure<TodayDTO>(state, todayWideText(state));
+}
+void todayWideBaseline(benchmark::State &state)
+{
+    measureBaseline(state, todayWideText(state));
 }
 void parcels(benchmark::State &state)
 {
@@ -264,9 +305,14 @@ void forecastBaseline(benchmark::State &state)
 
 BENCHMARK(today)->Name("today")->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(todayBaseline)->Name("today.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(todayWide)->Name("todayWide")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(todayWideBaseline)->Name("todayWide.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parcels)->Name("parcels")->Args({100, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(parcelsBaseline)->Name("parcels.baseline")->Args({100, 20})->Unit(benchmark::kMicrosecond);
 BENCHMARK(forecast)->Name("forecast")->Args({48, 10})->Unit(benchmark::kMicrosecond);
 BENCHMARK(forecastBaseline)->Name("forecast.baseline")->Args({48, 10})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(members)->Name("members")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(membersBaseline)->Name("members.baseline")->Arg(100000)->Unit(benchmark::kMillisecond);
 
 KX_BENCHMARK_MAIN()

@@ -54,9 +54,6 @@ void CameraFrameSource::updateRunning()
 
 void CameraFrameSource::onFrame(const QVideoFrame &frame)
 {
-    if (!m_active || !wanted() || !frame.isValid())
-        return;
-    const QImage image = frame.toImage();
-    if (!image.isNull())
-        emit frameArrived(image);
+    if (m_active && wanted() && frame.isValid())
+        emit videoFrameArrived(frame);
 }

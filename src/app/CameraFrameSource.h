@@ -14,7 +14,9 @@ class QVideoFrame;
 // preview shows them) and, while wanted, on to the scanner. Without a camera it stays unconfigured
 // and never starts; nothing is reported, the preview just stays black.
 //
-// The desktop's QCamera starts and stops without blocking, so both happen on the main thread.
+// QCamera and its capture session belong to the thread of the video sink they feed (the preview's,
+// on the main thread), so they start and stop there; Qt Multimedia's backends start the camera
+// without blocking. Each frame goes on as it comes: the scanner converts it on its own worker.
 class CameraFrameSource : public FrameSource
 {
     Q_OBJECT

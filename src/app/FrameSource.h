@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QVideoFrame>
 #include <QtQml/qqmlregistration.h>
 
 // Where the code scanner's pictures come from: the camera, or a test feeding images.
@@ -21,6 +22,8 @@ public:
 
 signals:
     void frameArrived(const QImage &frame);
+    // A camera's frame as it comes; the scanner turns it into a picture on its own worker.
+    void videoFrameArrived(const QVideoFrame &frame);
 
 private:
     bool m_wanted = true;

@@ -22,6 +22,7 @@ Item {
     Flickable {
         id: page
 
+        objectName: "pairingPage"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 36 + 30
@@ -104,6 +105,7 @@ Item {
                 spacing: Spacing.row
 
                 BusyIndicator {
+                    objectName: "pairingSpinner"
                     running: pairing.isPairing
                     implicitWidth: 28
                     implicitHeight: 28

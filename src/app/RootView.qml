@@ -4,8 +4,8 @@ import Kestrel.App
 import Kestrel.Kit
 
 // The whole window: the pairing screen while there is no pairing, the tabs once there is one,
-// in the chosen accent and the colour scheme of the chosen background. Nothing but the page
-// colour shows while the stored pairing is read back.
+// in the chosen accent and the colour scheme of the chosen background. A spinner shows while the
+// stored pairing is read back.
 Control {
     id: root
 
@@ -34,7 +34,17 @@ Control {
         objectName: "rootContent"
         sourceComponent: rootModel.face === RootModel.Tabs ? tabsPage
                        : rootModel.face === RootModel.Pairing ? pairingPage
-                       : null
+                       : waitingPage
+    }
+
+    Component {
+        id: waitingPage
+        Item {
+            objectName: "restoringPairing"
+            Loading {
+                anchors.centerIn: parent
+            }
+        }
     }
 
     Component {

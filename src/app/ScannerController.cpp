@@ -3,7 +3,25 @@
 #include "app/QrDecoder.h"
 #include "platform/Haptics.h"
 
+#include <QCoreApplication>
+
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// The scanner's own worker: one frame after another, never on the main thread.
+QThreadPool &scannerWorker()
+{
+    static QThreadPool *const worker = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return *worker;
+}
+
+} // namespace
 
 ScannerController::ScannerController(QObject *parent)
     : QObject(parent)
@@ -23,9 +41,12 @@ void ScannerController::setSource(FrameSource *source)
     if (source == m_source)
         return;
     disconnect(m_frames);
+    disconnect(m_videoFrames);
     m_source = source;
-    if (source)
+    if (source) {
         m_frames = connect(source, &FrameSource::frameArrived, this, &ScannerController::onFrame);
+        m_videoFrames = connect(source, &FrameSource::videoFrameArrived, this, &ScannerController::onVideoFrame);
+    }
     updateWanted();
     emit sourceChanged();
 }
@@ -38,12 +59,22 @@ void ScannerController::updateWanted()
 
 void ScannerController::onFrame(const QImage &frame)
 {
+    startReading([frame] { return decodeQrCodes(frame); });
+}
+
+void ScannerController::onVideoFrame(const QVideoFrame &frame)
+{
+    startReading([frame] { return decodeQrCodes(frame.toImage()); });
+}
+
+void ScannerController::startReading(std::function<QStringList()> read)
+{
     if (m_busy || m_delivered)
         return;
     m_busy = true;
     emit busyChanged();
     updateWanted();
-    m_decoding.setFuture(QtConcurrent::run(decodeQrCodes, frame));
+    m_decoding.setFuture(QtConcurrent::run(&scannerWorker(), std::move(read)));
 }
 
 void ScannerController::onDecoded()

@@ -6,13 +6,27 @@ import Kestrel.Kit
 
 // The scanner's page: the live camera picture with the instruction and "Cancel" at the bottom.
 // The camera runs while the page is visible; the first pairing code seen comes out of `code`.
+// The sheet is modal: every click and wheel turn stops here, and Escape closes it like "Cancel".
 Rectangle {
     id: sheet
 
     signal code(string text)
     signal cancelled()
 
+    // The frames the scanner reads: the camera's, unless a test hands in a source of its own.
+    property FrameSource frameSource: camera
+
     color: "black"
+    Keys.onEscapePressed: sheet.cancelled()
+    Component.onCompleted: forceActiveFocus()
+
+    MouseArea {
+        objectName: "scannerShield"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: wheel => wheel.accepted = true
+    }
 
     VideoOutput {
         id: preview
@@ -28,7 +42,7 @@ Rectangle {
 
     ScannerController {
         id: scanner
-        source: camera
+        source: sheet.frameSource
         onCode: text => sheet.code(text)
     }
 

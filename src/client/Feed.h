@@ -44,7 +44,8 @@ public:
     // Starts polling: the first refresh at once, then one refresh after another with the sleep
     // time between them. Does nothing while already polling.
     Q_INVOKABLE void start();
-    // Stops polling; a refresh in flight is cancelled and changes nothing.
+    // Stops polling; a refresh in flight is cancelled, and whatever it still returns counts as
+    // any refresh's.
     Q_INVOKABLE void stop();
     // One refresh, as the user's pull asks for it: `reloading` holds until that refresh ends, so
     // the pull's indicator can stay as long. A pull while one runs adds nothing.
@@ -117,7 +118,8 @@ public:
 
     const std::optional<T> &value() const { return m_value; }
 
-    // Sends an action whose reply is the whole new record. True when it went through.
+    // Sends an action whose reply is the whole new record. True when it went through. The call runs
+    // to its end even when the feed goes away meanwhile; its reply is then dropped.
     QCoro::Task<bool> send(QString method, JSONObject params, double timeout);
 
     // An optimistic local edit, shown at once; a reply already in flight cannot undo it.
@@ -143,7 +145,8 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
     std::optional<QString> failure;
     try {
         T record = co_await LinkClient::shared().call<T>(m_method, JSONObject(), m_timeout, cancel);
-        if (!self || cancel.isCancelled())
+        // A reply that came although the feed stopped meanwhile counts like any other.
+        if (!self)
             co_return;
         apply(std::move(record), ticket);
         setProblem(std::nullopt); // also when the record itself was stale
@@ -157,7 +160,7 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
     } catch (const std::exception &error) {
         failure = userText(error);
     }
-    if (!self || cancel.isCancelled())
+    if (!self)
         co_return;
     if (failure && !isStale(ticket))
         setProblem(failure);
@@ -169,12 +172,13 @@ QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeou
 {
     const qint64 ticket = takeTicket();
     QPointer<FeedBase> self(this);
-    const CancelToken cancel = life();
     bool alreadyDone = false;
     QString failure;
     try {
-        T record = co_await LinkClient::shared().call<T>(method, params, timeout, cancel);
-        if (!self || cancel.isCancelled())
+        // Not cancelled with the feed: the action the user tapped completes even when its page
+        // closes meanwhile; only its reply has nowhere to go then.
+        T record = co_await LinkClient::shared().call<T>(method, params, timeout, CancelToken());
+        if (!self)
             co_return false;
         apply(std::move(record), ticket);
         setProblem(std::nullopt);
@@ -187,13 +191,13 @@ QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeou
     } catch (const std::exception &error) {
         failure = userText(error);
     }
-    if (!self || cancel.isCancelled())
+    if (!self)
         co_return false;
     if (!alreadyDone) {
         setNotice(failure);
         platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
     }
-    co_await refreshWith(cancel);
+    co_await refreshWith(life());
     co_return alreadyDone;
 }
 

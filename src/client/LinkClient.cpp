@@ -76,21 +76,34 @@ QCoro::Task<void> LinkClient::restore()
     if (!self)
         co_return;
     // A stored endpoint without its key stays in the defaults: nothing is deleted here.
-    if (endpoint && key && m_generation == 0) {
-        setEndpoint(endpoint);
-        const QVariant host = platform::standardDefaults()->value(workingHostKey);
-        m_workingHost = host.isValid() ? std::optional<QString>(host.toString()) : std::nullopt;
-        if (m_workingHost)
-            emit workingHostChanged();
-        auto session = co_await sessionFor(*endpoint, *key, m_workingHost);
-        if (!self)
-            co_return;
-        if (m_generation == 0)
-            m_session = std::move(session);
-        co_await m_sharedPairing.store(*endpoint, *key, m_workingHost);
-        if (!self)
-            co_return;
+    if (!endpoint || !key || m_generation != 0) {
+        endRestoring();
+        co_return;
     }
+    const QVariant host = platform::standardDefaults()->value(workingHostKey);
+    const std::optional<QString> workingHost =
+        host.isValid() ? std::optional<QString>(host.toString()) : std::nullopt;
+    auto session = co_await sessionFor(*endpoint, *key, workingHost);
+    if (!self)
+        co_return;
+    // A pairing made (or undone) meanwhile is the one in force.
+    if (m_generation != 0) {
+        endRestoring();
+        co_return;
+    }
+    // The pairing, its working host and its session come into force together.
+    setEndpoint(endpoint);
+    m_workingHost = workingHost;
+    if (m_workingHost)
+        emit workingHostChanged();
+    m_session = std::move(session);
+    endRestoring();
+    // Every start rewrites the share program's copy of the pairing still in force.
+    co_await m_sharedPairing.store(*endpoint, *key, workingHost);
+}
+
+void LinkClient::endRestoring()
+{
     m_restoring = false;
     emit restoringChanged();
 }
@@ -123,6 +136,9 @@ QCoro::Task<QString> LinkClient::run(QString method, JSONObject params, double t
 
 QCoro::Task<void> LinkClient::pair(QString code)
 {
+    // A real code is a few hundred bytes; a pasted text far beyond that is not decoded at all.
+    if (code.size() > maxCodeLength)
+        throw LinkFailure::rejected(notACode);
     const auto offer = PairingOffer::decode(code);
     const auto key = offer ? offer->keyData() : std::nullopt;
     if (!offer || !key)
@@ -150,19 +166,11 @@ QCoro::Task<void> LinkClient::pair(QString code)
         throw LinkFailure::rejected(notSaved);
     if (!self)
         co_return;
+    // The new pairing comes into force at one stroke: no call started from here on reaches the
+    // old computer, and nothing one started before teaches the new pairing.
     const std::optional<LinkEndpoint> previous = m_endpoint;
     ++m_generation;
     storeEndpoint(endpoint);
-    co_await m_sharedPairing.store(endpoint, *key, std::nullopt);
-    if (!self)
-        co_return;
-    // Only now that the new pairing is stored do the old computer's items go.
-    if (previous && previous->device != endpoint.device) {
-        co_await forgetOldPairing(*previous);
-        if (!self)
-            co_return;
-    }
-
     Words::forget();
     Words::learn(Words::computerOfKind(hello ? hello->kind : std::nullopt), std::nullopt);
     setEndpoint(endpoint);
@@ -170,6 +178,13 @@ QCoro::Task<void> LinkClient::pair(QString code)
     setReach(Reach::Connected, true);
     remember(session->workingHost());
     emit namesChanged();
+
+    const PairingGuard pairing(*this);
+    co_await m_sharedPairing.store(endpoint, *key, std::nullopt);
+    // Only now that the new pairing is stored do the old computer's items go, unless yet another
+    // pairing (or an unpairing) came meanwhile: that one looks after them.
+    if (previous && previous->device != endpoint.device && pairing.holds())
+        co_await forgetOldPairing(*previous);
 }
 
 QCoro::Task<void> LinkClient::forgetOldPairing(LinkEndpoint old)

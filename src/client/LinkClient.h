@@ -71,6 +71,9 @@ public:
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
 
+    // Longest text taken for a pairing code (8 KiB); a longer one is refused undecoded.
+    static constexpr qsizetype maxCodeLength = 8 * 1024;
+
     // Pairs from a pairing code once the computer has confirmed it. Throws LinkFailure.
     QCoro::Task<void> pair(QString code);
     void unpair();
@@ -92,6 +95,7 @@ private:
     friend class RouteKeeper;
 
     QCoro::Task<void> restore();
+    void endRestoring();
     QCoro::Task<void> forgetOldPairing(LinkEndpoint old);
     QCoro::Task<void> clearStoredPairing(std::optional<LinkEndpoint> old, quint64 generation);
     // A session for `endpoint` with the relay host added when a relay record exists.

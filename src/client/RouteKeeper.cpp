@@ -52,8 +52,7 @@ QCoro::Task<void> RouteKeeper::refreshUnder(PairingGuard pairing)
     std::optional<QString> preferred = client.m_workingHost;
     if (preferred == AwayRelay::pseudoHost)
         preferred.reset();
-    auto session = co_await pairing(client.sessionFor(*client.m_endpoint, *key, preferred));
-    client.m_session = std::move(session);
+    co_await replaceSession(*key, preferred, pairing);
 
     try {
         const auto anywhere = co_await pairing(client.call<AnywhereDTO>(anywhereHosts, {}, 8));
@@ -81,8 +80,7 @@ QCoro::Task<void> RouteKeeper::refreshRelay(PairingGuard pairing)
     const auto key = co_await pairing(client.storedKey());
     if (!key)
         co_return;
-    auto session = co_await pairing(client.sessionFor(*client.m_endpoint, *key, client.m_workingHost));
-    client.m_session = std::move(session);
+    co_await replaceSession(*key, client.m_workingHost, pairing);
 }
 
 QCoro::Task<void> RouteKeeper::learnHosts(QList<QString> hosts, PairingGuard pairing)
@@ -91,32 +89,58 @@ QCoro::Task<void> RouteKeeper::learnHosts(QList<QString> hosts, PairingGuard pai
     const auto key = co_await pairing(client.storedKey());
     if (!key)
         co_return;
-    LinkEndpoint endpoint = *client.m_endpoint;
-    bool added = false;
+    QList<QString> fresh;
     for (const QString &host : hosts) {
-        if (!host.isEmpty() && host != AwayRelay::pseudoHost && !endpoint.hosts.contains(host)) {
-            endpoint.hosts.append(host);
-            added = true;
-        }
+        if (!host.isEmpty() && host != AwayRelay::pseudoHost && !client.m_endpoint->hosts.contains(host)
+            && !fresh.contains(host))
+            fresh.append(host);
     }
-    if (!added)
+    if (fresh.isEmpty())
         co_return;
-    client.storeEndpoint(endpoint);
     // The relay pseudo-host is never stored: then the shared record keeps the host it holds.
-    // (Built apart: GCC 12 destroys a temporary of a conditional inside co_await twice.)
     std::optional<QString> sharedHost;
     if (client.m_workingHost && *client.m_workingHost != AwayRelay::pseudoHost)
         sharedHost = client.m_workingHost;
-    co_await pairing(client.m_sharedPairing.store(endpoint, *key, sharedHost));
+    co_await addHosts(fresh, *key, sharedHost, pairing);
+    co_await replaceSession(*key, client.m_workingHost, pairing);
+}
+
+QCoro::Task<void> RouteKeeper::addHosts(QList<QString> hosts, QByteArray key, std::optional<QString> sharedHost,
+                                        PairingGuard pairing)
+{
+    LinkClient &client = m_client;
+    // Applied to the hosts as they are now, at one stroke: an edit that overlaps this one (a
+    // refresh and a typed address) has either come before or comes after, never in between.
+    LinkEndpoint endpoint = *client.m_endpoint;
+    for (const QString &host : hosts) {
+        if (!endpoint.hosts.contains(host))
+            endpoint.hosts.append(host);
+    }
+    client.storeEndpoint(endpoint);
     client.setEndpoint(endpoint);
-    auto session = co_await pairing(client.sessionFor(endpoint, *key, client.m_workingHost));
-    client.m_session = std::move(session);
+    co_await pairing(client.m_sharedPairing.store(endpoint, key, sharedHost));
+}
+
+QCoro::Task<void> RouteKeeper::replaceSession(QByteArray key, std::optional<QString> preferred,
+                                              PairingGuard pairing)
+{
+    LinkClient &client = m_client;
+    for (;;) {
+        const LinkEndpoint endpoint = *client.m_endpoint;
+        auto session = co_await pairing(client.sessionFor(endpoint, key, preferred));
+        // Hosts added while the relay record was read would be missing from this session.
+        if (*client.m_endpoint == endpoint) {
+            client.m_session = std::move(session);
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<bool> RouteKeeper::addHost(QString text)
 {
     const QString host = cleanAddress(text);
-    if (host.isEmpty() || host.contains(u' ') || host.contains(u'/'))
+    // The relay's pseudo-host is a route, not an address: it is never stored among the hosts.
+    if (host.isEmpty() || host.contains(u' ') || host.contains(u'/') || host == AwayRelay::pseudoHost)
         co_return false;
     const PairingGuard pairing(m_client);
     bool added = false;
@@ -151,15 +175,10 @@ QCoro::Task<bool> RouteKeeper::addAnsweringHost(QString host, PairingGuard pairi
         co_return false;
     }
 
-    LinkEndpoint endpoint = *client.m_endpoint;
-    if (!endpoint.hosts.contains(host))
-        endpoint.hosts.append(host);
-    client.storeEndpoint(endpoint);
     const std::optional<QString> answered = host;
-    co_await pairing(client.m_sharedPairing.store(endpoint, *key, answered));
-    client.setEndpoint(endpoint);
-    auto session = co_await pairing(client.sessionFor(endpoint, *key, answered));
-    client.m_session = std::move(session);
+    const QList<QString> added{host};
+    co_await addHosts(added, *key, answered, pairing);
+    co_await replaceSession(*key, answered, pairing);
     client.remember(host);
     client.setReach(LinkClient::Reach::Connected, true);
     co_return true;

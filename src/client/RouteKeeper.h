@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class LinkClient;
 
 // Keeps the route to the paired computer current for its connection: refreshes the addresses the
@@ -28,6 +30,11 @@ private:
     QCoro::Task<void> refreshRelay(PairingGuard pairing);
     QCoro::Task<void> learnHosts(QList<QString> hosts, PairingGuard pairing);
     QCoro::Task<bool> addAnsweringHost(QString host, PairingGuard pairing);
+    // Appends `hosts` to the endpoint's current hosts and stores the endpoint with the pairing.
+    QCoro::Task<void> addHosts(QList<QString> hosts, QByteArray key, std::optional<QString> sharedHost,
+                               PairingGuard pairing);
+    // A new session for the endpoint as it stands, with the relay host when a relay is stored.
+    QCoro::Task<void> replaceSession(QByteArray key, std::optional<QString> preferred, PairingGuard pairing);
 
     LinkClient &m_client;
 };

@@ -25,14 +25,14 @@ constexpr Entry table[] = {
     // The tabs, in the tab bar's order (MainTabsModel).
     {"today", "Kestrel/Today/TodayScreen.qml", "Today", "sun.horizon.fill"},
     {"assistant", "Kestrel/Assistant/AssistantScreen.qml", assistantName, "circle.hexagongrid.circle.fill"},
-    {"computer", nullptr, computerName, computerName},
+    {"computer", "Kestrel/Control/MacScreen.qml", computerName, computerName},
     {"music", nullptr, "Music", "music.note"},
-    {"more", nullptr, "More", "ellipsis.circle.fill"},
+    {"more", "Kestrel/App/MoreScreen.qml", "More", "ellipsis.circle.fill"},
     // Opened from More.
-    {"settings", nullptr, "Settings", "gearshape.fill"},
-    {"hubFolder", nullptr, "", "square.grid.2x2"},
+    {"settings", "Kestrel/App/SettingsScreen.qml", "Settings", "gearshape.fill"},
+    {"hubFolder", "Kestrel/App/HubFolderScreen.qml", "", "square.grid.2x2"},
     {"mail", nullptr, "Mail", "envelope.fill"},
-    {"connection", nullptr, "Connection", computerName},
+    {"connection", "Kestrel/App/ConnectionScreen.qml", "Connection", computerName},
     // The hub pages.
     {"deck", nullptr, "Deck", "square.grid.3x3.fill"},
     {"toss", nullptr, "Toss", "paperplane.fill"},
@@ -49,7 +49,7 @@ constexpr Entry table[] = {
     // Opened from the computer tab.
     {"remoteScreen", nullptr, "Screen", "rectangle.on.rectangle"},
     {"camera", nullptr, "Security camera", "video.fill"},
-    {"workComputer", nullptr, "Work computer", "desktopcomputer"},
+    {"workComputer", "Kestrel/Control/WorkComputerScreen.qml", "Work computer", "desktopcomputer"},
     // The user's own pages, and a parcel of the deliveries list.
     {"myPage", nullptr, "Page", "sparkle"},
     {"pageEditor", nullptr, "Edit page", "pencil"},

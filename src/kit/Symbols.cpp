@@ -128,6 +128,7 @@ constexpr Entry table[] = {
     {"mic.slash.fill",                          0xF36D}, // microphone-off
     {"moon.circle.fill",                        0xF0DC}, // brightness-3
     {"moon.fill",                               0xF0DC}, // brightness-3
+    {"moon.stars",                              0xF594}, // weather-night
     {"moon.stars.fill",                         0xF594}, // weather-night
     {"music.note",                              0xF387}, // music-note
     {"note.text",                               0xF39E}, // note-text
@@ -147,6 +148,7 @@ constexpr Entry table[] = {
     {"plus.circle",                             0xF419}, // plus-circle-outline
     {"plus.circle.fill",                        0xF417}, // plus-circle
     {"power",                                   0xF425}, // power
+    {"powersleep",                              0xF4B2}, // sleep
     {"poweroutlet.type.i.fill",                 0xF427}, // power-socket
     {"printer.fill",                            0xF42B}, // printer-3d
     {"qrcode",                                  0xF432}, // qrcode
@@ -157,6 +159,7 @@ constexpr Entry table[] = {
     {"rectangle.slash",                         0xF158}, // close-box-outline
     {"rectangle.split.2x1.fill",                0xF56D}, // view-column
     {"repeat",                                  0xF456}, // repeat
+    {"restart",                                 0xF453}, // reload
     {"return",                                  0xF311}, // keyboard-return
     {"safari",                                  0xF039}, // apple-safari
     {"scroll.fill",                             0xF478}, // script

@@ -1,5 +1,6 @@
 #include "link/CancelToken.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QTimer>
 
@@ -8,6 +9,8 @@ struct CancelToken::Registration::Impl
     std::weak_ptr<State> state;
     int id = 0;
 };
+
+CancelToken::Registration::Registration(Registration &&) noexcept = default;
 
 CancelToken::Registration &CancelToken::Registration::operator=(Registration &&other) noexcept
 {
@@ -90,4 +93,9 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cance
     // which qCoro() binds to a reference.
     co_await timer;
     cancel.check();
+}
+
+void resumeFromEventLoop(std::coroutine_handle<> waiter)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }

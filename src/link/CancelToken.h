@@ -3,6 +3,8 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <coroutine>
+#include <optional>
 
 #include <exception>
 #include <functional>
@@ -37,7 +39,7 @@ public:
     {
     public:
         Registration() = default;
-        Registration(Registration &&) noexcept = default;
+        Registration(Registration &&) noexcept;
         Registration &operator=(Registration &&) noexcept;
         ~Registration();
 
@@ -66,3 +68,67 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cance
 // sees each sleep asked for and ends it when the test says so. Ends like sleepFor: at the end of
 // the sleep, or with Cancelled.
 using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, CancelToken cancel)>;
+
+// Resumes `waiter` from the event loop, never from inside whoever called.
+void resumeFromEventLoop(std::coroutine_handle<> waiter);
+
+namespace detail {
+
+template<class T>
+struct Outrun
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+};
+
+template<class T>
+QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<Outrun<T>> state)
+{
+    try {
+        T value = co_await std::move(task);
+        state->value.emplace(std::move(value));
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    if (const std::coroutine_handle<> waiter = std::exchange(state->waiter, nullptr))
+        waiter.resume();
+}
+
+} // namespace detail
+
+// Awaits `task`, or throws Cancelled as soon as `cancel` is cancelled, whichever comes first.
+// For steps that cannot be aborted (a keychain read): the step runs on to its end unobserved.
+template<class T>
+QCoro::Task<T> unlessCancelled(QCoro::Task<T> task, CancelToken cancel)
+{
+    cancel.check();
+    const auto state = std::make_shared<detail::Outrun<T>>();
+    detail::runToEnd(std::move(task), state);
+    struct Awaiter
+    {
+        std::shared_ptr<detail::Outrun<T>> state;
+        CancelToken cancel;
+        std::shared_ptr<CancelToken::Registration> registration;
+        bool await_ready() const noexcept { return state->done; }
+        void await_suspend(std::coroutine_handle<> waiter)
+        {
+            state->waiter = waiter;
+            registration = std::make_shared<CancelToken::Registration>(cancel.onCancel([shared = state] {
+                if (const std::coroutine_handle<> waiting = std::exchange(shared->waiter, nullptr))
+                    resumeFromEventLoop(waiting);
+            }));
+        }
+        void await_resume() const noexcept {}
+    };
+    // A named awaiter: GCC 12 mishandles braced initialisers inside a co_await expression.
+    Awaiter outcome{state, cancel, nullptr};
+    co_await outcome;
+    if (!state->done)
+        throw Cancelled();
+    if (state->error)
+        std::rethrow_exception(state->error);
+    co_return std::move(*state->value);
+}

@@ -8,16 +8,6 @@
 
 namespace json {
 
-QJsonValue parse(const QByteArray &text)
-{
-    // Wrapping in an array lets the parser read a bare value; exactly one element must come out.
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        throw JSONReadError();
-    return document.array().first();
-}
-
 QByteArray write(const QJsonValue &value)
 {
     if (value.isObject())
@@ -36,9 +26,32 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace json
 
-JSONValue JSONValue::read(const QByteArray &text)
+JSONValue json::ExactValue::toResult() const
 {
-    return fromQJson(json::parse(text));
+    struct Convert
+    {
+        JSONValue operator()(std::monostate) const { return {}; }
+        JSONValue operator()(bool v) const { return v; }
+        JSONValue operator()(double v) const { return v; }
+        JSONValue operator()(qint64 v) const { return double(v); }
+        JSONValue operator()(const QString &v) const { return v; }
+        JSONValue operator()(const Array &v) const
+        {
+            JSONValue::Array elements;
+            elements.reserve(v.size());
+            for (const ExactValue &element : v)
+                elements.push_back(element.toResult());
+            return elements;
+        }
+        JSONValue operator()(const Object &v) const
+        {
+            JSONValue::Object members;
+            for (const auto &[key, member] : v)
+                members.emplace_hint(members.end(), key, member.toResult());
+            return members;
+        }
+    };
+    return std::visit(Convert{}, value);
 }
 
 JSONValue JSONValue::fromQJson(const QJsonValue &value)

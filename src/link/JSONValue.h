@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
@@ -41,7 +42,8 @@ public:
     const Array &toArray() const { return std::get<Array>(m_value); }
     const Object &toObject() const { return std::get<Object>(m_value); }
 
-    // Reads one JSON value from text; throws JSONReadError when the text is not exactly one value.
+    // Reads text holding exactly one JSON value (RFC 8259: UTF-8, no duplicate member names);
+    // throws JSONReadError for anything else. Numbers beyond the range of a double are refused.
     static JSONValue read(const QByteArray &text);
     // Reads a value the Qt parser produced; integers become doubles.
     static JSONValue fromQJson(const QJsonValue &value);
@@ -71,9 +73,24 @@ struct JSONWriteError : std::runtime_error
 
 namespace json {
 
-// Parses text holding exactly one JSON value of any kind (Qt's parser takes only objects and
-// arrays at the top). Throws JSONReadError.
+// Parses text holding exactly one JSON value of any kind, as strictly as JSONValue::read; an integer
+// within 64 bits keeps its exact value, any other number is the nearest double. Throws JSONReadError.
 QJsonValue parse(const QByteArray &text);
+// A JSON value read straight from text for a record: like JSONValue, but an integer within 64 bits
+// keeps its exact value. Only the record coder reads it.
+struct ExactValue
+{
+    using Array = std::vector<ExactValue>;
+    using Object = std::map<QString, ExactValue, std::less<>>;
+
+    std::variant<std::monostate, bool, double, qint64, QString, Array, Object> value;
+
+    // The value as a method's result holds it: every number a double.
+    JSONValue toResult() const;
+};
+
+// Reads text as strictly as JSONValue::read, integers exact. Throws JSONReadError.
+ExactValue readExact(QByteArrayView text);
 // Compact text of one value; the caller has made sure every number in it is finite.
 QByteArray write(const QJsonValue &value);
 // Text equality as Unicode text: canonically equivalent texts are equal.

@@ -76,8 +76,8 @@ LinkWireReply unwrap(const HttpOutcome &outcome)
 QCoro::Task<LinkWireReply> sendThroughRelay(std::shared_ptr<HttpTransport> local, Keychain keychain,
                                             LinkWireRequest request, CancelToken cancel)
 {
-    const auto relay = co_await AwayRelay::info(keychain);
-    cancel.check();
+    // The keychain may take its time to answer: a cancel does not wait for it.
+    const auto relay = co_await unlessCancelled(AwayRelay::info(keychain), cancel);
     if (!relay)
         throw LinkUnreachable(noWayOut);
     const auto address = relayAddress(relay->url);

@@ -32,10 +32,12 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 namespace wire {
 
@@ -106,9 +108,41 @@ struct Base64Text
     std::optional<QByteArray> bytes() const { return fromBase64(text.toLatin1()); }
 };
 
-// The two trees a record is read from: a parsed JSON text (QJsonValue, whose integers are exact)
-// and a method's result (JSONValue, whose numbers are all doubles). The coder reads both alike.
+// The trees a record is read from: JSON text (json::ExactValue, whose integers are exact), a
+// method's result (JSONValue, whose numbers are all doubles) and Qt's parse of a text (QJsonValue,
+// integers exact). The coder reads them alike.
 namespace node {
+
+inline bool isNull(const json::ExactValue &v) { return std::holds_alternative<std::monostate>(v.value); }
+inline bool isString(const json::ExactValue &v) { return std::holds_alternative<QString>(v.value); }
+inline const QString &string(const json::ExactValue &v) { return std::get<QString>(v.value); }
+inline bool isBool(const json::ExactValue &v) { return std::holds_alternative<bool>(v.value); }
+inline bool boolean(const json::ExactValue &v) { return std::get<bool>(v.value); }
+inline bool isNumber(const json::ExactValue &v)
+{
+    return std::holds_alternative<double>(v.value) || std::holds_alternative<qint64>(v.value);
+}
+inline double number(const json::ExactValue &v)
+{
+    const qint64 *whole = std::get_if<qint64>(&v.value);
+    return whole ? double(*whole) : std::get<double>(v.value);
+}
+inline std::optional<qint64> exactInteger(const json::ExactValue &v)
+{
+    const qint64 *whole = std::get_if<qint64>(&v.value);
+    return whole ? std::optional<qint64>(*whole) : std::nullopt;
+}
+inline bool isArray(const json::ExactValue &v) { return std::holds_alternative<json::ExactValue::Array>(v.value); }
+inline const json::ExactValue::Array &array(const json::ExactValue &v)
+{
+    return std::get<json::ExactValue::Array>(v.value);
+}
+inline bool isObject(const json::ExactValue &v) { return std::holds_alternative<json::ExactValue::Object>(v.value); }
+inline const json::ExactValue::Object &object(const json::ExactValue &v)
+{
+    return std::get<json::ExactValue::Object>(v.value);
+}
+inline JSONValue toJSONValue(const json::ExactValue &v) { return v.toResult(); }
 
 inline bool isNull(const QJsonValue &v) { return v.isNull(); }
 inline bool isNull(const JSONValue &v) { return v.isNull(); }
@@ -145,8 +179,8 @@ void withMember(const QJsonObject &object, const char *name, F &&read)
     const QJsonValue member = object.value(QLatin1String(name));
     read(member.isUndefined() ? nullptr : &member);
 }
-template<class F>
-void withMember(const JSONValue::Object &object, const char *name, F &&read)
+template<class V, class F>
+void withMember(const std::map<QString, V, std::less<>> &object, const char *name, F &&read)
 {
     const auto found = object.find(QLatin1String(name));
     read(found == object.end() ? nullptr : &found->second);
@@ -159,8 +193,8 @@ void forEachMember(const QJsonObject &object, F &&read)
     for (auto it = object.begin(); it != object.end(); ++it)
         read(it.key(), QJsonValue(it.value()));
 }
-template<class F>
-void forEachMember(const JSONValue::Object &object, F &&read)
+template<class V, class F>
+void forEachMember(const std::map<QString, V, std::less<>> &object, F &&read)
 {
     for (const auto &[key, value] : object)
         read(key, value);
@@ -537,13 +571,13 @@ T decodeResult(const JSONValue &result)
 template<class T>
 T decode(QByteArrayView text)
 {
-    QJsonValue value;
+    json::ExactValue value;
     try {
-        value = json::parse(text.toByteArray());
+        value = json::readExact(text);
     } catch (const JSONReadError &) {
         throw DecodeError(QStringLiteral("not JSON text"));
     }
-    return decodeValue<T>(value);
+    return Coder<T>::read(value, Path{});
 }
 
 // T read from `source`, or nothing when it does not read by the wire rules: a method's result

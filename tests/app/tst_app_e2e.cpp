@@ -1,5 +1,6 @@
 // The program's own window, offscreen, paired with the test computer by pasting its code.
 
+#include "QrImages.h"
 #include "support/ClientFixture.h"
 #include "support/FakeAudioInput.h"
 #include "support/FakeAudioSession.h"
@@ -7,9 +8,11 @@
 #include "support/FakeCameraAccess.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"
+#include "support/LateSecretStore.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
+#include "app/FrameSource.h"
 #include "assistant/Speaker.h"
 #include "platform/ScenePhase.h"
 
@@ -18,6 +21,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -39,6 +43,25 @@ void screenshot(QQuickWindow *window, const QString &name)
 class AppEndToEndTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
+
+    // The program's window, shown offscreen at a phone's width, on the pairing screen.
+    QQuickWindow *showWindow(QQmlApplicationEngine &engine, int height)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
+        if (engine.rootObjects().size() != 1)
+            return nullptr;
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        window->resize(390, height);
+        return window;
+    }
+
+    static QPoint centreOf(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
 
 private slots:
     void init() { QVERIFY(start()); }
@@ -103,7 +126,8 @@ private slots:
 
         click(shownItem(window, "tab2"));
         QTRY_VERIFY(shownItem(window, "tabPage2"));
-        QCOMPARE(texts(shownItem(window, "tabPage2"), QStringLiteral("screenTitle")), QStringList{"Mac"});
+        // The computer tab is the computer's own screen.
+        QTRY_VERIFY(testsupport::findItem(shownItem(window, "tabPage2"), QStringLiteral("macScreen")));
         QVERIFY(!shownItem(window, "tabPage0"));
         QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
 
@@ -118,6 +142,153 @@ private slots:
         screenshot(window, QStringLiteral("stack.png"));
         click(testsupport::findItem(more, QStringLiteral("stackBack")));
         QTRY_COMPARE(more->property("depth").toInt(), 1);
+    }
+
+    // The scanner sheet takes every click and wheel turn over the screen beneath, Escape closes it,
+    // and a code the camera shows pairs the phone.
+    void theScannerSheetIsModalAndReadsTheCode()
+    {
+        RecordingHaptics haptics;
+        FakeCameraAccess camera;
+        camera.state = platform::CameraAccess::Status::Authorized;
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
+        QQmlApplicationEngine engine;
+        // Short enough for the page to scroll beneath the sheet.
+        QQuickWindow *window = showWindow(engine, 600);
+        QVERIFY(window);
+        QTRY_VERIFY(shownItem(window, "pairingScreen"));
+        QQuickItem *paste = shownItem(window, "pasteButton");
+        QVERIFY(paste);
+        const QPoint onPaste = centreOf(paste);
+
+        click(shownItem(window, "scanButton"));
+        QTRY_VERIFY(shownItem(window, "scannerCancel"));
+        screenshot(window, QStringLiteral("scanner.png"));
+        // A click on the camera picture, right above "Paste a code instead", with a code on the
+        // clipboard: nothing beneath hears it.
+        QGuiApplication::clipboard()->setText(computer->pairingCode());
+        QTest::mouseClick(window, Qt::LeftButton, {}, onPaste);
+        QTest::qWait(100);
+        QVERIFY(!shownItem(window, "pairingProgress"));
+        QCOMPARE(callsOf("pair.confirm"), 0);
+        QQuickItem *page = testsupport::findItem(shownItem(window, "pairingScreen"), "pairingPage");
+        QVERIFY(page);
+        QWheelEvent wheel(onPaste, window->mapToGlobal(onPaste), QPoint(), QPoint(0, -600), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &wheel);
+        QTest::qWait(100);
+        QCOMPARE(page->property("contentY").toReal(), 0.0);
+        // Escape closes it like "Cancel".
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window, "scannerCancel"));
+
+        // Opened again, it reads the code from its frames and the pairing runs.
+        click(shownItem(window, "scanButton"));
+        QTRY_VERIFY(shownItem(window, "scannerCancel"));
+        QQuickItem *sheet = testsupport::findItem(window->contentItem(), "scannerSheet");
+        QVERIFY(sheet);
+        auto *shown = sheet->property("item").value<QQuickItem *>();
+        QVERIFY(shown);
+        FrameSource frames;
+        shown->setProperty("frameSource", QVariant::fromValue(&frames));
+        emit frames.frameArrived(qrImage(QStringLiteral("kx1:not ours"), 400));
+        // Like a camera, the source goes on sending frames; those that come while one is being
+        // read are dropped.
+        const QImage code = qrImage(computer->pairingCode(), 600);
+        const auto framesUntilTabs = [&] {
+            emit frames.frameArrived(code);
+            return shownItem(window, "mainTabs") != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(framesUntilTabs(), 15000);
+        QVERIFY(client->isPaired());
+        QCOMPARE(haptics.played.count("notice:success"), 2); // the code read, then the pairing
+    }
+
+    // The pairing screen's states as the user sees them: the camera switched off, a problem,
+    // then the spinner while a pairing runs.
+    void thePairingScreensStates()
+    {
+        RecordingHaptics haptics;
+        FakeCameraAccess camera;
+        camera.state = platform::CameraAccess::Status::Denied;
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = showWindow(engine, 900);
+        QVERIFY(window);
+        QTRY_VERIFY(shownItem(window, "pairingScreen"));
+
+        click(shownItem(window, "scanButton"));
+        QTRY_VERIFY(shownItem(window, "cameraBlocked"));
+        QVERIFY(shownItem(window, "openSettings"));
+        QVERIFY(!shownItem(window, "scannerCancel"));
+        screenshot(window, QStringLiteral("pairing-blocked.png"));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("hello there"));
+        click(shownItem(window, "pasteButton"));
+        QTRY_VERIFY(shownItem(window, "pairingProblem"));
+        QCOMPARE(texts(shownItem(window, "pairingProblem"), QStringLiteral("pairingProblemText")),
+                 QStringList{QStringLiteral("That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and "
+                                            "choose Pair an iPhone.")});
+        QVERIFY(shownItem(window, "cameraBlocked")); // pasting does not hide the panel
+        screenshot(window, QStringLiteral("pairing-problem.png"));
+
+        computer->fault("pair.confirm", peer::Fault::delay(1500));
+        QGuiApplication::clipboard()->setText(computer->pairingCode());
+        click(shownItem(window, "pasteButton"));
+        QTRY_VERIFY(shownItem(window, "pairingProgress"));
+        QVERIFY(!shownItem(window, "pairingProblem"));
+        QVERIFY(!shownItem(window, "pasteButton")->isEnabled());
+        QVERIFY(!shownItem(window, "scanButton")->isEnabled());
+        QVERIFY(shownItem(window, "pairingSpinner")->property("running").toBool());
+        QTest::qWait(400); // the spinner fades in
+        screenshot(window, QStringLiteral("pairing-progress.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+    }
+
+    // While the keychain is still reading the pairing back, the window shows a spinner: neither
+    // the pairing screen nor the tabs.
+    void aSpinnerShowsWhileThePairingIsReadBack()
+    {
+        QCOMPARE(pair(), "value");
+        auto late = std::make_shared<LateSecretStore>(store);
+        late->hold("read KestrelLink " + computer->device());
+        useClient(std::make_unique<LinkClient>(late));
+        FakeCameraAccess camera;
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = showWindow(engine, 844);
+        QVERIFY(window);
+        QTRY_VERIFY(shownItem(window, "restoringPairing"));
+        QVERIFY(shownItem(window, "loadingSpinner"));
+        QVERIFY(!shownItem(window, "pairingScreen"));
+        QVERIFY(!shownItem(window, "mainTabs"));
+        late->release();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 5000);
+        QVERIFY(!shownItem(window, "restoringPairing"));
     }
 };
 

@@ -36,9 +36,16 @@ struct Journal
     }
     void flush()
     {
-        if (store && store->calls.size() > seen)
+        if (reads() > seen)
             entries << QStringLiteral("route");
-        seen = store ? store->calls.size() : 0;
+        seen = reads();
+    }
+    // Writes (the share program's copy of a restored pairing) are no step of the start-up.
+    qsizetype reads() const
+    {
+        return store ? std::count_if(store->calls.cbegin(), store->calls.cend(),
+                                     [](const QString &call) { return call.startsWith(QLatin1String("read ")); })
+                     : 0;
     }
     QStringList taken()
     {
@@ -48,7 +55,7 @@ struct Journal
     void clear()
     {
         entries.clear();
-        seen = store ? store->calls.size() : 0;
+        seen = reads();
     }
 };
 

@@ -3,26 +3,26 @@
 #include "app/ScannerController.h"
 #include "support/RecordingHaptics.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "QrImages.h"
 
 #include <QSignalSpy>
+#include <QThread>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QtTest>
 
 namespace {
 
-// A QR code of `text` as the camera would see it: dark modules on white, with a quiet zone.
-QImage qrImage(const QString &text)
+// `image` as a camera's frame: 32-bit pixels in mapped memory, as the camera backends deliver.
+QVideoFrame videoFrame(const QImage &image)
 {
-    const ZXing::BitMatrix matrix =
-        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(4).encode(text.toStdString(), 240, 240);
-    QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < matrix.height(); ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < matrix.width(); ++x)
-            line[x] = matrix.get(x, y) ? 0 : 255;
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int y = 0; y < pixels.height(); ++y)
+        memcpy(frame.bits(0) + y * frame.bytesPerLine(0), pixels.constScanLine(y), size_t(pixels.width()) * 4);
+    frame.unmap();
+    return frame;
 }
 
 QImage blankImage()
@@ -160,7 +160,22 @@ private slots:
         QVERIFY(gone.wait());
         QCOMPARE(received, pairing);
     }
+
+    // A camera's frame is turned into a picture and read off the main thread, on the scanner's
+    // one worker.
+    void cameraFramesAreReadOnTheWorker()
+    {
+        RecordingHaptics haptics;
+        FrameSource source;
+        ScannerController scanner;
+        scanner.setSource(&source);
+        QSignalSpy codes(&scanner, &ScannerController::code);
+        emit source.videoFrameArrived(videoFrame(qrImage(pairing)));
+        QVERIFY(scanner.busy());
+        QVERIFY(codes.wait());
+        QCOMPARE(codes.first().first().toString(), pairing);
+    }
 };
 
-QTEST_GUILESS_MAIN(ScannerTest)
+QTEST_MAIN(ScannerTest) // a camera frame becomes a picture through the GUI side of Qt
 #include "tst_scanner.moc"

@@ -51,6 +51,12 @@ private slots:
     }
 
     void init() { testsupport::clearDefaults(); }
+    // What a screen started ends once the event loop runs after it is gone.
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 
     void theTableIsSound()
     {

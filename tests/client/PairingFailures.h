@@ -10,6 +10,7 @@ namespace pairingfailures {
 enum class Cause {
     NotACode,   // the text is not a pairing code
     ShortKey,   // a pairing code whose key is 31 bytes long
+    Oversized,  // a good pairing code padded past 8 KiB
     Expired,    // the computer refuses the confirmation
     Unreachable, // nothing answers at the code's addresses
     NoKeychain, // the keychain does not store the key
@@ -34,6 +35,7 @@ inline const QList<Failure> &all()
     static const QList<Failure> failures{
         {"not a code", Cause::NotACode, notACode},
         {"31-byte key", Cause::ShortKey, notACode},
+        {"over 8 KiB", Cause::Oversized, notACode},
         {"expired", Cause::Expired,
          QStringLiteral("That code has expired. Close the pairing window on your computer, open it again, and scan "
                         "the new code.")},

@@ -339,6 +339,43 @@ private slots:
         QVERIFY(!feed.notice());
         QVERIFY(alerts.count() >= 2);
     }
+
+    // The answer of the refresh in flight comes back just as the feed stops (the client is told
+    // the computer was reached again, and the screen goes away): it counts as any refresh's.
+    void aStoppedFeedTakesTheAnswerInFlight()
+    {
+        computer->fault("today.get", Fault::withStatus(401));
+        QCOMPARE(waitSettled(client->call<JSONValue>("today.get", {}, 5)).kind(), "refused");
+        testsupport::ManualSleeper sleeper;
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        feed.setSleeper(sleeper.sleeper());
+        connect(client.get(), &LinkClient::reachChanged, &feed, [&] { feed.stop(); });
+        feed.start();
+        QTRY_VERIFY(feed.hasLoaded());
+        QVERIFY(feed.value());
+        QVERIFY(!feed.isPolling());
+        QVERIFY(sleeper.asked().isEmpty());
+    }
+
+    // The page that sent an action closes while the computer is still answering: the action
+    // runs to its end, and its reply goes nowhere.
+    void anActionOutlivesItsFeed()
+    {
+        auto feed = std::make_unique<Feed<TodayDTO>>("today.get", 3, 5);
+        testsupport::await(feed->refresh());
+        const bool wasDone = firstTaskDone(feed->value());
+        computer->fault("task.toggle", Fault::delay(600));
+        auto sending = feed->send("task.toggle", toggle(firstTask), 5);
+        QTRY_COMPARE(callsOf("task.toggle"), 1);
+        feed.reset();
+        QTest::qWait(100);
+        QVERIFY(!sending.isReady());
+        QCOMPARE(testsupport::await(std::move(sending)), false);
+        QCOMPARE(client->reach(), LinkClient::Reach::Connected);
+        Feed<TodayDTO> reopened("today.get", 3, 5);
+        testsupport::await(reopened.refresh());
+        QCOMPARE(firstTaskDone(reopened.value()), !wasDone);
+    }
 };
 
 QTEST_GUILESS_MAIN(FeedTest)

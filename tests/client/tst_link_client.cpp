@@ -1,9 +1,12 @@
 #include "areas/PairingArea.h"
 #include "PairingFailures.h"
 #include "support/ClientFixture.h"
+#include "support/LateSecretStore.h"
 #include "support/TestSupport.h"
 
 #include "link/AwayRelay.h"
+#include "link/RelayingTransport.h"
+#include "link/SharedPairing.h"
 #include "platform/Defaults.h"
 #include "wire/AssistantRecords.h"
 #include "wire/TodayRecords.h"
@@ -48,9 +51,9 @@ class LinkClientTest : public QObject, testsupport::ComputerFixture
     QString code() const { return codeFor(*computer, {computer->host(0), computer->host(1)}, computer->key()); }
     QList<QString> pairedHosts() const { return {computer->host(0), computer->host(1)}; }
 
-    std::unique_ptr<LinkClient> pairedClient()
+    std::unique_ptr<LinkClient> pairedClient(std::shared_ptr<platform::SecretStore> secrets = {})
     {
-        auto client = restoredClient(store);
+        auto client = restoredClient(secrets ? secrets : store);
         const auto paired = waitSettled(client->pair(code()));
         if (paired.kind() != "value")
             qFatal("pairing failed: %s", qPrintable(paired.kind()));
@@ -121,6 +124,8 @@ private slots:
             text = "  hello there ";
         else if (cause == Cause::ShortKey)
             text = codeFor(*computer, pairedHosts(), computer->key().left(31));
+        else if (cause == Cause::Oversized)
+            text += QString(LinkClient::maxCodeLength, u' '); // the client trims, but not this much
         else if (cause == Cause::Expired)
             computer->fault("pair.confirm", Fault::withStatus(401));
         else if (cause == Cause::Unreachable)
@@ -362,6 +367,13 @@ private slots:
         const qsizetype savedNew = store->calls.indexOf("save KestrelLink " + other.device());
         const qsizetype removedOld = store->calls.indexOf("remove KestrelLink " + computer->device());
         QVERIFY(savedNew >= 0 && removedOld > savedNew);
+        // ... and so was the share program's copy: nothing of the old pairing goes before it.
+        const qsizetype sharedNew = store->calls.indexOf("save KestrelLink.shared " + other.device());
+        QVERIFY(sharedNew > savedNew);
+        for (qsizetype i = 0; i < store->calls.size(); ++i) {
+            if (store->calls.at(i).startsWith("remove "))
+                QVERIFY2(i > sharedNew, qPrintable(store->calls.at(i)));
+        }
     }
 
     void addHost_data()
@@ -428,6 +440,126 @@ private slots:
         QVERIFY(!client->workingHost());
         QVERIFY(!stored("endpoint").isValid());
         QVERIFY(!stored("workingHost").isValid());
+    }
+
+    // A pairing with another computer while the keychain is slow to store the share program's
+    // copy: from the moment the pairing is in force, calls and route refreshes reach the new
+    // computer only, and nothing the old one says is learned.
+    void aNewPairingComesIntoForceAtOneStroke()
+    {
+        auto late = std::make_shared<LateSecretStore>(store);
+        const auto client = pairedClient(late);
+        peer::TestComputer other;
+        QVERIFY(other.start({Role::Computer}));
+        QJsonObject today = computer->fixture("today.get")->toObject();
+        today["computer"] = "PC";
+        computer->answer("today.get", Outcome::success(today));
+
+        late->hold("save KestrelLink.shared " + other.device());
+        auto pairing = settle(client->pair(other.pairingCode()));
+        QTRY_COMPARE(late->waiting(), 1);
+        auto calling = settle(client->call<TodayDTO>("today.get", {}, 5));
+        client->refreshRoute();
+        QTRY_COMPARE(other.calls("relay.info").size(), 1);
+        QCOMPARE(QCoro::waitFor(std::move(calling)).kind(), "value");
+        late->release();
+        QCOMPARE(QCoro::waitFor(std::move(pairing)).kind(), "value");
+
+        QCOMPARE(callsOf("today.get"), 0);
+        QCOMPARE(callsOf("anywhere.hosts"), 0);
+        QCOMPARE(other.calls("today.get").size(), 1);
+        QVERIFY(!stored("words.computer").isValid());
+        QCOMPARE(client->endpoint()->device, other.device());
+    }
+
+    // A route refresh learning a host and a typed address overlap while the keychain is slow:
+    // neither edit of the hosts drops the other's.
+    void overlappingEditsOfTheHostsKeepBoth()
+    {
+        auto late = std::make_shared<LateSecretStore>(store);
+        const auto client = pairedClient(late);
+        computer->area<peer::PairingArea>().outsideHosts = {"100.64.0.9"};
+        late->hold("save KestrelLink.shared " + computer->device());
+        client->refreshRoute();
+        QTRY_COMPARE(late->waiting(), 1);
+        auto adding = settle(client->addHost(computer->host(2)));
+        QTRY_COMPARE(late->waiting(), 2);
+        late->release();
+        QCOMPARE(*QCoro::waitFor(std::move(adding)).value, true);
+        QTRY_COMPARE(callsOf("relay.info"), 1);
+
+        const QList<QString> both = pairedHosts() + QList<QString>{"100.64.0.9", computer->host(2)};
+        QCOMPARE(client->endpoint()->hosts, both);
+        QCOMPARE(wire::decode<LinkEndpoint>(stored("endpoint").toByteArray()).hosts, both);
+        const auto shared = QCoro::waitFor(SharedPairing(store).load());
+        QVERIFY(shared);
+        QCOMPARE(shared->endpoint.hosts, both);
+    }
+
+    void theRelaysPseudoHostIsNoAddress()
+    {
+        const auto client = pairedClient();
+        store->items.insert({Keychain::service, Keychain::relayAccount}, "{\"url\":\"https://r\",\"mailbox\":\"m\"}");
+        store->calls.clear();
+        QCOMPARE(*waitSettled(client->addHost(" http://away.relay/ ")).value, false);
+        QCOMPARE(client->endpoint()->hosts, pairedHosts());
+        QCOMPARE(store->calls, QList<QString>()); // refused before any probe
+    }
+
+    // An unpairing while the restored pairing's relay record is still being read: the share
+    // program's copy is not written back afterwards.
+    void anUnpairingWhileRestoringLeavesNoSharedCopy()
+    {
+        pairedClient();
+        auto late = std::make_shared<LateSecretStore>(store);
+        late->hold("read KestrelLink kx-relay");
+        const auto client = std::make_unique<LinkClient>(late);
+        QTRY_COMPARE(late->waiting(), 1);
+        client->unpair();
+        late->release();
+        QTRY_VERIFY(!client->isRestoring());
+        QTest::qWait(50);
+        QVERIFY(!client->isPaired());
+        QVERIFY(!store->items.contains({SharedPairing::service, computer->device()}));
+        QVERIFY(!QCoro::waitFor(SharedPairing(store).load()));
+    }
+
+    // Restoring ends once the pairing is read back; the share program's copy is written after.
+    void restoringDoesNotWaitForTheSharedCopy()
+    {
+        pairedClient();
+        auto late = std::make_shared<LateSecretStore>(store);
+        late->hold("save KestrelLink.shared " + computer->device());
+        const auto client = std::make_unique<LinkClient>(late);
+        QTRY_COMPARE(late->waiting(), 1);
+        QVERIFY(!client->isRestoring());
+        QVERIFY(client->isPaired());
+        QCOMPARE(waitSettled(client->call<JSONValue>("today.get", {}, 5)).kind(), "value");
+        late->release();
+    }
+
+    // A request through the relay is cancelled while the keychain is still reading the relay
+    // record: it ends at once, without waiting for the keychain.
+    void aRelayRequestEndsWhenCancelledWhileReadingTheKeychain()
+    {
+        store->items.insert({Keychain::service, Keychain::relayAccount}, "{\"url\":\"https://r\",\"mailbox\":\"m\"}");
+        auto late = std::make_shared<LateSecretStore>(store);
+        late->hold("read KestrelLink kx-relay");
+        RelayingTransport transport(std::make_shared<HttpTransport>(HttpTransport::makeSession()), Keychain(late));
+        LinkWireRequest request;
+        request.method = "POST";
+        request.host = AwayRelay::pseudoHost;
+        request.port = computer->port();
+        request.path = "/rpc";
+        request.timeout = 5;
+        CancelToken cancel;
+        auto sending = settle(transport.send(request, cancel));
+        QTRY_COMPARE(late->waiting(), 1);
+        cancel.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(sending.isReady(), 1000);
+        QCOMPARE(QCoro::waitFor(std::move(sending)).kind(), "cancelled");
+        late->release();
+        QTRY_COMPARE(late->waiting(), 0);
     }
 };
 

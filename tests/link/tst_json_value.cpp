@@ -1,4 +1,6 @@
 #include "link/JSONValue.h"
+#include "wire/PairingRecords.h"
+#include "wire/Record.h"
 
 #include <QtTest>
 
@@ -57,6 +59,165 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QVERIFY_THROWS_EXCEPTION(JSONReadError, JSONValue::read(text));
+    }
+
+    // Text that is not JSON by RFC 8259 is refused by every reader, never repaired.
+    void refusesTextThatIsNotJSON_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const auto row = [](const char *name, QByteArray text) { QTest::newRow(name) << text; };
+        row("point without fraction", "1.");
+        row("fraction without integer", ".5");
+        row("point before exponent", "2.e3");
+        row("exponent without digits", "1e");
+        row("exponent sign without digits", "1e+");
+        row("leading zero", "01");
+        row("negative leading zero", "-01");
+        row("minus alone", "-");
+        row("plus sign", "+1");
+        row("hexadecimal", "0x10");
+        row("infinity", "Infinity");
+        row("not a number", "NaN");
+        row("beyond a double", "1e400");
+        row("beyond a double, negative", "-1e400");
+        row("beyond a double, many digits", QByteArray(310, '9'));
+        row("raw control character", "\"a\x01z\"");
+        row("raw tab", "\"a\tz\"");
+        row("raw line feed", "\"a\nz\"");
+        row("raw NUL", QByteArray("\"a\0z\"", 5));
+        row("escape \\x", "\"\\x41\"");
+        row("escape \\a", "\"\\a\"");
+        row("escape \\0", "\"\\0\"");
+        row("escape \\'", "\"\\'\"");
+        row("escape \\U", "\"\\U0041\"");
+        row("short \\u", "\"\\u12\"");
+        row("\\u not hexadecimal", "\"\\uZZZZ\"");
+        row("lone high surrogate", "\"\\ud800\"");
+        row("lone low surrogate", "\"\\udc00\"");
+        row("reversed surrogates", "\"\\udc00\\ud800\"");
+        row("high surrogate, then a letter", "\"\\ud800\\u0041\"");
+        row("high surrogate, then text", "\"\\ud800x\"");
+        row("two high surrogates", "\"\\ud800\\ud800\"");
+        row("byte that is never UTF-8", "\"\xff\"");
+        row("overlong UTF-8", "\"\xc0\xaf\"");
+        row("surrogate in UTF-8", "\"\xed\xa0\x80\"");
+        row("beyond U+10FFFF", "\"\xf4\x90\x80\x80\"");
+        row("truncated UTF-8", "\"\xe2\x82\"");
+        row("Latin-1 text", "\"caf\xe9\"");
+        row("duplicate member", "{\"a\":1,\"a\":2}");
+        row("duplicate member, once escaped", "{\"a\":1,\"\\u0061\":1}");
+        row("duplicate member, nested", "[{\"k\":{\"x\":null,\"x\":null}}]");
+        row("empty", "");
+        row("white space only", " \n");
+        row("trailing comma in array", "[1,]");
+        row("trailing comma in object", "{\"a\":1,}");
+        row("leading comma", "[,1]");
+        row("missing comma", "[1 2]");
+        row("missing colon", "{\"a\" 1}");
+        row("number as key", "{1:2}");
+        row("single quotes", "{'a':1}");
+        row("unclosed array", "[1");
+        row("unclosed object", "{\"a\":1");
+        row("unclosed string", "\"abc");
+        row("close without open", "]");
+        row("extra close", "[1]]");
+        row("close after a value", "1]");
+        row("extra close brace", "{\"a\":1}}");
+        row("mismatched close", "[1}");
+        row("two values", "1 2");
+        row("two elements", "1,2");
+        row("two strings", "\"a\" \"b\"");
+        row("short null", "nul");
+        row("null with more", "nullx");
+        row("capital True", "True");
+        row("true with more", "truex");
+        row("comment", "// note\n1");
+        row("block comment", "/* note */ 1");
+        row("byte order mark", "\xef\xbb\xbf" "1");
+        row("form feed as space", "\x0c" "1");
+        row("vertical tab as space", "1\x0b");
+        row("no-break space as space", "\xc2\xa0" "1");
+        row("NUL after the value", QByteArray("1\0", 2));
+        row("NUL between elements", QByteArray("[1,\0 2]", 7));
+        row("nested too deep", QByteArray(513, '[') + QByteArray(513, ']'));
+    }
+
+    void refusesTextThatIsNotJSON()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY_THROWS_EXCEPTION(JSONReadError, JSONValue::read(text));
+        QVERIFY_THROWS_EXCEPTION(JSONReadError, json::parse(text));
+        QVERIFY_THROWS_EXCEPTION(JSONReadError, json::readExact(text));
+    }
+
+    // Valid JSON at the edges of the grammar reads, as the value the text means.
+    void readsValidEdgeCases_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<JSONValue>("value");
+        const auto row = [](const char *name, QByteArray text, JSONValue value) {
+            QTest::newRow(name) << text << value;
+        };
+        const auto utf16 = [](std::u16string_view text) {
+            return JSONValue(QString::fromStdU16String(std::u16string(text)));
+        };
+        using Object = JSONValue::Object;
+        row("white space around", " \t\r\n[ 1 , {\"a\" : null} ]\r\n\t ", JSONValue::Array{1, Object{{"a", nullptr}}});
+        row("zero", "0", 0);
+        row("negative zero", "-0", -0.0);
+        row("zero with exponent", "0e0", 0);
+        row("capital exponent", "1E2", 100);
+        row("exponent with plus", "1e+2", 100);
+        row("negative exponent", "25e-2", 0.25);
+        row("fraction and exponent", "-1.5e300", -1.5e300);
+        row("largest double", "1.7976931348623157e308", 1.7976931348623157e308);
+        row("smallest double", "5e-324", 5e-324);
+        row("underflow to zero", "2.4e-324", 0);
+        row("long fraction", "0." + QByteArray(1100, '0') + "1", 0);
+        row("20 digits after the point", "0.95000000000000000000", 0.95);
+        row("26 digits after leading zeros", "-0.0000020000000000092039067203685", -2.0000000000092039067203685e-6);
+        row("19 digits around the point", "1000000000.000000001", 1e9);
+        row("whole number beyond 64 bits", "100000000000000000000", 1e20);
+        row("30 digits", "123456789012345678901234567890", 1.2345678901234568e29);
+        row("exponent of 22 digits", "1e0000000000000000000001", 10);
+        row("tiny exponent of 20 digits", "1e-99999999999999999999", 0);
+        row("zero with a huge exponent", "0e999999999999999999999", 0);
+        row("empty string", "\"\"", "");
+        row("escaped NUL", "\"\\u0000\"", JSONValue(QString(QChar(0))));
+        row("every short escape", "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\/\b\f\n\r\t");
+        row("escaped letter", "\"caf\\u00e9\"", JSONValue(QString::fromUtf8("caf\u00e9")));
+        row("surrogate pair", "\"\\ud834\\uDD1E\"", utf16(u"\U0001D11E"));
+        row("last code point escaped", "\"\\udbff\\udfff\"", utf16(u"\U0010FFFF"));
+        row("last code point in UTF-8", "\"\xf4\x8f\xbf\xbf\"", utf16(u"\U0010FFFF"));
+        row("noncharacter", "\"\xef\xbf\xbf\"", utf16(u"\uFFFF"));
+        row("DEL unescaped", "\"\x7f\"", "\x7f");
+        // A leading U+FEFF is text, not a byte order mark to drop (as QString::fromUtf8 would).
+        const QString mark(QChar(0xfeff));
+        row("byte order mark in a string", "\"\xef\xbb\xbf" "a\"", mark + "a");
+        row("byte order mark escaped", "\"\\ufeff\\uFEFF\"", mark + mark);
+        row("names differing by a byte order mark", "{\"\xef\xbb\xbf" "a\":1,\"a\":2}",
+            Object{{mark + "a", 1}, {"a", 2}});
+        row("names differing in case", "{\"a\":1,\"A\":2}", Object{{"a", 1}, {"A", 2}});
+        row("empty name", "{\"\":true}", Object{{"", true}});
+        row("one name on two levels", "{\"a\":{\"a\":1}}", Object{{"a", Object{{"a", 1}}}});
+        row("one name in two objects", "[{\"a\":1},{\"a\":2}]", JSONValue::Array{Object{{"a", 1}}, Object{{"a", 2}}});
+        JSONValue deep = JSONValue::Array{};
+        for (int i = 1; i < 512; ++i)
+            deep = JSONValue::Array{deep};
+        row("512 levels", QByteArray(512, '[') + QByteArray(512, ']'), deep);
+    }
+
+    void readsValidEdgeCases()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(JSONValue, value);
+        const JSONValue read = JSONValue::read(text);
+        QCOMPARE(read, value);
+        // Written again, it is the same value: nothing was rewritten on the way in, not even a sign.
+        QCOMPARE(read.encode(), value.encode());
+        QCOMPARE(wire::decode<JSONValue>(text).encode(), value.encode());
+        // Qt's tree holds a whole double as an integer, so it keeps no sign of zero.
+        QCOMPARE(JSONValue::fromQJson(json::parse(text)), value);
     }
 
     void writesCompactShortestNumbers_data()

@@ -3,6 +3,7 @@
 
 #include "TestComputer.h"
 #include "areas/AssistantArea.h"
+#include "areas/PairingArea.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,6 +39,11 @@ int main(int argc, char **argv)
     computer.setRecording(false);
     // A person is talking to it: the assistant answers by itself.
     computer.area<peer::AssistantArea>().answerAfterMs = 1500;
+    // Reachable from away through the overlay network, screen included, so the connection page
+    // has something to show.
+    auto &routes = computer.area<peer::PairingArea>();
+    routes.tailscale = QStringLiteral("kestrel-demo.tail0000.ts.net");
+    routes.awayScreen = true;
     if (!computer.start({peer::Role::Computer}, quint16(port))) {
         std::fprintf(stderr, "kestrel-peer: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

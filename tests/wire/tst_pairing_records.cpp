@@ -26,6 +26,14 @@ QString code(const QJsonObject &object, QByteArray::Base64Options options = QByt
     return "KX1:" + QString::fromLatin1(QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(options));
 }
 
+// A code around JSON text as it stands, with the device's value spliced in.
+QString codeWithDevice(const QByteArray &device)
+{
+    QByteArray json = QJsonDocument(offer()).toJson(QJsonDocument::Compact);
+    json.replace("\"A1B2\"", device);
+    return "KX1:" + QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 QString urlKey(const QByteArray &bytes, bool padded)
 {
     return QString::fromLatin1(bytes.toBase64(padded ? QByteArray::Base64UrlEncoding
@@ -64,6 +72,14 @@ private slots:
         QTest::newRow("empty device") << code(with(offer(), "device", "")) << false;
         QTest::newRow("device with a line feed") << code(with(offer(), "device", "A1\nX-Evil: 1")) << false;
         QTest::newRow("device with a NUL") << code(with(offer(), "device", QString("A1") + QChar(0))) << false;
+        // The device goes into a header and every sealed request: text that is not JSON must not
+        // quietly become another device.
+        QTest::newRow("device spliced in as it was") << codeWithDevice("\"A1B2\"") << true;
+        QTest::newRow("device with an escaped letter") << codeWithDevice("\"A1\\u0042\"") << true;
+        QTest::newRow("device with \\x") << codeWithDevice("\"\\x41\"") << false;
+        QTest::newRow("device with \\a") << codeWithDevice("\"A\\a\"") << false;
+        QTest::newRow("device with a raw tab") << codeWithDevice("\"A1\tB2\"") << false;
+        QTest::newRow("device twice") << codeWithDevice("\"A1B2\",\"device\":\"C3\"") << false;
         QTest::newRow("device of the relay record") << code(with(offer(), "device", "kx-relay")) << false;
         QTest::newRow("empty name") << code(with(offer(), "name", "")) << true;
         QTest::newRow("no name") << code(with(offer(), "name", QJsonValue::Undefined)) << false;

@@ -189,6 +189,72 @@ private slots:
         QCOMPARE(wire::decodeResult<Sample>(JSONValue::read(json)).whole, 9007199254740992);
     }
 
+    // Straight from text an integer field reads the number's exact value, whatever its notation,
+    // and fails when that value is not whole or lies outside 64 bits.
+    void integersReadStraightFromText_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<std::optional<qint64>>("whole");
+        const auto row = [](const char *number, std::optional<qint64> whole) {
+            QTest::newRow(number) << QByteArray(number) << whole;
+        };
+        row("42", 42);
+        row("3.0", 3);
+        row("3e0", 3);
+        row("1E2", 100);
+        row("-0", 0);
+        row("9007199254740993", 9007199254740993);
+        row("-9007199254740993", -9007199254740993);
+        row("9223372036854775807", std::numeric_limits<qint64>::max());
+        row("-9223372036854775808", std::numeric_limits<qint64>::min());
+        row("3.5", std::nullopt);
+        row("9223372036854775808", std::nullopt);
+        // Beyond 64 bits a whole number is the nearest double: here -2^63, which is in range.
+        row("-9223372036854775809", std::numeric_limits<qint64>::min());
+        row("100000000000000000000", std::nullopt);
+        row("-100000000000000000000", std::nullopt);
+    }
+
+    void integersReadStraightFromText()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(std::optional<qint64>, whole);
+        QByteArray json = text(full());
+        json.replace("\"whole\":42", "\"whole\":" + number);
+        QVERIFY(json.contains(number));
+        const auto read = testsupport::readText<Sample>(json);
+        QCOMPARE(read.has_value(), whole.has_value());
+        if (read)
+            QCOMPARE(read->whole, *whole);
+    }
+
+    // Numbers of any size read from text as the nearest double, in number fields and JSON values.
+    void numbersReadStraightFromText()
+    {
+        QByteArray json = text(full());
+        json.replace("\"number\":2.5", "\"number\":100000000000000000000");
+        json.replace("\"any\":{\"x\":1}", "\"any\":[123456789012345678901,9007199254740993,-0]");
+        const Sample sample = wire::decode<Sample>(json);
+        QCOMPARE(sample.number, 1e20);
+        QCOMPARE(sample.any, JSONValue(JSONValue::Array{1.2345678901234568e20, 9007199254740992.0, 0}));
+        QVERIFY(std::signbit(sample.any.toArray().at(2).toNumber()));
+    }
+
+    void recordsFromTextThatIsNotJSONFail()
+    {
+        const QByteArray json = text(full());
+        QVERIFY(testsupport::readText<Sample>(json));
+        QByteArray twice = json;
+        twice.replace("\"flag\":true", "\"flag\":false,\"flag\":true");
+        QVERIFY(!testsupport::readText<Sample>(twice));
+        QByteArray escaped = json;
+        escaped.replace("\"text\":\"hello\"", "\"text\":\"h\\x65llo\"");
+        QVERIFY(!testsupport::readText<Sample>(escaped));
+        QByteArray bareFraction = json;
+        bareFraction.replace("\"number\":2.5", "\"number\":.5");
+        QVERIFY(!testsupport::readText<Sample>(bareFraction));
+    }
+
     void equalityIsMemberWise()
     {
         const Sample a = wire::decode<Sample>(text(full()));

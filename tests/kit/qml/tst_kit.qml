@@ -180,33 +180,34 @@ Item {
             compare(spy.signalArguments[0][0], "navy");
         }
 
+        // Screens that are still empty pages: the kit alone cannot make the shell's own.
         function test_screenStack() {
-            const stack = createTemporaryObject(stackComponent, root, { root: "more" });
+            const stack = createTemporaryObject(stackComponent, root, { root: "mail" });
             const first = stack.current;
             compare(stack.depth, 1);
-            compare(first.title, "More");
+            compare(first.title, "Mail");
             compare(first.stack, stack);
             compare(findChild(stack, "stackBar").visible, false);
 
-            const settings = stack.open("settings");
+            const settings = stack.open("pageEditor");
             compare(stack.depth, 2);
-            compare(settings.title, "Settings");
+            compare(settings.title, "Edit page");
             compare(settings.stack, stack);
             compare(findChild(stack, "stackBar").visible, true);
-            compare(findChild(stack, "stackTitle").text, "Settings");
-            compare(findChild(stack, "stackBackTitle").text, "More");
+            compare(findChild(stack, "stackTitle").text, "Edit page");
+            compare(findChild(stack, "stackBackTitle").text, "Mail");
             // A covered screen is hidden, so its polling stops.
             tryCompare(first, "visible", false);
 
             // A title from the opener wins over the table's.
-            const folder = stack.open("hubFolder", { title: "Out & <b>About</b>" });
+            const folder = stack.open("parcel", { title: "Out & <b>About</b>" });
             compare(folder.title, "Out & <b>About</b>");
             compare(findChild(stack, "stackTitle").textFormat, Text.PlainText);
             tryCompare(findChild(stack, "stackViews"), "busy", false);
 
             mouseClick(findChild(stack, "stackBack"));
             tryCompare(stack, "depth", 2);
-            compare(findChild(stack, "stackTitle").text, "Settings");
+            compare(findChild(stack, "stackTitle").text, "Edit page");
             stack.back();
             tryCompare(stack, "depth", 1);
             tryCompare(first, "visible", true);

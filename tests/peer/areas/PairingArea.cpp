@@ -20,9 +20,12 @@ void PairingArea::install(TestComputer &computer)
         return Outcome::success(QJsonObject{{QStringLiteral("message"), QStringLiteral("This phone is forgotten.")}});
     });
     computer.handle(QStringLiteral("anywhere.hosts"), [this](const Call &) {
-        return Outcome::success(QJsonObject{{QStringLiteral("hosts"), QJsonArray::fromStringList(outsideHosts)},
-                                            {QStringLiteral("relay"), !relay.isEmpty()},
-                                            {QStringLiteral("awayScreen"), false}});
+        QJsonObject routes{{QStringLiteral("hosts"), QJsonArray::fromStringList(outsideHosts)},
+                           {QStringLiteral("relay"), !relay.isEmpty()},
+                           {QStringLiteral("awayScreen"), awayScreen}};
+        if (!tailscale.isEmpty())
+            routes.insert(QStringLiteral("tailscale"), tailscale);
+        return Outcome::success(routes);
     });
     computer.handle(QStringLiteral("relay.info"), [this](const Call &) {
         return relay.isEmpty() ? Outcome::refusal(QStringLiteral("The away relay is off.")) : Outcome::success(relay);

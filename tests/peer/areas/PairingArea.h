@@ -13,6 +13,8 @@ class PairingArea : public Area
 {
 public:
     QList<QString> outsideHosts; // "anywhere.hosts"
+    QString tailscale;           // "anywhere.hosts"' overlay name; left out while empty
+    bool awayScreen = false;     // "anywhere.hosts": the screen may be seen from away
     QJsonObject relay;           // "relay.info"; refused while empty
     QString kind;                // the hello's "kind" in "pair.confirm"; left out while empty
 

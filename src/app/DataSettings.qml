@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrel.App
+import Kestrel.Kit
+
+// The Data tab: whether steps and sleep reach the computer, and the last failure.
+SettingsList {
+    objectName: "dataSettings"
+
+    DataSettingsModel {
+        id: data
+    }
+
+    SettingsSection {
+        Layout.fillWidth: true
+        footer: data.footer
+
+        SettingsRow {
+            objectName: "healthRow"
+            label: "Apple Health"
+            value: data.health
+        }
+        Text {
+            objectName: "healthProblem"
+            visible: data.problem !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: Spacing.inset
+            Layout.rightMargin: Spacing.inset
+            Layout.bottomMargin: Spacing.row
+            text: data.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.pixelSize: TextSize.footnote
+            color: KitPalette.warn
+        }
+    }
+}

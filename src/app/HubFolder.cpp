@@ -1,0 +1,196 @@
+#include "app/HubFolder.h"
+
+#include "app/ComputerWord.h"
+#include "app/HubLayout.h"
+#include "app/MyPages.h"
+#include "kit/AppLook.h"
+#include "kit/QuillLook.h"
+
+namespace HubFolders {
+
+namespace {
+
+QString counted(int count, const char *noun)
+{
+    return QString::number(count) + u' ' + QLatin1String(noun) + (count == 1 ? "" : "s");
+}
+
+QVariantMap tile(const HubPages::Info &info)
+{
+    return {{"title", info.title}, {"subtitle", info.subtitle}, {"symbol", info.symbol}, {"color", QColor::fromRgb(info.color)}};
+}
+
+} // namespace
+
+const QList<HubFolder> &allCases()
+{
+    static const QList<HubFolder> folders{HubFolder::control, HubFolder::home, HubFolder::out, HubFolder::talk};
+    return folders;
+}
+
+QString rawValue(HubFolder folder)
+{
+    static const char *const raw[] = {"control", "home", "out", "talk"};
+    return QLatin1String(raw[int(folder)]);
+}
+
+std::optional<HubFolder> fromRawValue(const QString &text)
+{
+    for (HubFolder folder : allCases()) {
+        if (text == rawValue(folder))
+            return folder;
+    }
+    return std::nullopt;
+}
+
+QString title(HubFolder folder)
+{
+    switch (folder) {
+    case HubFolder::control:
+        return "Control the " + ComputerWord::text();
+    case HubFolder::home:
+        return QStringLiteral("Home & Devices");
+    case HubFolder::out:
+        return QStringLiteral("Out & About");
+    case HubFolder::talk:
+        return QStringLiteral("Talk & Share");
+    }
+    Q_UNREACHABLE();
+}
+
+const QList<HubPage> &members(HubFolder folder)
+{
+    static const QList<HubPage> table[] = {
+        {HubPage::deck, HubPage::trackpad, HubPage::shortcuts, HubPage::sound, HubPage::tapIn},
+        {HubPage::googleHome, HubPage::printer},
+        {HubPage::weather, HubPage::parcels, HubPage::translate},
+        {HubPage::wingman, HubPage::toss},
+    };
+    return table[int(folder)];
+}
+
+QList<HubPage> shown(HubFolder folder, const QList<HubPage> &visible)
+{
+    QList<HubPage> pages;
+    for (HubPage page : visible) {
+        if (members(folder).contains(page))
+            pages.append(page);
+    }
+    return pages;
+}
+
+QString pagesText(int count)
+{
+    return counted(count, "page");
+}
+
+QString buttonsText(int count)
+{
+    return counted(count, "button");
+}
+
+} // namespace HubFolders
+
+HubGridModel::HubGridModel(QObject *parent) : QObject(parent)
+{
+    connect(&HubLayout::shared(), &HubLayout::changed, this, &HubGridModel::tilesChanged);
+    connect(&MyPages::shared(), &MyPages::pagesChanged, this, &HubGridModel::tilesChanged);
+    connect(&AppLook::shared(), &AppLook::backgroundChanged, this, &HubGridModel::borderChanged);
+}
+
+QVariantList HubGridModel::tiles() const
+{
+    QVariantList tiles;
+    const QList<HubPage> visible = HubLayout::shared().visible();
+    for (HubFolder folder : HubFolders::allCases()) {
+        const QList<HubPage> pages = HubFolders::shown(folder, visible);
+        if (pages.isEmpty())
+            continue;
+        QVariantList symbols, colors;
+        QStringList names;
+        for (HubPage page : pages) {
+            const HubPages::Info info = HubPages::info(page);
+            symbols.append(info.symbol);
+            colors.append(QColor::fromRgb(info.color));
+            names.append(HubPages::rawValue(page));
+        }
+        tiles.append(QVariantMap{{"title", HubFolders::title(folder)},
+                                 {"symbols", symbols},
+                                 {"colors", colors},
+                                 {"count", HubFolders::pagesText(int(pages.size()))},
+                                 {"pages", names},
+                                 {"mine", QStringList()}});
+    }
+    const QList<MyPage> &mine = MyPages::shared().pages();
+    if (!mine.isEmpty()) {
+        QVariantList symbols, colors;
+        QStringList ids;
+        for (const MyPage &page : mine) {
+            symbols.append(page.symbol);
+            colors.append(QColor::fromRgb(page.color));
+            ids.append(page.id.toString(QUuid::WithoutBraces));
+        }
+        tiles.append(QVariantMap{{"title", QStringLiteral("Your pages")},
+                                 {"symbols", symbols},
+                                 {"colors", colors},
+                                 {"count", HubFolders::pagesText(int(mine.size()))},
+                                 {"pages", QStringList()},
+                                 {"mine", ids}});
+    }
+    return tiles;
+}
+
+QColor HubGridModel::border()
+{
+    if (AppLook::shared().background() != QLatin1String("quill"))
+        return Qt::transparent;
+    QColor cyan = QuillLook::cyan();
+    cyan.setAlphaF(0.25f);
+    return cyan;
+}
+
+HubFolderModel::HubFolderModel(QObject *parent) : QObject(parent)
+{
+    // A user page deleted while the screen shows leaves it at once.
+    connect(&MyPages::shared(), &MyPages::pagesChanged, this, &HubFolderModel::tilesChanged);
+}
+
+void HubFolderModel::setPages(const QStringList &pages)
+{
+    if (pages == m_pages)
+        return;
+    m_pages = pages;
+    emit tilesChanged();
+}
+
+void HubFolderModel::setMine(const QStringList &mine)
+{
+    if (mine == m_mine)
+        return;
+    m_mine = mine;
+    emit tilesChanged();
+}
+
+QVariantList HubFolderModel::tiles() const
+{
+    QVariantList tiles;
+    for (const QString &name : m_pages) {
+        const auto page = HubPages::fromRawValue(name);
+        if (!page)
+            continue;
+        QVariantMap map = HubFolders::tile(HubPages::info(*page));
+        map.insert("screen", HubPages::screen(*page));
+        map.insert("pageID", QString());
+        tiles.append(map);
+    }
+    for (const MyPage &page : MyPages::shared().pages()) {
+        const QString id = page.id.toString(QUuid::WithoutBraces);
+        if (!m_mine.contains(id))
+            continue;
+        QVariantMap map = HubFolders::tile({page.title, HubFolders::buttonsText(page.blocks), page.symbol, page.color});
+        map.insert("screen", QStringLiteral("myPage"));
+        map.insert("pageID", id);
+        tiles.append(map);
+    }
+    return tiles;
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Layouts
+import Kestrel.App
+import Kestrel.Kit
+
+// The More tab: Settings, the hub's folders, Mail, the place of location sharing, and the
+// connection to the computer with its status.
+ScreenPage {
+    id: screen
+
+    objectName: "moreScreen"
+
+    MoreModel {
+        id: more
+    }
+
+    SettingsList {
+        anchors.fill: parent
+
+        SettingsSection {
+            Layout.fillWidth: true
+            SettingsRow {
+                objectName: "settingsRow"
+                label: Screens.title("settings")
+                symbol: Screens.symbol("settings")
+                opens: true
+                onTapped: screen.stack.open("settings")
+            }
+        }
+
+        HubGrid {
+            stack: screen.stack
+            Layout.fillWidth: true
+        }
+
+        SettingsSection {
+            Layout.fillWidth: true
+            SettingsRow {
+                objectName: "mailRow"
+                label: Screens.title("mail")
+                symbol: Screens.symbol("mail")
+                opens: true
+                onTapped: screen.stack.open("mail")
+            }
+        }
+
+        // Location sharing for the computer's "Find My" tab comes here, with its own section.
+
+        SettingsSection {
+            Layout.fillWidth: true
+            footer: more.footer
+            SettingsRow {
+                objectName: "connectionRow"
+                label: more.macName
+                symbol: more.symbol
+                value: more.statusText
+                opens: true
+                onTapped: screen.stack.open("connection")
+            }
+        }
+    }
+}

@@ -1,0 +1,259 @@
+#include "app/SettingsModels.h"
+
+#include "app/ComputerWord.h"
+#include "app/ConnectionSettingsModel.h"
+#include "assistant/Speaker.h"
+#include "client/LinkClient.h"
+#include "kit/AppLook.h"
+#include "link/Words.h"
+#include "platform/Haptics.h"
+#include "sensors/HealthSync.h"
+
+#ifndef KX_VERSION
+#error "KX_VERSION is compiled in"
+#endif
+
+namespace {
+
+const QString enDash = QStringLiteral("\u2013");
+
+struct Tab
+{
+    const char *id;
+    const char *title; // nullptr: a stored word
+    const char *symbol;
+    const char *view;  // under qrc:/qt/qml/Kestrel/
+};
+
+constexpr Tab table[] = {
+    {"general", "General", "gearshape", "App/GeneralSettings.qml"},
+    {"quill", nullptr, "circle.hexagongrid.circle", "App/QuillSettings.qml"},
+    {"mac", nullptr, nullptr, "App/ConnectionSettings.qml"},
+    // The pages settings come with the user's pages: an empty page until then.
+    {"pages", "Pages", "square.grid.2x2", "Kit/EmptyScreen.qml"},
+    {"data", "Data", "heart.text.square", "App/DataSettings.qml"},
+    {"updates", "Updates", "arrow.triangle.2.circlepath", "App/UpdateSettings.qml"},
+};
+
+const Tab *find(const QString &id)
+{
+    for (const Tab &tab : table) {
+        if (id == QLatin1String(tab.id))
+            return &tab;
+    }
+    return nullptr;
+}
+
+QString textOr(const QVariant &entry)
+{
+    return entry.typeId() == QMetaType::QString ? entry.toString() : enDash;
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(QObject *parent) : QObject(parent)
+{
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &SettingsModel::namesChanged);
+}
+
+QStringList SettingsModel::tabs()
+{
+    QStringList ids;
+    for (const Tab &tab : table)
+        ids.append(QLatin1String(tab.id));
+    return ids;
+}
+
+QString SettingsModel::title(const QString &id)
+{
+    const Tab *tab = find(id);
+    if (!tab)
+        return {};
+    if (tab->title)
+        return QLatin1String(tab->title);
+    return id == QLatin1String("quill") ? Words::assistant() : ComputerWord::text();
+}
+
+QString SettingsModel::symbol(const QString &id)
+{
+    const Tab *tab = find(id);
+    if (!tab)
+        return {};
+    return tab->symbol ? QString(QLatin1String(tab->symbol)) : ComputerWord::symbol();
+}
+
+QUrl SettingsModel::view(const QString &id)
+{
+    const Tab *tab = find(id);
+    return tab ? QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/") + QLatin1String(tab->view)) : QUrl();
+}
+
+QStringList SettingsModel::titles() const
+{
+    QStringList list;
+    for (const QString &id : tabs())
+        list.append(title(id));
+    return list;
+}
+
+QStringList SettingsModel::symbols() const
+{
+    QStringList list;
+    for (const QString &id : tabs())
+        list.append(symbol(id));
+    return list;
+}
+
+void SettingsModel::choose(const QString &tab)
+{
+    if (!find(tab))
+        return;
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+}
+
+GeneralSettingsModel::GeneralSettingsModel(QObject *parent) : QObject(parent)
+{
+    connect(&AppLook::shared(), &AppLook::versionChanged, this, &GeneralSettingsModel::changed);
+}
+
+QString GeneralSettingsModel::name() const
+{
+    return AppLook::shared().name();
+}
+
+void GeneralSettingsModel::setName(const QString &name)
+{
+    AppLook::shared().setName(name);
+}
+
+bool GeneralSettingsModel::quillLook() const
+{
+    return AppLook::shared().background() == QLatin1String("quill");
+}
+
+void GeneralSettingsModel::setQuillLook(bool on)
+{
+    AppLook &look = AppLook::shared();
+    if (on) {
+        look.setBackground(QStringLiteral("quill"));
+        look.setAccent(QStringLiteral("cyan"));
+    } else {
+        look.setBackground(QStringLiteral("system"));
+    }
+}
+
+QString GeneralSettingsModel::nameNote() const
+{
+    return "Used for the greeting on Today. Leave it empty to use the name from the " + ComputerWord::text() + ".";
+}
+
+QString GeneralSettingsModel::quillFooter() const
+{
+    return "The dark, glowing look of full-screen Quill on the " + ComputerWord::text() + ".";
+}
+
+QuillSettingsModel::QuillSettingsModel(QObject *parent) : QObject(parent)
+{
+    connect(&Speaker::shared(), &Speaker::speakRepliesChanged, this, &QuillSettingsModel::changed);
+}
+
+bool QuillSettingsModel::speakReplies() const
+{
+    return Speaker::shared().speakReplies();
+}
+
+void QuillSettingsModel::setSpeakReplies(bool on)
+{
+    Speaker::shared().setSpeakReplies(on);
+}
+
+QString QuillSettingsModel::speakFooter() const
+{
+    return Words::assistant() + " reads answers out loud on this iPhone.";
+}
+
+QString QuillSettingsModel::name() const
+{
+    return Words::assistant();
+}
+
+QString QuillSettingsModel::nameFooter() const
+{
+    return "Change the name, personality and voice on the " + ComputerWord::text() + ", in Settings, "
+        + Words::assistant() + ".";
+}
+
+DataSettingsModel::DataSettingsModel(QObject *parent) : QObject(parent)
+{
+    HealthSync *health = &HealthSync::shared();
+    connect(health, &HealthSync::isOnChanged, this, &DataSettingsModel::changed);
+    connect(health, &HealthSync::isSyncingChanged, this, &DataSettingsModel::changed);
+    connect(health, &HealthSync::problemChanged, this, &DataSettingsModel::changed);
+}
+
+QString DataSettingsModel::health() const
+{
+    const HealthSync &health = HealthSync::shared();
+    if (!health.healthDataAvailable())
+        return QStringLiteral("Not on this device");
+    if (!health.isOn())
+        return QStringLiteral("Waiting for permission");
+    if (health.isSyncing())
+        return QStringLiteral("Sending\u2026");
+    return QStringLiteral("Automatic");
+}
+
+QString DataSettingsModel::problem() const
+{
+    return HealthSync::shared().problem();
+}
+
+QString DataSettingsModel::footer() const
+{
+    return "Steps and sleep go to your " + ComputerWord::text()
+        + " by themselves whenever you open the app. To stop it, turn Kestrel off in the Health app, under Sharing, "
+          "Apps.";
+}
+
+UpdateSettingsModel::UpdateSettingsModel(QObject *parent)
+    : UpdateSettingsModel(QStringLiteral(KX_VERSION), QStringLiteral(KX_BUILD), parent)
+{
+}
+
+UpdateSettingsModel::UpdateSettingsModel(const QVariant &version, const QVariant &build, QObject *parent)
+    : QObject(parent), m_version(textOr(version)), m_build(textOr(build))
+{
+}
+
+QString UpdateSettingsModel::footer() const
+{
+    return "Your " + ComputerWord::text()
+        + " builds and installs new versions of this app by itself whenever its code changes, while the iPhone is "
+          "nearby and unlocked.";
+}
+
+MoreModel::MoreModel(QObject *parent) : QObject(parent), m_client(&LinkClient::shared())
+{
+    connect(m_client, &LinkClient::reachChanged, this, &MoreModel::changed);
+    connect(m_client, &LinkClient::namesChanged, this, &MoreModel::changed);
+    connect(m_client, &LinkClient::endpointChanged, this, &MoreModel::changed);
+}
+
+QString MoreModel::macName() const
+{
+    return m_client ? m_client->macName() : QString();
+}
+
+QString MoreModel::symbol() const
+{
+    return ComputerWord::symbol();
+}
+
+QString MoreModel::statusText() const
+{
+    return ConnectionSettingsModel::statusText(m_client ? m_client->reach() : LinkClient::Reach::Unknown);
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.App
+import Kestrel.Kit
+
+// Settings: a strip of six capsule tabs and, below it, the chosen tab's view alone, made afresh
+// on every switch.
+ScreenPage {
+    id: screen
+
+    objectName: "settingsScreen"
+
+    SettingsModel {
+        id: settings
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "tabStrip"
+            Layout.fillWidth: true
+            Layout.leftMargin: Spacing.inset
+            Layout.rightMargin: Spacing.inset
+            Layout.topMargin: Spacing.tight
+            Layout.bottomMargin: Spacing.tight
+            implicitHeight: strip.contentHeight + 8
+            radius: height / 2
+            color: LookStore.cardFill
+
+            Flickable {
+                id: strip
+                objectName: "tabStripScroll"
+                anchors.fill: parent
+                anchors.margins: 4
+                contentWidth: buttons.implicitWidth
+                contentHeight: buttons.implicitHeight
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+
+                // The chosen tab scrolls into view.
+                function reveal(item) {
+                    if (item.x < contentX || item.x + item.width > contentX + width)
+                        contentX = Math.max(0, Math.min(item.x - 12, contentWidth - width));
+                }
+
+                Row {
+                    id: buttons
+                    spacing: 6
+
+                    Repeater {
+                        model: settings.tabs
+                        delegate: AbstractButton {
+                            id: tab
+
+                            required property int index
+                            required property string modelData
+                            readonly property bool chosen: settings.tab === modelData
+                            readonly property color tone: chosen ? LookStore.accentColor : KitPalette.primary
+
+                            objectName: "tab-" + modelData
+                            leftPadding: 12
+                            rightPadding: 12
+                            topPadding: 8
+                            bottomPadding: 8
+                            Accessible.name: settings.titles[index]
+                            onClicked: settings.choose(modelData)
+                            onChosenChanged: if (chosen)
+                                strip.reveal(tab)
+
+                            background: Rectangle {
+                                radius: height / 2
+                                color: tab.chosen ? Qt.alpha(LookStore.accentColor, 0.22) : "transparent"
+                            }
+                            contentItem: Row {
+                                spacing: 6
+                                Symbol {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: settings.symbols[tab.index]
+                                    size: TextSize.subheadline
+                                    color: tab.tone
+                                }
+                                Text {
+                                    objectName: "tabTitle"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: settings.titles[tab.index]
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: TextSize.subheadline
+                                    font.weight: tab.chosen ? Font.DemiBold : Font.Normal
+                                    color: tab.tone
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            id: view
+            objectName: "tabView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            source: settings.view
+            // The pages tab is an empty page under its own title until the pages settings come.
+            onLoaded: if (item.hasOwnProperty("title"))
+                item.title = settings.titles[settings.tabs.indexOf(settings.tab)]
+        }
+    }
+}

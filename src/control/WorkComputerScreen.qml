@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Control
+
+// The computer's screen sharing for a work computer: the address to open, whether it is on, the
+// session connected now and the log of past sessions.
+ScreenPage {
+    id: screen
+
+    objectName: "workComputerScreen"
+
+    readonly property alias model: model
+
+    WorkComputerModel {
+        id: model
+        Component.onCompleted: appear()
+    }
+
+    component LabelledRow: RowLayout {
+        property string label
+        property string value
+
+        Layout.fillWidth: true
+        spacing: Spacing.item
+
+        Text {
+            text: parent.label
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.body
+            color: KitPalette.primary
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "rowValue"
+            Layout.maximumWidth: screen.width * 0.6
+            text: parent.value
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.body
+            color: KitPalette.secondary
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideMiddle
+        }
+    }
+
+    component ActionRow: AbstractButton {
+        id: action
+
+        property string symbol
+        property string label
+
+        Layout.fillWidth: true
+        implicitHeight: actionRow.implicitHeight + 8
+        contentItem: Row {
+            id: actionRow
+
+            spacing: Spacing.tight
+            opacity: action.down ? 0.6 : 1
+
+            Symbol {
+                name: action.symbol
+                color: KitPalette.warn
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: action.label
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.body
+                color: KitPalette.warn
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight + 24
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: content
+
+            x: Spacing.inset
+            width: flick.width - 2 * Spacing.inset
+            spacing: Spacing.tight
+
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: Spacing.inset
+                text: screen.title
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.largeTitle
+                font.weight: Font.Bold
+                color: KitPalette.primary
+                elide: Text.ElideRight
+            }
+
+            Card {
+                objectName: "serviceSection"
+                Layout.fillWidth: true
+                Layout.topMargin: Spacing.tight
+
+                LabelledRow {
+                    objectName: "addressRow"
+                    label: "Address"
+                    value: model.site
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: KitPalette.hairline
+                }
+                LabelledRow {
+                    objectName: "statusRow"
+                    label: "Status"
+                    value: model.statusText
+                }
+                ActionRow {
+                    objectName: "switchOff"
+                    visible: model.on
+                    symbol: "power"
+                    label: "Switch it off"
+                    onClicked: model.turnOff()
+                }
+            }
+            Text {
+                objectName: "serviceFooter"
+                Layout.fillWidth: true
+                Layout.leftMargin: Spacing.inset
+                Layout.rightMargin: Spacing.inset
+                text: model.footer
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+            }
+
+            Text {
+                visible: model.connected
+                Layout.topMargin: Spacing.item
+                Layout.leftMargin: Spacing.inset
+                text: "CONNECTED NOW"
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+            }
+            Card {
+                objectName: "connectedSection"
+                visible: model.connected
+                Layout.fillWidth: true
+
+                ActionRow {
+                    objectName: "endSession"
+                    symbol: "xmark.octagon"
+                    label: "End the session now"
+                    onClicked: model.endSession()
+                }
+            }
+
+            Text {
+                Layout.topMargin: Spacing.item
+                Layout.leftMargin: Spacing.inset
+                text: "SESSIONS"
+                textFormat: Text.PlainText
+                font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+            }
+            Card {
+                objectName: "sessionsSection"
+                Layout.fillWidth: true
+
+                Text {
+                    objectName: "noSessions"
+                    visible: model.log.count === 0
+                    text: "None yet."
+                    textFormat: Text.PlainText
+                    font.pixelSize: TextSize.body
+                    color: KitPalette.secondary
+                }
+
+                Repeater {
+                    model: screen.model.log
+
+                    RowLayout {
+                        id: entry
+
+                        required property string started
+                        required property var ended
+                        required property bool ok
+                        required property bool away
+                        required property string note
+
+                        objectName: "sessionRow"
+                        Layout.fillWidth: true
+                        spacing: Spacing.tight
+
+                        Symbol {
+                            name: entry.ok ? "checkmark.circle" : "exclamationmark.triangle"
+                            color: entry.ok ? "#34C759" : "#FF9500"
+                            size: TextSize.title3
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: Spacing.line
+
+                            Text {
+                                objectName: "sessionNote"
+                                Layout.fillWidth: true
+                                text: entry.note
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: TextSize.body
+                                color: KitPalette.primary
+                            }
+                            Text {
+                                objectName: "sessionWhen"
+                                Layout.fillWidth: true
+                                text: screen.model.when(entry.started, entry.ended, entry.ok)
+                                      + (entry.away ? " · while away" : "")
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: TextSize.caption
+                                color: KitPalette.secondary
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    PullToRefresh {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        flickable: flick
+        running: model.refreshing
+        onRefresh: model.pullRefresh()
+    }
+}

@@ -1,0 +1,318 @@
+// Reading JSON text: strictly by RFC 8259, on simdjson's on-demand parser. Whatever is not JSON
+// fails as a whole; nothing is repaired or rewritten on the way in.
+//
+// simdjson validates UTF-8, escapes (lone and reversed surrogates included), raw control
+// characters and the grammar of every value it is asked for; building the tree asks for every
+// value. What it leaves to us: duplicate member names, a limit on nesting (it has none), text after
+// the value, and a few valid numbers it refuses (see readDouble).
+
+#include "link/JSONValue.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <locale.h>
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// Containers nested deeper than this are refused, so reading cannot exhaust the stack.
+constexpr int maxDepth = 512;
+
+template<class T>
+T take(simdjson::simdjson_result<T> &&result)
+{
+    T value;
+    if (std::move(result).get(value) != simdjson::SUCCESS)
+        throw JSONReadError();
+    return value;
+}
+
+QString text(std::string_view utf8)
+{
+    const QByteArrayView bytes(utf8.data(), qsizetype(utf8.size()));
+    // QString::fromUtf8 drops a byte order mark at the start; inside JSON it is text like any other.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)(bytes);
+    return QString::fromUtf8(bytes);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The number grammar of RFC 8259: -? (0 | [1-9][0-9]*) (.[0-9]+)? ([eE][+-]?[0-9]+)?
+bool isNumberText(std::string_view t)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        return i > start;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+// The nearest double of a number's text, whatever the program's locale.
+double nearestDouble(const std::string &number)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, c);
+}
+
+// A number as the text spells it, without the white space after it.
+std::string_view numberText(od::value &value)
+{
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && isSpace(token.back()))
+        token.remove_suffix(1);
+    return token;
+}
+
+// Digits before the exponent, leading zeros included.
+int mantissaDigits(std::string_view number)
+{
+    int digits = 0;
+    for (const char c : number) {
+        if (c == 'e' || c == 'E')
+            break;
+        digits += isDigit(c);
+    }
+    return digits;
+}
+
+// simdjson 3.0 reads some numbers of more than 19 digits wrongly (0.95000000000000000000 as
+// 0.0277: its digit count overflows), refuses a few valid ones (an exponent of more than 18 digits,
+// such as 1e0000000000000000000001) and, rightly, one whose value overflows a double. Long numbers
+// and refused ones are read here from their own text; a value beyond a double stays refused.
+double readDouble(od::value &value)
+{
+    const std::string_view text = numberText(value);
+    double number = 0;
+    if (mantissaDigits(text) < 19 && value.get_double().get(number) == simdjson::SUCCESS)
+        return number;
+    if (!isNumberText(text))
+        throw JSONReadError();
+    number = nearestDouble(std::string(text));
+    if (!std::isfinite(number))
+        throw JSONReadError();
+    return number;
+}
+
+// The trees text is read into. A method's result holds every number as a double; a record read
+// straight from text keeps its integers exact; so does Qt's tree (for json::parse).
+struct ResultTree
+{
+    using Value = JSONValue;
+    using Array = JSONValue::Array;
+    using Object = JSONValue::Object;
+
+    Value null() { return {}; }
+    Value number(od::value &value) { return readDouble(value); }
+    void append(Array &array, Value element) { array.push_back(std::move(element)); }
+    bool insert(Object &object, QString key, Value member)
+    {
+        return object.emplace(std::move(key), std::move(member)).second;
+    }
+    Value object(Object &&members) { return std::move(members); }
+};
+
+// The exact value of a whole number within 64 bits, or nothing.
+std::optional<qint64> readInteger(od::value &value)
+{
+    od::number_type type{};
+    int64_t whole = 0;
+    if (value.get_number_type().get(type) != simdjson::SUCCESS || type != od::number_type::signed_integer)
+        return std::nullopt;
+    const bool negative = value.is_negative(); // before get_int64() moves past the number
+    if (value.get_int64().get(whole) != simdjson::SUCCESS || (whole == 0 && negative))
+        return std::nullopt; // -0 stays a double, sign and all
+    return qint64(whole);
+}
+
+struct RecordTree
+{
+    using Value = json::ExactValue;
+    using Array = json::ExactValue::Array;
+    using Object = json::ExactValue::Object;
+
+    Value null() { return {}; }
+    Value number(od::value &value)
+    {
+        if (const auto whole = readInteger(value))
+            return {*whole};
+        // A whole number beyond 64 bits is valid JSON too: it reads as the nearest double.
+        return {readDouble(value)};
+    }
+    void append(Array &array, Value element) { array.push_back(std::move(element)); }
+    bool insert(Object &object, QString key, Value member)
+    {
+        return object.emplace(std::move(key), std::move(member)).second;
+    }
+    Value object(Object &&members) { return {std::move(members)}; }
+};
+
+struct QtTree
+{
+    using Value = QJsonValue;
+    using Array = QJsonArray;
+    using Object = std::vector<std::pair<QString, QJsonValue>>;
+
+    Value null() { return QJsonValue::Null; }
+    Value number(od::value &value)
+    {
+        if (const auto whole = readInteger(value))
+            return *whole;
+        return readDouble(value);
+    }
+    void append(Array &array, const Value &element) { array.append(element); }
+    bool insert(Object &object, QString key, Value member)
+    {
+        object.emplace_back(std::move(key), std::move(member));
+        return true;
+    }
+    // QJsonObject keeps its keys in order and shifts the later ones on every insertion: sorted
+    // first, each lands at the end, where text in any order would cost time quadratic in the members.
+    Value object(Object &&members)
+    {
+        const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+        std::sort(members.begin(), members.end(), byKey);
+        const auto sameKey = [](const auto &a, const auto &b) { return a.first == b.first; };
+        if (std::adjacent_find(members.begin(), members.end(), sameKey) != members.end())
+            throw JSONReadError();
+        QJsonObject object;
+        for (const auto &[key, member] : members)
+            object.insert(key, member);
+        return object;
+    }
+};
+
+template<class Tree>
+typename Tree::Value readValue(Tree &tree, od::value value, int depth)
+{
+    switch (take(value.type())) {
+    case od::json_type::null:
+        if (!take(value.is_null()))
+            throw JSONReadError();
+        return tree.null();
+    case od::json_type::boolean:
+        return typename Tree::Value{take(value.get_bool())};
+    case od::json_type::number:
+        return tree.number(value);
+    case od::json_type::string:
+        return typename Tree::Value{text(take(value.get_string()))};
+    case od::json_type::array: {
+        if (depth >= maxDepth)
+            throw JSONReadError();
+        typename Tree::Array elements;
+        for (auto element : take(value.get_array()))
+            tree.append(elements, readValue(tree, take(std::move(element)), depth + 1));
+        return typename Tree::Value{std::move(elements)};
+    }
+    case od::json_type::object: {
+        if (depth >= maxDepth)
+            throw JSONReadError();
+        typename Tree::Object members;
+        for (auto member : take(value.get_object())) {
+            od::field field = take(std::move(member));
+            QString key = text(take(field.unescaped_key()));
+            // Two values for one name would make the record ambiguous.
+            if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1)))
+                throw JSONReadError();
+        }
+        return tree.object(std::move(members));
+    }
+    }
+    throw JSONReadError();
+}
+
+template<class Tree>
+typename Tree::Value readText(Tree &tree, QByteArrayView text)
+{
+    // The text goes inside an array, so that a bare number, string or literal is read like any
+    // element, and exactly one element must come out. simdjson reads past the end of its input:
+    // the copy has the slack it needs.
+    simdjson::padded_string buffer(size_t(text.size()) + 2);
+    if (!buffer.data())
+        throw std::bad_alloc();
+    buffer.data()[0] = '[';
+    if (!text.isEmpty())
+        std::memcpy(buffer.data() + 1, text.data(), size_t(text.size()));
+    buffer.data()[text.size() + 1] = ']';
+
+    od::parser parser;
+    od::document document = take(parser.iterate(buffer));
+    od::array wrapper = take(document.get_array());
+    typename Tree::Value value;
+    int count = 0;
+    for (auto element : wrapper) {
+        if (++count > 1)
+            throw JSONReadError();
+        value = readValue(tree, take(std::move(element)), 0);
+    }
+    // Nothing may follow: text such as "1]" closes the wrapper early.
+    const char *rest = nullptr;
+    if (count != 1 || document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        throw JSONReadError();
+    return value;
+}
+
+} // namespace
+
+QJsonValue json::parse(const QByteArray &text)
+{
+    QtTree tree;
+    return readText(tree, text);
+}
+
+json::ExactValue json::readExact(QByteArrayView text)
+{
+    RecordTree tree;
+    return readText(tree, text);
+}
+
+JSONValue JSONValue::read(const QByteArray &text)
+{
+    ResultTree tree;
+    return readText(tree, text);
+}

@@ -1,0 +1,316 @@
+#include "TossReceiver.h"
+
+#include "client/LinkClient.h"
+#include "link/LinkFailure.h"
+#include "platform/Haptics.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using platform::Haptics;
+
+// File names of at most 255 bytes: room is left for " 99" and ".part".
+constexpr qsizetype longestName = 200;
+constexpr qsizetype longestExtension = 16;
+// A download that brings far more than its offered size is not the file offered.
+constexpr qint64 slack = 16 * 1024 * 1024;
+
+QCoro::Task<JSONValue> callLinkClient(QString method, JSONObject params, double timeout)
+{
+    return LinkClient::shared().call<JSONValue>(std::move(method), std::move(params), timeout);
+}
+
+void openWithSystem(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+// Until the photo library is there, a photo stays in the Toss library.
+QCoro::Task<QString> keepInLibrary(QString, bool)
+{
+    co_return QStringLiteral(
+        "Saved in your Toss library. To put photos straight into Photos, allow it in Settings, Kestrel, Photos.");
+}
+
+QString failureText(const std::exception &error)
+{
+    if (const auto *user = dynamic_cast<const UserFacingError *>(&error))
+        return user->userText();
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString notWhole(const TossOfferDTO &offer)
+{
+    return offer.name + QStringLiteral(" didn't arrive whole. Try again.");
+}
+
+// The longest start of `text` that fits in `bytes` bytes of UTF-8, cut between characters.
+QString fitted(const QString &text, qsizetype bytes)
+{
+    QString out;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, width);
+        used += character.toUtf8().size();
+        if (used > bytes)
+            break;
+        out += character;
+        i += width;
+    }
+    return out;
+}
+
+bool isHttpLink(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+} // namespace
+
+TossReceiver::TossReceiver(QObject *parent)
+    : QObject(parent), m_caller(callLinkClient), m_opener(openWithSystem), m_saveToPhotos(keepInLibrary)
+{
+    reload();
+}
+
+QString TossReceiver::folder()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Toss");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString TossReceiver::safeName(const QString &offered)
+{
+    // Either separator: the computer may be a PC.
+    QString name = offered.mid(std::max(offered.lastIndexOf(u'/'), offered.lastIndexOf(u'\\')) + 1);
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
+    name = name.trimmed();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    if (name.endsWith(QLatin1String(".part"), Qt::CaseInsensitive))
+        name.replace(name.size() - 5, 1, u'_');
+    if (name.toUtf8().size() > longestName) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString extension = dot > 0 && name.size() - dot <= longestExtension ? name.mid(dot) : QString();
+        name = fitted(name.left(name.size() - extension.size()), longestName - extension.toUtf8().size())
+               + extension;
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("Download");
+    return name;
+}
+
+void TossReceiver::reload()
+{
+    QFileInfoList entries = QDir(folder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    entries.removeIf([](const QFileInfo &entry) {
+        return entry.fileName().startsWith(u'.') || entry.suffix() == QLatin1String("part");
+    });
+    const auto date = [](const QFileInfo &entry) {
+        const QDateTime modified = entry.lastModified();
+        return modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const QFileInfo &a, const QFileInfo &b) { return date(a) > date(b); });
+    QList<QString> library;
+    for (const QFileInfo &entry : std::as_const(entries))
+        library << entry.absoluteFilePath();
+    if (library == m_library)
+        return;
+    m_library = library;
+    emit libraryChanged();
+}
+
+QString TossReceiver::unique(const QString &path) const
+{
+    const auto free = [this](const QString &candidate) {
+        return !m_held.contains(candidate) && !QFileInfo::exists(candidate);
+    };
+    if (free(path))
+        return path;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    for (int n = 2;; ++n) {
+        const QString candidate = info.path() + u'/' + base + u' ' + QString::number(n) + extension;
+        if (free(candidate))
+            return candidate;
+    }
+}
+
+QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
+{
+    if (m_taking.contains(offer.id))
+        co_return;
+    // Only web links go to the system; anything else offered as a link is taken as a file.
+    const QUrl url = offer.link ? QUrl(*offer.link, QUrl::StrictMode) : QUrl();
+    if (offer.kind == QLatin1String("link") && isHttpLink(url)) {
+        const QPointer<TossReceiver> self(this);
+        const QString taken = QStringLiteral("toss.taken");
+        co_await runIgnoringFailure(taken, offer.id);
+        if (!self)
+            co_return;
+        m_opener(url);
+        Haptics::shared().notify(Haptics::Notice::Success);
+        co_return;
+    }
+    // Held from now on, so a second download of the same name chooses another.
+    const QString destination = unique(folder() + u'/' + safeName(offer.name));
+    m_held.insert(destination);
+    setTaking(offer.id, 0.0);
+    co_await download(offer, destination);
+}
+
+QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination)
+{
+    const QPointer<TossReceiver> self(this);
+    const QString part = destination + QStringLiteral(".part");
+    std::optional<QString> failure;
+    bool cancelled = false;
+    try {
+        failure = co_await fetchInto(offer, part);
+    } catch (const Cancelled &) {
+        cancelled = true;
+    } catch (const std::exception &error) {
+        failure = failureText(error);
+    }
+    if (!self)
+        co_return;
+    m_held.remove(destination);
+    // Something may have taken the name meanwhile: nothing is overwritten.
+    const QString placed = unique(destination);
+    QFile finished(part);
+    if (!failure && !cancelled && !finished.rename(placed))
+        failure = finished.errorString();
+    if (failure || cancelled) {
+        QFile::remove(part);
+        if (failure) {
+            setNotice(*failure);
+            Haptics::shared().notify(Haptics::Notice::Warning);
+        }
+        setTaking(offer.id, std::nullopt);
+        co_return;
+    }
+    const QString taken = QStringLiteral("toss.taken");
+    co_await runIgnoringFailure(taken, offer.id);
+    if (!self)
+        co_return;
+    QString notice = offer.name + QStringLiteral(" is in your Toss library below. Tap Share to save it to Files.");
+    if (offer.kind == QLatin1String("photo") || offer.kind == QLatin1String("video")) {
+        const PhotoSaver save = m_saveToPhotos;
+        const bool video = offer.kind == QLatin1String("video");
+        notice = co_await save(placed, video);
+        if (!self)
+            co_return;
+    }
+    setNotice(notice);
+    reload();
+    Haptics::shared().notify(Haptics::Notice::Success);
+    setTaking(offer.id, std::nullopt);
+}
+
+QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, QString part)
+{
+    const QPointer<TossReceiver> self(this);
+    const toss::Caller call = m_caller;
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw LinkError(file.errorString());
+    toss::Sha256 hash;
+    const qint64 ceiling = 2 * std::max<qint64>(offer.size, 0) + slack;
+    qint64 received = 0;
+    for (qint64 index = 0;; ++index) {
+        JSONObject params;
+        params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
+        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+        const QString fetch = QStringLiteral("toss.fetch");
+        const JSONValue result = co_await call(fetch, params, fetchTimeout);
+        const auto piece = wire::tryDecode<TossChunkDTO>(result);
+        const auto bytes = piece ? piece->data.bytes() : std::nullopt;
+        if (!bytes)
+            throw LinkFailure::garbled();
+        if (file.write(*bytes) != bytes->size())
+            throw LinkError(file.errorString());
+        hash.add(*bytes);
+        received += bytes->size();
+        if (received > ceiling)
+            co_return notWhole(offer);
+        if (!self)
+            co_return std::nullopt;
+        self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
+        // An empty piece ends the download: short of the offered size, the file did not come whole.
+        if (bytes->isEmpty() && !piece->last && received < offer.size)
+            co_return notWhole(offer);
+        if (piece->last || bytes->isEmpty())
+            break;
+    }
+    if (!file.flush())
+        throw LinkError(file.errorString());
+    file.close();
+    if (offer.sha256 && offer.sha256->toLower() != hash.hex())
+        co_return notWhole(offer);
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> TossReceiver::decline(TossOfferDTO offer)
+{
+    const QString method = QStringLiteral("toss.decline");
+    co_await runIgnoringFailure(method, offer.id);
+    Haptics::shared().impact(Haptics::Impact::Light);
+}
+
+void TossReceiver::deleteFile(const QString &file)
+{
+    QFile::remove(file);
+    reload();
+}
+
+QCoro::Task<void> TossReceiver::runIgnoringFailure(QString method, QString id)
+{
+    JSONObject params;
+    params.insert_or_assign(QStringLiteral("id"), JSONValue(id));
+    try {
+        co_await toss::run(m_caller, method, params, answerTimeout);
+    } catch (const std::exception &) {
+        // The computer keeps or drops the offer on its own; nothing here depends on the answer.
+    }
+}
+
+void TossReceiver::setTaking(const QString &id, std::optional<double> share)
+{
+    if (share)
+        m_taking.insert(id, *share);
+    else if (!m_taking.remove(id))
+        return;
+    emit takingChanged();
+}
+
+void TossReceiver::setNotice(QString notice)
+{
+    m_notice = std::move(notice);
+    emit noticeChanged();
+}
+
+QVariantMap TossReceiver::takingVariant() const
+{
+    QVariantMap taking;
+    for (auto it = m_taking.cbegin(); it != m_taking.cend(); ++it)
+        taking.insert(it.key(), it.value());
+    return taking;
+}

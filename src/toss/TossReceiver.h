@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/Shared.h"
+#include "toss/TossUpload.h"
+#include "wire/TossRecords.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// Takes what the computer offers: a link goes to the system, a file is downloaded piece by piece
+// into the Toss library and checked against its announced SHA-256. Shared by the whole program;
+// main thread only.
+class TossReceiver : public QObject, public platform::Shared<TossReceiver, TossReceiver>
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap taking READ takingVariant NOTIFY takingChanged)
+    Q_PROPERTY(QList<QString> library READ library NOTIFY libraryChanged)
+    Q_PROPERTY(QVariant notice READ noticeVariant NOTIFY noticeChanged)
+
+public:
+    // Time-outs in seconds.
+    static constexpr double fetchTimeout = 60;
+    static constexpr double answerTimeout = 20;
+
+    // Fills the library.
+    explicit TossReceiver(QObject *parent = nullptr);
+
+    // Downloads under way by offer id, with the share received (bytes ÷ offered size; may pass 1).
+    const QMap<QString, double> &taking() const { return m_taking; }
+    // Every finished file of the library, newest first.
+    const QList<QString> &library() const { return m_library; }
+    const std::optional<QString> &notice() const { return m_notice; }
+
+    // The library folder (created when missing).
+    static QString folder();
+    // An offered name as one file name of the library: its last part, without control
+    // characters, never hidden nor looking like a download under way, never empty, within the
+    // length a file name may have.
+    static QString safeName(const QString &offered);
+
+    void reload();
+    // Never throws; the outcome is told in `notice` and by haptics.
+    QCoro::Task<void> accept(TossOfferDTO offer);
+    QCoro::Task<void> decline(TossOfferDTO offer);
+    // Deletes a file of the library and reloads.
+    void deleteFile(const QString &file);
+
+    // How the receiver reaches the computer (the program's LinkClient unless set).
+    void setCaller(toss::Caller caller) { m_caller = std::move(caller); }
+    // Hands an http or https link to the system.
+    void setOpener(std::function<void(const QUrl &)> opener) { m_opener = std::move(opener); }
+    // Puts a received photo or video into the photo library; returns the notice for the outcome.
+    using PhotoSaver = std::function<QCoro::Task<QString>(QString file, bool video)>;
+    void setPhotoSaver(PhotoSaver saver) { m_saveToPhotos = std::move(saver); }
+
+signals:
+    void takingChanged();
+    void libraryChanged();
+    void noticeChanged();
+
+private:
+    // A destination in the library that no file and no other download holds.
+    QString unique(const QString &path) const;
+    QCoro::Task<void> download(TossOfferDTO offer, QString destination);
+    // Fetches every piece into `part`; nothing when the bytes arrived whole, else the notice.
+    QCoro::Task<std::optional<QString>> fetchInto(TossOfferDTO offer, QString part);
+    QCoro::Task<void> runIgnoringFailure(QString method, QString id);
+    void setTaking(const QString &id, std::optional<double> share);
+    void setNotice(QString notice);
+    QVariantMap takingVariant() const;
+    QVariant noticeVariant() const { return m_notice ? QVariant(*m_notice) : QVariant(); }
+
+    QMap<QString, double> m_taking;
+    QList<QString> m_library;
+    std::optional<QString> m_notice;
+    QSet<QString> m_held; // destinations chosen by downloads under way
+    toss::Caller m_caller;
+    std::function<void(const QUrl &)> m_opener;
+    PhotoSaver m_saveToPhotos;
+};

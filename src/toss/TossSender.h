@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Shared.h"
+#include "toss/TossPick.h"
+#include "toss/TossUpload.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QVariant>
+
+#include <optional>
+
+// The things the user chose to send, their staged copies, and the upload that empties them into
+// the computer. Shared by the whole program; main thread only.
+class TossSender : public QObject, public platform::Shared<TossSender, TossSender>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool sending READ isSending NOTIFY sendingChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(QVariant status READ statusVariant NOTIFY statusChanged)
+
+public:
+    // The photo and file paths never bring the list past this many picks.
+    static constexpr qsizetype limit = 100;
+
+    // Removes the staged copies an earlier launch left.
+    explicit TossSender(QObject *parent = nullptr);
+
+    const QList<TossPick> &picks() const { return m_picks; }
+    bool isSending() const { return m_sending; }
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString> &status() const { return m_status; }
+
+    // The private folder of staged copies (created, mode 0700, when missing).
+    static QString temp();
+
+    // Stages a copy of each file, as far as the limit allows; a file that cannot be copied is skipped.
+    void addFiles(const QList<QUrl> &files);
+    // A link pick, or "That isn't a link." in `status`.
+    void addLink(const QString &text);
+    // Drops every pick with this pick's id and deletes its staged copy.
+    void remove(const TossPick &pick);
+    void clear();
+
+    // Sends every pick waiting now, one after another, stopping at the first failure, whose text
+    // goes to `status`. Does nothing while a run goes on or when nothing waits.
+    QCoro::Task<void> send();
+
+    // How the upload reaches the computer (the program's LinkClient unless set) and its time-outs.
+    void setCaller(toss::Caller caller) { m_caller = std::move(caller); }
+
+signals:
+    void picksChanged();
+    void sendingChanged();
+    void loadingChanged();
+    void statusChanged();
+
+private:
+    // A free file name in the staging folder: "a.jpg", then "a 2.jpg", "a 3.jpg".
+    static QString unique(const QString &name);
+    static qint64 size(const QString &path);
+
+    QCoro::Task<void> sendPick(TossPick pick);
+    void setProgress(const QUuid &id, double progress);
+    void append(TossPick pick);
+    void setSending(bool sending);
+    void setStatus(std::optional<QString> status);
+    QVariant statusVariant() const { return m_status ? QVariant(*m_status) : QVariant(); }
+
+    QList<TossPick> m_picks;
+    bool m_sending = false;
+    bool m_loading = false;
+    std::optional<QString> m_status;
+    toss::Caller m_caller;
+    toss::Timeouts m_timeouts;
+};

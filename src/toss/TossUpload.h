@@ -1,0 +1,72 @@
+#pragma once
+
+#include "link/JSONValue.h"
+
+#include <QByteArrayView>
+#include <QCoroTask>
+#include <QString>
+
+#include <sodium.h>
+
+#include <functional>
+
+// The upload of one file or link to the computer, on whatever connection the caller has: the
+// program's LinkClient, or the share program's own link. Main thread only.
+namespace toss {
+
+// Calls a method with its parameters and time-out in seconds and returns its result; throws what
+// the connection throws (LinkFailure, Cancelled).
+using Caller = std::function<QCoro::Task<JSONValue>(QString method, JSONObject params, double timeout)>;
+
+// The time-out of each method, in seconds.
+struct Timeouts
+{
+    double link = 20;
+    double begin = 12;
+    double chunk = 60;
+    double end = 60;
+    double cancel = 20;
+};
+
+// The largest piece the computer may ask for: one piece is held in memory with its base64 text.
+inline constexpr qint64 maximumChunk = 16 * 1024 * 1024;
+
+struct UploadFile
+{
+    QString path; // the file read
+    QString name; // as the computer receives it
+    QString kind; // "photo", "video" or "file"
+    qint64 size = 0; // as announced
+};
+
+// A SHA-256 taken piece by piece.
+class Sha256
+{
+public:
+    Sha256() { crypto_hash_sha256_init(&m_state); }
+    void add(QByteArrayView bytes)
+    {
+        crypto_hash_sha256_update(&m_state, reinterpret_cast<const unsigned char *>(bytes.data()), quint64(bytes.size()));
+    }
+    // The digest as 64 lowercase hexadecimal digits; ends the hash.
+    QString hex();
+
+private:
+    crypto_hash_sha256_state m_state;
+};
+
+// Calls a method whose one-line outcome is not read; the computer's duplicate answer counts as done.
+QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout);
+
+// Told the number of bytes sent so far after every piece the computer took.
+using Progress = std::function<void(qint64 sent)>;
+
+// Sends a link; the computer's duplicate answer counts as sent.
+QCoro::Task<void> sendLink(Caller call, QString url, QString title, Timeouts timeouts);
+
+// Announces the file, sends it in the pieces the computer asks for while hashing it, and closes
+// with its SHA-256. A failure after the announcement withdraws the transfer before it is thrown; a
+// piece size the computer should not have named is garbled. A file error is a LinkError.
+QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Progress progress);
+
+} // namespace toss

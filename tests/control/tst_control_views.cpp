@@ -1,0 +1,228 @@
+// The computer tab and the work-computer page offscreen against the test computer. Screenshots
+// are left in the build folder.
+
+#include "FakeUdpSender.h"
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/QuickItems.h"
+
+#include "areas/ComputerArea.h"
+#include "control/MacScreenModel.h"
+#include "control/WakeMac.h"
+#include "control/WorkComputerModel.h"
+
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+class ControlViewsTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    peer::ComputerArea &area() { return computer->area<peer::ComputerArea>(); }
+
+    QQuickItem *show(const char *file, const QString &title, int height)
+    {
+        window->resize(390, height);
+        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Control/") + QLatin1String(file)));
+        QObject *made = component.createWithInitialProperties({{QStringLiteral("title"), title}});
+        if (!made)
+            qWarning() << component.errorString();
+        auto *item = qobject_cast<QQuickItem *>(made);
+        if (!item)
+            return nullptr;
+        item->setParent(window.get());
+        item->setParentItem(window->contentItem());
+        item->setSize(window->size());
+        return item;
+    }
+
+    void save(const QString &name)
+    {
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+    }
+
+    static QQuickItem *notice(QQuickItem *screen) { return testsupport::findItem(screen, QStringLiteral("resultNotice")); }
+
+    QStringList shownTexts(QQuickItem *root, const QString &name)
+    {
+        QStringList list;
+        for (const QString &text : testsupport::texts(root, name))
+            list << text;
+        return list;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window = std::make_unique<QQuickWindow>();
+        window->resize(390, 844);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        engine.reset();
+        stop();
+    }
+
+    void theTab()
+    {
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 1900);
+        QVERIFY(screen);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("gauges")));
+        QTRY_COMPARE(callsOf("power.info"), 1);
+        QQuickItem *title = testsupport::findItem(screen, QStringLiteral("macTitle"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Alex's MacBook Pro"));
+        QCOMPARE(title->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(shownTexts(screen, QStringLiteral("gaugePercent")), (QStringList{"23%", "61%", "48%"}));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("macLoading")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("wakePowerCard")));
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerFootnote")));
+        QTest::qWait(400); // the rings' animation
+        save(QStringLiteral("computer-tab.png"));
+
+        // A tile: the answer shows at the bottom, and the tiles wait meanwhile.
+        QQuickItem *lock = testsupport::findItem(screen, QStringLiteral("tile_lock"));
+        QVERIFY(lock);
+        testsupport::click(lock);
+        QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("lock")});
+        QTRY_VERIFY(notice(screen)->opacity() > 0.99);
+        QVERIFY(!lock->isEnabled());
+        QCOMPARE(testsupport::findItem(screen, QStringLiteral("resultText"))->property("text").toString(),
+                 QStringLiteral("Locked."));
+        window->resize(390, 844);
+        screen->setSize(window->size());
+        QTest::qWait(300);
+        save(QStringLiteral("computer-tab-answer.png"));
+        // The answer goes 2.2 s after the refresh, and the tiles come back.
+        QTRY_VERIFY_WITH_TIMEOUT(lock->isEnabled(), 5000);
+        QTRY_VERIFY(notice(screen)->opacity() < 0.01);
+    }
+
+    void theSliderSendsWhereItIsLeftAndFollowsAfter()
+    {
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 1900);
+        QVERIFY(screen);
+        QQuickItem *slider = nullptr;
+        QTRY_VERIFY((slider = testsupport::shownItem(window.get(), QStringLiteral("volumeSlider"))));
+        QTRY_COMPARE(slider->property("value").toDouble(), 35.0);
+
+        // A drag to three quarters of the track.
+        const QPointF from = slider->mapToScene(QPointF(slider->width() * 0.35, slider->height() / 2));
+        const QPointF to = slider->mapToScene(QPointF(slider->width() * 0.8, slider->height() / 2));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), (from + (to - from) * step / 10).toPoint());
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to.toPoint());
+        QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("volume")});
+        const qint64 sent = computer->calls(QStringLiteral("mac.do")).first().params.value("value").toInteger();
+        QVERIFY2(sent > 60, qPrintable(QString::number(sent)));
+        QCOMPARE(slider->property("value").toDouble(), double(sent));
+
+        // The computer's own change moves the slider again.
+        area().mac.insert("volume", 12);
+        QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toDouble(), 12.0, 5000);
+    }
+
+    void thePowerDialog()
+    {
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 844);
+        QVERIFY(screen);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("gauges")));
+        QQuickItem *flick = testsupport::findItem(screen, QStringLiteral("macFlick"));
+        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+        QTest::qWait(100);
+        QQuickItem *shutDown = testsupport::findItem(screen, QStringLiteral("power_shutDown"));
+        QVERIFY(shutDown);
+        testsupport::click(shutDown);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerDetail")));
+        QTest::qWait(300);
+        save(QStringLiteral("computer-power-dialog.png"));
+        QCOMPARE(testsupport::findItem(window->contentItem(), QStringLiteral("powerDetail"))->property("text").toString(),
+                 QStringLiteral("Anything unsaved on the Mac may be lost, and it can only be turned back on at the Mac."));
+        testsupport::click(testsupport::shownItem(window.get(), QStringLiteral("powerConfirm")));
+        QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("shutDown")});
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->property("model").value<QObject *>()->property("busy").toBool(), 5000);
+    }
+
+    void theWakeCard()
+    {
+        FakeUdpSender sender;
+        WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["a4:83:e7:12:9b:0c"],"wakeOnNetwork":true})")));
+        area().failingStatus = 1000;
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 844);
+        QVERIFY(screen);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("wakePowerCard")));
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("loadingHint")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("gauges")));
+        QQuickItem *button = testsupport::findItem(screen, QStringLiteral("wakeButton"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(testsupport::findItem(screen, QStringLiteral("wakeLabel"))->property("text").toString(),
+                 "Wake up " + client->macName());
+        QTest::qWait(200);
+        save(QStringLiteral("computer-wake-card.png"));
+
+        // Woken: the computer answers and the page takes the card's place.
+        area().failingStatus = 0;
+        testsupport::click(button);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("gauges")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("wakePowerCard")));
+        QVERIFY(!sender.sent.isEmpty());
+    }
+
+    void pullingRefreshes()
+    {
+        QQuickItem *screen = show("WorkComputerScreen.qml", QStringLiteral("Work computer"), 844);
+        QVERIFY(screen);
+        QTRY_COMPARE(callsOf("screenshare.status"), 1);
+        area().shareStatus.insert("on", false);
+        const QPoint from(195, 300);
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(window.get(), from + QPoint(0, step * 12), 10);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, from + QPoint(0, 240), 10);
+        QTRY_COMPARE(callsOf("screenshare.status"), 2);
+        QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("switchOff")));
+        QTRY_VERIFY(!screen->property("model").value<QObject *>()->property("refreshing").toBool());
+    }
+
+    void theWorkComputerLog()
+    {
+        QQuickItem *screen = show("WorkComputerScreen.qml", QStringLiteral("Work computer"), 844);
+        QVERIFY(screen);
+        QTRY_COMPARE(shownTexts(screen, QStringLiteral("sessionNote")).size(), 2);
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("switchOff")));
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("endSession")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("noSessions")));
+        QCOMPARE(shownTexts(screen, QStringLiteral("sessionWhen")),
+                 (QStringList{QStringLiteral("Dec 17, 2026, 8:59\u202FAM, 212 min"),
+                              QStringLiteral("Dec 16, 2026, 6:02\u202FPM · while away")}));
+        QTest::qWait(200);
+        save(QStringLiteral("work-computer.png"));
+
+        testsupport::click(testsupport::shownItem(window.get(), QStringLiteral("endSession")));
+        QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("endSession")));
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("switchOff")));
+    }
+};
+
+QTEST_MAIN(ControlViewsTest)
+#include "tst_control_views.moc"

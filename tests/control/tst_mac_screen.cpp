@@ -1,0 +1,375 @@
+#include "FakeUdpSender.h"
+#include "support/Await.h"
+#include "support/ClientFixture.h"
+#include "support/ManualSleeper.h"
+#include "support/RecordingHaptics.h"
+
+#include "areas/ComputerArea.h"
+#include "control/MacScreenModel.h"
+#include "platform/Defaults.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+const QString macGet = QStringLiteral("mac.get");
+const QString macDo = QStringLiteral("mac.do");
+
+WakeMac::Plan fastPlan()
+{
+    WakeMac::Plan plan;
+    plan.pollWait = std::chrono::milliseconds(1);
+    return plan;
+}
+
+} // namespace
+
+class MacScreenTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    peer::ComputerArea &area() { return computer->area<peer::ComputerArea>(); }
+
+    // The model with its first record, shown.
+    std::unique_ptr<MacScreenModel> loaded()
+    {
+        auto model = std::make_unique<MacScreenModel>();
+        model->setShown(true);
+        testsupport::await(model->status().refresh());
+        return model;
+    }
+
+    QList<QJsonObject> doParams() const
+    {
+        QList<QJsonObject> params;
+        for (const peer::Call &call : computer->calls(macDo))
+            params << call.params;
+        return params;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+    }
+    void cleanup() { stop(); }
+
+    void spinnerThenNoticeAndPowerCardThenThePage()
+    {
+        area().failingStatus = 1;
+        MacScreenModel model;
+        model.setShown(true);
+        QVERIFY(!model.hasRecord());
+        QVERIFY(!model.status().hasLoaded());
+        QVERIFY(!model.showsWakeCard());
+        QCOMPARE(model.title(), client->macName());
+
+        testsupport::await(model.status().refresh());
+        QCOMPARE(model.status().problem(), QStringLiteral("The status isn't ready yet."));
+        QVERIFY(model.showsWakeCard());
+        QCOMPARE(callsOf("power.info"), 0);
+
+        testsupport::await(model.status().refresh());
+        QVERIFY(model.hasRecord());
+        QVERIFY(!model.showsWakeCard());
+        QCOMPARE(model.title(), QStringLiteral("Alex's MacBook Pro"));
+        QTRY_COMPARE(callsOf("power.info"), 1);
+        QVERIFY(model.wakeInfo());
+        QCOMPARE(model.wakeInfo()->macs.size(), 2);
+        QCOMPARE(WakeMac::saved(), model.wakeInfo());
+        QCOMPARE(model.modes()->rowCount(), 2);
+        QCOMPARE(model.apps()->rowCount(), 3);
+        QCOMPARE(model.gauges().size(), 3);
+        QCOMPARE(model.gauges().at(0).toMap().value("detail"), QStringLiteral("Up 3 days"));
+        QCOMPARE(model.gauges().at(1).toMap().value("detail"), QStringLiteral("19.5 of 32 GB"));
+        QCOMPARE(model.gauges().at(2).toMap().value("detail"), QStringLiteral("413 GB free"));
+    }
+
+    void powerInfoVariants()
+    {
+        // No addresses: becomes the wake data, is not stored.
+        area().powerInfoWithoutAddresses();
+        auto model = loaded();
+        QTRY_VERIFY(model->wakeInfo());
+        QVERIFY(model->wakeInfo()->macs.isEmpty());
+        QCOMPARE(model->powerFootnote().left(38), QStringLiteral("To wake it from here after it sleeps, "));
+        QCOMPARE(WakeMac::saved(), std::nullopt);
+        QVERIFY(model->canWake());
+
+        // Null, then a failure: the wake data stays.
+        area().powerInfo = QJsonValue::Null;
+        model->setShown(false);
+        model->setShown(true);
+        QTRY_COMPARE(callsOf("power.info"), 2);
+        QTest::qWait(20);
+        QVERIFY(model->wakeInfo());
+        computer->fault(QStringLiteral("power.info"), peer::Fault::withStatus(500));
+        model->setShown(false);
+        model->setShown(true);
+        QTRY_COMPARE(computer->requests("/rpc").size() >= 1, true);
+        QTest::qWait(50);
+        QVERIFY(model->wakeInfo());
+        QVERIFY(model->wakeInfo()->macs.isEmpty());
+    }
+
+    void powerInfoIsCancelledWithThePage()
+    {
+        computer->fault(QStringLiteral("power.info"), peer::Fault::delay(300));
+        auto model = loaded();
+        QTRY_COMPARE(callsOf("power.info"), 1);
+        model->setShown(false);
+        QTest::qWait(400);
+        QCOMPARE(model->wakeInfo(), std::nullopt);
+        QCOMPARE(WakeMac::saved(), std::nullopt);
+    }
+
+    void volumeFollowsExceptWhileHeld()
+    {
+        MacScreenModel model;
+        QCOMPARE(model.volume(), 50.0);
+        testsupport::await(model.status().refresh());
+        QCOMPARE(model.volume(), 35.0); // the first record's
+
+        model.beginVolumeDrag();
+        model.setVolume(72.5);
+        area().mac.insert("volume", 60);
+        testsupport::await(model.status().refresh());
+        QCOMPARE(model.volume(), 72.5); // held: not applied
+
+        model.releaseVolume();
+        QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("volume")});
+        QCOMPARE(doParams().first().value("value").toInteger(), 73);
+        QTRY_COMPARE(model.status().value()->volume, 73);
+        QCOMPARE(model.volume(), 73.0); // the next report is applied
+        QCOMPARE(model.busyLabel(), std::nullopt);
+        QCOMPARE(model.result(), std::nullopt);
+    }
+
+    void releasingSendsAlsoWhenUnchanged()
+    {
+        auto model = loaded();
+        computer->clearRecords();
+        model->beginVolumeDrag();
+        model->releaseVolume();
+        QTRY_COMPARE(doParams().size(), 1);
+        QCOMPARE(doParams().first(), (QJsonObject{{"action", "volume"}, {"value", 35}}));
+        QTRY_COMPARE(callsOf(macGet), 1);
+    }
+
+    void aRecordWithoutVolumeLeavesTheSlider()
+    {
+        auto model = loaded();
+        area().mac.remove("volume");
+        testsupport::await(model->status().refresh());
+        QCOMPARE(model->volume(), 35.0);
+        area().mac.insert("volume", 35);
+        model->setVolume(10);
+        testsupport::await(model->status().refresh());
+        QCOMPARE(model->volume(), 35.0); // 35 again after none is a change
+    }
+
+    void aFailedVolumeChangeAlertsThenRefreshes()
+    {
+        auto model = loaded();
+        area().refusals.insert("volume", "The volume is locked.");
+        computer->clearRecords();
+        QSignalSpy problem(model.get(), &MacScreenModel::problemChanged);
+        model->releaseVolume();
+        QTRY_COMPARE(model->problem(), QStringLiteral("The volume is locked."));
+        QTRY_COMPARE(callsOf(macGet), 1);
+        model->dismissProblem();
+        QCOMPARE(model->problem(), std::nullopt);
+    }
+
+    void performHoldsTheAnswerUntilAfterTheRefresh()
+    {
+        RecordingHaptics haptics;
+        testsupport::ManualSleeper hold;
+        auto model = loaded();
+        model->setAnswerSleeper(hold.sleeper());
+        computer->clearRecords();
+        computer->fault(macDo, peer::Fault::delay(200));
+
+        model->perform("lock", {}, "Lock");
+        QVERIFY(model->isBusy());
+        QCOMPARE(model->busyLabel(), QStringLiteral("Lock"));
+        model->perform("screenshot", {}, "Screenshot"); // dropped
+        model->mute();                                  // dropped too
+        QCOMPARE(haptics.played, QList<QString>{"impact:light"});
+
+        QTRY_COMPARE(model->result(), QStringLiteral("Locked."));
+        QTRY_COMPARE(hold.waiting(), 1);
+        QCOMPARE(hold.asked(), QList<std::chrono::milliseconds>{MacScreenModel::answerShown});
+        QCOMPARE(callsOf(macGet), 1); // the refresh came before the wait
+        QVERIFY(model->isBusy());
+        QCOMPARE(doParams(), (QList<QJsonObject>{QJsonObject{{"action", "lock"}}}));
+
+        QVERIFY(hold.wake());
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(model->result(), std::nullopt);
+        QCOMPARE(model->problem(), std::nullopt);
+    }
+
+    void aRefusalAlertsAtOnceWithoutARefresh()
+    {
+        testsupport::ManualSleeper hold;
+        auto model = loaded();
+        model->setAnswerSleeper(hold.sleeper());
+        area().refusals.insert("darkMode", "Appearance is managed by your organisation.");
+        computer->clearRecords();
+        model->perform("darkMode", {}, "Appearance");
+        QTRY_COMPARE(model->problem(), QStringLiteral("Appearance is managed by your organisation."));
+        QVERIFY(!model->isBusy());
+        QCOMPARE(model->result(), std::nullopt);
+        QCOMPARE(callsOf(macGet), 0);
+        QCOMPARE(hold.asked().size(), 0);
+    }
+
+    void aDuplicateIsDone()
+    {
+        testsupport::ManualSleeper hold;
+        auto model = loaded();
+        model->setAnswerSleeper(hold.sleeper());
+        computer->answer(macDo, peer::Outcome::refusal(QStringLiteral("Seen that one."), QStringLiteral("duplicate")));
+        model->perform("sleepDisplay", {}, "Sleep display");
+        QTRY_COMPARE(model->result(), QStringLiteral("Done."));
+        QTRY_COMPARE(hold.waiting(), 1);
+        hold.wake();
+        QTRY_VERIFY(!model->isBusy());
+    }
+
+    void everyControlSendsItsAction()
+    {
+        testsupport::ManualSleeper hold;
+        auto model = loaded();
+        model->setAnswerSleeper(hold.sleeper());
+        computer->clearRecords();
+        const auto finish = [&] {
+            QTRY_COMPARE(hold.waiting(), 1);
+            hold.wake();
+            QTRY_VERIFY(!model->isBusy());
+        };
+        model->runMode("deep-work", "Deep work");
+        QCOMPARE(model->busyLabel(), QStringLiteral("Deep work"));
+        finish();
+        model->openApp("Mail");
+        finish();
+        model->quitApp("Safari");
+        finish();
+        model->unmute();
+        QCOMPARE(model->busyLabel(), QStringLiteral("Unmute"));
+        finish();
+        model->perform("lock", {{"action", "eraseDisk"}, {"extra", "x"}}, "Lock");
+        finish();
+        QCOMPARE(doParams(), (QList<QJsonObject>{{{"action", "runMode"}, {"id", "deep-work"}},
+                                                 {{"action", "openApp"}, {"name", "Mail"}},
+                                                 {{"action", "quitApp"}, {"name", "Safari"}},
+                                                 {{"action", "unmute"}},
+                                                 {{"action", "lock"}, {"extra", "x"}}}));
+        QCOMPARE(MacScreenModel::tiles().size(), 4);
+    }
+
+    void powerIsConfirmedFirst()
+    {
+        testsupport::ManualSleeper hold;
+        auto model = loaded();
+        model->setAnswerSleeper(hold.sleeper());
+        computer->clearRecords();
+        model->askPower("nonsense");
+        QCOMPARE(model->pendingPower(), std::nullopt);
+        model->askPower("restart");
+        QCOMPARE(model->property("powerTitle").toString(), QStringLiteral("Restart the Mac?"));
+        model->closePower();
+        QCOMPARE(model->pendingPower(), std::nullopt);
+        QTest::qWait(20);
+        QCOMPARE(doParams().size(), 0);
+        QVERIFY(!model->isBusy());
+
+        model->askPower("shutDown");
+        model->confirmPower();
+        QCOMPARE(model->pendingPower(), std::nullopt);
+        QCOMPARE(model->busyLabel(), QStringLiteral("Shut Down"));
+        // A power confirmation while an action runs does nothing.
+        model->askPower("sleep");
+        QCOMPARE(model->pendingPower(), MacScreen::PowerAction::Sleep);
+        model->confirmPower();
+        QTRY_COMPARE(hold.waiting(), 1);
+        hold.wake();
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(doParams(), (QList<QJsonObject>{QJsonObject{{"action", "shutDown"}}}));
+    }
+
+    void wakeCardWithoutData()
+    {
+        MacScreenModel model;
+        QVERIFY(!model.canWake());
+        QCOMPARE(model.wakeHint(),
+                 QStringLiteral("Open this tab once while the Mac is awake, and it learns how to wake it from here."));
+        QCOMPARE(model.wakeButton(), "Wake up " + client->macName());
+        QCOMPARE(model.powerFootnote(), QString());
+    }
+
+    void aFailedWakeShowsItsNote()
+    {
+        RecordingHaptics haptics;
+        FakeUdpSender sender;
+        WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"],"wakeOnNetwork":false})")));
+        area().failingStatus = 1000;
+        MacScreenModel model;
+        model.setWakePlan(fastPlan());
+        QVERIFY(model.canWake());
+        QCOMPARE(model.wakeHint().left(33), QStringLiteral("\"Wake for network access\" is off "));
+        model.wake();
+        QVERIFY(model.isWaking());
+        QVERIFY(!model.canWake());
+        QCOMPARE(model.wakeButton(), "Waking " + client->macName() + "…");
+        model.wake(); // ignored
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isWaking(), 10000);
+        QCOMPARE(model.wakeHint(), MacScreenText::wakeFailure());
+        QCOMPARE(haptics.played, (QList<QString>{"impact:light", "notice:warning"}));
+        QCOMPARE(callsOf(macGet), 23);
+        QVERIFY(!sender.sent.isEmpty());
+    }
+
+    void aWakeThatIsAnsweredRefreshesTheTab()
+    {
+        RecordingHaptics haptics;
+        FakeUdpSender sender;
+        WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"]})")));
+        area().failingStatus = 3;
+        MacScreenModel model;
+        model.setWakePlan(fastPlan());
+        testsupport::await(model.status().refresh());
+        QVERIFY(model.showsWakeCard());
+        model.wake();
+        QTRY_VERIFY(model.hasRecord());
+        QVERIFY(!model.isWaking());
+        QVERIFY(!model.showsWakeCard());
+        QCOMPARE(haptics.played, (QList<QString>{"impact:light", "notice:success"}));
+    }
+
+    void tasksOutliveThePageAndWriteNothing()
+    {
+        FakeUdpSender sender;
+        WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"]})")));
+        auto model = loaded();
+        model->setWakePlan(fastPlan());
+        computer->clearRecords();
+        computer->fault(macDo, peer::Fault::delay(150), 2);
+        model->perform("lock", {}, "Lock");
+        model->releaseVolume();
+        area().failingStatus = 1000;
+        model->wake();
+        model.reset();
+        // Each runs to its end: the computer hears both actions and every poll.
+        QTRY_COMPARE(area().actions.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(callsOf(macGet), 23, 10000);
+        QTest::qWait(50);
+        QCOMPARE(callsOf(macGet), 23); // no page, so no refresh after them
+    }
+};
+
+QTEST_GUILESS_MAIN(MacScreenTest)
+#include "tst_mac_screen.moc"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Area.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace peer {
+
+struct Call;
+struct Outcome;
+
+// Uploads ("toss.link", "toss.begin", "toss.chunk", "toss.end", "toss.cancel"): each transfer's
+// pieces are kept in order, a gap or loose base64 is refused, and "toss.end" takes only the
+// SHA-256 of what arrived. Offers ("toss.inbox", "toss.fetch", "toss.taken", "toss.decline"): the
+// inbox lists `offers`; "toss.fetch" serves each offer's bytes in pieces of `pieceSizes`, or
+// breaks the way its fault says; taken and declined offers leave the inbox.
+class TossArea : public Area
+{
+public:
+    struct Transfer
+    {
+        QString name;
+        QString kind;
+        qint64 size = 0;
+        QByteArray bytes; // the pieces so far
+        qint64 pieces = 0;
+    };
+
+    qint64 chunk = 4; // the piece size "toss.begin" asks for (any value, to test the phone)
+    QMap<QString, qint64> failAt; // transfer id -> the piece index refused
+    QMap<QString, Transfer> open; // transfers under way, by id
+    QList<Transfer> received; // finished, in order
+    QList<QString> cancelled; // ids withdrawn
+    QList<QJsonObject> links; // the "toss.link" parameters
+
+    // How "toss.fetch" misbehaves for an offer.
+    enum class FetchFault {
+        BadBase64,    // every piece's data is not base64
+        EmptyNotLast, // every piece after the first is empty, none is the last
+        Endless,      // full pieces that never end
+    };
+
+    QJsonArray offers; // the inbox, in order; starts as its fixture
+    QMap<QString, QByteArray> files; // what "toss.fetch" serves, by offer id
+    QList<qint64> pieceSizes{400}; // piece n is pieceSizes[n], or the last entry past the end
+    QMap<QString, FetchFault> fetchFaults;
+
+    // Adds an offer of `bytes` to the inbox ("size" is their count unless `offer` has one).
+    void offer(QJsonObject offer, const QByteArray &bytes);
+    static QString sha256(const QByteArray &bytes);
+
+    // The id the next "toss.begin" gets: "upload-1", "upload-2", ...
+    QString nextId() const;
+
+    void install(TestComputer &computer) override;
+
+private:
+    qint64 pieceSize(qint64 index) const;
+    Outcome fetch(const Call &call) const;
+    void drop(const QString &id);
+
+    int started = 0;
+};
+
+} // namespace peer

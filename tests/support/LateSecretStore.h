@@ -1,0 +1,66 @@
+#pragma once
+
+#include "support/MemorySecretStore.h"
+
+#include "link/CancelToken.h"
+
+#include <QSet>
+
+#include <chrono>
+#include <memory>
+
+// A keychain that answers late, as the Secret Service may: the operations a test holds wait
+// until it releases them, then go to the in-memory store beneath. An operation is named as the
+// store writes it in `calls` ("read|save|remove service account"). A test releases before it ends.
+class LateSecretStore final : public platform::SecretStore
+{
+public:
+    explicit LateSecretStore(std::shared_ptr<MemorySecretStore> inner) : m_inner(std::move(inner)) {}
+
+    void hold(const QString &operation) { m_held.insert(operation); }
+    // Lets every held operation go on, and holds nothing more.
+    void release()
+    {
+        m_held.clear();
+        const CancelToken gate = std::exchange(m_gate, CancelToken());
+        gate.cancel();
+    }
+    // Operations waiting now.
+    int waiting() const { return *m_waiting; }
+
+    QCoro::Task<std::optional<QByteArray>> read(QString service, QString account) override
+    {
+        co_await pass(QStringLiteral("read ") + service + u' ' + account);
+        co_return co_await m_inner->read(service, account);
+    }
+    QCoro::Task<bool> save(QString service, QString account, QByteArray bytes) override
+    {
+        co_await pass(QStringLiteral("save ") + service + u' ' + account);
+        co_return co_await m_inner->save(service, account, bytes);
+    }
+    QCoro::Task<> remove(QString service, QString account) override
+    {
+        co_await pass(QStringLiteral("remove ") + service + u' ' + account);
+        co_await m_inner->remove(service, account);
+    }
+
+private:
+    QCoro::Task<void> pass(QString operation)
+    {
+        if (!m_held.contains(operation))
+            co_return;
+        const std::shared_ptr<int> waiting = m_waiting;
+        ++*waiting;
+        try {
+            co_await sleepFor(std::chrono::hours(1), m_gate);
+        } catch (const Cancelled &) {
+            // released
+        }
+        --*waiting;
+    }
+
+    std::shared_ptr<MemorySecretStore> m_inner;
+    QSet<QString> m_held;
+    CancelToken m_gate;
+    std::shared_ptr<int> m_waiting = std::make_shared<int>(0);
+};

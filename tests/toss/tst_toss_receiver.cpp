@@ -1,0 +1,310 @@
+#include "support/Await.h"
+#include "support/ClientFixture.h"
+#include "support/RecordingHaptics.h"
+
+#include "areas/TossArea.h"
+#include "toss/TossReceiver.h"
+
+#include <QtTest>
+
+using Fetch = peer::TossArea::FetchFault;
+
+namespace {
+
+QJsonObject offerOf(const QString &id, const QString &name, const QString &kind = QStringLiteral("file"))
+{
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("kind"), kind}};
+}
+
+QByteArray bytesOf(qsizetype count)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < count; ++i)
+        bytes += char('a' + i % 26);
+    return bytes;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList namesIn(const QList<QString> &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names << QFileInfo(path).fileName();
+    return names;
+}
+
+} // namespace
+
+class TossReceiverTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        QVERIFY(QDir(TossReceiver::folder()).removeRecursively());
+        haptics.emplace();
+        receiver = std::make_unique<TossReceiver>();
+        receiver->setOpener([this](const QUrl &url) { opened << url; });
+        opened.clear();
+    }
+
+    void cleanup()
+    {
+        receiver.reset();
+        haptics.reset();
+        stop();
+    }
+
+    void piecesOf400_400_200MoveTakingThenTheFileArrives()
+    {
+        auto &toss = area();
+        const QByteArray bytes = bytesOf(1000);
+        QJsonObject offer = offerOf("o1", "notes.txt");
+        offer.insert("sha256", peer::TossArea::sha256(bytes));
+        toss.offer(offer, bytes);
+        QList<double> seen;
+        connect(receiver.get(), &TossReceiver::takingChanged, this, [&] {
+            if (receiver->taking().contains("o1"))
+                seen << receiver->taking().value("o1");
+        });
+        accept("o1");
+        QCOMPARE(seen, (QList<double>{0, 0.4, 0.8, 1.0}));
+        QVERIFY(receiver->taking().isEmpty());
+        QCOMPARE(namesIn(receiver->library()), QStringList{"notes.txt"});
+        QCOMPARE(contents(receiver->library().first()), bytes);
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("notes.txt is in your Toss library below. Tap Share to save it to Files."));
+        QCOMPARE(callsOf("toss.taken"), 1);
+        QCOMPARE(haptics->played.last(), "notice:success");
+    }
+
+    void aNameInUseArrivesUnderTheNextFreeOne()
+    {
+        writeInLibrary("report.pdf");
+        writeInLibrary("report 2.pdf");
+        area().offer(offerOf("o1", "report.pdf"), "pdf");
+        accept("o1");
+        QVERIFY(QFileInfo::exists(TossReceiver::folder() + "/report 3.pdf"));
+        QCOMPARE(contents(TossReceiver::folder() + "/report.pdf"), "old");
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("report.pdf is in your Toss library below. Tap Share to save it to Files."));
+    }
+
+    void twoOffersOfOneNameTakenAtOnceAreBothKept()
+    {
+        area().offer(offerOf("o1", "same.txt"), "first");
+        area().offer(offerOf("o2", "same.txt"), "second");
+        area().pieceSizes = {2};
+        auto first = receiver->accept(offer("o1"));
+        auto second = receiver->accept(offer("o2"));
+        QCOMPARE(receiver->taking().size(), 2);
+        testsupport::await(std::move(first));
+        testsupport::await(std::move(second));
+        QCOMPARE(contents(TossReceiver::folder() + "/same.txt"), "first");
+        QCOMPARE(contents(TossReceiver::folder() + "/same 2.txt"), "second");
+        QCOMPARE(receiver->library().size(), 2);
+    }
+
+    void aNameTakenWhileDownloadingMovesToTheNextFreeName()
+    {
+        area().offer(offerOf("o1", "late.txt"), "new");
+        auto running = receiver->accept(offer("o1"));
+        writeInLibrary("late.txt");
+        testsupport::await(std::move(running));
+        QCOMPARE(contents(TossReceiver::folder() + "/late.txt"), "old");
+        QCOMPARE(contents(TossReceiver::folder() + "/late 2.txt"), "new");
+    }
+
+    void aDownloadThatDoesNotComeWholeSendsNothingAndKeepsNoFile_data()
+    {
+        QTest::addColumn<int>("fault"); // -1: none
+        QTest::addColumn<QString>("sha256"); // "-": the right digest
+        QTest::addColumn<QString>("notice");
+        const QString notWhole = QStringLiteral("broken.bin didn't arrive whole. Try again.");
+        QTest::newRow("an empty piece before the size") << int(Fetch::EmptyNotLast) << QString() << notWhole;
+        QTest::newRow("endless pieces") << int(Fetch::Endless) << QString() << notWhole;
+        QTest::newRow("a wrong digest") << -1 << QString(64, u'0') << notWhole;
+        QTest::newRow("bad base64") << int(Fetch::BadBase64) << QString() << LinkFailure::garbled().userText();
+    }
+
+    void aDownloadThatDoesNotComeWholeSendsNothingAndKeepsNoFile()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, sha256);
+        QFETCH(QString, notice);
+        auto &toss = area();
+        QJsonObject offer = offerOf("o1", "broken.bin");
+        if (!sha256.isEmpty())
+            offer.insert("sha256", sha256);
+        toss.offer(offer, bytesOf(1000));
+        if (fault >= 0)
+            toss.fetchFaults.insert("o1", Fetch(fault));
+        if (fault == int(Fetch::Endless))
+            toss.pieceSizes = {1024 * 1024};
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"), notice);
+        QCOMPARE(haptics->played.last(), "notice:warning");
+        QCOMPARE(callsOf("toss.taken"), 0);
+        QCOMPARE(callsOf("toss.decline"), 0);
+        QVERIFY(receiver->taking().isEmpty());
+        QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(toss.offers.size(), 4); // the fixture's three and this one stay offered
+    }
+
+    void aDigestInUpperCaseMatchesAndNoDigestTakesAnything()
+    {
+        const QByteArray bytes = bytesOf(10);
+        QJsonObject upper = offerOf("o1", "upper.txt");
+        upper.insert("sha256", peer::TossArea::sha256(bytes).toUpper());
+        area().offer(upper, bytes);
+        area().offer(offerOf("o2", "none.txt"), bytes);
+        accept("o1");
+        accept("o2");
+        QCOMPARE(namesIn(receiver->library()).size(), 2);
+        QCOMPARE(callsOf("toss.taken"), 2);
+    }
+
+    void anEmptyOfferReadsWholeAtItsFirstPiece()
+    {
+        area().offer(offerOf("o1", "empty.txt"), QByteArray());
+        QList<double> seen;
+        connect(receiver.get(), &TossReceiver::takingChanged, this, [&] {
+            if (receiver->taking().contains("o1"))
+                seen << receiver->taking().value("o1");
+        });
+        accept("o1");
+        QCOMPARE(seen, (QList<double>{0, 1}));
+        QCOMPARE(namesIn(receiver->library()), QStringList{"empty.txt"});
+    }
+
+    void anOfferTakenTwiceAtOnceIsDownloadedOnce()
+    {
+        area().offer(offerOf("o1", "once.txt"), "once");
+        auto first = receiver->accept(offer("o1"));
+        testsupport::await(receiver->accept(offer("o1")));
+        testsupport::await(std::move(first));
+        QCOMPARE(callsOf("toss.fetch"), 1);
+        QCOMPARE(receiver->library().size(), 1);
+    }
+
+    void offeredNamesLandInsideTheLibraryAndAreListed_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("stored"); // empty: checked by length below
+        QTest::newRow("folders") << "a/b/c.txt" << "c.txt";
+        QTest::newRow("up a folder") << "../x" << "x";
+        QTest::newRow("the folder above") << ".." << "Download";
+        QTest::newRow("empty") << "" << "Download";
+        QTest::newRow("hidden") << ".env" << "env";
+        QTest::newRow("looks partial") << "movie.part" << "movie_part";
+        QTest::newRow("backslashes") << "C:\\Users\\me\\d.txt" << "d.txt";
+        QTest::newRow("control characters") << QString::fromUtf8("a\r\nb\0c.txt", 10) << "abc.txt";
+        QTest::newRow("300 bytes") << QString(148, QChar(0xe9)) + ".txt" << QString();
+    }
+
+    void offeredNamesLandInsideTheLibraryAndAreListed()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, stored);
+        area().offer(offerOf("o1", offered), "content");
+        accept("o1");
+        QCOMPARE(receiver->library().size(), 1);
+        const QFileInfo landed(receiver->library().first());
+        QCOMPARE(landed.absolutePath(), QFileInfo(TossReceiver::folder()).absoluteFilePath());
+        if (stored.isEmpty()) {
+            QVERIFY(landed.fileName().toUtf8().size() <= 200);
+            QVERIFY(landed.fileName().endsWith(".txt"));
+        } else {
+            QCOMPARE(landed.fileName(), stored);
+        }
+        QCOMPARE(contents(landed.absoluteFilePath()), "content");
+    }
+
+    void aWebLinkIsOpenedOnEveryAcceptAndOtherLinksAreFiles()
+    {
+        QJsonObject web = offerOf("o1", "site", "link");
+        web.insert("link", "https://example.com/");
+        area().offer(web, QByteArray());
+        const TossOfferDTO link = offer("o1");
+        testsupport::await(receiver->accept(link));
+        testsupport::await(receiver->accept(link));
+        QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/"), QUrl("https://example.com/")}));
+        QCOMPARE(callsOf("toss.fetch"), 0);
+        QCOMPARE(haptics->played.last(), "notice:success");
+
+        QJsonObject local = offerOf("o2", "passwords", "link");
+        local.insert("link", "file:///etc/passwd");
+        area().offer(local, "as a file");
+        accept("o2");
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(namesIn(receiver->library()), QStringList{"passwords"});
+    }
+
+    void aPhotoStaysInTheLibraryWithTheSaversText()
+    {
+        area().offer(offerOf("o1", "holiday.jpg", "photo"), "jpeg");
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("Saved in your Toss library. To put photos straight into Photos, allow it in "
+                                "Settings, Kestrel, Photos."));
+        QCOMPARE(namesIn(receiver->library()), QStringList{"holiday.jpg"});
+    }
+
+    void declineTellsTheComputerAndTapsLightly()
+    {
+        testsupport::await(receiver->decline(offer("of-1")));
+        QCOMPARE(callsOf("toss.decline"), 1);
+        QCOMPARE(haptics->played.last(), "impact:light");
+        QCOMPARE(area().offers.size(), 2);
+    }
+
+    void theLibraryListsNewestFirstWithoutHiddenOrPartialFiles()
+    {
+        writeInLibrary("old.txt", QDateTime::currentDateTime().addDays(-1));
+        writeInLibrary("new.txt", QDateTime::currentDateTime());
+        writeInLibrary(".hidden");
+        writeInLibrary("coming.pdf.part");
+        receiver->reload();
+        QCOMPARE(namesIn(receiver->library()), (QStringList{"new.txt", "old.txt"}));
+        receiver->deleteFile(receiver->library().first());
+        QCOMPARE(namesIn(receiver->library()), QStringList{"old.txt"});
+    }
+
+private:
+    peer::TossArea &area() { return computer->area<peer::TossArea>(); }
+
+    TossOfferDTO offer(const QString &id)
+    {
+        for (const QJsonValue &each : std::as_const(area().offers))
+            if (each.toObject().value("id").toString() == id)
+                return *wire::tryDecode<TossOfferDTO>(JSONValue::fromQJson(each));
+        return {};
+    }
+
+    void accept(const QString &id) { testsupport::await(receiver->accept(offer(id))); }
+
+    void writeInLibrary(const QString &name, const QDateTime &modified = {})
+    {
+        QFile file(TossReceiver::folder() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        if (modified.isValid())
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+    }
+
+    std::optional<RecordingHaptics> haptics;
+    std::unique_ptr<TossReceiver> receiver;
+    QList<QUrl> opened;
+};
+
+QTEST_GUILESS_MAIN(TossReceiverTest)
+#include "tst_toss_receiver.moc"
