@@ -24,7 +24,7 @@ constexpr char computerName[] = "%computer";
 constexpr Entry table[] = {
     // The tabs, in the tab bar's order (MainTabsModel).
     {"today", "Kestrel/Today/TodayScreen.qml", "Today", "sun.horizon.fill"},
-    {"assistant", nullptr, assistantName, "circle.hexagongrid.circle.fill"},
+    {"assistant", "Kestrel/Assistant/AssistantScreen.qml", assistantName, "circle.hexagongrid.circle.fill"},
     {"computer", "Kestrel/Control/MacScreen.qml", computerName, computerName},
     {"music", nullptr, "Music", "music.note"},
     {"more", "Kestrel/App/MoreScreen.qml", "More", "ellipsis.circle.fill"},

@@ -2,12 +2,18 @@
 
 #include "QrImages.h"
 #include "support/ClientFixture.h"
+#include "support/FakeAudioInput.h"
+#include "support/FakeAudioSession.h"
+#include "support/FakePermissions.h"
 #include "support/FakeCameraAccess.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/FakeSpeechRecognizers.h"
 #include "support/LateSecretStore.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
 #include "app/FrameSource.h"
+#include "assistant/Speaker.h"
 #include "platform/ScenePhase.h"
 
 #include <QClipboard>
@@ -69,6 +75,13 @@ private slots:
         // The program's own phase, from its windows, as main() puts it in place.
         platform::DesktopScenePhase phase;
         const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -140,6 +153,13 @@ private slots:
         camera.state = platform::CameraAccess::Status::Authorized;
         platform::DesktopScenePhase phase;
         const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
         QQmlApplicationEngine engine;
         // Short enough for the page to scroll beneath the sheet.
         QQuickWindow *window = showWindow(engine, 600);
@@ -201,6 +221,13 @@ private slots:
         camera.state = platform::CameraAccess::Status::Denied;
         platform::DesktopScenePhase phase;
         const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 900);
         QVERIFY(window);
@@ -245,6 +272,13 @@ private slots:
         FakeCameraAccess camera;
         platform::DesktopScenePhase phase;
         const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 844);
         QVERIFY(window);

@@ -1,7 +1,10 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
 #include "support/FakeIdleInhibitor.h"
+#include "support/FakeAudioInput.h"
 #include "support/FakeScenePhase.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/FakeSpeechRecognizers.h"
 #include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -9,6 +12,7 @@
 #include "client/LinkClient.h"
 
 #include "app/MainTabsModel.h"
+#include "assistant/Speaker.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
@@ -31,6 +35,11 @@ class ScreensTest : public QObject
     LinkClient client{std::make_shared<MemorySecretStore>()};
     LinkClient::Scope clientInPlace{client};
     FakeIdleInhibitor inhibitor;
+    FakeAudioInputs microphones;
+    FakeSpeechRecognizers recognizers;
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
     QQmlEngine engine;
     QQuickWindow window;
 

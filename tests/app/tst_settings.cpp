@@ -1,5 +1,6 @@
 // The settings screen's strip and the models of its tabs.
 
+#include "support/FakeSpeechOutputs.h"
 #include "support/MemorySecretStore.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
@@ -13,11 +14,6 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-
-struct SpeakerTestAccess
-{
-    static std::unique_ptr<Speaker> fresh() { return std::unique_ptr<Speaker>(new Speaker); }
-};
 
 namespace {
 
@@ -55,6 +51,9 @@ class SettingsTest : public QObject
 {
     Q_OBJECT
 
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
     std::unique_ptr<LinkClient> client;
     std::optional<LinkClient::Scope> inPlace;
 
@@ -238,10 +237,11 @@ private slots:
     void speakReplies()
     {
         // Nothing stored: on.
-        auto speaker = SpeakerTestAccess::fresh();
-        QVERIFY(speaker->speakReplies());
+        platform::standardDefaults()->remove(Speaker::speakRepliesKey);
+        auto fresh = std::make_unique<Speaker>(speech.outputs());
+        QVERIFY(fresh->speakReplies());
         {
-            Speaker::Scope speakerInPlace(*speaker);
+            Speaker::Scope freshInPlace(*fresh);
             QuillSettingsModel quill;
             QSignalSpy changed(&quill, &QuillSettingsModel::changed);
             QVERIFY(quill.speakReplies());
@@ -255,7 +255,7 @@ private slots:
             QVERIFY(stored(Speaker::speakRepliesKey).isValid());
             QCOMPARE(changed.count(), 1);
         }
-        QVERIFY(!SpeakerTestAccess::fresh()->speakReplies());
+        QVERIFY(!Speaker(speech.outputs()).speakReplies());
     }
 
     void health()

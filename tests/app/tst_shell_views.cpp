@@ -2,10 +2,12 @@
 // folder, the connection page and every settings tab. Screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeSpeechOutputs.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/PairingArea.h"
+#include "assistant/Speaker.h"
 #include "kit/AppLook.h"
 #include "kit/QuillLook.h"
 
@@ -23,6 +25,9 @@ class ShellViewsTest : public QObject, public ClientFixture
 {
     Q_OBJECT
 
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> stack;

@@ -2,6 +2,7 @@
 // Serves the computer on 127.0.0.1 and prints its pairing code.
 
 #include "TestComputer.h"
+#include "areas/AssistantArea.h"
 #include "areas/PairingArea.h"
 
 #include <QCommandLineParser>
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
     if (parser.isSet(nameOption))
         computer.setName(parser.value(nameOption));
     computer.setRecording(false);
+    // A person is talking to it: the assistant answers by itself.
+    computer.area<peer::AssistantArea>().answerAfterMs = 1500;
     // Reachable from away through the overlay network, screen included, so the connection page
     // has something to show.
     auto &routes = computer.area<peer::PairingArea>();

@@ -3,8 +3,12 @@
 #include "assistant/Speaker.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
+#include "platform/AudioSession.h"
 #include "platform/CameraAccess.h"
 #include "platform/IdleInhibitor.h"
+#include "platform/Permissions.h"
+#include "platform/PocketSphinx.h"
+#include "platform/QtAudioInput.h"
 #include "platform/ScenePhase.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SensorMotionSource.h"
@@ -39,6 +43,14 @@ int main(int argc, char **argv)
     const platform::IdleInhibitor::Scope inhibitorInPlace(inhibitor);
     platform::SensorMotionSource motion;
     const platform::MotionSource::Scope motionInPlace(motion);
+    DesktopAudioSession audioSession;
+    const AudioSession::Scope audioSessionInPlace(audioSession);
+    DesktopPermissions permissions;
+    const Permissions::Scope permissionsInPlace(permissions);
+    DesktopAudioInputs microphones;
+    const AudioInputs::Scope microphonesInPlace(microphones);
+    PocketSphinxRecognizers recognizers;
+    const SpeechRecognizers::Scope recognizersInPlace(recognizers);
     // The pairing key lives in the session's Secret Service, and nowhere else.
     LinkClient client(std::make_shared<platform::SecretServiceStore>());
     const LinkClient::Scope clientInPlace(client);
@@ -57,7 +69,11 @@ int main(int argc, char **argv)
         locateWhenPaired();
     // Held for the whole run, like the client; screens reach them as QML singletons.
     HealthSync::shared();
-    Speaker::shared();
+    Speaker speaker(SpeechOutputs::desktop());
+    const Speaker::Scope speakerInPlace(speaker);
+    // Silenced before the event loop's last deletions: a sound stream still open when the
+    // program ends crashes Qt Multimedia.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &speaker, &Speaker::stop);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "assistant/Dictation.h"
+#include "assistant/Speaker.h"
+#include "client/Feed.h"
+#include "client/KeyedList.h"
+#include "wire/AssistantRecords.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The assistant chat: the computer's conversation, polled and shown, and every action on it one
+// request whose reply is the whole new state. Beside that it reads new replies aloud, listens
+// while the microphone is held and switches computer use at once. Main thread only.
+class AssistantModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(FeedBase *feed READ feed CONSTANT)
+    Q_PROPERTY(KeyedListModel *lines READ lines CONSTANT)
+    Q_PROPERTY(Dictation *ears READ ears CONSTANT)
+    Q_PROPERTY(Speaker *speaker READ speaker CONSTANT)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+    Q_PROPERTY(bool confirmClear READ confirmClear WRITE setConfirmClear NOTIFY confirmClearChanged)
+    Q_PROPERTY(bool hasState READ hasState NOTIFY stateChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+    Q_PROPERTY(bool computerUse READ computerUse NOTIFY stateChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY stateChanged)
+    // {symbol, title, message} of the transcript's hint; empty for none.
+    Q_PROPERTY(QVariantMap hint READ hint NOTIFY stateChanged)
+    Q_PROPERTY(bool showsApproval READ showsApproval NOTIFY stateChanged)
+    Q_PROPERTY(QString approvalMessage READ approvalMessage NOTIFY stateChanged)
+    Q_PROPERTY(int statusRow READ statusRow NOTIFY statusChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+
+public:
+    enum StatusRow { NoRow, ListeningRow, BusyRow, ProblemRow, SpeakingRow };
+    Q_ENUM(StatusRow)
+
+    static constexpr double pollInterval = 1.5;
+    static constexpr double pollTimeout = 12;
+    static constexpr double actionTimeout = 20;
+
+    // The shared speaker and a microphone of its own, from the program's layers.
+    explicit AssistantModel(QObject *parent = nullptr);
+
+    FeedBase *feed() { return &m_feed; }
+    Feed<AssistantDTO> &state() { return m_feed; }
+    KeyedListModel *lines() { return &m_lines; }
+    Dictation *ears() { return &m_ears; }
+    Speaker *speaker() { return &Speaker::shared(); }
+
+    const QString &draft() const { return m_draft; }
+    void setDraft(const QString &draft);
+    bool confirmClear() const { return m_confirmClear; }
+    void setConfirmClear(bool shown);
+    bool hasState() const { return m_feed.value().has_value(); }
+    bool canSend() const;
+    bool computerUse() const { return hasState() && m_feed.value()->computerUse; }
+    int lineCount() const { return hasState() ? int(m_feed.value()->lines.size()) : 0; }
+    QVariantMap hint() const;
+    bool showsApproval() const;
+    QString approvalMessage() const;
+    StatusRow statusRow() const;
+    QString statusText() const;
+    const std::optional<QString> &lastSpokenID() const { return m_lastSpokenID; }
+
+    // The texts that name the assistant and the computer, read afresh each time.
+    Q_INVOKABLE QString title() const;
+    Q_INVOKABLE QString computerUseTitle() const;
+    Q_INVOKABLE QString clearQuestion() const;
+    Q_INVOKABLE QString approvalTitle() const;
+    Q_INVOKABLE QString placeholder() const;
+    // The names of `tools`, "_" read as a space, joined by " · ".
+    Q_INVOKABLE static QString toolCaption(const QStringList &tools);
+
+    // Sends `text`, trimmed; nothing at all when nothing is left. Busy or not.
+    Q_INVOKABLE void send(const QString &text);
+    Q_INVOKABLE void sendDraft() { send(m_draft); }
+    Q_INVOKABLE void stop();
+    // The confirmed clear.
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void approve(bool allow);
+    Q_INVOKABLE void setComputerUse(bool on);
+    Q_INVOKABLE void stopSpeaking() { Speaker::shared().stop(); }
+    // The microphone held down (every move of the touch) and let go.
+    Q_INVOKABLE void holdMicrophone();
+    Q_INVOKABLE void releaseMicrophone();
+    // The screen went out of view.
+    Q_INVOKABLE void leave();
+
+signals:
+    void draftChanged();
+    void confirmClearChanged();
+    void stateChanged();
+    void canSendChanged();
+    void statusChanged();
+
+private:
+    void stateArrived();
+    void speakNewReply();
+    void updateCanSend();
+    void act(const QString &method, JSONObject params);
+    QCoro::Task<void> dictated();
+
+    Feed<AssistantDTO> m_feed{QStringLiteral("assistant.get"), pollInterval, pollTimeout};
+    KeyedList<ChatLineDTO> m_lines{m_feed, &AssistantDTO::lines};
+    Dictation m_ears;
+    QString m_draft;
+    bool m_confirmClear = false;
+    bool m_canSend = false;
+    // The id of the newest line the last state had, absent for no state or no line.
+    std::optional<QString> m_newestID;
+    std::optional<QString> m_lastSpokenID;
+    bool m_primed = false;
+};

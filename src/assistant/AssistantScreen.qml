@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Client
+import Kestrel.Assistant
+
+// The chat with the assistant on the computer: its transcript, the approval it waits for, the
+// status row and the composer. What a control does is the model's.
+ScreenPage {
+    id: screen
+
+    objectName: "assistantScreen"
+
+    AssistantModel {
+        id: assistant
+    }
+
+    Polling {
+        feed: assistant.feed
+    }
+
+    onVisibleChanged: {
+        if (!visible)
+            assistant.leave()
+    }
+
+    // The title bar: the assistant's name and the menu.
+    Item {
+        id: bar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 44
+
+        Text {
+            anchors.centerIn: parent
+            text: assistant.title()
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.headline
+            font.weight: Font.DemiBold
+            color: KitPalette.primary
+        }
+
+        AbstractButton {
+            id: menuButton
+
+            objectName: "assistantMenuButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Spacing.inset
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
+            Accessible.name: "More"
+            onClicked: menu.open()
+            contentItem: Symbol {
+                name: "ellipsis.circle"
+                size: TextSize.title3
+                color: LookStore.accentColor
+            }
+        }
+
+        Menu {
+            id: menu
+
+            objectName: "assistantMenu"
+            y: menuButton.y + menuButton.height
+            x: parent.width - width - Spacing.tight
+
+            Switch {
+                objectName: "readAloudSwitch"
+                text: "Read replies aloud"
+                checked: assistant.speaker.speakReplies
+                onToggled: assistant.speaker.speakReplies = checked
+            }
+            Switch {
+                objectName: "computerUseSwitch"
+                visible: assistant.hasState
+                height: visible ? implicitHeight : 0
+                text: assistant.computerUseTitle()
+                checked: assistant.computerUse
+                onToggled: assistant.setComputerUse(checked)
+            }
+            MenuSeparator {}
+            MenuItem {
+                objectName: "clearMenuItem"
+                text: "Clear the conversation"
+                palette.windowText: KitPalette.warn
+                onTriggered: assistant.confirmClear = true
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmation
+
+        objectName: "clearConfirmation"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(320, screen.width - 40)
+        modal: true
+        visible: assistant.confirmClear
+        onClosed: assistant.confirmClear = false
+
+        ColumnLayout {
+            width: parent.width
+            spacing: Spacing.item
+
+            Label {
+                text: assistant.clearQuestion()
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "clearConfirmButton"
+                text: "Clear the conversation"
+                palette.buttonText: KitPalette.warn
+                Layout.fillWidth: true
+                onClicked: assistant.clear()
+            }
+            Button {
+                objectName: "clearCancelButton"
+                text: "Cancel"
+                Layout.fillWidth: true
+                onClicked: assistant.confirmClear = false
+            }
+        }
+    }
+
+    // Before the first state.
+    ScrollView {
+        anchors.fill: content
+        visible: !assistant.hasState
+
+        ColumnLayout {
+            width: content.width - 32
+            x: 16
+            y: 16
+            spacing: 16
+
+            ConnectionStrip {
+                Layout.fillWidth: true
+            }
+            Loading {
+                objectName: "assistantLoading"
+                problem: assistant.feed.hasLoaded ? assistant.feed.problem : undefined
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: content
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        spacing: 0
+        visible: assistant.hasState
+
+        Transcript {
+            chat: assistant
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        ApprovalCard {
+            chat: assistant
+            visible: assistant.showsApproval
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 8
+        }
+
+        StatusLine {
+            chat: assistant
+            Layout.fillWidth: true
+        }
+
+        Composer {
+            chat: assistant
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 6
+            Layout.bottomMargin: 10
+        }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Assistant
+
+// Hold-to-talk microphone, the message field (1 to 5 lines; Return adds a line) and the send
+// button.
+RowLayout {
+    id: composer
+
+    required property AssistantModel chat
+    readonly property bool listening: chat.ears.isListening
+
+    objectName: "composer"
+    spacing: 10
+
+    Rectangle {
+        id: microphone
+
+        objectName: "microphone"
+        Layout.preferredWidth: 42
+        Layout.preferredHeight: 42
+        Layout.alignment: Qt.AlignBottom
+        radius: 21
+        color: composer.listening ? KitPalette.warn : LookStore.cardFill
+        Accessible.role: Accessible.Button
+        Accessible.name: "Hold to talk"
+
+        Symbol {
+            anchors.centerIn: parent
+            name: "mic.fill"
+            size: 18
+            font.weight: Font.DemiBold
+            color: composer.listening ? "white" : KitPalette.primary
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            preventStealing: true
+            onPressed: composer.chat.holdMicrophone()
+            onPositionChanged: composer.chat.holdMicrophone()
+            onReleased: composer.chat.releaseMicrophone()
+            onCanceled: composer.chat.releaseMicrophone()
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignBottom
+        Layout.preferredHeight: field.height + 20
+        radius: 21
+        color: LookStore.cardFill
+
+        Flickable {
+            id: scroller
+
+            x: 14
+            y: 10
+            width: parent.width - 28
+            height: Math.min(field.implicitHeight, 5 * field.font.pixelSize * 1.3)
+            contentHeight: field.implicitHeight
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+
+            TextArea.flickable: TextArea {
+                id: field
+
+                objectName: "messageField"
+                padding: 0
+                background: null
+                placeholderText: composer.chat.placeholder()
+                placeholderTextColor: KitPalette.tertiary
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: TextSize.body
+                color: KitPalette.primary
+                text: composer.chat.draft
+                onTextChanged: composer.chat.draft = text
+            }
+        }
+    }
+
+    AbstractButton {
+        objectName: "sendButton"
+        Layout.preferredWidth: 42
+        Layout.preferredHeight: 42
+        Layout.alignment: Qt.AlignBottom
+        enabled: composer.chat.canSend
+        Accessible.name: "Send"
+        onClicked: composer.chat.sendDraft()
+        background: Rectangle {
+            radius: 21
+            color: composer.chat.canSend ? LookStore.accentColor : Qt.rgba(KitPalette.secondary.r, KitPalette.secondary.g, KitPalette.secondary.b, 0.4)
+        }
+        contentItem: Symbol {
+            name: "arrow.up"
+            size: 17
+            font.weight: Font.Bold
+            color: "white"
+        }
+    }
+}

@@ -1,0 +1,198 @@
+#include "assistant/Dictation.h"
+
+#include "link/CancelToken.h"
+#include "platform/AudioSession.h"
+#include "platform/Permissions.h"
+
+#include <QPointer>
+
+namespace {
+
+std::shared_ptr<SpeechRecognizer> chooseRecognizer()
+{
+    // Debian ships a model for US English only, so that is the last resort after the phone's own.
+    const QList<QLocale> choices{QLocale(), QLocale(QLocale::English, QLocale::Australia),
+                                 QLocale(QLocale::English, QLocale::UnitedStates)};
+    QList<QString> asked;
+    for (const QLocale &locale : choices) {
+        if (asked.contains(locale.name()))
+            continue;
+        asked << locale.name();
+        if (std::shared_ptr<SpeechRecognizer> recognizer = SpeechRecognizers::shared().recognizer(locale))
+            return recognizer;
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> eventLoopSleep(std::chrono::milliseconds duration)
+{
+    co_await sleepFor(duration, CancelToken());
+}
+
+} // namespace
+
+const QList<QString> &Dictation::contextualStrings()
+{
+    static const QList<QString> strings{
+        "Quill", "Hey Quill", "Kestrel", "split screen", "side by side", "full screen", "Toss",
+        "Red Av", "Spotify", "Xcode", "VS Code", "WhatsApp", "ChatGPT", "Claude",
+        "Canva", "Figma", "Bambu Studio", "P2S", "Mission Control", "Chrome", "Terminal",
+    };
+    return strings;
+}
+
+Dictation::Dictation(std::unique_ptr<AudioInput> input, Sleep sleep, QObject *parent)
+    : QObject(parent), m_input(std::move(input)), m_sleep(sleep ? std::move(sleep) : Sleep(eventLoopSleep)),
+      m_recognizer(chooseRecognizer())
+{
+}
+
+Dictation::~Dictation() = default;
+
+void Dictation::start()
+{
+    if (m_wanted)
+        return;
+    m_wanted = true;
+    setProblem(std::nullopt);
+    setTranscript(QString());
+    const quint64 start = ++m_start;
+    QPointer<Dictation> self(this);
+    // The microphone is asked for even when speech recognition was refused.
+    Permissions::shared().requestSpeechRecognition([self, start](bool speech) {
+        if (!self)
+            return;
+        Permissions::shared().requestMicrophone([self, start, speech](bool microphone) {
+            if (self)
+                self->permitted(start, speech && microphone);
+        });
+    });
+}
+
+void Dictation::permitted(quint64 start, bool granted)
+{
+    // The user let go meanwhile, or pressed again: only the newest press still held goes on.
+    if (start != m_start || !m_wanted)
+        return;
+    if (!granted) {
+        setProblem(permissionProblem);
+        m_wanted = false;
+        return;
+    }
+    begin();
+}
+
+void Dictation::begin()
+{
+    // Whatever an earlier attempt left running ends here.
+    if (std::shared_ptr<SpeechRecognition> earlier = std::exchange(m_request, nullptr))
+        earlier->cancel();
+    if (!m_recognizer || !m_recognizer->isAvailable()) {
+        setProblem(unavailableProblem);
+        m_wanted = false;
+        return;
+    }
+    AudioSession &session = AudioSession::shared();
+    if (const std::optional<QString> failure = session.setUse(AudioSession::Use::MeasuredRecording))
+        return failToStart(*failure);
+    if (const std::optional<QString> failure = session.activate())
+        return failToStart(*failure);
+    const QAudioFormat format = m_input->format();
+    if (format.sampleRate() <= 0 || format.channelCount() <= 0) {
+        // The session stays set for recording: nothing was started that would end it.
+        setProblem(noMicrophoneProblem);
+        m_wanted = false;
+        return;
+    }
+    RecognitionOptions options;
+    options.partialResults = true;
+    options.addsPunctuation = true;
+    options.requiresOnDevice = m_recognizer->supportsOnDeviceRecognition();
+    options.contextualStrings = contextualStrings();
+    const std::shared_ptr<SpeechRecognition> request = m_recognizer->recognize(options);
+    m_request = request;
+    m_input->removeTap();
+    // The tap holds the request, not the dictation: buffers go on unchanged.
+    m_input->installTap(bufferFrames, [request](const QAudioBuffer &buffer) { request->append(buffer); });
+    if (const std::optional<QString> failure = m_input->start())
+        return failToStart(*failure);
+    setListening(true);
+    connect(request.get(), &SpeechRecognition::recognized, this, [this, from = request.get()](const QString &text) {
+        // Results of a dictation that ended or was replaced touch nothing.
+        if (m_request.get() == from)
+            setTranscript(text);
+    });
+}
+
+QCoro::Task<QString> Dictation::finish()
+{
+    m_wanted = false;
+    if (!m_isListening || m_finishing == m_start)
+        co_return QString();
+    const quint64 start = m_start;
+    m_finishing = start;
+    m_input->stop();
+    m_input->removeTap();
+    if (m_request)
+        m_request->endAudio();
+    QPointer<Dictation> self(this);
+    const Sleep sleep = m_sleep;
+    co_await sleep(lastWordsWait);
+    // cancel() or a new dictation during the wait: this one has nothing to give.
+    if (!self || self->m_finishing != start || self->m_start != start || !self->m_isListening)
+        co_return QString();
+    const QString text = self->m_transcript.trimmed();
+    self->teardown();
+    co_return text;
+}
+
+void Dictation::cancel()
+{
+    m_wanted = false;
+    if (m_input->isRunning()) {
+        m_input->stop();
+        m_input->removeTap();
+    }
+    teardown();
+    setTranscript(QString());
+}
+
+void Dictation::teardown()
+{
+    if (std::shared_ptr<SpeechRecognition> request = std::exchange(m_request, nullptr))
+        request->cancel();
+    setListening(false);
+    m_wanted = false;
+    m_finishing.reset();
+    AudioSession::shared().deactivate();
+}
+
+void Dictation::failToStart(const QString &reason)
+{
+    setProblem(startProblem + reason);
+    teardown();
+}
+
+void Dictation::setListening(bool listening)
+{
+    if (m_isListening == listening)
+        return;
+    m_isListening = listening;
+    emit isListeningChanged();
+}
+
+void Dictation::setTranscript(const QString &transcript)
+{
+    if (m_transcript == transcript)
+        return;
+    m_transcript = transcript;
+    emit transcriptChanged();
+}
+
+void Dictation::setProblem(std::optional<QString> problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = std::move(problem);
+    emit problemChanged();
+}

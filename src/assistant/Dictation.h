@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/AudioInput.h"
+#include "platform/SpeechRecognizer.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Hold-to-talk speech to text for one chat screen: start() when the microphone is pressed asks
+// for permission and listens, `transcript` follows what is recognised, and finish() on release
+// waits a moment for the last words and gives back the text. Main thread only; published
+// properties change only when their value does.
+class Dictation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The chat screen's model owns its dictation.")
+    Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
+    Q_PROPERTY(QString transcript READ transcript NOTIFY transcriptChanged)
+    // The last failure's text; undefined when there is none.
+    Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
+
+public:
+    // Waits the given time on the main event loop.
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+
+    static constexpr int bufferFrames = 1024;
+    // How long finish() waits for the last words after the audio ends.
+    static constexpr std::chrono::milliseconds lastWordsWait{600};
+
+    static inline const QString permissionProblem = QStringLiteral(
+        "Talking needs the microphone and speech recognition. Switch them on for Kestrel in Settings.");
+    static inline const QString unavailableProblem = QStringLiteral("Speech recognition isn't available right now.");
+    static inline const QString noMicrophoneProblem = QStringLiteral("No microphone is available.");
+    static inline const QString startProblem = QStringLiteral("Couldn't start listening: ");
+
+    // The names and words every recognition is to favour, in order.
+    static const QList<QString> &contextualStrings();
+
+    // Listens through `input` with the recogniser of the current locale, else of "en-AU", else
+    // of "en-US" (the one model Debian ships); waits with `sleep` (the event loop's when empty).
+    explicit Dictation(std::unique_ptr<AudioInput> input, Sleep sleep = {},
+                       QObject *parent = nullptr);
+    ~Dictation() override;
+
+    bool isListening() const { return m_isListening; }
+    const QString &transcript() const { return m_transcript; }
+    const std::optional<QString> &problem() const { return m_problem; }
+
+    // Begins a dictation unless one is already wanted; permission and listening follow later.
+    Q_INVOKABLE void start();
+    // Ends the dictation and returns its trimmed text: "" when it was not listening, or when
+    // another finish() of the same dictation is already under way.
+    QCoro::Task<QString> finish();
+    // Ends the dictation and forgets its text.
+    Q_INVOKABLE void cancel();
+
+signals:
+    void isListeningChanged();
+    void transcriptChanged();
+    void problemChanged();
+
+private:
+    void permitted(quint64 start, bool granted);
+    void begin();
+    void teardown();
+    void failToStart(const QString &reason);
+    void setListening(bool listening);
+    void setTranscript(const QString &transcript);
+    void setProblem(std::optional<QString> problem);
+    QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
+
+    std::unique_ptr<AudioInput> m_input;
+    Sleep m_sleep;
+    std::shared_ptr<SpeechRecognizer> m_recognizer;
+    std::shared_ptr<SpeechRecognition> m_request;
+    bool m_isListening = false;
+    QString m_transcript;
+    std::optional<QString> m_problem;
+    // The user is holding to talk.
+    bool m_wanted = false;
+    // Raised by every start(): only the newest may begin listening.
+    quint64 m_start = 0;
+    // The start() whose dictation a finish() is ending.
+    std::optional<quint64> m_finishing;
+};

@@ -1,0 +1,246 @@
+#include "platform/PocketSphinx.h"
+
+#include "platform/SpeechResampler.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <err.h>
+#include <pocketsphinx.h>
+
+namespace {
+
+// The rate of every model Debian ships.
+constexpr int modelRate = 16000;
+
+} // namespace
+
+// Lives on the recogniser's worker thread; everything but construction runs there.
+class PocketSphinxDecoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    PocketSphinxDecoder(PocketSphinxModel model, std::shared_ptr<std::atomic<bool>> failed)
+        : m_model(std::move(model)), m_failed(std::move(failed))
+    {
+    }
+
+    ~PocketSphinxDecoder() override
+    {
+        if (m_decoder)
+            ps_free(m_decoder);
+        if (m_config)
+            cmd_ln_free_r(m_config);
+    }
+
+    void load()
+    {
+        // The library writes a log of everything it does unless told not to; we keep none.
+        err_set_logfp(nullptr);
+        const QByteArray acoustic = QFile::encodeName(m_model.acoustic);
+        const QByteArray language = QFile::encodeName(m_model.language);
+        const QByteArray dictionary = QFile::encodeName(m_model.dictionary);
+        m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm", language.constData(),
+                               "-dict", dictionary.constData(), "-logfn", "/dev/null", nullptr);
+        m_decoder = m_config ? ps_init(m_config) : nullptr;
+        if (!m_decoder)
+            m_failed->store(true);
+    }
+
+    void begin(quint64 id, bool partial)
+    {
+        endCurrent();
+        if (!m_decoder || ps_start_utt(m_decoder) != 0)
+            return;
+        m_current = id;
+        m_partial = partial;
+        m_hypothesis.clear();
+        m_resampler = std::make_unique<SpeechResampler>(modelRate);
+    }
+
+    void feed(quint64 id, const QAudioBuffer &buffer)
+    {
+        if (id != m_current || !m_resampler || closing)
+            return;
+        process(m_resampler->convert(buffer));
+        if (m_partial)
+            report();
+    }
+
+    void end(quint64 id)
+    {
+        if (id != m_current || !m_resampler)
+            return;
+        process(m_resampler->flush());
+        ps_end_utt(m_decoder);
+        report();
+        m_current = 0;
+        m_resampler.reset();
+    }
+
+    void cancel(quint64 id)
+    {
+        if (id == m_current)
+            endCurrent();
+    }
+
+    // Set from the main thread when the recogniser goes: audio still queued is skipped.
+    std::atomic<bool> closing = false;
+
+signals:
+    void recognized(quint64 id, const QString &text);
+
+private:
+    void endCurrent()
+    {
+        if (m_current && m_decoder)
+            ps_end_utt(m_decoder);
+        m_current = 0;
+        m_resampler.reset();
+    }
+
+    void process(const QList<qint16> &samples)
+    {
+        if (!samples.isEmpty())
+            ps_process_raw(m_decoder, samples.constData(), size_t(samples.size()), FALSE, FALSE);
+    }
+
+    void report()
+    {
+        const char *hypothesis = ps_get_hyp(m_decoder, nullptr);
+        const QString text = hypothesis ? QString::fromUtf8(hypothesis) : QString();
+        if (text.isEmpty() || text == m_hypothesis)
+            return;
+        m_hypothesis = text;
+        emit recognized(m_current, text);
+    }
+
+    PocketSphinxModel m_model;
+    std::shared_ptr<std::atomic<bool>> m_failed;
+    cmd_ln_t *m_config = nullptr;
+    ps_decoder_t *m_decoder = nullptr;
+    quint64 m_current = 0;
+    bool m_partial = false;
+    QString m_hypothesis;
+    std::unique_ptr<SpeechResampler> m_resampler;
+};
+
+class PocketSphinxRecognition final : public SpeechRecognition
+{
+public:
+    PocketSphinxRecognition(PocketSphinxRecognizer *recognizer, quint64 id) : m_recognizer(recognizer), m_id(id) {}
+
+    void append(const QAudioBuffer &buffer) override
+    {
+        if (m_done || !m_recognizer)
+            return;
+        m_recognizer->post([id = m_id, buffer](PocketSphinxDecoder &decoder) { decoder.feed(id, buffer); });
+    }
+
+    void endAudio() override
+    {
+        if (m_done || !m_recognizer)
+            return;
+        m_done = true;
+        m_recognizer->post([id = m_id](PocketSphinxDecoder &decoder) { decoder.end(id); });
+    }
+
+    void cancel() override
+    {
+        m_cancelled = true;
+        m_done = true;
+        if (m_recognizer)
+            m_recognizer->post([id = m_id](PocketSphinxDecoder &decoder) { decoder.cancel(id); });
+    }
+
+    void deliver(const QString &text)
+    {
+        if (!m_cancelled)
+            emit recognized(text);
+    }
+
+private:
+    QPointer<PocketSphinxRecognizer> m_recognizer;
+    quint64 m_id;
+    bool m_done = false;
+    bool m_cancelled = false;
+};
+
+std::optional<PocketSphinxModel> PocketSphinxModel::find(const QString &root, const QLocale &locale)
+{
+    const QString name = locale.name().toLower().replace(u'_', u'-');
+    const QDir folder(QDir(root).filePath(name));
+    PocketSphinxModel model{folder.filePath(name), folder.filePath(name + QStringLiteral(".lm.bin")),
+                            folder.filePath(QStringLiteral("cmudict-") + name + QStringLiteral(".dict"))};
+    if (!QFileInfo(model.acoustic).isDir() || !QFileInfo(model.language).isFile()
+        || !QFileInfo(model.dictionary).isFile())
+        return std::nullopt;
+    return model;
+}
+
+PocketSphinxRecognizers::PocketSphinxRecognizers(QString root) : m_root(std::move(root)) {}
+
+QString PocketSphinxRecognizers::defaultRoot()
+{
+    return QStringLiteral(KX_POCKETSPHINX_MODELS);
+}
+
+std::shared_ptr<SpeechRecognizer> PocketSphinxRecognizers::recognizer(const QLocale &locale)
+{
+    std::optional<PocketSphinxModel> model = PocketSphinxModel::find(m_root, locale);
+    if (!model)
+        return nullptr;
+    return std::make_shared<PocketSphinxRecognizer>(std::move(*model));
+}
+
+PocketSphinxRecognizer::PocketSphinxRecognizer(PocketSphinxModel model)
+    : m_failed(std::make_shared<std::atomic<bool>>(false))
+{
+    m_decoder = new PocketSphinxDecoder(std::move(model), m_failed);
+    m_decoder->moveToThread(&m_thread);
+    connect(m_decoder, &PocketSphinxDecoder::recognized, this, &PocketSphinxRecognizer::deliver);
+    m_thread.start();
+    // The model loads while the user is still getting ready to speak.
+    post([](PocketSphinxDecoder &decoder) { decoder.load(); });
+}
+
+PocketSphinxRecognizer::~PocketSphinxRecognizer()
+{
+    PocketSphinxDecoder *decoder = m_decoder;
+    decoder->closing = true;
+    QMetaObject::invokeMethod(decoder, [decoder] {
+        delete decoder;
+        QThread::currentThread()->quit();
+    }, Qt::QueuedConnection);
+    m_thread.wait();
+}
+
+std::shared_ptr<SpeechRecognition> PocketSphinxRecognizer::recognize(RecognitionOptions options)
+{
+    m_recognitions.removeIf([](const auto &entry) { return entry.value().expired(); });
+    const quint64 id = ++m_lastId;
+    auto recognition = std::make_shared<PocketSphinxRecognition>(this, id);
+    m_recognitions.insert(id, recognition);
+    post([id, partial = options.partialResults](PocketSphinxDecoder &decoder) { decoder.begin(id, partial); });
+    return recognition;
+}
+
+void PocketSphinxRecognizer::post(std::function<void(PocketSphinxDecoder &)> job)
+{
+    PocketSphinxDecoder *decoder = m_decoder;
+    QMetaObject::invokeMethod(decoder, [decoder, job = std::move(job)] { job(*decoder); }, Qt::QueuedConnection);
+}
+
+void PocketSphinxRecognizer::deliver(quint64 id, const QString &text)
+{
+    const std::shared_ptr<SpeechRecognition> recognition = m_recognitions.value(id).lock();
+    if (!recognition) {
+        m_recognitions.remove(id);
+        return;
+    }
+    static_cast<PocketSphinxRecognition *>(recognition.get())->deliver(text);
+}
+
+#include "PocketSphinx.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One playback of one audio file held in memory. The file's kind is recognised from its bytes;
+// nothing else (a name, a suffix) says what it is. Made for one speech and dropped after it.
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Starts playing at once; there is no separate preparing step.
+    virtual void play() = 0;
+    // Silences it. Reports nothing afterwards.
+    virtual void stop() = 0;
+
+signals:
+    // The bytes turned out not to be audio it can play, before anything was heard.
+    void unplayable();
+    // Playback ended: played to the end, or failed or was stopped from outside half-way.
+    void finished();
+};
+
+// One utterance of the phone's own voice. Made for one speech and dropped after it, so that what
+// a stopped utterance reports late can never be taken for the next one's.
+class Utterance : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Starts speaking at once.
+    virtual void speak() = 0;
+    // Silences it. Reports nothing afterwards.
+    virtual void stop() = 0;
+
+signals:
+    // Speaking ended: said to the end, or the voice failed or was stopped from outside.
+    void finished();
+};
+
+// Where speech comes out: a new player for each piece of the computer's audio, and a new
+// utterance of the phone's voice for each text.
+struct SpeechOutputs
+{
+    std::function<std::unique_ptr<SoundPlayer>(QByteArray audioFile)> player;
+    // `language` is a BCP 47 tag ("en-GB"); without a voice for it the voice is the default one.
+    std::function<std::unique_ptr<Utterance>(QString text, QString language)> utterance;
+
+    // Qt Multimedia's player on the default output and Qt's text to speech.
+    static SpeechOutputs desktop();
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAudioBuffer>
+#include <QList>
+
+struct SRC_STATE_tag;
+
+// Turns audio of any rate, channel count and sample format into 16-bit mono at one rate, one
+// buffer after another, keeping what it needs between buffers.
+class SpeechResampler
+{
+public:
+    explicit SpeechResampler(int rate);
+    ~SpeechResampler();
+    SpeechResampler(const SpeechResampler &) = delete;
+    SpeechResampler &operator=(const SpeechResampler &) = delete;
+
+    // The samples that `buffer` adds; a buffer in another rate than the last starts afresh.
+    QList<qint16> convert(const QAudioBuffer &buffer);
+    // What is still held back, at the end of the audio.
+    QList<qint16> flush();
+
+private:
+    QList<qint16> run(QList<float> mono, bool last);
+
+    int m_rate;
+    int m_inputRate = 0;
+    SRC_STATE_tag *m_state = nullptr;
+};

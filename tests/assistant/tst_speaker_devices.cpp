@@ -1,0 +1,131 @@
+#include "support/ClientFixture.h"
+#include "support/Wav.h"
+
+#include "assistant/Speaker.h"
+#include "platform/AudioSession.h"
+#include "platform/QtAudioInput.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+#include <cmath>
+
+using peer::Outcome;
+
+// The speaker's real outputs, Qt Multimedia's player and Qt's text to speech with flite, under a
+// sound server of the test's own whose microphone hears what its speakers play.
+class SpeakerDevicesTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AudioInput> microphone;
+    float loudest = 0;
+    int heardBuffers = 0;
+    int players = 0;
+    int utterances = 0;
+    std::unique_ptr<Speaker> speaker;
+    DesktopAudioSession session;
+    const AudioSession::Scope sessionInPlace{session};
+
+    void answerWith(const QByteArray &file)
+    {
+        computer->answer("voice.speak", Outcome::success(QJsonObject{
+            {"audio", QString::fromLatin1(file.toBase64())}, {"format", "wav"}}));
+    }
+
+private slots:
+    // One microphone for every test: the sound server takes a moment before its first buffer.
+    void initTestCase()
+    {
+        microphone = DesktopAudioInputs().open();
+        const QAudioFormat format = microphone->format();
+        microphone->installTap(1024, [this, format](const QAudioBuffer &buffer) {
+            ++heardBuffers;
+            for (int i = 0; i < buffer.sampleCount(); ++i)
+                loudest = std::max(loudest, std::abs(format.normalizedSampleValue(
+                                                buffer.constData<char>() + i * format.bytesPerSample())));
+        });
+        QCOMPARE(microphone->start(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(heardBuffers > 0, 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        microphone.reset();
+        // Qt 6.4 tears its sound server connection down at exit without waiting for the answers
+        // to streams just closed, and may abort on one that comes in meanwhile: let them come.
+        QTest::qWait(300);
+    }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        loudest = 0;
+        players = 0;
+        utterances = 0;
+        const SpeechOutputs desktop = SpeechOutputs::desktop();
+        speaker = std::make_unique<Speaker>(SpeechOutputs{
+            [this, desktop](QByteArray file) {
+                ++players;
+                return desktop.player(std::move(file));
+            },
+            [this, desktop](QString text, QString language) {
+                ++utterances;
+                return desktop.utterance(std::move(text), std::move(language));
+            },
+        });
+    }
+
+    void cleanup()
+    {
+        speaker.reset();
+        stop();
+    }
+
+    void theComputersAudioPlaysToTheEnd()
+    {
+        answerWith(testsupport::wavTone(400, 440));
+        QCoro::waitFor(speaker->speak("Hello", true));
+        QVERIFY(speaker->isSpeaking());
+        QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 10000);
+        QCOMPARE(players, 1);
+        QCOMPARE(utterances, 0);
+        QTRY_VERIFY2(loudest > 0.1f, qPrintable(QString::number(loudest)));
+    }
+
+    void bytesThatAreNotAudioAreSpokenOnThePhone()
+    {
+        answerWith("This is a line of text, and no sound at all.");
+        QCoro::waitFor(speaker->speak("Hi.", true));
+        QTRY_COMPARE_WITH_TIMEOUT(utterances, 1, 10000);
+        QCOMPARE(players, 1);
+        QVERIFY(speaker->isSpeaking());
+        QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 15000);
+    }
+
+    void thePhonesVoiceSpeaksAndEnds()
+    {
+        QCoro::waitFor(speaker->speak("Hello there, friend.", false));
+        QVERIFY(speaker->isSpeaking());
+        QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 15000);
+        QCOMPARE(utterances, 1);
+        QTRY_VERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
+    }
+
+    void aStoppedVoiceIsSilencedAtOnce()
+    {
+        QCoro::waitFor(speaker->speak("This sentence is long enough to be cut off well before its end.", false));
+        QTest::qWait(300);
+        speaker->stop();
+        QVERIFY(!speaker->isSpeaking());
+        QTest::qWait(500);
+        loudest = 0;
+        QTest::qWait(500);
+        QVERIFY2(loudest < 0.01f, qPrintable(QString::number(loudest)));
+    }
+};
+
+QTEST_GUILESS_MAIN(SpeakerDevicesTest)
+#include "tst_speaker_devices.moc"

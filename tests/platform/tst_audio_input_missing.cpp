@@ -1,0 +1,24 @@
+#include "platform/QtAudioInput.h"
+
+#include <QtTest>
+
+// The desktop's microphone where no sound server answers: there is no input at all.
+class AudioInputMissingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noServerMeansNoMicrophone()
+    {
+        const std::unique_ptr<AudioInput> input = DesktopAudioInputs().open();
+        const QAudioFormat format = input->format();
+        QCOMPARE(format.sampleRate(), 0);
+        QCOMPARE(format.channelCount(), 0);
+        input->installTap(1024, [](const QAudioBuffer &) {});
+        QVERIFY(input->start().has_value());
+        QVERIFY(!input->isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(AudioInputMissingTest)
+#include "tst_audio_input_missing.moc"

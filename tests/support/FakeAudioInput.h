@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/AudioInput.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// A microphone that hears what the test gives it. `calls` records what it was asked ("tap:1024",
+// "untap", "start", "stop").
+class FakeAudioInput final : public AudioInput
+{
+public:
+    FakeAudioInput()
+    {
+        inputFormat.setSampleRate(48000);
+        inputFormat.setChannelCount(2);
+        inputFormat.setSampleFormat(QAudioFormat::Int16);
+    }
+
+    QAudioFormat format() const override { return inputFormat; }
+    void installTap(int frames, Tap tap) override
+    {
+        calls << QStringLiteral("tap:%1").arg(frames);
+        m_tap = std::move(tap);
+    }
+    void removeTap() override
+    {
+        calls << QStringLiteral("untap");
+        m_tap = nullptr;
+    }
+    std::optional<QString> start() override
+    {
+        calls << QStringLiteral("start");
+        m_running = !startFailure;
+        return startFailure;
+    }
+    void stop() override
+    {
+        calls << QStringLiteral("stop");
+        m_running = false;
+    }
+    bool isRunning() const override { return m_running; }
+
+    // While running, hands `buffer` to the tap, as the microphone would.
+    void hear(const QAudioBuffer &buffer)
+    {
+        if (m_running && m_tap)
+            m_tap(buffer);
+    }
+
+    QAudioFormat inputFormat;
+    std::optional<QString> startFailure;
+    QList<QString> calls;
+
+private:
+    Tap m_tap;
+    bool m_running = false;
+};
+
+// Microphones for whoever asks, each a FakeAudioInput; in place for its lifetime. `opened` holds
+// the last one handed out (owned by whoever asked).
+class FakeAudioInputs final : public AudioInputs
+{
+public:
+    std::unique_ptr<AudioInput> open() override
+    {
+        auto input = std::make_unique<FakeAudioInput>();
+        opened = input.get();
+        return input;
+    }
+
+    FakeAudioInput *opened = nullptr;
+
+private:
+    const AudioInputs::Scope m_inPlace{*this};
+};

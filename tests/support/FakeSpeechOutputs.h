@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/SpeechOutput.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+// Speech outputs that play nothing: each player and utterance waits until the test ends it, and
+// the outputs keep a log of what was made that outlives them.
+class FakeSoundPlayer final : public SoundPlayer
+{
+public:
+    FakeSoundPlayer(QByteArray file, QList<QString> *log) : bytes(std::move(file)), m_log(log) {}
+
+    void play() override
+    {
+        playing = true;
+        // A real player finds out on a later turn of the event loop.
+        if (bytes.startsWith(notAudio))
+            QTimer::singleShot(0, this, [this] { emit unplayable(); });
+    }
+    void stop() override
+    {
+        stopped = true;
+        *m_log << QStringLiteral("player");
+    }
+
+    // Playback ended, to the end or not.
+    void finish() { emit finished(); }
+
+    // Files that begin so are not audio.
+    static inline const QByteArray notAudio = QByteArrayLiteral("not audio");
+
+    QByteArray bytes;
+    bool playing = false;
+    bool stopped = false;
+
+private:
+    QList<QString> *m_log;
+};
+
+class FakeUtterance final : public Utterance
+{
+public:
+    FakeUtterance(QString words, QString tag, QList<QString> *log)
+        : text(std::move(words)), language(std::move(tag)), m_log(log)
+    {
+    }
+
+    void speak() override { speaking = true; }
+    void stop() override
+    {
+        stopped = true;
+        *m_log << text;
+    }
+
+    void finish() { emit finished(); }
+
+    QString text;
+    QString language;
+    bool speaking = false;
+    bool stopped = false;
+
+private:
+    QList<QString> *m_log;
+};
+
+struct FakeSpeechOutputs
+{
+    // What the speaker made, in order; each entry goes null once the speaker has dropped it and
+    // the event loop deleted it.
+    QList<QPointer<FakeSoundPlayer>> players;
+    QList<QPointer<FakeUtterance>> utterances;
+    // The log: the file of every player, "language: text" of every utterance, and what was
+    // stopped ("player", or the utterance's text).
+    QList<QByteArray> played;
+    QList<QString> said;
+    QList<QString> stopped;
+
+    SpeechOutputs outputs()
+    {
+        return {
+            [this](QByteArray file) {
+                auto player = std::make_unique<FakeSoundPlayer>(file, &stopped);
+                players << player.get();
+                played << file;
+                return std::unique_ptr<SoundPlayer>(std::move(player));
+            },
+            [this](QString text, QString language) {
+                auto utterance = std::make_unique<FakeUtterance>(text, language, &stopped);
+                utterances << utterance.get();
+                said << language + QStringLiteral(": ") + text;
+                return std::unique_ptr<Utterance>(std::move(utterance));
+            },
+        };
+    }
+};
