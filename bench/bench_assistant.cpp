@@ -2,8 +2,8 @@
 // lines applied to the transcript's keyed list, beside a bare QJsonDocument parse of the same
 // text. Each round answers with one line more than the list holds, as a conversation grows.
 
-#include "support/RatioReporter.h"
 #include "client/KeyedList.h"
+#include "support/RatioReporter.h"
 #include "wire/AssistantRecords.h"
 #include "wire/LinkEnvelope.h"
 
@@ -20,8 +20,11 @@ QJsonObject chatLine(int i)
     while (text.size() < 200)
         text += QStringLiteral("the dentist moved to Friday, ");
     text.truncate(200);
-    return QJsonObject{{"id", QStringLiteral("L%1").arg(i)}, {"role", i % 2 ? "quill" : "user"}, {"text", text},
-                       {"date", 1767168000.0 + i}, {"tools", i % 2 ? QJsonArray{"read_mail", "calendar_read"} : QJsonArray{}}};
+    return QJsonObject{{"id", QStringLiteral("L%1").arg(i)},
+                       {"role", i % 2 ? "quill" : "user"},
+                       {"text", text},
+                       {"date", 1767168000.0 + i},
+                       {"tools", i % 2 ? QJsonArray{"read_mail", "calendar_read"} : QJsonArray{}}};
 }
 
 QByteArray replyText(int lineCount)
@@ -29,9 +32,9 @@ QByteArray replyText(int lineCount)
     QJsonArray lines;
     for (int i = 0; i < lineCount; ++i)
         lines.append(chatLine(i));
-    const QJsonObject result{{"hasKey", true},       {"phase", "idle"},     {"activity", ""},
-                             {"busy", false},        {"controlling", false}, {"computerUse", true},
-                             {"voiceReady", true},   {"lines", lines},      {"name", "Quill"}};
+    const QJsonObject result{{"hasKey", true},     {"phase", "idle"},      {"activity", ""},
+                             {"busy", false},      {"controlling", false}, {"computerUse", true},
+                             {"voiceReady", true}, {"lines", lines},       {"name", "Quill"}};
     const QJsonObject envelope{{"id", "00000000-0000-0000-0000-000000000001"}, {"ok", true}, {"result", result}};
     return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
 }

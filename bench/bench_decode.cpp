@@ -113,27 +113,52 @@ QJsonObject todayResult(int taskCount)
                                  {"due", QStringLiteral("Today %1:00").arg(8 + i % 12)}});
     QJsonArray habits, events, reminders;
     for (int i = 0; i < 6; ++i) {
-        habits.append(QJsonObject{{"id", QStringLiteral("H-%1").arg(i)}, {"name", "Read 20 pages"},
-                                  {"symbol", "book"}, {"done", i % 2 == 0}, {"streak", i * 3}});
-        events.append(QJsonObject{{"id", QStringLiteral("E-%1").arg(i)}, {"title", "Stand-up"},
-                                  {"start", 1767175200.0 + i * 3600}, {"end", 1767176100.0 + i * 3600},
-                                  {"allDay", false}, {"calendar", "Work"}, {"location", "Room 4.12"}});
-        reminders.append(QJsonObject{{"id", QStringLiteral("R-%1").arg(i)}, {"title", "Pick up the parcel"},
-                                     {"list", "Errands"}});
+        habits.append(QJsonObject{{"id", QStringLiteral("H-%1").arg(i)},
+                                  {"name", "Read 20 pages"},
+                                  {"symbol", "book"},
+                                  {"done", i % 2 == 0},
+                                  {"streak", i * 3}});
+        events.append(QJsonObject{{"id", QStringLiteral("E-%1").arg(i)},
+                                  {"title", "Stand-up"},
+                                  {"start", 1767175200.0 + i * 3600},
+                                  {"end", 1767176100.0 + i * 3600},
+                                  {"allDay", false},
+                                  {"calendar", "Work"},
+                                  {"location", "Room 4.12"}});
+        reminders.append(
+            QJsonObject{{"id", QStringLiteral("R-%1").arg(i)}, {"title", "Pick up the parcel"}, {"list", "Errands"}});
     }
     return QJsonObject{
         {"name", "Alex"},
         {"tasks", tasks},
         {"habits", habits},
-        {"checkIn", QJsonObject{{"mood", 4}, {"energy", 3}, {"sleep", 7.5}, {"water", 3}, {"coffee", 2},
-                                {"waterTarget", 8}, {"sleepTarget", 8}, {"steps", 6412}}},
-        {"focus", QJsonObject{{"status", "running"}, {"phase", "focus"}, {"remaining", 1093.4}, {"total", 1500},
-                              {"minutesToday", 50}, {"focusMinutes", 25}}},
+        {"checkIn",
+         QJsonObject{{"mood", 4},
+                     {"energy", 3},
+                     {"sleep", 7.5},
+                     {"water", 3},
+                     {"coffee", 2},
+                     {"waterTarget", 8},
+                     {"sleepTarget", 8},
+                     {"steps", 6412}}},
+        {"focus",
+         QJsonObject{{"status", "running"},
+                     {"phase", "focus"},
+                     {"remaining", 1093.4},
+                     {"total", 1500},
+                     {"minutesToday", 50},
+                     {"focusMinutes", 25}}},
         {"events", events},
         {"reminders", reminders},
         {"calendarConnected", true},
-        {"weather", QJsonObject{{"temperature", 11.6}, {"summary", "Light rain"}, {"symbol", "cloud.drizzle.fill"},
-                                {"high", 13.2}, {"low", 6.8}, {"city", "Manchester"}, {"fahrenheit", false}}},
+        {"weather",
+         QJsonObject{{"temperature", 11.6},
+                     {"summary", "Light rain"},
+                     {"symbol", "cloud.drizzle.fill"},
+                     {"high", 13.2},
+                     {"low", 6.8},
+                     {"city", "Manchester"},
+                     {"fahrenheit", false}}},
         {"unread", 4},
         {"nowPlaying", "Nils Frahm - Says"},
         {"computer", "Mac"},
@@ -170,20 +195,48 @@ QJsonObject forecastResult(int hourCount, int dayCount)
 {
     QJsonArray hours, days;
     for (int h = 0; h < hourCount; ++h)
-        hours.append(QJsonObject{{"time", 1766044800.0 + 3600 * h}, {"temp", 8.5 + h % 6}, {"code", h % 4 ? 3 : 61},
-                                 {"isDay", h % 24 >= 8 && h % 24 < 16}, {"rainChance", (h * 7) % 100}});
+        hours.append(QJsonObject{{"time", 1766044800.0 + 3600 * h},
+                                 {"temp", 8.5 + h % 6},
+                                 {"code", h % 4 ? 3 : 61},
+                                 {"isDay", h % 24 >= 8 && h % 24 < 16},
+                                 {"rainChance", (h * 7) % 100}});
     for (int d = 0; d < dayCount; ++d)
-        days.append(QJsonObject{{"time", 1766044800.0 + 86400 * d}, {"code", 61}, {"high", 12.5}, {"low", 5.25},
-                                {"rainChance", 40}, {"rain", 1.2}, {"uv", 1.5}, {"wind", 18.2},
-                                {"sunrise", 1766073600.0 + 86400 * d}, {"sunset", 1766102400.0 + 86400 * d},
+        days.append(QJsonObject{{"time", 1766044800.0 + 86400 * d},
+                                {"code", 61},
+                                {"high", 12.5},
+                                {"low", 5.25},
+                                {"rainChance", 40},
+                                {"rain", 1.2},
+                                {"uv", 1.5},
+                                {"wind", 18.2},
+                                {"sunrise", 1766073600.0 + 86400 * d},
+                                {"sunset", 1766102400.0 + 86400 * d},
                                 {"feelsHigh", 11.0}});
-    return QJsonObject{{"place", "Manchester"}, {"places", QJsonArray{"Manchester", "Lisbon", "Home"}},
-                       {"fahrenheit", false}, {"temp", 11.6}, {"feelsLike", 9.1}, {"code", 61}, {"isDay", true},
-                       {"summary", "Light rain until early afternoon, then clearing."}, {"humidity", 87},
-                       {"wind", 21.4}, {"windDirection", 245}, {"gusts", 38.9}, {"pressure", 1004.2}, {"uv", 0.8},
-                       {"visibility", 9000}, {"dewPoint", 9.4}, {"cloud", 90}, {"rainSoon", "Rain stopping soon"},
-                       {"airQuality", 21}, {"airText", "Good"}, {"hours", hours}, {"days", days},
-                       {"yesterdayHigh", 10.1}, {"yesterdayFeelsHigh", 8.4}, {"fetched", 1766049330.2}};
+    return QJsonObject{{"place", "Manchester"},
+                       {"places", QJsonArray{"Manchester", "Lisbon", "Home"}},
+                       {"fahrenheit", false},
+                       {"temp", 11.6},
+                       {"feelsLike", 9.1},
+                       {"code", 61},
+                       {"isDay", true},
+                       {"summary", "Light rain until early afternoon, then clearing."},
+                       {"humidity", 87},
+                       {"wind", 21.4},
+                       {"windDirection", 245},
+                       {"gusts", 38.9},
+                       {"pressure", 1004.2},
+                       {"uv", 0.8},
+                       {"visibility", 9000},
+                       {"dewPoint", 9.4},
+                       {"cloud", 90},
+                       {"rainSoon", "Rain stopping soon"},
+                       {"airQuality", 21},
+                       {"airText", "Good"},
+                       {"hours", hours},
+                       {"days", days},
+                       {"yesterdayHigh", 10.1},
+                       {"yesterdayFeelsHigh", 8.4},
+                       {"fetched", 1766049330.2}};
 }
 
 // The opened reply text of a call whose result is `result`.

@@ -47,7 +47,8 @@ public:
 
     ~RemoteComputer()
     {
-        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_computer; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_anchor, [this] { delete m_computer; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -182,15 +183,16 @@ void sealedCall(benchmark::State &state)
     if (!remote.started())
         return state.SkipWithError("no loopback port");
     const peer::TestComputer &computer = remote.computer();
-    const auto session = std::make_shared<LinkSession>(
-        endpointOf(computer), computer.key(), std::make_shared<HttpTransport>(HttpTransport::makeSession()),
-        computer.host(0));
+    const auto session = std::make_shared<LinkSession>(endpointOf(computer), computer.key(),
+                                                       std::make_shared<HttpTransport>(HttpTransport::makeSession()),
+                                                       computer.host(0));
     const JSONObject params{{QStringLiteral("text"), QString(int(state.range(0)), u'p')}};
     if (!callOnce(session, params))
         return state.SkipWithError("the call failed");
     BarePost bare(computer, computer.host(0), lastSealedRequest(remote));
 
-    bench::runPaired(state, [&] { return callOnce(session, params); }, [&] { return bare.post(); });
+    bench::runPaired(
+        state, [&] { return callOnce(session, params); }, [&] { return bare.post(); });
 }
 
 // From cold: a new transport and session probe the hosts, then call; the argument is the number

@@ -3,10 +3,10 @@
 // sends one call after another for as long. The pump should keep up with the bare loop (one
 // request in flight, never more) and never send more requests than moves.
 
-#include "areas/PointerArea.h"
-#include "TestComputer.h"
-#include "support/RatioReporter.h"
 #include "../tests/support/MemorySecretStore.h"
+#include "TestComputer.h"
+#include "areas/PointerArea.h"
+#include "support/RatioReporter.h"
 
 #include "client/LinkClient.h"
 #include "control/PadSender.h"

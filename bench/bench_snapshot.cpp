@@ -4,10 +4,10 @@
 // (decoding runs on the pool, so that stall should stay far below the decode time). The test
 // computer shares the main thread and seals its reply there, which the stall includes.
 
-#include "areas/PointerArea.h"
-#include "TestComputer.h"
-#include "support/RatioReporter.h"
 #include "../tests/support/MemorySecretStore.h"
+#include "TestComputer.h"
+#include "areas/PointerArea.h"
+#include "support/RatioReporter.h"
 
 #include "client/LinkClient.h"
 #include "control/RemoteScreenModel.h"
@@ -94,9 +94,7 @@ public:
     StallWatch()
     {
         m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
-        });
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
     }
     void start()
     {

@@ -38,7 +38,7 @@ const char *const cases[] = {"unpaired", "paired", "baseline"};
 constexpr int rounds = 7;
 
 // Loads `load` into a new engine and answers the microseconds from `clock` to the first frame.
-template <class Load>
+template<class Load>
 int untilFirstFrame(const QElapsedTimer &clock, qint64 notCountedNs, Load load)
 {
     QQmlApplicationEngine engine;

@@ -218,16 +218,34 @@ private:
         const unsigned char c = peek();
         ++m_at;
         switch (c) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return false;
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
         }
         char32_t unit = 0;
         if (!hex4(unit) || (unit >= 0xdc00 && unit <= 0xdfff))
@@ -319,11 +337,16 @@ inline QString qtText(const std::string &utf8)
 inline JSONValue toResult(const Node &node)
 {
     switch (node.kind) {
-    case Node::Kind::Null: return {};
-    case Node::Kind::False: return false;
-    case Node::Kind::True: return true;
-    case Node::Kind::Number: return std::strtod(node.text.c_str(), nullptr);
-    case Node::Kind::String: return qtText(node.text);
+    case Node::Kind::Null:
+        return {};
+    case Node::Kind::False:
+        return false;
+    case Node::Kind::True:
+        return true;
+    case Node::Kind::Number:
+        return std::strtod(node.text.c_str(), nullptr);
+    case Node::Kind::String:
+        return qtText(node.text);
     case Node::Kind::Array: {
         JSONValue::Array elements;
         for (const Node &element : node.elements)

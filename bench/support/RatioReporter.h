@@ -59,15 +59,15 @@ private:
     {
         if (m_paired.empty())
             return;
-        std::printf("\n%-34s %11s %11s %7s %11s %11s %7s\n", "paired, per call (median)", "wall us", "base us",
-                    "ratio", "CPU us", "base CPU", "ratio");
+        std::printf("\n%-34s %11s %11s %7s %11s %11s %7s\n", "paired, per call (median)", "wall us", "base us", "ratio",
+                    "CPU us", "base CPU", "ratio");
         for (const auto &[name, counters] : m_paired) {
             const auto value = [&counters](const char *key) {
                 const auto found = counters.find(key);
                 return found == counters.end() ? 0.0 : double(found->second.value);
             };
-            std::printf("%-34s %11.1f %11.1f %7.2f %11.1f %11.1f %7.2f\n", name.c_str(), value("us"),
-                        value("base_us"), value("ratio"), value("cpu_us"), value("base_cpu_us"), value("cpu_ratio"));
+            std::printf("%-34s %11.1f %11.1f %7.2f %11.1f %11.1f %7.2f\n", name.c_str(), value("us"), value("base_us"),
+                        value("ratio"), value("cpu_us"), value("base_cpu_us"), value("cpu_ratio"));
         }
     }
 
@@ -75,12 +75,12 @@ private:
     std::vector<std::pair<std::string, benchmark::UserCounters>> m_paired;
 };
 
-#define KX_BENCHMARK_MAIN()                                                                        \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        benchmark::Initialize(&argc, argv);                                                        \
-        RatioReporter reporter;                                                                    \
-        benchmark::RunSpecifiedBenchmarks(&reporter);                                              \
-        benchmark::Shutdown();                                                                     \
-        return 0;                                                                                  \
+#define KX_BENCHMARK_MAIN()                                                                                            \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        benchmark::Initialize(&argc, argv);                                                                            \
+        RatioReporter reporter;                                                                                        \
+        benchmark::RunSpecifiedBenchmarks(&reporter);                                                                  \
+        benchmark::Shutdown();                                                                                         \
+        return 0;                                                                                                      \
     }

@@ -5,8 +5,7 @@
 #include <QMediaDevices>
 #include <QVideoFrame>
 
-CameraFrameSource::CameraFrameSource(QObject *parent)
-    : FrameSource(parent)
+CameraFrameSource::CameraFrameSource(QObject *parent) : FrameSource(parent)
 {
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
     if (device.isNull())

@@ -17,7 +17,10 @@ QString counted(int count, const char *noun)
 
 QVariantMap tile(const HubPages::Info &info)
 {
-    return {{"title", info.title}, {"subtitle", info.subtitle}, {"symbol", info.symbol}, {"color", QColor::fromRgb(info.color)}};
+    return {{"title", info.title},
+            {"subtitle", info.subtitle},
+            {"symbol", info.symbol},
+            {"color", QColor::fromRgb(info.color)}};
 }
 
 } // namespace

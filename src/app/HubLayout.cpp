@@ -64,7 +64,8 @@ void HubLayout::set(HubPage page, bool shown)
         m_hidden.remove(page);
     else
         m_hidden.insert(page);
-    platform::standardDefaults()->setValue(hiddenKey, names(QList<HubPage>(m_hidden.begin(), m_hidden.end())).join(','));
+    platform::standardDefaults()->setValue(hiddenKey,
+                                           names(QList<HubPage>(m_hidden.begin(), m_hidden.end())).join(','));
     emit changed();
 }
 

@@ -13,10 +13,10 @@ struct Row
 };
 
 constexpr Row rows[] = {
-    {HubPage::deck, "deck"},           {HubPage::toss, "toss"},         {HubPage::wingman, "wingman"},
-    {HubPage::translate, "translate"}, {HubPage::parcels, "parcels"},   {HubPage::weather, "weather"},
-    {HubPage::trackpad, "trackpad"},   {HubPage::printer, "printer"},   {HubPage::shortcuts, "shortcuts"},
-    {HubPage::sound, "sound"},         {HubPage::tapIn, "tapIn"},       {HubPage::googleHome, "googleHome"},
+    {HubPage::deck, "deck"},           {HubPage::toss, "toss"},       {HubPage::wingman, "wingman"},
+    {HubPage::translate, "translate"}, {HubPage::parcels, "parcels"}, {HubPage::weather, "weather"},
+    {HubPage::trackpad, "trackpad"},   {HubPage::printer, "printer"}, {HubPage::shortcuts, "shortcuts"},
+    {HubPage::sound, "sound"},         {HubPage::tapIn, "tapIn"},     {HubPage::googleHome, "googleHome"},
 };
 
 } // namespace

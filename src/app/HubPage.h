@@ -7,7 +7,20 @@
 
 // The twelve fixed pages of the hub, in their default order. Each has a raw value (its case name,
 // which the hub layout stores), a presentation record and the screen it opens.
-enum class HubPage { deck, toss, wingman, translate, parcels, weather, trackpad, printer, shortcuts, sound, tapIn, googleHome };
+enum class HubPage {
+    deck,
+    toss,
+    wingman,
+    translate,
+    parcels,
+    weather,
+    trackpad,
+    printer,
+    shortcuts,
+    sound,
+    tapIn,
+    googleHome
+};
 
 namespace HubPages {
 

@@ -9,8 +9,8 @@ QStringList decodeQrCodes(const QImage &image)
         return {};
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 int(gray.bytesPerLine()));
-    const ZXing::Results results =
-        ZXing::ReadBarcodes(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    const ZXing::Results results = ZXing::ReadBarcodes(view,
+                                                       ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     QStringList texts;
     for (const ZXing::Result &result : results) {
         if (result.isValid())

@@ -33,8 +33,8 @@ RootModel::RootModel(QObject *parent) : QObject(parent), m_client(&LinkClient::s
 void RootModel::updateFace()
 {
     const Face face = !m_client || m_client->isRestoring() ? Face::Waiting
-        : m_client->isPaired()                              ? Face::Tabs
-                                                            : Face::Pairing;
+        : m_client->isPaired()                             ? Face::Tabs
+                                                           : Face::Pairing;
     if (face == m_face)
         return;
     m_face = face;

@@ -23,8 +23,7 @@ QThreadPool &scannerWorker()
 
 } // namespace
 
-ScannerController::ScannerController(QObject *parent)
-    : QObject(parent)
+ScannerController::ScannerController(QObject *parent) : QObject(parent)
 {
     connect(&m_decoding, &QFutureWatcher<QStringList>::finished, this, &ScannerController::onDecoded);
 }

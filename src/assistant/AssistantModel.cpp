@@ -16,8 +16,7 @@ std::optional<QString> newestID(const std::optional<AssistantDTO> &state)
 
 } // namespace
 
-AssistantModel::AssistantModel(QObject *parent)
-    : QObject(parent), m_ears(AudioInputs::shared().open())
+AssistantModel::AssistantModel(QObject *parent) : QObject(parent), m_ears(AudioInputs::shared().open())
 {
     connect(&m_feed, &FeedBase::valueChanged, this, &AssistantModel::stateArrived);
     for (auto signal : {&Dictation::isListeningChanged, &Dictation::transcriptChanged, &Dictation::problemChanged})
@@ -54,18 +53,19 @@ QVariantMap AssistantModel::hint() const
     const QString name = Words::assistant();
     const QString computer = Words::computer();
     if (!m_feed.value()->hasKey) {
-        const QString message =
-            computer == QLatin1String("PC")
-                ? QStringLiteral("On your PC, open Kestrel, go to Settings, and add an Anthropic API key under %1.").arg(name)
-                : QStringLiteral("On your Mac, open Kestrel, go to Home, and add a Claude API key on the Quill card.");
+        const QString message = computer == QLatin1String("PC")
+            ? QStringLiteral("On your PC, open Kestrel, go to Settings, and add an Anthropic API key under %1.")
+                  .arg(name)
+            : QStringLiteral("On your Mac, open Kestrel, go to Home, and add a Claude API key on the Quill card.");
         return {{"symbol", "key.fill"}, {"title", name + QStringLiteral(" needs a key")}, {"message", message}};
     }
     if (m_feed.value()->lines.isEmpty())
         return {{"symbol", "circle.hexagongrid.circle"},
                 {"title", QStringLiteral("Ask %1 anything").arg(name)},
-                {"message", QStringLiteral("Your day, your mail, your music, or something to do on the %1. Type "
-                                           "below, or hold the microphone and talk.")
-                                .arg(computer)}};
+                {"message",
+                 QStringLiteral("Your day, your mail, your music, or something to do on the %1. Type "
+                                "below, or hold the microphone and talk.")
+                     .arg(computer)}};
     return {};
 }
 

@@ -34,16 +34,18 @@ QCoro::Task<void> eventLoopSleep(std::chrono::milliseconds duration)
 const QList<QString> &Dictation::contextualStrings()
 {
     static const QList<QString> strings{
-        "Quill", "Hey Quill", "Kestrel", "split screen", "side by side", "full screen", "Toss",
-        "Red Av", "Spotify", "Xcode", "VS Code", "WhatsApp", "ChatGPT", "Claude",
-        "Canva", "Figma", "Bambu Studio", "P2S", "Mission Control", "Chrome", "Terminal",
+        "Quill",  "Hey Quill", "Kestrel",      "split screen", "side by side",    "full screen", "Toss",
+        "Red Av", "Spotify",   "Xcode",        "VS Code",      "WhatsApp",        "ChatGPT",     "Claude",
+        "Canva",  "Figma",     "Bambu Studio", "P2S",          "Mission Control", "Chrome",      "Terminal",
     };
     return strings;
 }
 
 Dictation::Dictation(std::unique_ptr<AudioInput> input, Sleep sleep, QObject *parent)
-    : QObject(parent), m_input(std::move(input)), m_sleep(sleep ? std::move(sleep) : Sleep(eventLoopSleep)),
-      m_recognizer(chooseRecognizer())
+    : QObject(parent)
+    , m_input(std::move(input))
+    , m_sleep(sleep ? std::move(sleep) : Sleep(eventLoopSleep))
+    , m_recognizer(chooseRecognizer())
 {
 }
 

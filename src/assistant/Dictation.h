@@ -47,8 +47,7 @@ public:
 
     // Listens through `input` with the recogniser of the current locale, else of "en-AU", else
     // of "en-US" (the one model Debian ships); waits with `sleep` (the event loop's when empty).
-    explicit Dictation(std::unique_ptr<AudioInput> input, Sleep sleep = {},
-                       QObject *parent = nullptr);
+    explicit Dictation(std::unique_ptr<AudioInput> input, Sleep sleep = {}, QObject *parent = nullptr);
     ~Dictation() override;
 
     bool isListening() const { return m_isListening; }

@@ -55,8 +55,9 @@ Speaker *Speaker::create(QQmlEngine *, QJSEngine *)
 }
 
 Speaker::Speaker(SpeechOutputs outputs, QObject *parent)
-    : QObject(parent), m_outputs(std::move(outputs)),
-      m_speakReplies(storedSwitch(platform::standardDefaults()->value(speakRepliesKey)))
+    : QObject(parent)
+    , m_outputs(std::move(outputs))
+    , m_speakReplies(storedSwitch(platform::standardDefaults()->value(speakRepliesKey)))
 {
 }
 

@@ -65,7 +65,7 @@ QCoro::Task<void> FeedBase::refresh()
 }
 
 QCoro::Task<void> FeedBase::loop(QPointer<FeedBase> feed, std::chrono::milliseconds sleep, Sleeper sleeper,
-                                  CancelToken cancel)
+                                 CancelToken cancel)
 {
     while (!cancel.isCancelled() && feed) {
         co_await feed->refreshWith(cancel);

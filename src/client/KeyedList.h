@@ -123,8 +123,7 @@ KeyedList<R>::KeyedList(QObject *parent) : KeyedListModel(fieldNames(), parent)
 template<class R>
     requires wire::HasIdentity<R>
 template<class T, class Select>
-KeyedList<R>::KeyedList(Feed<T> &feed, Select select, QObject *parent)
-    : KeyedList(parent)
+KeyedList<R>::KeyedList(Feed<T> &feed, Select select, QObject *parent) : KeyedList(parent)
 {
     follow(feed, std::move(select));
 }

@@ -48,8 +48,8 @@ LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *
     , m_secrets(std::move(secrets))
     , m_keychain(m_secrets)
     , m_sharedPairing(m_secrets)
-    , m_transport(std::make_shared<RelayingTransport>(
-          std::make_shared<HttpTransport>(HttpTransport::makeSession()), m_keychain))
+    , m_transport(std::make_shared<RelayingTransport>(std::make_shared<HttpTransport>(HttpTransport::makeSession()),
+                                                      m_keychain))
 {
     restore();
 }
@@ -81,8 +81,7 @@ QCoro::Task<void> LinkClient::restore()
         co_return;
     }
     const QVariant host = platform::standardDefaults()->value(workingHostKey);
-    const std::optional<QString> workingHost =
-        host.isValid() ? std::optional<QString>(host.toString()) : std::nullopt;
+    const std::optional<QString> workingHost = host.isValid() ? std::optional<QString>(host.toString()) : std::nullopt;
     auto session = co_await sessionFor(*endpoint, *key, workingHost);
     if (!self)
         co_return;
@@ -152,8 +151,8 @@ QCoro::Task<void> LinkClient::pair(QString code)
     params.emplace(QStringLiteral("name"), QSysInfo::machineHostName());
     JSONValue confirmed;
     try {
-        confirmed = co_await session->call(QStringLiteral("pair.confirm"), params, 12,
-                                           QDateTime::currentDateTimeUtc(), m_life);
+        confirmed = co_await session->call(QStringLiteral("pair.confirm"), params, 12, QDateTime::currentDateTimeUtc(),
+                                           m_life);
     } catch (const LinkFailure &failure) {
         if (failure.kind() == LinkFailure::Case::Refused)
             throw LinkFailure::rejected(codeExpired);

@@ -121,8 +121,7 @@ QCoro::Task<void> RouteKeeper::addHosts(QList<QString> hosts, QByteArray key, st
     co_await pairing(client.m_sharedPairing.store(endpoint, key, sharedHost));
 }
 
-QCoro::Task<void> RouteKeeper::replaceSession(QByteArray key, std::optional<QString> preferred,
-                                              PairingGuard pairing)
+QCoro::Task<void> RouteKeeper::replaceSession(QByteArray key, std::optional<QString> preferred, PairingGuard pairing)
 {
     LinkClient &client = m_client;
     for (;;) {

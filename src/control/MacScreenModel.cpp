@@ -289,7 +289,7 @@ QCoro::Task<void> MacScreenModel::fetchPowerInfo(QPointer<MacScreenModel> self, 
     std::optional<PowerInfoDTO> info;
     try {
         info = co_await LinkClient::shared().call<std::optional<PowerInfoDTO>>(QStringLiteral("power.info"),
-                                                                              JSONObject(), powerInfoTimeout, cancel);
+                                                                               JSONObject(), powerInfoTimeout, cancel);
     } catch (...) {
         co_return;
     }

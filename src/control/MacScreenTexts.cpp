@@ -103,7 +103,7 @@ QString cameraSubtitle(const QString &word)
 QString workComputerSubtitle(const QString &word)
 {
     return QStringLiteral("Use the ") + word
-           + QStringLiteral(" full screen from another computer's browser, and see who signed in.");
+        + QStringLiteral(" full screen from another computer's browser, and see who signed in.");
 }
 
 QString emptyTrashButton(const QString &word)
@@ -116,8 +116,8 @@ QString powerFootnote(const std::optional<PowerInfoDTO> &info, const QString &wo
     if (!info)
         return {};
     if (info->wakeOnNetwork == false)
-        return QStringLiteral("To wake it from here after it sleeps, turn on \"Wake for network access\" on the ") + word
-               + QStringLiteral(" (System Settings, Energy).");
+        return QStringLiteral("To wake it from here after it sleeps, turn on \"Wake for network access\" on the ")
+            + word + QStringLiteral(" (System Settings, Energy).");
     return QStringLiteral("Put it to sleep here, and wake it again from this tab when it's asleep.");
 }
 
@@ -127,12 +127,12 @@ QString wakeHint(const std::optional<QString> &note, const std::optional<PowerIn
         return *note;
     if (!info)
         return QStringLiteral("Open this tab once while the ") + word
-               + QStringLiteral(" is awake, and it learns how to wake it from here.");
+            + QStringLiteral(" is awake, and it learns how to wake it from here.");
     if (info->wakeOnNetwork == false)
         return QStringLiteral("\"Wake for network access\" is off on the ") + word
-               + QStringLiteral(". Turn it on in System Settings, Energy, so this can wake it.");
+            + QStringLiteral(". Turn it on in System Settings, Energy, so this can wake it.");
     return QStringLiteral("Wakes it from sleep when this iPhone is on the same Wi-Fi. A ") + word
-           + QStringLiteral(" that's shut down has to be turned on at the ") + word + QLatin1Char('.');
+        + QStringLiteral(" that's shut down has to be turned on at the ") + word + QLatin1Char('.');
 }
 
 QString wakeButton(const QString &name, bool waking)
@@ -193,7 +193,8 @@ QString title(PowerAction action, const QString &word)
     case PowerAction::ShutDown:
         return QStringLiteral("Shut the ") + word + QStringLiteral(" down?");
     case PowerAction::EmptyTrash:
-        return word == QLatin1String("PC") ? QStringLiteral("Empty the Recycle Bin?") : QStringLiteral("Empty the Trash?");
+        return word == QLatin1String("PC") ? QStringLiteral("Empty the Recycle Bin?")
+                                           : QStringLiteral("Empty the Trash?");
     }
     return {};
 }
@@ -205,14 +206,14 @@ QString detail(PowerAction action, const QString &word)
         return QStringLiteral("Wake it again from this tab (Wake up), as long as this iPhone is on the same Wi-Fi.");
     case PowerAction::Restart:
         return QStringLiteral("Anything unsaved on the ") + word
-               + QStringLiteral(" may be lost, and this app can't reach it until Kestrel is open again.");
+            + QStringLiteral(" may be lost, and this app can't reach it until Kestrel is open again.");
     case PowerAction::ShutDown:
         return QStringLiteral("Anything unsaved on the ") + word
-               + QStringLiteral(" may be lost, and it can only be turned back on at the ") + word + QLatin1Char('.');
+            + QStringLiteral(" may be lost, and it can only be turned back on at the ") + word + QLatin1Char('.');
     case PowerAction::EmptyTrash:
         return word == QLatin1String("PC")
-                   ? QStringLiteral("Everything in the Recycle Bin on the PC is deleted for good.")
-                   : QStringLiteral("Everything in the Trash on the Mac is deleted for good.");
+            ? QStringLiteral("Everything in the Recycle Bin on the PC is deleted for good.")
+            : QStringLiteral("Everything in the Trash on the Mac is deleted for good.");
     }
     return {};
 }

@@ -54,13 +54,13 @@ MotionPad::~MotionPad()
 
 MotionPad::MotionPad()
     : MotionPad(platform::MotionSource::shared(), PadSender::shared(), [] {
-          static const QElapsedTimer clock = [] {
-              QElapsedTimer started;
-              started.start();
-              return started;
-          }();
-          return double(clock.nsecsElapsed()) / 1e9;
-      })
+        static const QElapsedTimer clock = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return double(clock.nsecsElapsed()) / 1e9;
+    })
 {
 }
 

@@ -21,8 +21,7 @@ double steadySeconds()
 
 } // namespace
 
-MotionPadViewModel::MotionPadViewModel(QObject *parent)
-    : MotionPadViewModel(MotionPad::shared(), steadySeconds, parent)
+MotionPadViewModel::MotionPadViewModel(QObject *parent) : MotionPadViewModel(MotionPad::shared(), steadySeconds, parent)
 {
 }
 
@@ -93,7 +92,8 @@ QString MotionPadViewModel::walkTitle() const
 
 QString MotionPadViewModel::walkSymbol() const
 {
-    return m_motion.walking() == MotionPad::Walking::Still ? QStringLiteral("figure.walk") : QStringLiteral("stop.fill");
+    return m_motion.walking() == MotionPad::Walking::Still ? QStringLiteral("figure.walk")
+                                                           : QStringLiteral("stop.fill");
 }
 
 void MotionPadViewModel::touchMoved()

@@ -244,9 +244,12 @@ QCoro::Task<void> PadSender::pumpTask()
 void PadSender::dropBacklog(const Event &failed)
 {
     const auto keep = [this](const Event &event) {
-        if (isRelease(event) && std::find_if(m_kept.begin(), m_kept.end(), [&](const Event &kept) {
-                return paramsOf(kept) == paramsOf(event) && methodOf(kept) == methodOf(event);
-            }) == m_kept.end())
+        if (isRelease(event)
+            && std::find_if(m_kept.begin(), m_kept.end(),
+                            [&](const Event &kept) {
+                                return paramsOf(kept) == paramsOf(event) && methodOf(kept) == methodOf(event);
+                            })
+                == m_kept.end())
             m_kept.push_back(event);
     };
     keep(failed);

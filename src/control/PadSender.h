@@ -80,11 +80,28 @@ signals:
     void naturalScrollingChanged();
 
 private:
-    struct Click { QString button; int count; };
-    struct Button { bool down; };
-    struct Key { QString name; bool down; };
-    struct Move { double dx, dy; };
-    struct Scroll { double dx, dy; };
+    struct Click
+    {
+        QString button;
+        int count;
+    };
+    struct Button
+    {
+        bool down;
+    };
+    struct Key
+    {
+        QString name;
+        bool down;
+    };
+    struct Move
+    {
+        double dx, dy;
+    };
+    struct Scroll
+    {
+        double dx, dy;
+    };
     using Event = std::variant<Click, Button, Key, Move, Scroll>;
 
     struct Offset

@@ -51,8 +51,7 @@ struct Chord
 };
 
 constexpr Chord pcChords[] = {{"Start", "win"}, {"Alt Tab", "alt+Tab"}, {"Ctrl W", "ctrl+w"}, {"Alt F4", "alt+F4"}};
-constexpr Chord macChords[] = {
-    {"⌘Space", "cmd+space"}, {"⌘Tab", "cmd+Tab"}, {"⌘W", "cmd+w"}, {"⌘Q", "cmd+q"}};
+constexpr Chord macChords[] = {{"⌘Space", "cmd+space"}, {"⌘Tab", "cmd+Tab"}, {"⌘W", "cmd+w"}, {"⌘Q", "cmd+q"}};
 
 } // namespace
 
@@ -184,8 +183,8 @@ QCoro::Task<void> RemoteScreenModel::fetch()
     std::optional<QString> failure;
     std::optional<QImage> decoded;
     try {
-        const ScreenDTO screen =
-            co_await LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"), JSONObject(), getTimeout);
+        const ScreenDTO screen = co_await LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"),
+                                                                               JSONObject(), getTimeout);
         const std::optional<QByteArray> bytes = screen.jpeg.bytes();
         QImage picture;
         if (bytes) {

@@ -152,7 +152,7 @@ QCoro::Task<bool> wake(Plan plan)
     while (true) {
         try {
             const MacDTO answer = co_await LinkClient::shared().call<MacDTO>(QStringLiteral("mac.get"), JSONObject(),
-                                                                            plan.pollTimeout);
+                                                                             plan.pollTimeout);
             Q_UNUSED(answer);
             co_return true;
         } catch (...) {

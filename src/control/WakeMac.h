@@ -4,10 +4,10 @@
 #include "wire/ComputerRecords.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
 
 #include <chrono>
 #include <optional>

@@ -52,7 +52,7 @@ QString WorkComputerModel::statusText() const
 QString WorkComputerModel::footer() const
 {
     return QStringLiteral("On the work computer, open ") + m_site
-           + QStringLiteral(" and type your Mac password. Switch it back on in the Mac's Settings, iPhone.");
+        + QStringLiteral(" and type your Mac password. Switch it back on in the Mac's Settings, iPhone.");
 }
 
 std::optional<QDateTime> WorkComputerModel::internetTime(const QString &text)
@@ -110,7 +110,7 @@ QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self
     std::optional<WorkStatusDTO> status;
     try {
         status = co_await LinkClient::shared().call<std::optional<WorkStatusDTO>>(QStringLiteral("screenshare.status"),
-                                                                                 JSONObject(), timeout, cancel);
+                                                                                  JSONObject(), timeout, cancel);
     } catch (...) {
         status.reset();
     }

@@ -19,8 +19,7 @@ QString clock(double seconds)
     if (!std::isfinite(up) || up >= limit)
         return QStringLiteral("0:00");
     const qint64 whole = up < 0 ? 0 : static_cast<qint64>(up);
-    return QString::asprintf("%lld:%02lld", static_cast<long long>(whole / 60),
-                             static_cast<long long>(whole % 60));
+    return QString::asprintf("%lld:%02lld", static_cast<long long>(whole / 60), static_cast<long long>(whole % 60));
 }
 
 } // namespace TimeText

@@ -18,8 +18,7 @@ QString storedBackground()
 
 } // namespace
 
-LookStore::LookStore(QObject *parent)
-    : QObject(parent)
+LookStore::LookStore(QObject *parent) : QObject(parent)
 {
     connect(&AppearanceWatch::instance(), &AppearanceWatch::changed, this, &LookStore::changed);
 }

@@ -48,8 +48,7 @@ QColor withAlpha(QColor color, qreal alpha)
 
 } // namespace
 
-Palette::Palette(QObject *parent)
-    : QObject(parent)
+Palette::Palette(QObject *parent) : QObject(parent)
 {
     connect(&AppearanceWatch::instance(), &AppearanceWatch::changed, this, &Palette::changed);
 }

@@ -2,10 +2,7 @@
 
 #include "platform/Haptics.h"
 
-SwatchModel::SwatchModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
+SwatchModel::SwatchModel(QObject *parent) : QAbstractListModel(parent) {}
 
 QColor SwatchModel::checkColor(const Swatch &swatch)
 {
@@ -75,9 +72,8 @@ QVariant SwatchModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> SwatchModel::roleNames() const
 {
     return {
-        {SwatchIdRole, "swatchId"},   {NameRole, "name"},       {ColorRole, "swatchColor"},
-        {IsSystemRole, "isSystem"},   {IsQuillRole, "isQuill"}, {CheckedRole, "marked"},
-        {CheckColorRole, "checkColor"},
+        {SwatchIdRole, "swatchId"}, {NameRole, "name"},      {ColorRole, "swatchColor"},     {IsSystemRole, "isSystem"},
+        {IsQuillRole, "isQuill"},   {CheckedRole, "marked"}, {CheckColorRole, "checkColor"},
     };
 }
 

@@ -13,6 +13,8 @@ struct Entry
 
 // Symbol names used by the screens and sent by the computer, each with the Material Design Icons
 // glyph that draws it (the icon's name follows each row).
+// One aligned row a symbol: kept as written.
+// clang-format off
 constexpr Entry table[] = {
     {"app.fill",                                0xF614}, // application
     {"aqi.medium",                              0xF29A}, // gauge
@@ -212,6 +214,7 @@ constexpr Entry table[] = {
     {"xmark.circle",                            0xF15A}, // close-circle-outline
     {"xmark.octagon",                           0xF15D}, // close-octagon-outline
 };
+// clang-format on
 
 const QHash<QString, char32_t> &index()
 {

@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-WashGrid::WashGrid(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+WashGrid::WashGrid(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -97,5 +97,6 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cance
 
 void resumeFromEventLoop(std::coroutine_handle<> waiter)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }

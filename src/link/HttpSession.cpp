@@ -32,7 +32,8 @@ void initialiseCurl()
 void resumeLater(std::coroutine_handle<> waiter)
 {
     Q_ASSERT(QCoreApplication::instance());
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 milliseconds idleLimitOf(double seconds)
@@ -341,8 +342,7 @@ HttpOutcome Transfer::outcome()
         QString detail = QString::fromUtf8(m_error.data());
         if (detail.isEmpty())
             detail = QString::fromUtf8(curl_easy_strerror(m_result));
-        return outcomeOf(isMalformed(m_result) ? HttpOutcome::Kind::Malformed : HttpOutcome::Kind::Unreachable,
-                         detail);
+        return outcomeOf(isMalformed(m_result) ? HttpOutcome::Kind::Malformed : HttpOutcome::Kind::Unreachable, detail);
     }
     if (!m_headEnded) // curl takes a head that the connection's close cut short for a whole one
         return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The connection closed inside the reply."));
@@ -440,7 +440,8 @@ struct HttpSession::Multi
     {
         if (!notifier && wanted) {
             notifier = std::make_unique<QSocketNotifier>(qintptr(socket), type);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, socket, event] { act(socket, event); });
+            QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                             [this, socket, event] { act(socket, event); });
         }
         if (notifier)
             notifier->setEnabled(wanted);
@@ -489,8 +490,7 @@ struct HttpSession::Multi
             if (quiet >= transfer.idleLimit())
                 end(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
             else
-                transfer.idleTimer().start(
-                    std::chrono::ceil<milliseconds>(transfer.idleLimit() - quiet));
+                transfer.idleTimer().start(std::chrono::ceil<milliseconds>(transfer.idleLimit() - quiet));
         });
         if (curl_multi_add_handle(handle, transfer.easy()) != CURLM_OK)
             return false;

@@ -20,8 +20,7 @@ QByteArray write(const QJsonValue &value)
 
 bool sameText(const QString &a, const QString &b)
 {
-    return a == b
-        || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 } // namespace json

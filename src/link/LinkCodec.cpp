@@ -39,9 +39,8 @@ QByteArray LinkCodec::seal(QByteArrayView plaintext, QByteArrayView key, QByteAr
     auto *out = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(out, nonceSize);
     unsigned long long written = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceSize, &written, bytes(plaintext),
-                                              size_t(plaintext.size()), bytes(context),
-                                              size_t(context.size()), nullptr, out, bytes(key));
+    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceSize, &written, bytes(plaintext), size_t(plaintext.size()),
+                                              bytes(context), size_t(context.size()), nullptr, out, bytes(key));
     return box;
 }
 
@@ -53,10 +52,10 @@ QByteArray LinkCodec::open(QByteArrayView box, QByteArrayView key, QByteArrayVie
     ensureSodium();
     QByteArray plaintext(box.size() - nonceSize - tagSize, Qt::Uninitialized);
     unsigned long long written = 0;
-    const int status = crypto_aead_chacha20poly1305_ietf_decrypt(
-        reinterpret_cast<unsigned char *>(plaintext.data()), &written, nullptr,
-        bytes(box) + nonceSize, size_t(box.size() - nonceSize), bytes(context),
-        size_t(context.size()), bytes(box), bytes(key));
+    const int status = crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plaintext.data()),
+                                                                 &written, nullptr, bytes(box) + nonceSize,
+                                                                 size_t(box.size() - nonceSize), bytes(context),
+                                                                 size_t(context.size()), bytes(box), bytes(key));
     if (status != 0)
         throw LinkError(QStringLiteral("The message couldn't be unlocked with this pairing."));
     return plaintext;

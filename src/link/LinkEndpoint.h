@@ -13,9 +13,7 @@ struct LinkEndpoint : wire::Record<LinkEndpoint>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::field("macName", &LinkEndpoint::macName),
-                          wire::field("hosts", &LinkEndpoint::hosts),
-                          wire::field("port", &LinkEndpoint::port),
-                          wire::field("device", &LinkEndpoint::device)};
+        return std::tuple{wire::field("macName", &LinkEndpoint::macName), wire::field("hosts", &LinkEndpoint::hosts),
+                          wire::field("port", &LinkEndpoint::port), wire::field("device", &LinkEndpoint::device)};
     }
 };

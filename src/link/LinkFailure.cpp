@@ -14,7 +14,8 @@ QString LinkFailure::userText() const
     case Case::Rejected:
         return m_message;
     case Case::Unreachable:
-        return QStringLiteral("Can't reach your %1. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.")
+        return QStringLiteral(
+                   "Can't reach your %1. Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.")
             .arg(Words::computer());
     case Case::Refused:
         return QStringLiteral("Your %1 no longer accepts this iPhone. Pair it again.").arg(Words::computer());

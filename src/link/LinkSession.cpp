@@ -29,7 +29,8 @@ public:
             m_winner = host;
         // Resumed from the event loop, never from inside a probe, and once per wait.
         if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
-            QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
 
     bool allEnded() const { return m_ended == m_probes; }
@@ -203,4 +204,3 @@ QCoro::Task<JSONValue> LinkSession::deliver(QByteArray sealed, QString id, QStri
         throw LinkFailure::rejected(*response.error);
     throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(Words::computer()));
 }
-

@@ -43,14 +43,12 @@ public:
     // Sends one method call and returns its result (null when the reply carries none). Throws
     // LinkFailure, or Cancelled; a host that cannot be reached is retried once with the very same
     // sealed bytes, never reported as such.
-    QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now,
-                                CancelToken cancel);
+    QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now, CancelToken cancel);
 
 private:
     // Posts sealed bytes to one host and reads the reply to request `id`. Transport failures
     // pass through unchanged; never changes the working host.
-    QCoro::Task<JSONValue> deliver(QByteArray sealed, QString id, QString host, double timeout,
-                                   CancelToken cancel);
+    QCoro::Task<JSONValue> deliver(QByteArray sealed, QString id, QString host, double timeout, CancelToken cancel);
 
     const LinkEndpoint m_endpoint;
     const QByteArray m_key;

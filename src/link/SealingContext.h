@@ -18,7 +18,13 @@ inline QByteArray build(const char *direction, const QString &device)
 }
 
 // For sealing a request of `device`, and for opening its reply.
-inline QByteArray request(const QString &device) { return build(requestMarker, device); }
-inline QByteArray reply(const QString &device) { return build(replyMarker, device); }
+inline QByteArray request(const QString &device)
+{
+    return build(requestMarker, device);
+}
+inline QByteArray reply(const QString &device)
+{
+    return build(replyMarker, device);
+}
 
 } // namespace SealingContext

@@ -42,7 +42,8 @@ QCoro::Task<> SharedPairing::store(LinkEndpoint endpoint, QByteArray key, std::o
 
 void SharedPairing::remember(QString host) const
 {
-    platform::GroupDefaults::change(group, [&](platform::GroupDefaults &suite) { suite.setText(workingHostKey, host); });
+    platform::GroupDefaults::change(group,
+                                    [&](platform::GroupDefaults &suite) { suite.setText(workingHostKey, host); });
 }
 
 QCoro::Task<> SharedPairing::clear() const

@@ -42,7 +42,7 @@ std::optional<QJsonObject> readValues(const QString &path)
 QString GroupDefaults::path(const QString &group)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + group
-           + QStringLiteral("/defaults.json");
+        + QStringLiteral("/defaults.json");
 }
 
 std::optional<GroupDefaults> GroupDefaults::read(const QString &group)

@@ -210,10 +210,13 @@ PocketSphinxRecognizer::~PocketSphinxRecognizer()
 {
     PocketSphinxDecoder *decoder = m_decoder;
     decoder->closing = true;
-    QMetaObject::invokeMethod(decoder, [decoder] {
-        delete decoder;
-        QThread::currentThread()->quit();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        decoder,
+        [decoder] {
+            delete decoder;
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
     m_thread.wait();
 }
 
@@ -230,7 +233,8 @@ std::shared_ptr<SpeechRecognition> PocketSphinxRecognizer::recognize(Recognition
 void PocketSphinxRecognizer::post(std::function<void(PocketSphinxDecoder &)> job)
 {
     PocketSphinxDecoder *decoder = m_decoder;
-    QMetaObject::invokeMethod(decoder, [decoder, job = std::move(job)] { job(*decoder); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        decoder, [decoder, job = std::move(job)] { job(*decoder); }, Qt::QueuedConnection);
 }
 
 void PocketSphinxRecognizer::deliver(quint64 id, const QString &text)

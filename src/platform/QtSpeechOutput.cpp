@@ -71,8 +71,7 @@ void QtSoundPlayer::end(bool loaded)
         emit unplayable();
 }
 
-QtUtterance::QtUtterance(QString text, QString language, QObject *parent)
-    : Utterance(parent), m_text(std::move(text))
+QtUtterance::QtUtterance(QString text, QString language, QObject *parent) : Utterance(parent), m_text(std::move(text))
 {
     const QLocale wanted(language);
     if (m_engine.availableLocales().contains(wanted))
@@ -127,6 +126,8 @@ SpeechOutputs SpeechOutputs::desktop()
 {
     return {
         [](QByteArray audioFile) { return std::make_unique<QtSoundPlayer>(std::move(audioFile)); },
-        [](QString text, QString language) { return std::make_unique<QtUtterance>(std::move(text), std::move(language)); },
+        [](QString text, QString language) {
+            return std::make_unique<QtUtterance>(std::move(text), std::move(language));
+        },
     };
 }

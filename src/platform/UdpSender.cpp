@@ -1,10 +1,10 @@
 #include "platform/UdpSender.h"
 
+#include <QCoroSignal>
 #include <QHostInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QUdpSocket>
-#include <QCoroSignal>
 
 namespace platform {
 
@@ -49,8 +49,9 @@ void SystemResolver::abort(int id)
 }
 
 LinuxUdpSender::LinuxUdpSender(HostResolver *resolver, std::chrono::milliseconds limit)
-    : m_system(resolver ? nullptr : std::make_unique<SystemResolver>()),
-      m_resolver(resolver ? resolver : m_system.get()), m_limit(limit)
+    : m_system(resolver ? nullptr : std::make_unique<SystemResolver>())
+    , m_resolver(resolver ? resolver : m_system.get())
+    , m_limit(limit)
 {
 }
 

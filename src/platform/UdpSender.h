@@ -3,11 +3,11 @@
 #include "platform/Shared.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <chrono>
 #include <functional>

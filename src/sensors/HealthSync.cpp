@@ -5,8 +5,7 @@
 #include <QJSEngine>
 
 HealthSync::HealthSync(QObject *parent)
-    : QObject(parent)
-    , m_isOn(platform::standardDefaults()->value(onKey, false).toBool())
+    : QObject(parent), m_isOn(platform::standardDefaults()->value(onKey, false).toBool())
 {
 }
 

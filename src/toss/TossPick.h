@@ -26,8 +26,5 @@ struct TossPick
     double progress = 0; // share uploaded; may pass 1 when the file grew after staging
 
     // A card is drawn anew when its progress moves: nothing else takes part.
-    friend bool operator==(const TossPick &a, const TossPick &b)
-    {
-        return a.id == b.id && a.progress == b.progress;
-    }
+    friend bool operator==(const TossPick &a, const TossPick &b) { return a.id == b.id && a.progress == b.progress; }
 };

@@ -74,7 +74,7 @@ QString fitted(const QString &text, qsizetype bytes)
 bool isHttpLink(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 } // namespace
@@ -87,8 +87,8 @@ TossReceiver::TossReceiver(QObject *parent)
 
 QString TossReceiver::folder()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Toss");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        + QStringLiteral("/Toss");
     QDir().mkpath(folder);
     return folder;
 }
@@ -106,8 +106,7 @@ QString TossReceiver::safeName(const QString &offered)
     if (name.toUtf8().size() > longestName) {
         const qsizetype dot = name.lastIndexOf(u'.');
         const QString extension = dot > 0 && name.size() - dot <= longestExtension ? name.mid(dot) : QString();
-        name = fitted(name.left(name.size() - extension.size()), longestName - extension.toUtf8().size())
-               + extension;
+        name = fitted(name.left(name.size() - extension.size()), longestName - extension.toUtf8().size()) + extension;
     }
     if (name.isEmpty())
         name = QStringLiteral("Download");

@@ -46,7 +46,8 @@ public:
     Sha256() { crypto_hash_sha256_init(&m_state); }
     void add(QByteArrayView bytes)
     {
-        crypto_hash_sha256_update(&m_state, reinterpret_cast<const unsigned char *>(bytes.data()), quint64(bytes.size()));
+        crypto_hash_sha256_update(&m_state, reinterpret_cast<const unsigned char *>(bytes.data()),
+                                  quint64(bytes.size()));
     }
     // The digest as 64 lowercase hexadecimal digits; ends the hash.
     QString hex();

@@ -92,7 +92,7 @@ struct WingmanReadDTO : wire::Record<WingmanReadDTO>
     static constexpr auto fields()
     {
         return std::tuple{wire::field("read", &WingmanReadDTO::read),
-                          wire::field("interest", &WingmanReadDTO::interest),
-                          wire::field("tip", &WingmanReadDTO::tip), wire::field("lines", &WingmanReadDTO::lines)};
+                          wire::field("interest", &WingmanReadDTO::interest), wire::field("tip", &WingmanReadDTO::tip),
+                          wire::field("lines", &WingmanReadDTO::lines)};
     }
 };

@@ -15,7 +15,7 @@ struct HomeDeviceDTO : wire::Record<HomeDeviceDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::identity("id", &HomeDeviceDTO::id), wire::field("name", &HomeDeviceDTO::name),
+        return std::tuple{wire::identity("id", &HomeDeviceDTO::id),    wire::field("name", &HomeDeviceDTO::name),
                           wire::field("room", &HomeDeviceDTO::room),   wire::field("kind", &HomeDeviceDTO::kind),
                           wire::field("reply", &HomeDeviceDTO::reply), wire::field("level", &HomeDeviceDTO::level),
                           wire::field("busy", &HomeDeviceDTO::busy)};
@@ -47,9 +47,9 @@ struct MailDTO : wire::Record<MailDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::identity("id", &MailDTO::id),         wire::field("from", &MailDTO::from),
-                          wire::field("subject", &MailDTO::subject),   wire::field("snippet", &MailDTO::snippet),
-                          wire::field("date", &MailDTO::date),         wire::field("unread", &MailDTO::unread)};
+        return std::tuple{wire::identity("id", &MailDTO::id),        wire::field("from", &MailDTO::from),
+                          wire::field("subject", &MailDTO::subject), wire::field("snippet", &MailDTO::snippet),
+                          wire::field("date", &MailDTO::date),       wire::field("unread", &MailDTO::unread)};
     }
 };
 
@@ -66,8 +66,7 @@ struct MailboxDTO : wire::Record<MailboxDTO>
     {
         return std::tuple{wire::field("connected", &MailboxDTO::connected),
                           wire::field("needsSignIn", &MailboxDTO::needsSignIn),
-                          wire::field("unread", &MailboxDTO::unread),
-                          wire::field("messages", &MailboxDTO::messages),
+                          wire::field("unread", &MailboxDTO::unread), wire::field("messages", &MailboxDTO::messages),
                           wire::field("problem", &MailboxDTO::problem)};
     }
 };

@@ -13,8 +13,7 @@ struct LinkRequest : wire::Record<LinkRequest>
     static constexpr auto fields()
     {
         return std::tuple{wire::field("id", &LinkRequest::id), wire::field("ts", &LinkRequest::ts),
-                          wire::field("method", &LinkRequest::method),
-                          wire::field("params", &LinkRequest::params)};
+                          wire::field("method", &LinkRequest::method), wire::field("params", &LinkRequest::params)};
     }
 };
 
@@ -30,8 +29,7 @@ struct LinkResponse : wire::Record<LinkResponse>
     static constexpr auto fields()
     {
         return std::tuple{wire::field("id", &LinkResponse::id), wire::field("ok", &LinkResponse::ok),
-                          wire::field("result", &LinkResponse::result),
-                          wire::field("error", &LinkResponse::error),
+                          wire::field("result", &LinkResponse::result), wire::field("error", &LinkResponse::error),
                           wire::field("code", &LinkResponse::code)};
     }
 };

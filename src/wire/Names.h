@@ -19,7 +19,9 @@ struct Names
 // connection learns them from every such result, whatever folder the record lives in.
 template<class T>
 concept ReportsNames = requires(const T &record) {
-    { record.names() } -> std::same_as<Names>;
+    {
+        record.names()
+    } -> std::same_as<Names>;
 };
 
 } // namespace wire

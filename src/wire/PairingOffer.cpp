@@ -45,9 +45,9 @@ std::optional<PairingOffer> PairingOffer::decode(const QString &code)
     if (!offer)
         return std::nullopt;
     // The device travels in an HTTP header and names keychain items, so it must be plain text.
-    const bool acceptable = offer->v == 1 && !offer->hosts.isEmpty() && offer->port > 0
-        && offer->port < 65536 && !offer->device.isEmpty() && !hasControlCharacter(offer->device)
-        && offer->device != relayAccount && offer->keyData();
+    const bool acceptable = offer->v == 1 && !offer->hosts.isEmpty() && offer->port > 0 && offer->port < 65536
+        && !offer->device.isEmpty() && !hasControlCharacter(offer->device) && offer->device != relayAccount
+        && offer->keyData();
     if (!acceptable)
         return std::nullopt;
     return offer;

@@ -14,11 +14,9 @@ struct PairingOffer : wire::Record<PairingOffer>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::field("v", &PairingOffer::v), wire::field("name", &PairingOffer::name),
-                          wire::field("hosts", &PairingOffer::hosts),
-                          wire::field("port", &PairingOffer::port),
-                          wire::field("device", &PairingOffer::device),
-                          wire::field("key", &PairingOffer::key)};
+        return std::tuple{wire::field("v", &PairingOffer::v),           wire::field("name", &PairingOffer::name),
+                          wire::field("hosts", &PairingOffer::hosts),   wire::field("port", &PairingOffer::port),
+                          wire::field("device", &PairingOffer::device), wire::field("key", &PairingOffer::key)};
     }
 
     // The offer in a pairing code text, or nothing when the text is not a valid code.
@@ -50,8 +48,7 @@ struct RelayInfoDTO : wire::Record<RelayInfoDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::field("url", &RelayInfoDTO::url),
-                          wire::field("mailbox", &RelayInfoDTO::mailbox)};
+        return std::tuple{wire::field("url", &RelayInfoDTO::url), wire::field("mailbox", &RelayInfoDTO::mailbox)};
     }
 };
 
@@ -65,8 +62,7 @@ struct AnywhereDTO : wire::Record<AnywhereDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::field("hosts", &AnywhereDTO::hosts),
-                          wire::field("tailscale", &AnywhereDTO::tailscale),
+        return std::tuple{wire::field("hosts", &AnywhereDTO::hosts), wire::field("tailscale", &AnywhereDTO::tailscale),
                           wire::field("relay", &AnywhereDTO::relay),
                           wire::field("awayScreen", &AnywhereDTO::awayScreen)};
     }

@@ -23,12 +23,12 @@
 
 #include <QAnyStringView>
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
-#include <QHashFunctions>
 #include <QString>
 
 #include <array>
@@ -113,11 +113,26 @@ struct Base64Text
 // integers exact). The coder reads them alike.
 namespace node {
 
-inline bool isNull(const json::ExactValue &v) { return std::holds_alternative<std::monostate>(v.value); }
-inline bool isString(const json::ExactValue &v) { return std::holds_alternative<QString>(v.value); }
-inline const QString &string(const json::ExactValue &v) { return std::get<QString>(v.value); }
-inline bool isBool(const json::ExactValue &v) { return std::holds_alternative<bool>(v.value); }
-inline bool boolean(const json::ExactValue &v) { return std::get<bool>(v.value); }
+inline bool isNull(const json::ExactValue &v)
+{
+    return std::holds_alternative<std::monostate>(v.value);
+}
+inline bool isString(const json::ExactValue &v)
+{
+    return std::holds_alternative<QString>(v.value);
+}
+inline const QString &string(const json::ExactValue &v)
+{
+    return std::get<QString>(v.value);
+}
+inline bool isBool(const json::ExactValue &v)
+{
+    return std::holds_alternative<bool>(v.value);
+}
+inline bool boolean(const json::ExactValue &v)
+{
+    return std::get<bool>(v.value);
+}
 inline bool isNumber(const json::ExactValue &v)
 {
     return std::holds_alternative<double>(v.value) || std::holds_alternative<qint64>(v.value);
@@ -132,45 +147,129 @@ inline std::optional<qint64> exactInteger(const json::ExactValue &v)
     const qint64 *whole = std::get_if<qint64>(&v.value);
     return whole ? std::optional<qint64>(*whole) : std::nullopt;
 }
-inline bool isArray(const json::ExactValue &v) { return std::holds_alternative<json::ExactValue::Array>(v.value); }
+inline bool isArray(const json::ExactValue &v)
+{
+    return std::holds_alternative<json::ExactValue::Array>(v.value);
+}
 inline const json::ExactValue::Array &array(const json::ExactValue &v)
 {
     return std::get<json::ExactValue::Array>(v.value);
 }
-inline bool isObject(const json::ExactValue &v) { return std::holds_alternative<json::ExactValue::Object>(v.value); }
+inline bool isObject(const json::ExactValue &v)
+{
+    return std::holds_alternative<json::ExactValue::Object>(v.value);
+}
 inline const json::ExactValue::Object &object(const json::ExactValue &v)
 {
     return std::get<json::ExactValue::Object>(v.value);
 }
-inline JSONValue toJSONValue(const json::ExactValue &v) { return v.toResult(); }
+inline JSONValue toJSONValue(const json::ExactValue &v)
+{
+    return v.toResult();
+}
 
-inline bool isNull(const QJsonValue &v) { return v.isNull(); }
-inline bool isNull(const JSONValue &v) { return v.isNull(); }
-inline bool isString(const QJsonValue &v) { return v.isString(); }
-inline bool isString(const JSONValue &v) { return v.kind() == JSONValue::Kind::String; }
-inline QString string(const QJsonValue &v) { return v.toString(); }
-inline const QString &string(const JSONValue &v) { return v.toString(); }
-inline bool isBool(const QJsonValue &v) { return v.isBool(); }
-inline bool isBool(const JSONValue &v) { return v.kind() == JSONValue::Kind::Bool; }
-inline bool boolean(const QJsonValue &v) { return v.toBool(); }
-inline bool boolean(const JSONValue &v) { return v.toBool(); }
-inline bool isNumber(const QJsonValue &v) { return v.isDouble(); }
-inline bool isNumber(const JSONValue &v) { return v.kind() == JSONValue::Kind::Number; }
-inline double number(const QJsonValue &v) { return v.toDouble(); }
-inline double number(const JSONValue &v) { return v.toNumber(); }
+inline bool isNull(const QJsonValue &v)
+{
+    return v.isNull();
+}
+inline bool isNull(const JSONValue &v)
+{
+    return v.isNull();
+}
+inline bool isString(const QJsonValue &v)
+{
+    return v.isString();
+}
+inline bool isString(const JSONValue &v)
+{
+    return v.kind() == JSONValue::Kind::String;
+}
+inline QString string(const QJsonValue &v)
+{
+    return v.toString();
+}
+inline const QString &string(const JSONValue &v)
+{
+    return v.toString();
+}
+inline bool isBool(const QJsonValue &v)
+{
+    return v.isBool();
+}
+inline bool isBool(const JSONValue &v)
+{
+    return v.kind() == JSONValue::Kind::Bool;
+}
+inline bool boolean(const QJsonValue &v)
+{
+    return v.toBool();
+}
+inline bool boolean(const JSONValue &v)
+{
+    return v.toBool();
+}
+inline bool isNumber(const QJsonValue &v)
+{
+    return v.isDouble();
+}
+inline bool isNumber(const JSONValue &v)
+{
+    return v.kind() == JSONValue::Kind::Number;
+}
+inline double number(const QJsonValue &v)
+{
+    return v.toDouble();
+}
+inline double number(const JSONValue &v)
+{
+    return v.toNumber();
+}
 // The exact value of an integer read from text; a result's numbers have none.
 std::optional<qint64> exactInteger(const QJsonValue &v);
-inline std::optional<qint64> exactInteger(const JSONValue &) { return std::nullopt; }
-inline bool isArray(const QJsonValue &v) { return v.isArray(); }
-inline bool isArray(const JSONValue &v) { return v.kind() == JSONValue::Kind::Array; }
-inline QJsonArray array(const QJsonValue &v) { return v.toArray(); }
-inline const JSONValue::Array &array(const JSONValue &v) { return v.toArray(); }
-inline bool isObject(const QJsonValue &v) { return v.isObject(); }
-inline bool isObject(const JSONValue &v) { return v.kind() == JSONValue::Kind::Object; }
-inline QJsonObject object(const QJsonValue &v) { return v.toObject(); }
-inline const JSONValue::Object &object(const JSONValue &v) { return v.toObject(); }
-inline JSONValue toJSONValue(const QJsonValue &v) { return JSONValue::fromQJson(v); }
-inline const JSONValue &toJSONValue(const JSONValue &v) { return v; }
+inline std::optional<qint64> exactInteger(const JSONValue &)
+{
+    return std::nullopt;
+}
+inline bool isArray(const QJsonValue &v)
+{
+    return v.isArray();
+}
+inline bool isArray(const JSONValue &v)
+{
+    return v.kind() == JSONValue::Kind::Array;
+}
+inline QJsonArray array(const QJsonValue &v)
+{
+    return v.toArray();
+}
+inline const JSONValue::Array &array(const JSONValue &v)
+{
+    return v.toArray();
+}
+inline bool isObject(const QJsonValue &v)
+{
+    return v.isObject();
+}
+inline bool isObject(const JSONValue &v)
+{
+    return v.kind() == JSONValue::Kind::Object;
+}
+inline QJsonObject object(const QJsonValue &v)
+{
+    return v.toObject();
+}
+inline const JSONValue::Object &object(const JSONValue &v)
+{
+    return v.toObject();
+}
+inline JSONValue toJSONValue(const QJsonValue &v)
+{
+    return JSONValue::fromQJson(v);
+}
+inline const JSONValue &toJSONValue(const JSONValue &v)
+{
+    return v;
+}
 
 // Calls `read` with the member `name` of `object`, or with nullptr when there is none.
 template<class F>
@@ -300,10 +399,7 @@ struct Coder<Base64Text>
         return {Coder<QString>::read(v, p)};
     }
     static QJsonValue write(const Base64Text &v) { return v.text; }
-    static bool equal(const Base64Text &a, const Base64Text &b)
-    {
-        return Coder<QString>::equal(a.text, b.text);
-    }
+    static bool equal(const Base64Text &a, const Base64Text &b) { return Coder<QString>::equal(a.text, b.text); }
     static size_t hash(const Base64Text &v, size_t seed) { return Coder<QString>::hash(v.text, seed); }
 };
 

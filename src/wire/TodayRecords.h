@@ -14,7 +14,7 @@ struct TaskDTO : wire::Record<TaskDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::identity("id", &TaskDTO::id),     wire::field("title", &TaskDTO::title),
+        return std::tuple{wire::identity("id", &TaskDTO::id),        wire::field("title", &TaskDTO::title),
                           wire::field("done", &TaskDTO::done),       wire::field("priority", &TaskDTO::priority),
                           wire::field("overdue", &TaskDTO::overdue), wire::field("due", &TaskDTO::due)};
     }
@@ -92,9 +92,9 @@ struct EventDTO : wire::Record<EventDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::identity("id", &EventDTO::id),        wire::field("title", &EventDTO::title),
-                          wire::field("start", &EventDTO::start),       wire::field("end", &EventDTO::end),
-                          wire::field("allDay", &EventDTO::allDay),     wire::field("calendar", &EventDTO::calendar),
+        return std::tuple{wire::identity("id", &EventDTO::id),         wire::field("title", &EventDTO::title),
+                          wire::field("start", &EventDTO::start),      wire::field("end", &EventDTO::end),
+                          wire::field("allDay", &EventDTO::allDay),    wire::field("calendar", &EventDTO::calendar),
                           wire::field("location", &EventDTO::location)};
     }
 };

@@ -38,9 +38,9 @@ struct TossOfferDTO : wire::Record<TossOfferDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::identity("id", &TossOfferDTO::id), wire::field("name", &TossOfferDTO::name),
-                          wire::field("kind", &TossOfferDTO::kind),   wire::field("size", &TossOfferDTO::size),
-                          wire::field("link", &TossOfferDTO::link),   wire::field("sha256", &TossOfferDTO::sha256)};
+        return std::tuple{wire::identity("id", &TossOfferDTO::id),  wire::field("name", &TossOfferDTO::name),
+                          wire::field("kind", &TossOfferDTO::kind), wire::field("size", &TossOfferDTO::size),
+                          wire::field("link", &TossOfferDTO::link), wire::field("sha256", &TossOfferDTO::sha256)};
     }
 };
 
@@ -53,8 +53,7 @@ struct TossInboxDTO : wire::Record<TossInboxDTO>
 
     static constexpr auto fields()
     {
-        return std::tuple{wire::field("offers", &TossInboxDTO::offers),
-                          wire::field("macName", &TossInboxDTO::macName),
+        return std::tuple{wire::field("offers", &TossInboxDTO::offers), wire::field("macName", &TossInboxDTO::macName),
                           wire::field("receiving", &TossInboxDTO::receiving)};
     }
 };

@@ -4,8 +4,8 @@
 #include "support/ClientFixture.h"
 #include "support/FakeAudioInput.h"
 #include "support/FakeAudioSession.h"
-#include "support/FakePermissions.h"
 #include "support/FakeCameraAccess.h"
+#include "support/FakePermissions.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"
 #include "support/LateSecretStore.h"
@@ -181,8 +181,8 @@ private slots:
         QCOMPARE(callsOf("pair.confirm"), 0);
         QQuickItem *page = testsupport::findItem(shownItem(window, "pairingScreen"), "pairingPage");
         QVERIFY(page);
-        QWheelEvent wheel(onPaste, window->mapToGlobal(onPaste), QPoint(), QPoint(0, -600), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(onPaste, window->mapToGlobal(onPaste), QPoint(), QPoint(0, -600), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(window, &wheel);
         QTest::qWait(100);
         QCOMPARE(page->property("contentY").toReal(), 0.0);

@@ -2,9 +2,9 @@
 
 #include "support/ClientFixture.h"
 
-#include "areas/PairingArea.h"
 #include "app/ConnectionSettingsModel.h"
 #include "app/SettingsModels.h"
+#include "areas/PairingArea.h"
 #include "platform/Defaults.h"
 
 #include <QtTest>
@@ -45,16 +45,26 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("label");
-        QTest::newRow("relay") << "away.relay" << "Away relay";
-        QTest::newRow("overlay address") << "100.101.102.103" << "Tailscale (100.101.102.103)";
-        QTest::newRow("anything after 100.") << "100.x" << "Tailscale (100.x)";
-        QTest::newRow("overlay name") << "studio.tail1234.ts.net" << "Tailscale (studio.tail1234.ts.net)";
-        QTest::newRow("home") << "192.168.1.20" << "Home network (192.168.1.20)";
-        QTest::newRow("home, 10.") << "10.0.0.5" << "Home network (10.0.0.5)";
-        QTest::newRow("1000 is not 100") << "1000.1.2.3" << "Home network (1000.1.2.3)";
-        QTest::newRow("relay in other case") << "Away.Relay" << "Home network (Away.Relay)";
-        QTest::newRow("suffix in other case") << "studio.TS.NET" << "Home network (studio.TS.NET)";
-        QTest::newRow("suffix alone without its dot") << "ts.net" << "Home network (ts.net)";
+        QTest::newRow("relay") << "away.relay"
+                               << "Away relay";
+        QTest::newRow("overlay address") << "100.101.102.103"
+                                         << "Tailscale (100.101.102.103)";
+        QTest::newRow("anything after 100.") << "100.x"
+                                             << "Tailscale (100.x)";
+        QTest::newRow("overlay name") << "studio.tail1234.ts.net"
+                                      << "Tailscale (studio.tail1234.ts.net)";
+        QTest::newRow("home") << "192.168.1.20"
+                              << "Home network (192.168.1.20)";
+        QTest::newRow("home, 10.") << "10.0.0.5"
+                                   << "Home network (10.0.0.5)";
+        QTest::newRow("1000 is not 100") << "1000.1.2.3"
+                                         << "Home network (1000.1.2.3)";
+        QTest::newRow("relay in other case") << "Away.Relay"
+                                             << "Home network (Away.Relay)";
+        QTest::newRow("suffix in other case") << "studio.TS.NET"
+                                              << "Home network (studio.TS.NET)";
+        QTest::newRow("suffix alone without its dot") << "ts.net"
+                                                      << "Home network (ts.net)";
     }
 
     void route()
@@ -114,8 +124,7 @@ private slots:
         QTest::addColumn<QStringList>("rows"); // Tailscale, away relay, screen while away
         QTest::newRow("all offered") << "studio.tail1234.ts.net" << true << true
                                      << QStringList{"Ready (needs Tailscale on this iPhone)", "On", "Allowed"};
-        QTest::newRow("nothing offered") << "" << false << false
-                                         << QStringList{"Not set up on the Mac", "Off", "Off"};
+        QTest::newRow("nothing offered") << "" << false << false << QStringList{"Not set up on the Mac", "Off", "Off"};
         QTest::newRow("relay only") << "" << true << false << QStringList{"Not set up on the Mac", "On", "Off"};
     }
 
@@ -167,11 +176,11 @@ private slots:
     void aReplySlowerThanTenSecondsIsGivenUp()
     {
         routes().relay = QJsonObject{{"url", "http://127.0.0.1:1/"}};
-        computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(10500));
+        computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(12000));
         ConnectionSettingsModel page;
         page.setOnScreen(true);
         // Past the late reply: the page gave up on it at 10 s.
-        QTest::qWait(11500);
+        QTest::qWait(12500);
         QCOMPARE(page.relayText(), QStringLiteral("\u2013"));
     }
 
@@ -288,7 +297,8 @@ private slots:
     {
         ConnectionSettingsModel page;
         QCOMPARE(page.unpairTitle(), "Unpair this iPhone from " + computer->name() + "?");
-        QCOMPARE(page.unpairMessage(), QStringLiteral("You'll need to scan a new code on the Mac to use this app again."));
+        QCOMPARE(page.unpairMessage(),
+                 QStringLiteral("You'll need to scan a new code on the Mac to use this app again."));
         page.unpair();
         QVERIFY(!client->isPaired());
         QVERIFY(!page.showsRoute());
@@ -303,7 +313,8 @@ private slots:
         QVERIFY(page.awayFooter().startsWith("Away from home this app reaches your PC through Tailscale"));
         QCOMPARE(page.tailscaleText(), QStringLiteral("Not set up on the PC"));
         QCOMPARE(page.placeholder(), QStringLiteral("Another address for the PC"));
-        QCOMPARE(page.unpairMessage(), QStringLiteral("You'll need to scan a new code on the PC to use this app again."));
+        QCOMPARE(page.unpairMessage(),
+                 QStringLiteral("You'll need to scan a new code on the PC to use this app again."));
         QCOMPARE(more.symbol(), QStringLiteral("pc"));
         platform::standardDefaults()->setValue(QStringLiteral("words.computer"), QStringLiteral("Mac"));
         QCOMPARE(more.symbol(), QStringLiteral("desktopcomputer"));

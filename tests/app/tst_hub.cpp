@@ -109,12 +109,18 @@ private slots:
         QTest::addColumn<QString>("page"); // empty: no page
         for (const QString &page : everyPage)
             QTest::newRow(qPrintable(page)) << page << page;
-        QTest::newRow("first letter upper") << "TapIn" << "";
-        QTest::newRow("all lower") << "tapin" << "";
-        QTest::newRow("blank inside") << "tap In" << "";
-        QTest::newRow("blank beside") << "deck " << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("folder name") << "control" << "";
+        QTest::newRow("first letter upper") << "TapIn"
+                                            << "";
+        QTest::newRow("all lower") << "tapin"
+                                   << "";
+        QTest::newRow("blank inside") << "tap In"
+                                      << "";
+        QTest::newRow("blank beside") << "deck "
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("folder name") << "control"
+                                     << "";
     }
 
     void rawValues()
@@ -138,22 +144,44 @@ private slots:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<uint>("color");
         const QString none;
-        QTest::newRow("deck, nothing stored") << none << "deck" << "Deck" << "Buttons for your Mac"
+        QTest::newRow("deck, nothing stored") << none << "deck"
+                                              << "Deck"
+                                              << "Buttons for your Mac"
                                               << "square.grid.3x3.fill" << 0x7B4FD6u;
-        QTest::newRow("deck, PC") << "PC" << "deck" << "Deck" << "Buttons for your PC" << "square.grid.3x3.fill"
-                                  << 0x7B4FD6u;
+        QTest::newRow("deck, PC") << "PC"
+                                  << "deck"
+                                  << "Deck"
+                                  << "Buttons for your PC"
+                                  << "square.grid.3x3.fill" << 0x7B4FD6u;
         // An empty stored word is used as it is, trailing blank and all.
-        QTest::newRow("deck, empty word") << "" << "deck" << "Deck" << "Buttons for your " << "square.grid.3x3.fill"
-                                          << 0x7B4FD6u;
-        QTest::newRow("toss, PC") << "PC" << "toss" << "Toss" << "Send to your PC" << "paperplane.fill" << 0xE8830Cu;
-        QTest::newRow("shortcuts, nothing stored") << none << "shortcuts" << "Shortcuts" << "Run on the Mac"
+        QTest::newRow("deck, empty word") << ""
+                                          << "deck"
+                                          << "Deck"
+                                          << "Buttons for your "
+                                          << "square.grid.3x3.fill" << 0x7B4FD6u;
+        QTest::newRow("toss, PC") << "PC"
+                                  << "toss"
+                                  << "Toss"
+                                  << "Send to your PC"
+                                  << "paperplane.fill" << 0xE8830Cu;
+        QTest::newRow("shortcuts, nothing stored") << none << "shortcuts"
+                                                   << "Shortcuts"
+                                                   << "Run on the Mac"
                                                    << "square.stack.3d.up.fill" << 0x9B5DE5u;
-        QTest::newRow("shortcuts, PC") << "PC" << "shortcuts" << "Shortcuts" << "Run on the PC"
+        QTest::newRow("shortcuts, PC") << "PC"
+                                       << "shortcuts"
+                                       << "Shortcuts"
+                                       << "Run on the PC"
                                        << "square.stack.3d.up.fill" << 0x9B5DE5u;
-        QTest::newRow("tapIn keeps its title") << "PC" << "tapIn" << "Red Av" << "Home or away"
+        QTest::newRow("tapIn keeps its title") << "PC"
+                                               << "tapIn"
+                                               << "Red Av"
+                                               << "Home or away"
                                                << "sensor.tag.radiowaves.forward.fill" << 0x4A4F5Au;
-        QTest::newRow("googleHome") << none << "googleHome" << "Google Home" << "Lights, TV and more" << "homekit"
-                                    << 0x1A8F5Cu;
+        QTest::newRow("googleHome") << none << "googleHome"
+                                    << "Google Home"
+                                    << "Lights, TV and more"
+                                    << "homekit" << 0x1A8F5Cu;
     }
 
     void info()
@@ -193,12 +221,14 @@ private slots:
         QTest::newRow("other letter case") << "Sound,deck" << none << startingWith({"deck"}) << QStringList();
         QTest::newRow("blank beside a name") << "sound ,deck" << none << startingWith({"deck"}) << QStringList();
         QTest::newRow("empty pieces") << ",,deck," << none << everyPage << QStringList();
-        QTest::newRow("empty text") << "" << "" << everyPage << QStringList();
+        QTest::newRow("empty text") << ""
+                                    << "" << everyPage << QStringList();
         QTest::newRow("a page twice") << "printer,deck,printer" << none
-                                      << QStringList{"printer", "deck", "printer"} + startingWith({"printer", "deck"}).mid(2)
+                                      << QStringList{"printer", "deck", "printer"}
+                + startingWith({"printer", "deck"}).mid(2)
                                       << QStringList();
-        QTest::newRow("hidden twice, unknown piece") << none << "printer,,nothing,printer,Deck" << everyPage
-                                                     << QStringList{"printer"};
+        QTest::newRow("hidden twice, unknown piece")
+            << none << "printer,,nothing,printer,Deck" << everyPage << QStringList{"printer"};
         QTest::newRow("hidden pages") << none << "sound,deck" << everyPage << QStringList{"deck", "sound"};
     }
 
@@ -230,10 +260,10 @@ private slots:
         QTest::addColumn<QList<int>>("positions");
         QTest::addColumn<int>("destination");
         QTest::addColumn<QStringList>("expected"); // empty: nothing moved and nothing stored
-        QTest::newRow("first to the end") << QList<int>{0} << 12
-                                          << QStringList{"toss", "wingman", "translate", "parcels", "weather",
-                                                         "trackpad", "printer", "shortcuts", "sound", "tapIn",
-                                                         "googleHome", "deck"};
+        QTest::newRow("first to the end")
+            << QList<int>{0} << 12
+            << QStringList{"toss",    "wingman",   "translate", "parcels", "weather",    "trackpad",
+                           "printer", "shortcuts", "sound",     "tapIn",   "googleHome", "deck"};
         // Down by one: it lands before the page that stood two places on.
         QTest::newRow("down past one") << QList<int>{0} << 2 << startingWith({"toss", "deck"});
         QTest::newRow("onto itself") << QList<int>{3} << 3 << everyPage;
@@ -241,14 +271,14 @@ private slots:
         QTest::newRow("sound before deck") << QList<int>{9} << 0 << startingWith({"sound"});
         QTest::newRow("several up, keeping their order")
             << QList<int>{10, 2, 9} << 1
-            << QStringList{"deck", "wingman", "sound", "tapIn", "toss", "translate", "parcels", "weather",
-                           "trackpad", "printer", "shortcuts", "googleHome"};
-        QTest::newRow("several down")
-            << QList<int>{0, 2} << 5
-            << QStringList{"toss", "translate", "parcels", "deck", "wingman", "weather", "trackpad", "printer",
-                           "shortcuts", "sound", "tapIn", "googleHome"};
-        QTest::newRow("positions outside the order are ignored") << QList<int>{-1, 0, 12, 40} << 2
-                                                                 << startingWith({"toss", "deck"});
+            << QStringList{"deck",    "wingman", "sound",    "tapIn",   "toss",      "translate",
+                           "parcels", "weather", "trackpad", "printer", "shortcuts", "googleHome"};
+        QTest::newRow("several down") << QList<int>{0, 2} << 5
+                                      << QStringList{"toss",      "translate", "parcels",  "deck",
+                                                     "wingman",   "weather",   "trackpad", "printer",
+                                                     "shortcuts", "sound",     "tapIn",    "googleHome"};
+        QTest::newRow("positions outside the order are ignored")
+            << QList<int>{-1, 0, 12, 40} << 2 << startingWith({"toss", "deck"});
         QTest::newRow("destination beyond the end") << QList<int>{0} << 13 << QStringList();
         QTest::newRow("destination before the start") << QList<int>{0} << -1 << QStringList();
     }
@@ -331,9 +361,12 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("pages");
         QTest::addColumn<QString>("buttons");
-        QTest::newRow("none") << 0 << "0 pages" << "0 buttons";
-        QTest::newRow("one") << 1 << "1 page" << "1 button";
-        QTest::newRow("five") << 5 << "5 pages" << "5 buttons";
+        QTest::newRow("none") << 0 << "0 pages"
+                              << "0 buttons";
+        QTest::newRow("one") << 1 << "1 page"
+                             << "1 button";
+        QTest::newRow("five") << 5 << "5 pages"
+                              << "5 buttons";
     }
 
     void counts()
@@ -361,15 +394,14 @@ private slots:
             << "sound,deck" << QString() << folders
             << QStringList{control[3], control[0], control[1], control[2], control[4]} << "5 pages";
         // Past pages of other folders only: nothing changes.
-        QTest::newRow("deck past other folders") << "toss,wingman,translate,deck" << QString() << folders << control
-                                                 << "5 pages";
-        QTest::newRow("one control page shown") << QString() << "deck,trackpad,shortcuts,tapIn" << folders
-                                                << QStringList{control[3]} << "1 page";
-        QTest::newRow("a folder all hidden") << QString() << "googleHome,printer"
-                                             << QStringList{"Control the Mac", "Out & About", "Talk & Share"}
-                                             << control << "5 pages";
-        QTest::newRow("everything hidden") << QString() << everyPage.join(',') << QStringList() << QStringList()
-                                           << "";
+        QTest::newRow("deck past other folders")
+            << "toss,wingman,translate,deck" << QString() << folders << control << "5 pages";
+        QTest::newRow("one control page shown")
+            << QString() << "deck,trackpad,shortcuts,tapIn" << folders << QStringList{control[3]} << "1 page";
+        QTest::newRow("a folder all hidden")
+            << QString() << "googleHome,printer" << QStringList{"Control the Mac", "Out & About", "Talk & Share"}
+            << control << "5 pages";
+        QTest::newRow("everything hidden") << QString() << everyPage.join(',') << QStringList() << QStringList() << "";
     }
 
     void grid()

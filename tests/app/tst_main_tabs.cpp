@@ -52,16 +52,17 @@ private slots:
                               "ellipsis.circle.fill"};
         const QStringList pc{"sun.horizon.fill", "circle.hexagongrid.circle.fill", "pc", "music.note",
                              "ellipsis.circle.fill"};
-        QTest::newRow("nothing stored") << none << none << QStringList{"Today", "Quill", "Mac", "Music", "More"}
-                                        << mac;
+        QTest::newRow("nothing stored") << none << none << QStringList{"Today", "Quill", "Mac", "Music", "More"} << mac;
         QTest::newRow("Mac") << "Mac" << none << QStringList{"Today", "Quill", "Mac", "Music", "More"} << mac;
         QTest::newRow("PC") << "PC" << none << QStringList{"Today", "Halden", "PC", "Music", "More"} << pc;
-        QTest::newRow("PC, empty name") << "PC" << "" << QStringList{"Today", "Halden", "PC", "Music", "More"} << pc;
-        QTest::newRow("named assistant") << "Mac" << "Wren" << QStringList{"Today", "Wren", "Mac", "Music", "More"}
-                                         << mac;
+        QTest::newRow("PC, empty name") << "PC"
+                                        << "" << QStringList{"Today", "Halden", "PC", "Music", "More"} << pc;
+        QTest::newRow("named assistant") << "Mac"
+                                         << "Wren" << QStringList{"Today", "Wren", "Mac", "Music", "More"} << mac;
         // Shown exactly as stored.
-        QTest::newRow("markup in the name") << "PC" << "<b>Ada</b>"
-                                            << QStringList{"Today", "<b>Ada</b>", "PC", "Music", "More"} << pc;
+        QTest::newRow("markup in the name")
+            << "PC"
+            << "<b>Ada</b>" << QStringList{"Today", "<b>Ada</b>", "PC", "Music", "More"} << pc;
     }
 
     void namesAndSymbols()

@@ -16,7 +16,6 @@ using Status = platform::CameraAccess::Status;
 
 namespace {
 
-
 // Receives the addresses the program opens with the system.
 class OpenedUrls : public QObject
 {
@@ -72,8 +71,7 @@ private slots:
         QTest::addColumn<QString>("problem");
 
         const QString none;
-        QTest::newRow("no camera") << false << Status::Authorized << -1 << false << false
-                                   << PairingModel::noCamera;
+        QTest::newRow("no camera") << false << Status::Authorized << -1 << false << false << PairingModel::noCamera;
         QTest::newRow("allowed") << true << Status::Authorized << -1 << true << false << none;
         QTest::newRow("denied") << true << Status::Denied << -1 << false << true << none;
         QTest::newRow("restricted") << true << Status::Restricted << -1 << false << true << none;
@@ -222,8 +220,7 @@ private slots:
         model.startScanning();
         QVERIFY(model.showScanner());
         bool pairingWhenClosed = true;
-        connect(&model, &PairingModel::showScannerChanged, this,
-                [&] { pairingWhenClosed = model.isPairing(); });
+        connect(&model, &PairingModel::showScannerChanged, this, [&] { pairingWhenClosed = model.isPairing(); });
         model.scanned(computer->pairingCode());
         QVERIFY(!model.showScanner());
         QVERIFY(!pairingWhenClosed);

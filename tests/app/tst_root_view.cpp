@@ -241,8 +241,7 @@ private slots:
     {
         QTest::addColumn<Phase>("start");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("active") << Phase::Active
-                                << QStringList{"route", "camera.foreground(true)", "health.syncIfDue"};
+        QTest::newRow("active") << Phase::Active << QStringList{"route", "camera.foreground(true)", "health.syncIfDue"};
         QTest::newRow("not yet active") << Phase::Background
                                         << QStringList{"route", "camera.foreground(false)", "health.syncIfDue"};
         QTest::newRow("inactive") << Phase::Inactive
@@ -377,26 +376,25 @@ private slots:
 
         const QStringList activeNoFix{"camera.foreground(true)", "route", "health.syncIfDue"};
         const QStringList activeFix{"camera.foreground(true)", "route", "locator.requestLocation", "health.syncIfDue"};
-        QTest::newRow("active, location off") << true << Phase::Active << false << Authorization::AuthorizedAlways
-                                              << activeNoFix;
-        QTest::newRow("active, location always") << true << Phase::Active << true << Authorization::AuthorizedAlways
-                                                 << activeFix;
+        QTest::newRow("active, location off")
+            << true << Phase::Active << false << Authorization::AuthorizedAlways << activeNoFix;
+        QTest::newRow("active, location always")
+            << true << Phase::Active << true << Authorization::AuthorizedAlways << activeFix;
         QTest::newRow("active, location when in use")
             << true << Phase::Active << true << Authorization::AuthorizedWhenInUse << activeFix;
         QTest::newRow("active, location not determined")
             << true << Phase::Active << true << Authorization::NotDetermined << activeNoFix;
-        QTest::newRow("active, location denied") << true << Phase::Active << true << Authorization::Denied
-                                                 << activeNoFix;
-        QTest::newRow("active, location restricted") << true << Phase::Active << true << Authorization::Restricted
-                                                     << activeNoFix;
+        QTest::newRow("active, location denied")
+            << true << Phase::Active << true << Authorization::Denied << activeNoFix;
+        QTest::newRow("active, location restricted")
+            << true << Phase::Active << true << Authorization::Restricted << activeNoFix;
         QTest::newRow("background") << true << Phase::Background << true << Authorization::AuthorizedAlways
                                     << QStringList{"camera.foreground(false)"};
         QTest::newRow("inactive") << true << Phase::Inactive << true << Authorization::AuthorizedAlways
                                   << QStringList{"camera.foreground(false)"};
         QTest::newRow("active, not paired") << false << Phase::Active << true << Authorization::AuthorizedAlways
                                             << QStringList{"camera.foreground(false)"};
-        QTest::newRow("background, not paired") << false << Phase::Background << true
-                                                << Authorization::AuthorizedAlways
+        QTest::newRow("background, not paired") << false << Phase::Background << true << Authorization::AuthorizedAlways
                                                 << QStringList{"camera.foreground(false)"};
     }
 

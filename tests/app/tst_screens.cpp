@@ -1,7 +1,7 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
-#include "support/FakeIdleInhibitor.h"
 #include "support/FakeAudioInput.h"
+#include "support/FakeIdleInhibitor.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"

@@ -86,8 +86,8 @@ private slots:
                                         << "desktopcomputer";
         QTest::newRow("PC") << "PC" << none << QStringList{"General", "Halden", "PC", "Pages", "Data", "Updates"}
                             << "pc";
-        QTest::newRow("named") << "PC" << "Wren" << QStringList{"General", "Wren", "PC", "Pages", "Data", "Updates"}
-                               << "pc";
+        QTest::newRow("named") << "PC"
+                               << "Wren" << QStringList{"General", "Wren", "PC", "Pages", "Data", "Updates"} << "pc";
         QTest::newRow("another word") << "Linux" << none
                                       << QStringList{"General", "Quill", "Linux", "Pages", "Data", "Updates"}
                                       << "desktopcomputer";
@@ -136,9 +136,15 @@ private slots:
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("nextBackground");
         QTest::addColumn<QString>("nextAccent");
-        QTest::newRow("on from white and red") << "white" << "red" << true << "quill" << "cyan";
-        QTest::newRow("off keeps the accent") << "quill" << "cyan" << false << "system" << "cyan";
-        QTest::newRow("off keeps another accent") << "quill" << "red" << false << "system" << "red";
+        QTest::newRow("on from white and red") << "white"
+                                               << "red" << true << "quill"
+                                               << "cyan";
+        QTest::newRow("off keeps the accent") << "quill"
+                                              << "cyan" << false << "system"
+                                              << "cyan";
+        QTest::newRow("off keeps another accent") << "quill"
+                                                  << "red" << false << "system"
+                                                  << "red";
     }
 
     void quillLook()
@@ -196,19 +202,20 @@ private slots:
                            "The dark, glowing look of full-screen Quill on the Mac.",
                            "Quill reads answers out loud on this iPhone.", "Quill",
                            "Change the name, personality and voice on the Mac, in Settings, Quill."};
-        QTest::newRow("PC")
-            << "PC" << none
-            << QStringList{"Used for the greeting on Today. Leave it empty to use the name from the PC.",
-                           "The dark, glowing look of full-screen Quill on the PC.",
-                           "Halden reads answers out loud on this iPhone.", "Halden",
-                           "Change the name, personality and voice on the PC, in Settings, Halden."};
+        QTest::newRow("PC") << "PC" << none
+                            << QStringList{
+                                   "Used for the greeting on Today. Leave it empty to use the name from the PC.",
+                                   "The dark, glowing look of full-screen Quill on the PC.",
+                                   "Halden reads answers out loud on this iPhone.", "Halden",
+                                   "Change the name, personality and voice on the PC, in Settings, Halden."};
         // The look keeps its fixed name whatever the assistant is called.
-        QTest::newRow("named")
-            << "Mac" << "Wren"
-            << QStringList{"Used for the greeting on Today. Leave it empty to use the name from the Mac.",
-                           "The dark, glowing look of full-screen Quill on the Mac.",
-                           "Wren reads answers out loud on this iPhone.", "Wren",
-                           "Change the name, personality and voice on the Mac, in Settings, Wren."};
+        QTest::newRow("named") << "Mac"
+                               << "Wren"
+                               << QStringList{
+                                      "Used for the greeting on Today. Leave it empty to use the name from the Mac.",
+                                      "The dark, glowing look of full-screen Quill on the Mac.",
+                                      "Wren reads answers out loud on this iPhone.", "Wren",
+                                      "Change the name, personality and voice on the Mac, in Settings, Wren."};
     }
 
     void texts()
@@ -280,9 +287,12 @@ private slots:
         QTest::addColumn<QVariant>("build");
         QTest::addColumn<QString>("shownVersion");
         QTest::addColumn<QString>("shownBuild");
-        QTest::newRow("both texts") << QVariant("2.3") << QVariant("41") << "2.3" << "41";
-        QTest::newRow("no version") << QVariant() << QVariant("41") << "\u2013" << "41";
-        QTest::newRow("a build that is no text") << QVariant("2.3") << QVariant(41) << "2.3" << "\u2013";
+        QTest::newRow("both texts") << QVariant("2.3") << QVariant("41") << "2.3"
+                                    << "41";
+        QTest::newRow("no version") << QVariant() << QVariant("41") << "\u2013"
+                                    << "41";
+        QTest::newRow("a build that is no text") << QVariant("2.3") << QVariant(41) << "2.3"
+                                                 << "\u2013";
     }
 
     void versions()

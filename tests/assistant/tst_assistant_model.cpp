@@ -84,10 +84,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sent");      // empty: nothing sent
         QTest::addColumn<QString>("draftAfter");
-        QTest::newRow("the field, with spaces") << " hello  " << " hello  " << "hello" << "";
-        QTest::newRow("only spaces and breaks") << " \n " << " \n " << "" << " \n ";
-        QTest::newRow("dictated, field differs") << "typed" << "spoken words" << "spoken words" << "typed";
-        QTest::newRow("dictated, same once trimmed") << "same " << "\nsame" << "same" << "";
+        QTest::newRow("the field, with spaces") << " hello  "
+                                                << " hello  "
+                                                << "hello"
+                                                << "";
+        QTest::newRow("only spaces and breaks") << " \n "
+                                                << " \n "
+                                                << ""
+                                                << " \n ";
+        QTest::newRow("dictated, field differs") << "typed"
+                                                 << "spoken words"
+                                                 << "spoken words"
+                                                 << "typed";
+        QTest::newRow("dictated, same once trimmed") << "same "
+                                                     << "\nsame"
+                                                     << "same"
+                                                     << "";
     }
 
     void sendingTrimsAndEmptiesTheMatchingDraft()
@@ -249,15 +261,21 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         const QString mac = "On your Mac, open Kestrel, go to Home, and add a Claude API key on the Quill card.";
-        QTest::newRow("no key, Mac") << false << false << "" << "Quill needs a key" << mac;
-        QTest::newRow("no key, lines") << false << true << "Mac" << "Quill needs a key" << mac;
-        QTest::newRow("no key, PC") << false << false << "PC"
-                                    << "Halden needs a key"
-                                    << "On your PC, open Kestrel, go to Settings, and add an Anthropic API key under Halden.";
-        QTest::newRow("empty") << true << false << "PC" << "Ask Halden anything"
+        QTest::newRow("no key, Mac") << false << false << ""
+                                     << "Quill needs a key" << mac;
+        QTest::newRow("no key, lines") << false << true << "Mac"
+                                       << "Quill needs a key" << mac;
+        QTest::newRow("no key, PC")
+            << false << false << "PC"
+            << "Halden needs a key"
+            << "On your PC, open Kestrel, go to Settings, and add an Anthropic API key under Halden.";
+        QTest::newRow("empty") << true << false << "PC"
+                               << "Ask Halden anything"
                                << "Your day, your mail, your music, or something to do on the PC. Type below, or hold "
                                   "the microphone and talk.";
-        QTest::newRow("lines") << true << true << "" << "" << "";
+        QTest::newRow("lines") << true << true << ""
+                               << ""
+                               << "";
     }
 
     void hints()

@@ -81,7 +81,8 @@ private:
             QVERIFY(permissions->answerSpeech(true));
             QVERIFY(permissions->answerMicrophone(true));
         } else if (word == "speech" || word == "mic") {
-            QVERIFY(word == "speech" ? permissions->answerSpeech(rest == "yes") : permissions->answerMicrophone(rest == "yes"));
+            QVERIFY(word == "speech" ? permissions->answerSpeech(rest == "yes")
+                                     : permissions->answerMicrophone(rest == "yes"));
         } else if (word == "hear") {
             recognizer().recognitions.last()->hear(rest);
         } else if (word == "old") {
@@ -132,8 +133,8 @@ private slots:
         const QString permission = Dictation::permissionProblem;
 
         QTest::newRow("hold, speak, let go")
-            << "" << L{"press", "grant", "hear: Hello there ", "release"} << L{} << L{"Hello there"} << ""
-            << false << " Hello there " << 1 << both << recorded;
+            << "" << L{"press", "grant", "hear: Hello there ", "release"} << L{} << L{"Hello there"} << "" << false
+            << " Hello there " << 1 << both << recorded;
         QTest::newRow("a second press changes nothing")
             << "" << L{"press", "press", "grant"} << L{} << L{} << "" << true << "" << 1 << both << listening;
         QTest::newRow("let go before permission")
@@ -146,13 +147,14 @@ private slots:
             << "" << L{"press", "release", "press", "grant", "grant"} << L{} << L{""} << "" << true << "" << 1
             << L{"speech", "speech", "microphone", "microphone"} << listening;
         QTest::newRow("cancelled in the wait")
-            << "" << L{"press", "grant", "hear:almost", "release"} << L{"cancel"} << L{""} << "" << false << ""
-            << 1 << both << L{"use:recording", "activate", "deactivate"};
+            << "" << L{"press", "grant", "hear:almost", "release"} << L{"cancel"} << L{""} << "" << false << "" << 1
+            << both << L{"use:recording", "activate", "deactivate"};
         QTest::newRow("a result in the wait is kept")
-            << "" << L{"press", "grant", "hear:hello", "release"} << L{"hear:hello there"} << L{"hello there"}
-            << "" << false << "hello there" << 1 << both << recorded;
+            << "" << L{"press", "grant", "hear:hello", "release"} << L{"hear:hello there"} << L{"hello there"} << ""
+            << false << "hello there" << 1 << both << recorded;
         QTest::newRow("an old request's result is dropped")
-            << "" << L{"press", "grant", "hear:first", "release", "press", "grant", "hear:second", "old:stale", "release"}
+            << ""
+            << L{"press", "grant", "hear:first", "release", "press", "grant", "hear:second", "old:stale", "release"}
             << L{} << L{"first", "second"} << "" << false << "second" << 2
             << L{"speech", "microphone", "speech", "microphone"} << recorded + recorded;
         QTest::newRow("a result after the end is dropped")
@@ -161,18 +163,15 @@ private slots:
         QTest::newRow("a second release in the wait")
             << "" << L{"press", "grant", "hear:once", "release"} << L{"release"} << L{"", "once"} << "" << false
             << "once" << 1 << both << recorded;
-        QTest::newRow("only spaces")
-            << "" << L{"press", "grant", "hear: \n ", "release"} << L{} << L{""} << "" << false << " \n " << 1
-            << both << recorded;
-        QTest::newRow("no recogniser")
-            << "no recogniser" << L{"press", "grant"} << L{} << L{} << Dictation::unavailableProblem << false << ""
-            << 0 << both << L{};
+        QTest::newRow("only spaces") << "" << L{"press", "grant", "hear: \n ", "release"} << L{} << L{""} << "" << false
+                                     << " \n " << 1 << both << recorded;
+        QTest::newRow("no recogniser") << "no recogniser" << L{"press", "grant"} << L{} << L{}
+                                       << Dictation::unavailableProblem << false << "" << 0 << both << L{};
         QTest::newRow("recogniser not available now")
-            << "unavailable" << L{"press", "grant"} << L{} << L{} << Dictation::unavailableProblem << false << ""
-            << 0 << both << L{};
-        QTest::newRow("no microphone")
-            << "no microphone" << L{"press", "grant"} << L{} << L{} << Dictation::noMicrophoneProblem << false << ""
-            << 0 << both << listening;
+            << "unavailable" << L{"press", "grant"} << L{} << L{} << Dictation::unavailableProblem << false << "" << 0
+            << both << L{};
+        QTest::newRow("no microphone") << "no microphone" << L{"press", "grant"} << L{} << L{}
+                                       << Dictation::noMicrophoneProblem << false << "" << 0 << both << listening;
         QTest::newRow("the session refuses")
             << "session fails" << L{"press", "grant"} << L{} << L{} << Dictation::startProblem + "The session is busy."
             << false << "" << 0 << both << L{"use:recording", "deactivate"};

@@ -92,12 +92,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("spoken"); // empty: nothing
 
-        QTest::newRow("bold") << "A **bold** move" << "A bold move";
-        QTest::newRow("heading") << "# Today\nThree tasks" << "Today\nThree tasks";
-        QTest::newRow("sign inside a word") << "C# and F#m" << "C and Fm";
-        QTest::newRow("inside left alone") << "\t Two  spaces,\ttab * ok \n" << "Two  spaces,\ttab  ok";
-        QTest::newRow("only signs and space") << " *#* \n ## \r\n" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("bold") << "A **bold** move"
+                              << "A bold move";
+        QTest::newRow("heading") << "# Today\nThree tasks"
+                                 << "Today\nThree tasks";
+        QTest::newRow("sign inside a word") << "C# and F#m"
+                                            << "C and Fm";
+        QTest::newRow("inside left alone") << "\t Two  spaces,\ttab * ok \n"
+                                           << "Two  spaces,\ttab  ok";
+        QTest::newRow("only signs and space") << " *#* \n ## \r\n"
+                                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     // Both voices get the same cleaned text; a text that cleans to nothing speaks nothing and
@@ -168,7 +174,8 @@ private slots:
         else if (answer == "line breaks")
             computer->answer("voice.speak", Outcome::success(speech(withLineBreaks(audio))));
         else if (answer == "not audio")
-            computer->answer("voice.speak", Outcome::success(speech((FakeSoundPlayer::notAudio + " at all").toBase64())));
+            computer->answer("voice.speak",
+                             Outcome::success(speech((FakeSoundPlayer::notAudio + " at all").toBase64())));
         else if (answer == "refused")
             computer->answer("voice.speak", Outcome::refusal(QStringLiteral("No voice here.")));
         else if (answer == "no format")

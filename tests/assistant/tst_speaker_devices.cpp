@@ -30,8 +30,9 @@ private:
 
     void answerWith(const QByteArray &file)
     {
-        computer->answer("voice.speak", Outcome::success(QJsonObject{
-            {"audio", QString::fromLatin1(file.toBase64())}, {"format", "wav"}}));
+        computer->answer("voice.speak",
+                         Outcome::success(
+                             QJsonObject{{"audio", QString::fromLatin1(file.toBase64())}, {"format", "wav"}}));
     }
 
 private slots:
@@ -43,8 +44,9 @@ private slots:
         microphone->installTap(1024, [this, format](const QAudioBuffer &buffer) {
             ++heardBuffers;
             for (int i = 0; i < buffer.sampleCount(); ++i)
-                loudest = std::max(loudest, std::abs(format.normalizedSampleValue(
-                                                buffer.constData<char>() + i * format.bytesPerSample())));
+                loudest = std::max(loudest,
+                                   std::abs(format.normalizedSampleValue(buffer.constData<char>()
+                                                                         + i * format.bytesPerSample())));
         });
         QCOMPARE(microphone->start(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(heardBuffers > 0, 10000);

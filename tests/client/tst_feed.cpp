@@ -114,7 +114,10 @@ private slots:
         QVERIFY(!ran);
         testsupport::await(feed.refresh());
         QSignalSpy values(&feed, &FeedBase::valueChanged);
-        feed.adjust([](TodayDTO &today) { today.tasks.append(today.tasks.first()); today.tasks.removeLast(); });
+        feed.adjust([](TodayDTO &today) {
+            today.tasks.append(today.tasks.first());
+            today.tasks.removeLast();
+        });
         QCOMPARE(values.count(), 0);
     }
 

@@ -54,10 +54,12 @@ class Journal : public QObject
 public:
     explicit Journal(QAbstractItemModel &model)
     {
-        connect(&model, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex &, int first, int last) { note(QStringLiteral("insert %1-%2").arg(first).arg(last)); });
-        connect(&model, &QAbstractItemModel::rowsRemoved, this,
-                [this](const QModelIndex &, int first, int last) { note(QStringLiteral("remove %1-%2").arg(first).arg(last)); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            note(QStringLiteral("insert %1-%2").arg(first).arg(last));
+        });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+            note(QStringLiteral("remove %1-%2").arg(first).arg(last));
+        });
         connect(&model, &QAbstractItemModel::rowsMoved, this,
                 [this](const QModelIndex &, int first, int, const QModelIndex &, int to) {
                     note(QStringLiteral("move %1->%2").arg(first).arg(to));
@@ -112,25 +114,38 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("identical") << "a b c" << "a b c" << QStringList();
-        QTest::newRow("empty stays empty") << "" << "" << QStringList();
-        QTest::newRow("one row changed") << "a b c" << "a b=B c" << QStringList{"change 1-1 title"};
-        QTest::newRow("inserted between") << "a c" << "a b c" << QStringList{"insert 1-1"};
-        QTest::newRow("a run appended") << "a" << "a b c" << QStringList{"insert 1-2"};
-        QTest::newRow("removed") << "a b c" << "a c" << QStringList{"remove 1-1"};
-        QTest::newRow("removed apart, from the end") << "a b c d e" << "b d"
-                                                     << QStringList{"remove 4-4", "remove 2-2", "remove 0-0"};
-        QTest::newRow("first to last") << "a b c d" << "b c d a" << QStringList{"move 0->4"};
-        QTest::newRow("last to first") << "a b c d" << "d a b c" << QStringList{"move 3->0"};
-        QTest::newRow("swapped") << "a b" << "b a" << QStringList{"move 0->2"};
-        QTest::newRow("moved and changed") << "a b c" << "c=C a b" << QStringList{"move 2->0", "change 0-0 title"};
-        QTest::newRow("everything replaced") << "a b" << "c d" << QStringList{"remove 0-1", "insert 0-1"};
-        QTest::newRow("removed, moved, inserted")
-            << "a b c d" << "d x a c" << QStringList{"remove 1-1", "move 2->0", "insert 1-1"};
-        QTest::newRow("a repeated identity stays") << "" << "a a=A2 b" << QStringList{"insert 0-2"};
-        QTest::newRow("the repeat goes") << "a a=A2 b" << "a b" << QStringList{"remove 1-1"};
-        QTest::newRow("the first of two goes") << "a=A1 a=A2" << "a=A2"
-                                               << QStringList{"remove 1-1", "change 0-0 title"};
+        QTest::newRow("identical") << "a b c"
+                                   << "a b c" << QStringList();
+        QTest::newRow("empty stays empty") << ""
+                                           << "" << QStringList();
+        QTest::newRow("one row changed") << "a b c"
+                                         << "a b=B c" << QStringList{"change 1-1 title"};
+        QTest::newRow("inserted between") << "a c"
+                                          << "a b c" << QStringList{"insert 1-1"};
+        QTest::newRow("a run appended") << "a"
+                                        << "a b c" << QStringList{"insert 1-2"};
+        QTest::newRow("removed") << "a b c"
+                                 << "a c" << QStringList{"remove 1-1"};
+        QTest::newRow("removed apart, from the end") << "a b c d e"
+                                                     << "b d" << QStringList{"remove 4-4", "remove 2-2", "remove 0-0"};
+        QTest::newRow("first to last") << "a b c d"
+                                       << "b c d a" << QStringList{"move 0->4"};
+        QTest::newRow("last to first") << "a b c d"
+                                       << "d a b c" << QStringList{"move 3->0"};
+        QTest::newRow("swapped") << "a b"
+                                 << "b a" << QStringList{"move 0->2"};
+        QTest::newRow("moved and changed") << "a b c"
+                                           << "c=C a b" << QStringList{"move 2->0", "change 0-0 title"};
+        QTest::newRow("everything replaced") << "a b"
+                                             << "c d" << QStringList{"remove 0-1", "insert 0-1"};
+        QTest::newRow("removed, moved, inserted") << "a b c d"
+                                                  << "d x a c" << QStringList{"remove 1-1", "move 2->0", "insert 1-1"};
+        QTest::newRow("a repeated identity stays") << ""
+                                                   << "a a=A2 b" << QStringList{"insert 0-2"};
+        QTest::newRow("the repeat goes") << "a a=A2 b"
+                                         << "a b" << QStringList{"remove 1-1"};
+        QTest::newRow("the first of two goes") << "a=A1 a=A2"
+                                               << "a=A2" << QStringList{"remove 1-1", "change 0-0 title"};
     }
 
     void aNewListBecomesRowSignals()

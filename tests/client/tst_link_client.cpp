@@ -1,5 +1,5 @@
-#include "areas/PairingArea.h"
 #include "PairingFailures.h"
+#include "areas/PairingArea.h"
 #include "support/ClientFixture.h"
 #include "support/LateSecretStore.h"
 #include "support/TestSupport.h"

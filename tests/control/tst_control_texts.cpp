@@ -91,11 +91,16 @@ private slots:
         QTest::addColumn<double>("freeGB");
         QTest::addColumn<QString>("memory");
         QTest::addColumn<QString>("disk");
-        QTest::newRow("whole") << 8.0 << 16.0 << 120.5 << "8 of 16 GB" << "121 GB free";
-        QTest::newRow("a fraction") << 7.4 << 15.6 << 0.4 << "7.4 of 16 GB" << "0 GB free";
-        QTest::newRow("nearly whole") << 7.96 << 16.0 << 2.5 << "8.0 of 16 GB" << "3 GB free";
-        QTest::newRow("not numbers") << notANumber << inf << notANumber << "– of – GB" << "– GB free";
-        QTest::newRow("beyond 64 bits") << 1e3 << 1e19 << -1e19 << "1000 of – GB" << "– GB free";
+        QTest::newRow("whole") << 8.0 << 16.0 << 120.5 << "8 of 16 GB"
+                               << "121 GB free";
+        QTest::newRow("a fraction") << 7.4 << 15.6 << 0.4 << "7.4 of 16 GB"
+                                    << "0 GB free";
+        QTest::newRow("nearly whole") << 7.96 << 16.0 << 2.5 << "8.0 of 16 GB"
+                                      << "3 GB free";
+        QTest::newRow("not numbers") << notANumber << inf << notANumber << "– of – GB"
+                                     << "– GB free";
+        QTest::newRow("beyond 64 bits") << 1e3 << 1e19 << -1e19 << "1000 of – GB"
+                                        << "– GB free";
     }
     void details()
     {
@@ -125,25 +130,44 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("confirm");
         const QString anythingMac = QStringLiteral("Anything unsaved on the Mac may be lost");
-        QTest::newRow("sleep, Mac") << "Mac" << "sleep" << "Put the Mac to sleep?"
-                                    << "Wake it again from this tab (Wake up), as long as this iPhone is on the same Wi-Fi."
-                                    << "Sleep";
-        QTest::newRow("sleep, PC") << "PC" << "sleep" << "Put the PC to sleep?"
-                                   << "Wake it again from this tab (Wake up), as long as this iPhone is on the same Wi-Fi."
-                                   << "Sleep";
-        QTest::newRow("restart, Mac")
-            << "Mac" << "restart" << "Restart the Mac?"
-            << anythingMac + ", and this app can't reach it until Kestrel is open again." << "Restart";
+        QTest::newRow("sleep, Mac")
+            << "Mac"
+            << "sleep"
+            << "Put the Mac to sleep?"
+            << "Wake it again from this tab (Wake up), as long as this iPhone is on the same Wi-Fi."
+            << "Sleep";
+        QTest::newRow("sleep, PC")
+            << "PC"
+            << "sleep"
+            << "Put the PC to sleep?"
+            << "Wake it again from this tab (Wake up), as long as this iPhone is on the same Wi-Fi."
+            << "Sleep";
+        QTest::newRow("restart, Mac") << "Mac"
+                                      << "restart"
+                                      << "Restart the Mac?"
+                                      << anythingMac + ", and this app can't reach it until Kestrel is open again."
+                                      << "Restart";
         QTest::newRow("shut down, PC")
-            << "PC" << "shutDown" << "Shut the PC down?"
-            << "Anything unsaved on the PC may be lost, and it can only be turned back on at the PC." << "Shut Down";
-        QTest::newRow("trash, Mac") << "Mac" << "emptyTrash" << "Empty the Trash?"
-                                    << "Everything in the Trash on the Mac is deleted for good." << "Empty Trash";
-        QTest::newRow("trash, PC") << "PC" << "emptyTrash" << "Empty the Recycle Bin?"
+            << "PC"
+            << "shutDown"
+            << "Shut the PC down?"
+            << "Anything unsaved on the PC may be lost, and it can only be turned back on at the PC."
+            << "Shut Down";
+        QTest::newRow("trash, Mac") << "Mac"
+                                    << "emptyTrash"
+                                    << "Empty the Trash?"
+                                    << "Everything in the Trash on the Mac is deleted for good."
+                                    << "Empty Trash";
+        QTest::newRow("trash, PC") << "PC"
+                                   << "emptyTrash"
+                                   << "Empty the Recycle Bin?"
                                    << "Everything in the Recycle Bin on the PC is deleted for good."
                                    << "Empty Recycle Bin";
         QTest::newRow("trash, another word takes the Mac's")
-            << "pc" << "emptyTrash" << "Empty the Trash?" << "Everything in the Trash on the Mac is deleted for good."
+            << "pc"
+            << "emptyTrash"
+            << "Empty the Trash?"
+            << "Everything in the Trash on the Mac is deleted for good."
             << "Empty Trash";
     }
     void power()
@@ -174,16 +198,18 @@ private slots:
         QTest::addColumn<std::optional<PowerInfoDTO>>("wake");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("text");
-        const QString canWake = QStringLiteral("Put it to sleep here, and wake it again from this tab when it's asleep.");
-        QTest::newRow("nothing known") << std::optional<PowerInfoDTO>() << "Mac" << "";
-        QTest::newRow("wake off")
-            << info(false) << "PC"
-            << "To wake it from here after it sleeps, turn on \"Wake for network access\" on the PC (System Settings, Energy).";
+        const QString canWake = QStringLiteral(
+            "Put it to sleep here, and wake it again from this tab when it's asleep.");
+        QTest::newRow("nothing known") << std::optional<PowerInfoDTO>() << "Mac"
+                                       << "";
+        QTest::newRow("wake off") << info(false) << "PC"
+                                  << "To wake it from here after it sleeps, turn on \"Wake for network access\" on the "
+                                     "PC (System Settings, Energy).";
         QTest::newRow("wake on") << info(true) << "Mac" << canWake;
         QTest::newRow("not said") << info(std::nullopt) << "Mac" << canWake;
-        QTest::newRow("no addresses, wake off")
-            << info(false, {}) << "Mac"
-            << "To wake it from here after it sleeps, turn on \"Wake for network access\" on the Mac (System Settings, Energy).";
+        QTest::newRow("no addresses, wake off") << info(false, {}) << "Mac"
+                                                << "To wake it from here after it sleeps, turn on \"Wake for network "
+                                                   "access\" on the Mac (System Settings, Energy).";
     }
     void footnote()
     {
@@ -198,19 +224,20 @@ private slots:
         QTest::addColumn<std::optional<QString>>("note");
         QTest::addColumn<std::optional<PowerInfoDTO>>("wake");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a note wins") << std::optional<QString>("It didn't answer.") << info(false) << "It didn't answer.";
+        QTest::newRow("a note wins") << std::optional<QString>("It didn't answer.") << info(false)
+                                     << "It didn't answer.";
         QTest::newRow("nothing known")
             << std::optional<QString>() << std::optional<PowerInfoDTO>()
             << "Open this tab once while the PC is awake, and it learns how to wake it from here.";
-        QTest::newRow("wake off")
-            << std::optional<QString>() << info(false)
-            << "\"Wake for network access\" is off on the PC. Turn it on in System Settings, Energy, so this can wake it.";
-        QTest::newRow("wake on")
-            << std::optional<QString>() << info(true)
-            << "Wakes it from sleep when this iPhone is on the same Wi-Fi. A PC that's shut down has to be turned on at the PC.";
-        QTest::newRow("not said")
-            << std::optional<QString>() << info(std::nullopt)
-            << "Wakes it from sleep when this iPhone is on the same Wi-Fi. A PC that's shut down has to be turned on at the PC.";
+        QTest::newRow("wake off") << std::optional<QString>() << info(false)
+                                  << "\"Wake for network access\" is off on the PC. Turn it on in System Settings, "
+                                     "Energy, so this can wake it.";
+        QTest::newRow("wake on") << std::optional<QString>() << info(true)
+                                 << "Wakes it from sleep when this iPhone is on the same Wi-Fi. A PC that's shut down "
+                                    "has to be turned on at the PC.";
+        QTest::newRow("not said") << std::optional<QString>() << info(std::nullopt)
+                                  << "Wakes it from sleep when this iPhone is on the same Wi-Fi. A PC that's shut down "
+                                     "has to be turned on at the PC.";
     }
     void wakeHint()
     {
@@ -237,9 +264,10 @@ private slots:
         const QString pc = QStringLiteral("The PC can't show its screen or be controlled right now.");
         QTest::newRow("both, Mac") << true << true << "Mac" << both;
         QTest::newRow("both, PC") << true << true << "PC" << both;
-        QTest::newRow("sees only, Mac") << true << false << "Mac" << "The Mac still needs to allow Accessibility for Kestrel.";
-        QTest::newRow("controls only, Mac")
-            << false << true << "Mac" << "The Mac still needs to allow Screen Recording for Kestrel.";
+        QTest::newRow("sees only, Mac") << true << false << "Mac"
+                                        << "The Mac still needs to allow Accessibility for Kestrel.";
+        QTest::newRow("controls only, Mac") << false << true << "Mac"
+                                            << "The Mac still needs to allow Screen Recording for Kestrel.";
         QTest::newRow("neither, Mac") << false << false << "Mac"
                                       << "The Mac still needs to allow Screen Recording for Kestrel.";
         QTest::newRow("sees only, PC") << true << false << "PC" << pc;
@@ -317,7 +345,8 @@ private slots:
         QTest::newRow("seven pieces that read") << "aa:bb:cc:dd:ee:ff:00" << Bytes();
         QTest::newRow("single digits") << "1:2:3:a:b:c" << Bytes(magic(QByteArray::fromHex("0102030a0b0c")));
         QTest::newRow("a plus sign") << "+a:bb:cc:dd:ee:ff" << Bytes(magic(QByteArray::fromHex("0abbccddeeff")));
-        QTest::newRow("a minus sign separates") << "-1:bb:cc:dd:ee:ff" << Bytes(magic(QByteArray::fromHex("01bbccddeeff")));
+        QTest::newRow("a minus sign separates")
+            << "-1:bb:cc:dd:ee:ff" << Bytes(magic(QByteArray::fromHex("01bbccddeeff")));
         QTest::newRow("a sign alone is no byte") << "+:aa:bb:cc:dd:ee:ff" << ab;
         QTest::newRow("a prefix is not hexadecimal") << "0xa:bb:cc:dd:ee:ff" << Bytes();
         QTest::newRow("a space is not a digit") << " a:bb:cc:dd:ee:ff" << Bytes();
@@ -341,11 +370,12 @@ private slots:
         QTest::addColumn<QList<QString>>("hosts");
         QTest::addColumn<QStringList>("targets");
         using Host = std::optional<QString>;
-        QTest::newRow("the example")
-            << Host("192.168.1.20")
-            << QList<QString>{"192.168.1.20", "studio.local", "100.70.1.9", "away.relay"}
-            << QStringList{"192.168.1.20", "192.168.1.255", "studio.local", "100.70.1.9", "100.70.1.255"};
-        QTest::newRow("no working host") << Host() << QList<QString>{"10.0.0.7"} << QStringList{"10.0.0.7", "10.0.0.255"};
+        QTest::newRow("the example") << Host("192.168.1.20")
+                                     << QList<QString>{"192.168.1.20", "studio.local", "100.70.1.9", "away.relay"}
+                                     << QStringList{"192.168.1.20", "192.168.1.255", "studio.local", "100.70.1.9",
+                                                    "100.70.1.255"};
+        QTest::newRow("no working host") << Host() << QList<QString>{"10.0.0.7"}
+                                         << QStringList{"10.0.0.7", "10.0.0.255"};
         QTest::newRow("working host is the relay")
             << Host("away.relay") << QList<QString>{"10.0.0.7"} << QStringList{"10.0.0.7", "10.0.0.255"};
         QTest::newRow("IPv6 brings no broadcast")

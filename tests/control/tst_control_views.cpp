@@ -33,7 +33,8 @@ class ControlViewsTest : public QObject, testsupport::ClientFixture
     QQuickItem *show(const char *file, const QString &title, int height)
     {
         window->resize(390, height);
-        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Control/") + QLatin1String(file)));
+        QQmlComponent component(engine.get(),
+                                QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Control/") + QLatin1String(file)));
         QObject *made = component.createWithInitialProperties({{QStringLiteral("title"), title}});
         if (!made)
             qWarning() << component.errorString();
@@ -51,7 +52,10 @@ class ControlViewsTest : public QObject, testsupport::ClientFixture
         QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
     }
 
-    static QQuickItem *notice(QQuickItem *screen) { return testsupport::findItem(screen, QStringLiteral("resultNotice")); }
+    static QQuickItem *notice(QQuickItem *screen)
+    {
+        return testsupport::findItem(screen, QStringLiteral("resultNotice"));
+    }
 
     QStringList shownTexts(QQuickItem *root, const QString &name)
     {
@@ -156,8 +160,9 @@ private slots:
         QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerDetail")));
         QTest::qWait(300);
         save(QStringLiteral("computer-power-dialog.png"));
-        QCOMPARE(testsupport::findItem(window->contentItem(), QStringLiteral("powerDetail"))->property("text").toString(),
-                 QStringLiteral("Anything unsaved on the Mac may be lost, and it can only be turned back on at the Mac."));
+        QCOMPARE(
+            testsupport::findItem(window->contentItem(), QStringLiteral("powerDetail"))->property("text").toString(),
+            QStringLiteral("Anything unsaved on the Mac may be lost, and it can only be turned back on at the Mac."));
         testsupport::click(testsupport::shownItem(window.get(), QStringLiteral("powerConfirm")));
         QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("shutDown")});
         QTRY_VERIFY_WITH_TIMEOUT(!screen->property("model").value<QObject *>()->property("busy").toBool(), 5000);
@@ -166,7 +171,8 @@ private slots:
     void theWakeCard()
     {
         FakeUdpSender sender;
-        WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["a4:83:e7:12:9b:0c"],"wakeOnNetwork":true})")));
+        WakeMac::remember(
+            *wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["a4:83:e7:12:9b:0c"],"wakeOnNetwork":true})")));
         area().failingStatus = 1000;
         QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 844);
         QVERIFY(screen);

@@ -263,11 +263,12 @@ private slots:
         finish();
         model->perform("lock", {{"action", "eraseDisk"}, {"extra", "x"}}, "Lock");
         finish();
-        QCOMPARE(doParams(), (QList<QJsonObject>{{{"action", "runMode"}, {"id", "deep-work"}},
-                                                 {{"action", "openApp"}, {"name", "Mail"}},
-                                                 {{"action", "quitApp"}, {"name", "Safari"}},
-                                                 {{"action", "unmute"}},
-                                                 {{"action", "lock"}, {"extra", "x"}}}));
+        QCOMPARE(doParams(),
+                 (QList<QJsonObject>{{{"action", "runMode"}, {"id", "deep-work"}},
+                                     {{"action", "openApp"}, {"name", "Mail"}},
+                                     {{"action", "quitApp"}, {"name", "Safari"}},
+                                     {{"action", "unmute"}},
+                                     {{"action", "lock"}, {"extra", "x"}}}));
         QCOMPARE(MacScreenModel::tiles().size(), 4);
     }
 
@@ -315,7 +316,8 @@ private slots:
     {
         RecordingHaptics haptics;
         FakeUdpSender sender;
-        WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"],"wakeOnNetwork":false})")));
+        WakeMac::remember(
+            *wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"],"wakeOnNetwork":false})")));
         area().failingStatus = 1000;
         MacScreenModel model;
         model.setWakePlan(fastPlan());

@@ -115,20 +115,20 @@ private slots:
         QTest::addColumn<QList<QPointF>>("sent");
 
         const double step = 820.0 / 60 * 0.975; // 1 rad/s past the dead zone
-        QTest::newRow("flat, turning right") << faceUp << MotionVector{0, 0, -1} << 1.0 << false
-                                             << QList<QPointF>{{step, 0}};
-        QTest::newRow("flat, raising the top") << faceUp << MotionVector{1, 0, 0} << 1.0 << false
-                                               << QList<QPointF>{{0, -step}};
-        QTest::newRow("upright, turning right") << upright << MotionVector{0, -1, 0} << 1.0 << false
-                                                << QList<QPointF>{{step, 0}};
-        QTest::newRow("upright, raising the aim") << upright << MotionVector{1, 0, 0} << 1.0 << false
-                                                  << QList<QPointF>{{0, -step}};
-        QTest::newRow("sensitivity 2, flipped") << faceUp << MotionVector{1, 0, -1} << 2.0 << true
-                                                << QList<QPointF>{{-2 * step, 2 * step}};
-        QTest::newRow("under the dead zone") << faceUp << MotionVector{0.024, 0, -0.0249} << 1.0 << false
-                                             << QList<QPointF>{};
-        QTest::newRow("at the dead zone's edge") << faceUp << MotionVector{0, 0, 0.025} << 1.0 << false
-                                                 << QList<QPointF>{};
+        QTest::newRow("flat, turning right")
+            << faceUp << MotionVector{0, 0, -1} << 1.0 << false << QList<QPointF>{{step, 0}};
+        QTest::newRow("flat, raising the top")
+            << faceUp << MotionVector{1, 0, 0} << 1.0 << false << QList<QPointF>{{0, -step}};
+        QTest::newRow("upright, turning right")
+            << upright << MotionVector{0, -1, 0} << 1.0 << false << QList<QPointF>{{step, 0}};
+        QTest::newRow("upright, raising the aim")
+            << upright << MotionVector{1, 0, 0} << 1.0 << false << QList<QPointF>{{0, -step}};
+        QTest::newRow("sensitivity 2, flipped")
+            << faceUp << MotionVector{1, 0, -1} << 2.0 << true << QList<QPointF>{{-2 * step, 2 * step}};
+        QTest::newRow("under the dead zone")
+            << faceUp << MotionVector{0.024, 0, -0.0249} << 1.0 << false << QList<QPointF>{};
+        QTest::newRow("at the dead zone's edge")
+            << faceUp << MotionVector{0, 0, 0.025} << 1.0 << false << QList<QPointF>{};
     }
 
     void turnsAndTiltsMoveThePointer()
@@ -195,18 +195,22 @@ private slots:
         QTest::addColumn<QList<QString>>("sent");
 
         QTest::newRow("exactly 0.42 g is no push") << Push::Scroll << QList<double>{0.42, -0.42} << QList<QString>{};
-        QTest::newRow("a push and a pull scroll") << Push::Scroll << QList<double>{0.43} + QList<double>(40, 0) + QList<double>{-0.43}
-                                                  << QList<QString>{"scrollRaw 0 260", "scrollRaw 0 -260"};
-        QTest::newRow("0.5 s after a push: ignored") << Push::Scroll << QList<double>{0.5} + QList<double>(29, 0) + QList<double>{0.5}
-                                                     << QList<QString>{"scrollRaw 0 260"};
-        QTest::newRow("0.6 s after a push: acted on") << Push::Scroll << QList<double>{0.5} + QList<double>(35, 0) + QList<double>{0.5}
-                                                      << QList<QString>{"scrollRaw 0 260", "scrollRaw 0 260"};
+        QTest::newRow("a push and a pull scroll")
+            << Push::Scroll << QList<double>{0.43} + QList<double>(40, 0) + QList<double>{-0.43}
+            << QList<QString>{"scrollRaw 0 260", "scrollRaw 0 -260"};
+        QTest::newRow("0.5 s after a push: ignored")
+            << Push::Scroll << QList<double>{0.5} + QList<double>(29, 0) + QList<double>{0.5}
+            << QList<QString>{"scrollRaw 0 260"};
+        QTest::newRow("0.6 s after a push: acted on")
+            << Push::Scroll << QList<double>{0.5} + QList<double>(35, 0) + QList<double>{0.5}
+            << QList<QString>{"scrollRaw 0 260", "scrollRaw 0 260"};
         QTest::newRow("clicks") << Push::Click << QList<double>{0.6} + QList<double>(40, 0) + QList<double>{-0.6}
                                 << QList<QString>{"click left 1", "click right 1"};
         QTest::newRow("off: nothing") << Push::Off << QList<double>{0.9, -0.9} << QList<QString>{};
         const QList<double> gap(40, 0);
         QTest::newRow("walk: push walks, pull stops, pull backs up, push stops")
-            << Push::Walk << QList<double>{0.5} + gap + QList<double>{-0.5} + gap + QList<double>{-0.5} + gap + QList<double>{0.5}
+            << Push::Walk
+            << QList<double>{0.5} + gap + QList<double>{-0.5} + gap + QList<double>{-0.5} + gap + QList<double>{0.5}
             << QList<QString>{"key w down", "key w up", "key s down", "key s up"};
     }
 
@@ -260,8 +264,8 @@ private slots:
         QTest::newRow("left to right: a up before d down")
             << QList<double>{0, -0.4, 0.4} << QList<QString>{"key a down", "key a up", "key d down"}
             << QList<QString>{"selection", "selection"} << "d";
-        QTest::newRow("up to 0.38 is no lean") << QList<double>{0, 0.375, -0.375} << QList<QString>{}
-                                                 << QList<QString>{} << "";
+        QTest::newRow("up to 0.38 is no lean")
+            << QList<double>{0, 0.375, -0.375} << QList<QString>{} << QList<QString>{} << "";
         QTest::newRow("held tilted at the start counts as upright")
             << QList<double>{0.3, 0.6, 0.71} << QList<QString>{"key d down"} << QList<QString>{"selection"} << "d";
     }
@@ -417,18 +421,18 @@ private slots:
         QTest::newRow("nothing stored") << QVariantMap{} << Style::Mouse << Push::Scroll << 1.0 << false << true;
         QTest::newRow("game with no push keeps scroll")
             << QVariantMap{{"motion.style", "game"}} << Style::Game << Push::Scroll << 1.0 << false << true;
-        QTest::newRow("all stored")
-            << QVariantMap{{"motion.style", "game"}, {"motion.push", "off"}, {"motion.sensitivity", "2.5"},
-                                       {"motion.invertX", "true"}, {"motion.invertY", "true"},
-                                       {"motion.holdToAim", "true"}, {"motion.lean", "false"}}
-            << Style::Game << Push::Off << 2.5 << true << false;
-        QTest::newRow("unreadable")
-            << QVariantMap{{"motion.style", "Game"}, {"motion.push", "jump"}, {"motion.sensitivity", "0"},
-                                       {"motion.invertX", "1"}, {"motion.invertY", "yes"},
-                                       {"motion.holdToAim", "TRUE"}, {"motion.lean", "0"}}
-            << Style::Mouse << Push::Scroll << 1.0 << false << true;
-        QTest::newRow("sensitivity not a number") << QVariantMap{{"motion.sensitivity", "high"}}
-                                                  << Style::Mouse << Push::Scroll << 1.0 << false << true;
+        QTest::newRow("all stored") << QVariantMap{{"motion.style", "game"},      {"motion.push", "off"},
+                                                   {"motion.sensitivity", "2.5"}, {"motion.invertX", "true"},
+                                                   {"motion.invertY", "true"},    {"motion.holdToAim", "true"},
+                                                   {"motion.lean", "false"}}
+                                    << Style::Game << Push::Off << 2.5 << true << false;
+        QTest::newRow("unreadable") << QVariantMap{{"motion.style", "Game"},    {"motion.push", "jump"},
+                                                   {"motion.sensitivity", "0"}, {"motion.invertX", "1"},
+                                                   {"motion.invertY", "yes"},   {"motion.holdToAim", "TRUE"},
+                                                   {"motion.lean", "0"}}
+                                    << Style::Mouse << Push::Scroll << 1.0 << false << true;
+        QTest::newRow("sensitivity not a number")
+            << QVariantMap{{"motion.sensitivity", "high"}} << Style::Mouse << Push::Scroll << 1.0 << false << true;
     }
 
     void settingsAtStart()

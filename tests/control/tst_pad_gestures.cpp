@@ -99,11 +99,11 @@ private slots:
             << QList<QString>{"click left 1", "click left 2", "click left 2"} << light + light + light
             << QList<int>{1, 0, 1, 0, 1, 0};
         QTest::newRow("taps ending 0.35 s apart are two single clicks")
-            << "0 down 1 0 0; 100 up 1; 350 down 1 0 0; 450 up 1"
-            << QList<QString>{"click left 1", "click left 1"} << light + light << QList<int>{1, 0, 1, 0};
+            << "0 down 1 0 0; 100 up 1; 350 down 1 0 0; 450 up 1" << QList<QString>{"click left 1", "click left 1"}
+            << light + light << QList<int>{1, 0, 1, 0};
         QTest::newRow("the double tap counts from the end, not the start")
-            << "0 down 1 0 0; 250 up 1; 500 down 1 0 0; 550 up 1"
-            << QList<QString>{"click left 1", "click left 2"} << light + light << QList<int>{1, 0, 1, 0};
+            << "0 down 1 0 0; 250 up 1; 500 down 1 0 0; 550 up 1" << QList<QString>{"click left 1", "click left 2"}
+            << light + light << QList<int>{1, 0, 1, 0};
         QTest::newRow("two fingers tap a right click; the window counts from the one-finger tap")
             << "0 down 1 0 0; 100 up 1; 300 down 1 0 0; 310 down 2 20 0; 380 up 1; 400 up 2; 500 down 1 0 0; 560 up 1"
             << QList<QString>{"click left 1", "click right 1", "click left 1"} << light + light + light
@@ -122,8 +122,8 @@ private slots:
         QTest::newRow("still for 0.4 s: too long to tap, too short to hold")
             << "0 down 1 0 0; 400 up 1" << QList<QString>{} << QList<QString>{} << QList<int>{1, 0};
         QTest::newRow("12 points in the first 0.5 s: no drag, the lift sends nothing")
-            << "0 down 1 0 0; 100 move 1 12 0; 700 wait; 800 up 1" << QList<QString>{"move 12 0"}
-            << QList<QString>{} << QList<int>{1, 0};
+            << "0 down 1 0 0; 100 move 1 12 0; 700 wait; 800 up 1" << QList<QString>{"move 12 0"} << QList<QString>{}
+            << QList<int>{1, 0};
         QTest::newRow("exactly 10 points: the timer runs out and does nothing")
             << "0 down 1 0 0; 50 move 1 6 0; 100 move 1 6 4; 700 wait; 800 up 1"
             << QList<QString>{"move 6 0", "move 0 4"} << QList<QString>{} << QList<int>{1, 0};
@@ -135,8 +135,7 @@ private slots:
             << QList<QString>{"impact:medium"} << QList<int>{1, 0};
         QTest::newRow("a slow drift past 10 points stops a tap")
             << "0 down 1 0 0; 20 move 1 3 0; 40 move 1 6 0; 60 move 1 9 0; 80 move 1 11 0; 200 up 1"
-            << QList<QString>{"move 3 0", "move 3 0", "move 3 0", "move 2 0"} << QList<QString>{}
-            << QList<int>{1, 0};
+            << QList<QString>{"move 3 0", "move 3 0", "move 3 0", "move 2 0"} << QList<QString>{} << QList<int>{1, 0};
         QTest::newRow("a second finger within 0.5 s: no drag, both moving scroll by the average")
             << "0 down 1 0 0; 100 down 2 10 0; 200 move 1 0 6 2 10 6; 250 move 1 2 6; 700 wait; 800 up 1; 810 up 2"
             << QList<QString>{"scroll 0 6", "scroll 1 0"} << QList<QString>{} << QList<int>{1, 2, 1, 0};

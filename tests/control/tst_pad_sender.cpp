@@ -88,14 +88,20 @@ private slots:
         QTest::addColumn<double>("sentX");
         QTest::addColumn<double>("sentY");
 
-        QTest::newRow("a short step: factor 2.2 x 1.5") << 2.2 << true << "move" << 3.0 << 4.0 << "pad.move" << 9.9 << 13.2;
-        QTest::newRow("a long step: the boost stops at 3.5") << 2.2 << true << "move" << 30.0 << 40.0 << "pad.move" << 231.0 << 308.0;
+        QTest::newRow("a short step: factor 2.2 x 1.5")
+            << 2.2 << true << "move" << 3.0 << 4.0 << "pad.move" << 9.9 << 13.2;
+        QTest::newRow("a long step: the boost stops at 3.5")
+            << 2.2 << true << "move" << 30.0 << 40.0 << "pad.move" << 231.0 << 308.0;
         QTest::newRow("speed 4") << 4.0 << true << "move" << 3.0 << 4.0 << "pad.move" << 18.0 << 24.0;
-        QTest::newRow("raw move: no speed, no boost") << 4.0 << true << "moveRaw" << 30.0 << -40.0 << "pad.move" << 30.0 << -40.0;
-        QTest::newRow("natural scroll doubles") << 2.2 << true << "scroll" << 1.0 << -2.0 << "pad.scroll" << 2.0 << -4.0;
+        QTest::newRow("raw move: no speed, no boost")
+            << 4.0 << true << "moveRaw" << 30.0 << -40.0 << "pad.move" << 30.0 << -40.0;
+        QTest::newRow("natural scroll doubles")
+            << 2.2 << true << "scroll" << 1.0 << -2.0 << "pad.scroll" << 2.0 << -4.0;
         QTest::newRow("reversed scroll") << 2.2 << false << "scroll" << 1.0 << -2.0 << "pad.scroll" << -2.0 << 4.0;
-        QTest::newRow("raw scroll, natural") << 2.2 << true << "scrollRaw" << 1.0 << -2.0 << "pad.scroll" << 1.0 << -2.0;
-        QTest::newRow("raw scroll, reversed") << 2.2 << false << "scrollRaw" << 1.0 << -2.0 << "pad.scroll" << 1.0 << -2.0;
+        QTest::newRow("raw scroll, natural")
+            << 2.2 << true << "scrollRaw" << 1.0 << -2.0 << "pad.scroll" << 1.0 << -2.0;
+        QTest::newRow("raw scroll, reversed")
+            << 2.2 << false << "scrollRaw" << 1.0 << -2.0 << "pad.scroll" << 1.0 << -2.0;
     }
 
     void offsetsAsSent()
@@ -154,8 +160,9 @@ private slots:
         QTest::addColumn<QList<QString>>("sent");
 
         // Each script starts while a left click is out.
-        QTest::newRow("move, click, move") << "move 2 0; click right; move 3 0"
-                                           << QList<QString>{"pad.click left 1", "pad.move 2 0", "pad.click right 1", "pad.move 3 0"};
+        QTest::newRow("move, click, move")
+            << "move 2 0; click right; move 3 0"
+            << QList<QString>{"pad.click left 1", "pad.move 2 0", "pad.click right 1", "pad.move 3 0"};
         QTest::newRow("a pending move goes before a pending scroll")
             << "scroll 0 5; move 4 0" << QList<QString>{"pad.click left 1", "pad.move 4 0", "pad.scroll 0 5"};
         QTest::newRow("a click flushes both offsets, move first")
@@ -163,7 +170,8 @@ private slots:
             << QList<QString>{"pad.click left 1", "pad.move 4 0", "pad.scroll 0 5", "pad.click right 1"};
         QTest::newRow("+5 then -5 sends nothing") << "step 5 0; step -5 0" << QList<QString>{"pad.click left 1"};
         QTest::newRow("a drag") << "hold down; move 1 1; move 2 2; hold up"
-                                << QList<QString>{"pad.click left 1", "pad.button down", "pad.move 3 3", "pad.button up"};
+                                << QList<QString>{"pad.click left 1", "pad.button down", "pad.move 3 3",
+                                                  "pad.button up"};
         QTest::newRow("keys") << "key w down; move 1 0; key w up"
                               << QList<QString>{"pad.click left 1", "pad.key w down", "pad.move 1 0", "pad.key w up"};
         QTest::newRow("a step that is not a number is left out")
@@ -265,7 +273,8 @@ private slots:
 
     void alreadyDoneCountsAsAFailure()
     {
-        area->answerNext("pad.click", Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
+        area->answerNext("pad.click",
+                         Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
         sender->click("left", 1);
         sender->click("right", 1);
         sender->moveRaw(3, 0);
@@ -298,13 +307,15 @@ private slots:
         area->answerNext("screen.do", Outcome::refusal(QStringLiteral("No text field.")));
         testsupport::await(sender->type("lost"));
         QCOMPARE(sender->problem(), QStringLiteral("No text field."));
-        QCOMPARE(lines(), (QList<QString>{"pad.click left 1", "screen.do key Return", "pad.click left 1",
-                                          "screen.do key BackSpace", "screen.do type ok", "screen.do type lost"}));
+        QCOMPARE(lines(),
+                 (QList<QString>{"pad.click left 1", "screen.do key Return", "pad.click left 1",
+                                 "screen.do key BackSpace", "screen.do type ok", "screen.do type lost"}));
     }
 
     void screenCallsAlreadyDoneAreNoProblem()
     {
-        area->answerNext("screen.do", Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
+        area->answerNext("screen.do",
+                         Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
         testsupport::await(sender->type("twice"));
         QCOMPARE(sender->problem(), std::nullopt);
     }

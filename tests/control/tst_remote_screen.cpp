@@ -66,10 +66,12 @@ private slots:
         // and fetches (a picture decoding on the pool answers on the event loop).
         if (screen) {
             screen->setShown(false);
-            QVERIFY(QTest::qWaitFor([this] {
-                sleeper->wake();
-                return !screen->isFetching() && sleeper->waiting() == 0;
-            }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [this] {
+                    sleeper->wake();
+                    return !screen->isFetching() && sleeper->waiting() == 0;
+                },
+                5000));
         }
         screen.reset();
         while (sleeper->wake())
@@ -276,9 +278,10 @@ private slots:
         screen->pressKey(QStringLiteral("cmd+Tab"));
         screen->scroll(QStringLiteral("down"));
         QTRY_COMPARE(actions().size(), 3);
-        QCOMPARE(actions(), (QList<QJsonObject>{{{"action", "type"}, {"text", "  "}},
-                                                {{"action", "key"}, {"text", "cmd+Tab"}},
-                                                {{"action", "scroll"}, {"direction", "down"}, {"amount", 4}}}));
+        QCOMPARE(actions(),
+                 (QList<QJsonObject>{{{"action", "type"}, {"text", "  "}},
+                                     {{"action", "key"}, {"text", "cmd+Tab"}},
+                                     {{"action", "scroll"}, {"direction", "down"}, {"amount", 4}}}));
         QTRY_COMPARE(sleeper->waiting(), 3); // each reply came, each waits for its own snapshot
     }
 

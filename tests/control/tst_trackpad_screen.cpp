@@ -143,8 +143,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("typingFails");
         QTest::addColumn<QList<QString>>("lines");
-        QTest::newRow("a word") << "hello" << false
-                                << QList<QString>{"screen.do type hello", "screen.do key Return"};
+        QTest::newRow("a word") << "hello" << false << QList<QString>{"screen.do type hello", "screen.do key Return"};
         QTest::newRow("empty") << "" << false << QList<QString>{"screen.do key Return"};
         QTest::newRow("typing fails") << "hello" << true
                                       << QList<QString>{"screen.do type hello", "screen.do key Return"};
@@ -209,8 +208,8 @@ private slots:
                                        << "Walking forward";
         QTest::newRow("mouse") << MotionPad::Style::Mouse << Walking::Still << "" << false << false
                                << "Point to move the pointer";
-        QTest::newRow("mouse, hold to aim") << MotionPad::Style::Mouse << Walking::Still << "" << true << false
-                                            << "Hold the screen to aim";
+        QTest::newRow("mouse, hold to aim")
+            << MotionPad::Style::Mouse << Walking::Still << "" << true << false << "Hold the screen to aim";
         QTest::newRow("mouse, held") << MotionPad::Style::Mouse << Walking::Still << "" << true << true
                                      << "Point to move the pointer";
     }
@@ -228,7 +227,8 @@ private slots:
         motion->setHoldToAim(holdToAim);
         motion->setTouching(touching);
         QCOMPARE(view.status(), status);
-        QVERIFY(view.help().startsWith(style == MotionPad::Style::Game ? "Turn and tilt to look." : "Turn and tilt the phone"));
+        QVERIFY(view.help().startsWith(style == MotionPad::Style::Game ? "Turn and tilt to look."
+                                                                       : "Turn and tilt the phone"));
         QCOMPARE(view.walkTitle(), walking == Walking::Still ? "Walk" : "Stop");
         motion->setWalking(Walking::Still);
     }

@@ -100,8 +100,9 @@ private slots:
                  QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"]})"));
 
         // What else may be there reads as none.
-        for (const QVariant &other : {QVariant(QStringLiteral(R"({"macs":["aa:bb:cc:dd:ee:ff"]})")), QVariant(7),
-                                      QVariant(QByteArray("{not json")), QVariant(QByteArray(R"({"wakeOnNetwork":true})"))}) {
+        for (const QVariant &other :
+             {QVariant(QStringLiteral(R"({"macs":["aa:bb:cc:dd:ee:ff"]})")), QVariant(7),
+              QVariant(QByteArray("{not json")), QVariant(QByteArray(R"({"wakeOnNetwork":true})"))}) {
             platform::standardDefaults()->setValue("power.info", other);
             QCOMPARE(WakeMac::saved(), std::nullopt);
         }

@@ -32,8 +32,9 @@ private slots:
         QVERIFY(!model.isOn());
         QVERIFY(!model.isConnected());
         QCOMPARE(model.log()->rowCount(), 0);
-        QCOMPARE(model.footer(), "On the work computer, open " + model.site()
-                                     + " and type your Mac password. Switch it back on in the Mac's Settings, iPhone.");
+        QCOMPARE(model.footer(),
+                 "On the work computer, open " + model.site()
+                     + " and type your Mac password. Switch it back on in the Mac's Settings, iPhone.");
     }
 
     void theSiteComesFromTheSetting()

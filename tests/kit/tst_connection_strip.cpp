@@ -7,8 +7,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QWindow>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -18,8 +18,8 @@ using Reach = LinkClient::Reach;
 
 namespace {
 
-const QString unreachableTail =
-    QStringLiteral(". Is it awake with Kestrel open? Away from home, turn on Tailscale on this iPhone.");
+const QString unreachableTail = QStringLiteral(
+    ". Is it awake with Kestrel open? Away from home, turn on Tailscale on this iPhone.");
 const QString refusedTail = QStringLiteral(" no longer accepts this iPhone. Pair again from More.");
 
 // One call that the computer may or may not answer; only what it does to reachability counts.

@@ -110,8 +110,8 @@ private slots:
         QCOMPARE(Palette::darkScheme(), swatch.dark);
         // Text in the primary colour reads on the page.
         QVERIFY(contrastRatio(Palette::primary(), swatch.color()) >= 7);
-        for (const ColorPair pair : {Palette::goodPair, Palette::emberPair, Palette::warnPair, Palette::waterPair,
-                                     Palette::coffeePair})
+        for (const ColorPair pair :
+             {Palette::goodPair, Palette::emberPair, Palette::warnPair, Palette::waterPair, Palette::coffeePair})
             QCOMPARE(Palette::pick(pair), colorFromHex(swatch.dark ? pair.dark : pair.light));
     }
 
@@ -173,9 +173,10 @@ private slots:
         QTest::addColumn<QString>("accent");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("nothing stored") << QString() << QString() << QString()
-                                        << QStringList{"system", "indigo", ""};
-        QTest::newRow("stored") << "navy" << "red" << "Ada" << QStringList{"navy", "red", "Ada"};
+        QTest::newRow("nothing stored") << QString() << QString() << QString() << QStringList{"system", "indigo", ""};
+        QTest::newRow("stored") << "navy"
+                                << "red"
+                                << "Ada" << QStringList{"navy", "red", "Ada"};
     }
 
     void appLookReadsWhatIsStored()
@@ -224,12 +225,23 @@ private slots:
         QTest::addColumn<QString>("swatch"); // empty: absent
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<bool>("wash");
-        QTest::newRow("nothing stored") << QString() << "" << "" << false;
-        QTest::newRow("system") << "system" << "" << "" << false;
-        QTest::newRow("no such row") << "tartan" << "" << "" << false;
-        QTest::newRow("quill") << "quill" << "quill" << "dark" << true;
-        QTest::newRow("white") << "white" << "white" << "light" << false;
-        QTest::newRow("graphite") << "graphite" << "graphite" << "dark" << false;
+        QTest::newRow("nothing stored") << QString() << ""
+                                        << "" << false;
+        QTest::newRow("system") << "system"
+                                << ""
+                                << "" << false;
+        QTest::newRow("no such row") << "tartan"
+                                     << ""
+                                     << "" << false;
+        QTest::newRow("quill") << "quill"
+                               << "quill"
+                               << "dark" << true;
+        QTest::newRow("white") << "white"
+                               << "white"
+                               << "light" << false;
+        QTest::newRow("graphite") << "graphite"
+                                  << "graphite"
+                                  << "dark" << false;
     }
 
     void lookStoreBackground()

@@ -20,7 +20,8 @@ inline SharedPairing::Record laptop()
 {
     LinkEndpoint endpoint;
     endpoint.macName = QStringLiteral("Laptop \"B\", upstairs");
-    endpoint.hosts = {QStringLiteral("10.0.0.7"), QStringLiteral("fd7a:115c:a1e0::7"), QStringLiteral("laptop.tail.ts.net")};
+    endpoint.hosts = {QStringLiteral("10.0.0.7"), QStringLiteral("fd7a:115c:a1e0::7"),
+                      QStringLiteral("laptop.tail.ts.net")};
     endpoint.port = 9000;
     endpoint.device = QStringLiteral("D3B07384-D113-4EC4-B2A5-5F7A1E3C8B22");
     return {endpoint, QByteArray(32, 'b'), QStringLiteral("laptop.tail.ts.net")};

@@ -10,8 +10,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-using peer::Fault;
 using peer::FakeRelay;
+using peer::Fault;
 using peer::Outcome;
 using peer::RelayFault;
 using peer::Role;
@@ -65,8 +65,8 @@ class AwayRelayTest : public QObject
     // A session the connection object would build: the endpoint's hosts plus the relay.
     std::shared_ptr<LinkSession> session(QList<QString> hosts, std::optional<QString> preferred = std::nullopt)
     {
-        const LinkEndpoint withRelay =
-            QCoro::waitFor(AwayRelay::withRelay(*keychain, endpointOf(*computer, std::move(hosts))));
+        const LinkEndpoint withRelay = QCoro::waitFor(
+            AwayRelay::withRelay(*keychain, endpointOf(*computer, std::move(hosts))));
         return std::make_shared<LinkSession>(withRelay, computer->key(), transport, std::move(preferred));
     }
 
@@ -112,8 +112,8 @@ private slots:
         QTest::newRow("no hosts") << true << QList<QString>() << QList<QString>{"away.relay"};
         QTest::newRow("already there") << true << QList<QString>{"away.relay", "studio.local"}
                                        << QList<QString>{"away.relay", "studio.local"};
-        QTest::newRow("kept without a record") << false << QList<QString>{"studio.local", "away.relay"}
-                                               << QList<QString>{"studio.local", "away.relay"};
+        QTest::newRow("kept without a record")
+            << false << QList<QString>{"studio.local", "away.relay"} << QList<QString>{"studio.local", "away.relay"};
     }
 
     void withRelay()
@@ -246,8 +246,8 @@ private slots:
     {
         QTest::addColumn<RelayFault>("fault");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("no status, with error") << RelayFault::of(RelayFault::Kind::NoStatus, "Mailbox asleep.")
-                                               << "Mailbox asleep.";
+        QTest::newRow("no status, with error")
+            << RelayFault::of(RelayFault::Kind::NoStatus, "Mailbox asleep.") << "Mailbox asleep.";
         QTest::newRow("no status") << RelayFault::of(RelayFault::Kind::NoStatus) << relayFailed;
         QTest::newRow("503 with error") << RelayFault::refuse(503, "Relay closed.") << "Relay closed.";
         QTest::newRow("503") << RelayFault::refuse(503, std::nullopt) << relayFailed;

@@ -130,16 +130,16 @@ private slots:
         QTest::newRow("silent past the time-out") << int(BlackHole) << QByteArray() << 0.2 << "unreachable-detail";
         QTest::newRow("not HTTP") << int(NotHttp) << QByteArray() << timeout << "garbled";
         QTest::newRow("closed before answering") << int(Computer) << QByteArray() << timeout << "unreachable-detail";
-        QTest::newRow("body cut short")
-            << int(Computer) << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc") << timeout
-            << "unreachable-detail";
-        QTest::newRow("broken status line") << int(Computer) << QByteArray("HTTP/1.1 abc\r\n\r\n") << timeout
-                                            << "garbled";
+        QTest::newRow("body cut short") << int(Computer)
+                                        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc") << timeout
+                                        << "unreachable-detail";
+        QTest::newRow("broken status line")
+            << int(Computer) << QByteArray("HTTP/1.1 abc\r\n\r\n") << timeout << "garbled";
         // No encoding is asked for, so none is undone: the bytes come back as they were sent.
         QTest::newRow("compressed anyway")
             << int(Computer)
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 8\r\n\r\nnot gzip")
-            << timeout << "value";
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 8\r\n\r\nnot gzip") << timeout
+            << "value";
     }
 
     void sortsFailures()
@@ -204,12 +204,17 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line break in a value") << "X-KX-Device" << "phone-1\r\nX-Injected: 1";
-        QTest::newRow("bare LF in a value") << "X-KX-Device" << "phone-1\nX-Injected: 1";
+        QTest::newRow("line break in a value") << "X-KX-Device"
+                                               << "phone-1\r\nX-Injected: 1";
+        QTest::newRow("bare LF in a value") << "X-KX-Device"
+                                            << "phone-1\nX-Injected: 1";
         QTest::newRow("NUL in a value") << "X-KX-Device" << QStringLiteral("phone-1") + QChar(0) + "x";
-        QTest::newRow("space in a name") << "X KX" << "phone-1";
-        QTest::newRow("colon in a name") << "X-KX:Device" << "phone-1";
-        QTest::newRow("empty name") << "" << "phone-1";
+        QTest::newRow("space in a name") << "X KX"
+                                         << "phone-1";
+        QTest::newRow("colon in a name") << "X-KX:Device"
+                                         << "phone-1";
+        QTest::newRow("empty name") << ""
+                                    << "phone-1";
     }
 
     void headersThatWouldBreakTheHeadAreRefused()
@@ -257,8 +262,10 @@ private slots:
     void keepsNoCookieAndNoCache()
     {
         computer->route("/cacheable", [](const peer::HttpRequest &, peer::HttpResponder responder) {
-            responder.reply(200, "same", {{"Cache-Control", "public, max-age=3600"}, {"ETag", "\"v1\""},
-                                          {"Set-Cookie", "kx-visit=1; Path=/; Max-Age=3600"}});
+            responder.reply(200, "same",
+                            {{"Cache-Control", "public, max-age=3600"},
+                             {"ETag", "\"v1\""},
+                             {"Set-Cookie", "kx-visit=1; Path=/; Max-Age=3600"}});
         });
         for (int i = 0; i < 3; ++i) {
             const auto settled = send(request(Computer, QStringLiteral("/cacheable")));

@@ -63,7 +63,8 @@ QList<bool> noDelayOfSocketsTo(quint16 port)
     const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
     for (const QString &entry : entries) {
         const int fd = entry.toInt();
-        struct stat status{};
+        struct stat status
+        {};
         if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
             continue;
         sockaddr_storage remote{};
@@ -80,8 +81,7 @@ QList<bool> noDelayOfSocketsTo(quint16 port)
 
 // Sends once through a transport that the task alone owns, and lets it go the moment the
 // exchange has ended, as a program that makes a session per send does.
-QCoro::Task<QString> sendAndLetGo(std::shared_ptr<HttpTransport> transport, LinkWireRequest request,
-                                  CancelToken cancel)
+QCoro::Task<QString> sendAndLetGo(std::shared_ptr<HttpTransport> transport, LinkWireRequest request, CancelToken cancel)
 {
     const Settled<LinkWireReply> settled = co_await settle(transport->send(std::move(request), std::move(cancel)));
     transport.reset();
@@ -136,7 +136,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         const auto redirect = [](const QByteArray &status) {
-            return "HTTP/1.1 " + status + "\r\nLocation: http://127.0.0.1:1/elsewhere\r\nContent-Length: 5\r\n\r\nmoved";
+            return "HTTP/1.1 " + status
+                + "\r\nLocation: http://127.0.0.1:1/elsewhere\r\nContent-Length: 5\r\n\r\nmoved";
         };
         QTest::newRow("301") << redirect("301 Moved Permanently") << 301 << QByteArray("moved");
         QTest::newRow("303") << redirect("303 See Other") << 303 << QByteArray("moved");
@@ -145,10 +146,10 @@ private slots:
         QTest::newRow("after an interim 100")
             << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok") << 200
             << QByteArray("ok");
-        QTest::newRow("HTTP/1.0, body to the close") << QByteArray("HTTP/1.0 200 OK\r\n\r\nabc") << 200
-                                                     << QByteArray("abc");
-        QTest::newRow("the same length twice") << okHead + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc" << 200
-                                               << QByteArray("abc");
+        QTest::newRow("HTTP/1.0, body to the close")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nabc") << 200 << QByteArray("abc");
+        QTest::newRow("the same length twice")
+            << okHead + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc" << 200 << QByteArray("abc");
         QTest::newRow("chunks, an extension and a trailer")
             << okHead + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2;x=1\r\nde\r\n0\r\nContent-Length: 9\r\n\r\n"
             << 200 << QByteArray("abcde");
@@ -185,24 +186,24 @@ private slots:
                                   << "garbled";
         QTest::newRow("not HTTP, kept open") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << End::Open << "garbled";
         QTest::newRow("broken status line") << QByteArray("HTTP/1.1 abc\r\n\r\n") << End::Close << "garbled";
-        QTest::newRow("header without a colon") << okHead + "Content-Length: 3\r\nbroken\r\n\r\nabc" << End::Open
-                                                << "garbled";
+        QTest::newRow("header without a colon")
+            << okHead + "Content-Length: 3\r\nbroken\r\n\r\nabc" << End::Open << "garbled";
         QTest::newRow("chunk size not hex") << chunked("zz\r\nabc\r\n0\r\n\r\n") << End::Open << "garbled";
         QTest::newRow("chunk size negative") << chunked("-1\r\nabc\r\n0\r\n\r\n") << End::Open << "garbled";
-        QTest::newRow("chunk size too long") << chunked("fffffffffffffffffffff\r\nabc\r\n0\r\n\r\n") << End::Open
-                                             << "garbled";
+        QTest::newRow("chunk size too long")
+            << chunked("fffffffffffffffffffff\r\nabc\r\n0\r\n\r\n") << End::Open << "garbled";
         QTest::newRow("chunk longer than its size") << chunked("3\r\nabcX\r\n0\r\n\r\n") << End::Open << "garbled";
-        QTest::newRow("two different lengths") << okHead + "Content-Length: 3\r\nContent-Length: 5\r\n\r\nabcde"
-                                               << End::Open << "garbled";
-        QTest::newRow("a length list that disagrees") << okHead + "Content-Length: 3, 5\r\n\r\nabcde" << End::Open
-                                                      << "garbled";
+        QTest::newRow("two different lengths")
+            << okHead + "Content-Length: 3\r\nContent-Length: 5\r\n\r\nabcde" << End::Open << "garbled";
+        QTest::newRow("a length list that disagrees")
+            << okHead + "Content-Length: 3, 5\r\n\r\nabcde" << End::Open << "garbled";
         QTest::newRow("length not a number") << okHead + "Content-Length: abc\r\n\r\nabc" << End::Open << "garbled";
         QTest::newRow("closed without a word") << QByteArray() << End::Close << "unreachable-detail";
-        QTest::newRow("closed inside the head") << okHead + "Content-Length: 2\r\n" << End::Close
-                                                << "unreachable-detail";
+        QTest::newRow("closed inside the head") << okHead + "Content-Length: 2\r\n"
+                                                << End::Close << "unreachable-detail";
         QTest::newRow("closed after the status line") << okHead << End::Close << "unreachable-detail";
-        QTest::newRow("reset inside the body") << okHead + "Content-Length: 10\r\n\r\nabc" << End::Reset
-                                               << "unreachable-detail";
+        QTest::newRow("reset inside the body")
+            << okHead + "Content-Length: 10\r\n\r\nabc" << End::Reset << "unreachable-detail";
         QTest::newRow("closed inside the chunks") << chunked("3\r\nabc\r\n") << End::Close << "unreachable-detail";
     }
 
@@ -242,8 +243,8 @@ private slots:
         endpoint.device = QStringLiteral("phone-1");
         const auto session = std::make_shared<LinkSession>(endpoint, QByteArray(32, 'k'), transport, peer->host());
 
-        const auto settled = waitSettled(session->call(QStringLiteral("test.ok"), {}, timeout,
-                                                       QDateTime::currentDateTimeUtc(), CancelToken()));
+        const auto settled = waitSettled(
+            session->call(QStringLiteral("test.ok"), {}, timeout, QDateTime::currentDateTimeUtc(), CancelToken()));
         QCOMPARE(settled.kind(), QStringLiteral("garbled"));
         QCOMPARE(peer->requests().size(), 1);
         QVERIFY(peer->requests().first().startsWith("POST /rpc "));
@@ -410,7 +411,8 @@ private slots:
         const QByteArray overCap = okHead + "Content-Length: " + QByteArray::number(HttpTransport::maxReplyBytes + 1)
             + "\r\n\r\nbbbb";
         QTest::newRow("reply") << okHead + "Content-Length: 2\r\n\r\nok" << End::Open << timeout << false << "value";
-        QTest::newRow("307") << QByteArray("HTTP/1.1 307 Temporary Redirect\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n")
+        QTest::newRow("307") << QByteArray(
+            "HTTP/1.1 307 Temporary Redirect\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n")
                              << End::Open << timeout << false << "value";
         QTest::newRow("declared over the cap") << overCap << End::Open << timeout << false << "garbled";
         QTest::newRow("streamed over the cap") << okHead + "\r\n" << End::Endless << timeout << false << "garbled";

@@ -133,10 +133,16 @@ private slots:
         row("true with more", "truex");
         row("comment", "// note\n1");
         row("block comment", "/* note */ 1");
-        row("byte order mark", "\xef\xbb\xbf" "1");
-        row("form feed as space", "\x0c" "1");
+        row("byte order mark",
+            "\xef\xbb\xbf"
+            "1");
+        row("form feed as space",
+            "\x0c"
+            "1");
         row("vertical tab as space", "1\x0b");
-        row("no-break space as space", "\xc2\xa0" "1");
+        row("no-break space as space",
+            "\xc2\xa0"
+            "1");
         row("NUL after the value", QByteArray("1\0", 2));
         row("NUL between elements", QByteArray("[1,\0 2]", 7));
         row("nested too deep", QByteArray(513, '[') + QByteArray(513, ']'));
@@ -193,9 +199,14 @@ private slots:
         row("DEL unescaped", "\"\x7f\"", "\x7f");
         // A leading U+FEFF is text, not a byte order mark to drop (as QString::fromUtf8 would).
         const QString mark(QChar(0xfeff));
-        row("byte order mark in a string", "\"\xef\xbb\xbf" "a\"", mark + "a");
+        row("byte order mark in a string",
+            "\"\xef\xbb\xbf"
+            "a\"",
+            mark + "a");
         row("byte order mark escaped", "\"\\ufeff\\uFEFF\"", mark + mark);
-        row("names differing by a byte order mark", "{\"\xef\xbb\xbf" "a\":1,\"a\":2}",
+        row("names differing by a byte order mark",
+            "{\"\xef\xbb\xbf"
+            "a\":1,\"a\":2}",
             Object{{mark + "a", 1}, {"a", 2}});
         row("names differing in case", "{\"a\":1,\"A\":2}", Object{{"a", 1}, {"A", 2}});
         row("empty name", "{\"\":true}", Object{{"", true}});
@@ -232,9 +243,8 @@ private slots:
         QTest::newRow("empty object") << JSONValue(JSONValue::Object{}) << QByteArray("{}");
         QTest::newRow("string") << JSONValue("a\"b") << QByteArray("\"a\\\"b\"");
         QTest::newRow("null") << JSONValue() << QByteArray("null");
-        QTest::newRow("nested")
-            << JSONValue(JSONValue::Object{{"a", JSONValue::Array{true, nullptr}}})
-            << QByteArray("{\"a\":[true,null]}");
+        QTest::newRow("nested") << JSONValue(JSONValue::Object{{"a", JSONValue::Array{true, nullptr}}})
+                                << QByteArray("{\"a\":[true,null]}");
     }
 
     void writesCompactShortestNumbers()

@@ -54,8 +54,7 @@ private slots:
             reinterpret_cast<unsigned char *>(sealed.data()), &length,
             reinterpret_cast<const unsigned char *>(plaintext.data()), size_t(plaintext.size()),
             reinterpret_cast<const unsigned char *>(aad.data()), size_t(aad.size()), nullptr,
-            reinterpret_cast<const unsigned char *>(nonce.data()),
-            reinterpret_cast<const unsigned char *>(key.data()));
+            reinterpret_cast<const unsigned char *>(nonce.data()), reinterpret_cast<const unsigned char *>(key.data()));
         QCOMPARE(sealed, ciphertext + tag);
         // ... and the codec opens it laid out as a box.
         QCOMPARE(LinkCodec::open(nonce + ciphertext + tag, key, aad), plaintext);

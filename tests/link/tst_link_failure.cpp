@@ -16,7 +16,8 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("named");
         QTest::newRow("nothing stored") << QString() << "Mac";
-        QTest::newRow("PC") << "PC" << "PC";
+        QTest::newRow("PC") << "PC"
+                            << "PC";
     }
 
     void textsNameTheStoredComputer()
@@ -26,7 +27,8 @@ private slots:
         if (!word.isEmpty())
             platform::standardDefaults()->setValue("words.computer", word);
         QCOMPARE(LinkFailure::unreachable().userText(),
-                 "Can't reach your " + named + ". Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
+                 "Can't reach your " + named
+                     + ". Check that it's awake, Kestrel is open, and both are on the same Wi-Fi.");
         QCOMPARE(LinkFailure::refused().userText(), "Your " + named + " no longer accepts this iPhone. Pair it again.");
         QCOMPARE(LinkFailure::garbled().userText(),
                  "Your " + named + " sent something this app couldn't read. Make sure both apps are up to date.");

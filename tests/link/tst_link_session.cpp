@@ -161,44 +161,54 @@ private slots:
         const QString done = QStringLiteral("{\"done\":true}");
 
         QTest::newRow("result") << computerOnly << 0 << ok << none << 0 << 0 << "value" << done << 0 << 1 << 0;
-        QTest::newRow("found by the probe") << rolesOf({Role::Nothing, Role::OtherProgram, Role::Computer}) << -1
-                                            << ok << none << 0 << 0 << "value" << done << 2 << 1 << 2;
-        QTest::newRow("null result") << computerOnly << 0 << "test.null" << none << 0 << 0 << "value" << "null" << 0
-                                     << 1 << 0;
+        QTest::newRow("found by the probe") << rolesOf({Role::Nothing, Role::OtherProgram, Role::Computer}) << -1 << ok
+                                            << none << 0 << 0 << "value" << done << 2 << 1 << 2;
+        QTest::newRow("null result") << computerOnly << 0 << "test.null" << none << 0 << 0 << "value"
+                                     << "null" << 0 << 1 << 0;
         QTest::newRow("no result member") << computerOnly << 0 << "test.noResult" << none << 0 << 0 << "value"
                                           << "null" << 0 << 1 << 0;
-        QTest::newRow("ok with code duplicate") << computerOnly << 0 << "test.okDuplicate" << none << 0 << 0
-                                                << "value" << done << 0 << 1 << 0;
+        QTest::newRow("ok with code duplicate")
+            << computerOnly << 0 << "test.okDuplicate" << none << 0 << 0 << "value" << done << 0 << 1 << 0;
         QTest::newRow("rejected with a text") << computerOnly << 0 << "test.refuse" << none << 0 << 0 << "rejected"
                                               << "Not now." << 0 << 1 << 0;
-        QTest::newRow("rejected without a text") << computerOnly << 0 << "test.refuseBare" << none << 0 << 0
-                                                 << "rejected" << "Your Mac couldn't do that." << 0 << 1 << 0;
-        QTest::newRow("duplicate") << computerOnly << 0 << "test.duplicate" << none << 0 << 0 << "alreadyDone" << ""
-                                   << 0 << 1 << 0;
-        QTest::newRow("status 401") << computerOnly << 0 << ok << status << 401 << 1 << "refused" << "" << 0 << 1 << 0;
-        QTest::newRow("status 500") << computerOnly << 0 << ok << status << 500 << 1 << "garbled" << "" << 0 << 1 << 0;
-        QTest::newRow("status 302") << computerOnly << 0 << ok << status << 302 << 1 << "garbled" << "" << 0 << 1 << 0;
+        QTest::newRow("rejected without a text")
+            << computerOnly << 0 << "test.refuseBare" << none << 0 << 0 << "rejected"
+            << "Your Mac couldn't do that." << 0 << 1 << 0;
+        QTest::newRow("duplicate") << computerOnly << 0 << "test.duplicate" << none << 0 << 0 << "alreadyDone"
+                                   << "" << 0 << 1 << 0;
+        QTest::newRow("status 401") << computerOnly << 0 << ok << status << 401 << 1 << "refused"
+                                    << "" << 0 << 1 << 0;
+        QTest::newRow("status 500") << computerOnly << 0 << ok << status << 500 << 1 << "garbled"
+                                    << "" << 0 << 1 << 0;
+        QTest::newRow("status 302") << computerOnly << 0 << ok << status << 302 << 1 << "garbled"
+                                    << "" << 0 << 1 << 0;
         QTest::newRow("wrong key") << computerOnly << 0 << ok << int(Fault::Kind::WrongKey) << 0 << 1 << "garbled"
                                    << "" << 0 << 1 << 0;
         QTest::newRow("wrong context") << computerOnly << 0 << ok << int(Fault::Kind::WrongContext) << 0 << 1
-                                       << "garbled" << "" << 0 << 1 << 0;
+                                       << "garbled"
+                                       << "" << 0 << 1 << 0;
         QTest::newRow("short box") << computerOnly << 0 << ok << int(Fault::Kind::ShortBox) << 0 << 1 << "garbled"
                                    << "" << 0 << 1 << 0;
-        QTest::newRow("reply for another id") << computerOnly << 0 << ok << int(Fault::Kind::OtherId) << 0 << 1
-                                              << "garbled" << "" << 0 << 1 << 0;
-        QTest::newRow("not a reply envelope") << computerOnly << 0 << ok << int(Fault::Kind::NotEnvelope) << 0 << 1
-                                              << "garbled" << "" << 0 << 1 << 0;
-        QTest::newRow("transport garbled, no retry") << rolesOf({Role::Computer, Role::Computer}) << 0 << ok
-                                                     << int(Fault::Kind::Huge) << 0 << 1 << "garbled" << "" << 0
-                                                     << 1 << 0;
-        QTest::newRow("unreachable, found again") << rolesOf({Role::Nothing, Role::Computer}) << 0 << ok << none << 0
-                                                  << 0 << "value" << done << 1 << 1 << 1;
-        QTest::newRow("unreachable, probe finds none") << rolesOf({Role::Nothing, Role::OtherProgram}) << 0 << ok
-                                                       << none << 0 << 0 << "unreachable" << "" << -1 << 0 << 1;
-        QTest::newRow("unreachable twice") << computerOnly << 0 << ok << int(Fault::Kind::Drop) << 0 << 2
-                                           << "unreachable" << "" << -1 << 2 << 1;
+        QTest::newRow("reply for another id")
+            << computerOnly << 0 << ok << int(Fault::Kind::OtherId) << 0 << 1 << "garbled"
+            << "" << 0 << 1 << 0;
+        QTest::newRow("not a reply envelope")
+            << computerOnly << 0 << ok << int(Fault::Kind::NotEnvelope) << 0 << 1 << "garbled"
+            << "" << 0 << 1 << 0;
+        QTest::newRow("transport garbled, no retry")
+            << rolesOf({Role::Computer, Role::Computer}) << 0 << ok << int(Fault::Kind::Huge) << 0 << 1 << "garbled"
+            << "" << 0 << 1 << 0;
+        QTest::newRow("unreachable, found again")
+            << rolesOf({Role::Nothing, Role::Computer}) << 0 << ok << none << 0 << 0 << "value" << done << 1 << 1 << 1;
+        QTest::newRow("unreachable, probe finds none")
+            << rolesOf({Role::Nothing, Role::OtherProgram}) << 0 << ok << none << 0 << 0 << "unreachable"
+            << "" << -1 << 0 << 1;
+        QTest::newRow("unreachable twice")
+            << computerOnly << 0 << ok << int(Fault::Kind::Drop) << 0 << 2 << "unreachable"
+            << "" << -1 << 2 << 1;
         QTest::newRow("no host answers") << rolesOf({Role::OtherProgram, Role::Nothing}) << -1 << ok << none << 0 << 0
-                                         << "unreachable" << "" << -1 << 0 << 1;
+                                         << "unreachable"
+                                         << "" << -1 << 0 << 1;
     }
 
     void callOutcomes()
@@ -296,8 +306,8 @@ private slots:
 
     void probeFindsTheOnlyAnsweringHostQuickly()
     {
-        start(rolesOf({Role::Nothing, Role::BlackHole, Role::OtherProgram, Role::NotHttp, Role::BlackHole,
-                       Role::Computer}));
+        start(rolesOf(
+            {Role::Nothing, Role::BlackHole, Role::OtherProgram, Role::NotHttp, Role::BlackHole, Role::Computer}));
         const auto session = this->session();
         QElapsedTimer clock;
         clock.start();

@@ -28,12 +28,15 @@ void put(const QString &key, const QVariant &value)
     });
 }
 
-QString suitePath() { return platform::GroupDefaults::path(SharedPairing::group); }
+QString suitePath()
+{
+    return platform::GroupDefaults::path(SharedPairing::group);
+}
 
 QFile::Permissions othersAndGroup()
 {
     return QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-           | QFile::ExeOther;
+        | QFile::ExeOther;
 }
 
 } // namespace

@@ -46,8 +46,8 @@ private slots:
         QTest::newRow("pc in small letters") << "" << QVariant("pc") << none << false << none << none;
         QTest::newRow("Mac when nothing stored") << "" << QVariant("Mac") << none << false << none << none;
         QTest::newRow("PC when nothing stored") << "" << QVariant("PC") << none << true << QVariant("PC") << none;
-        QTest::newRow("PC with the PC default name") << "" << QVariant("PC") << QVariant("Halden") << true
-                                                     << QVariant("PC") << none;
+        QTest::newRow("PC with the PC default name")
+            << "" << QVariant("PC") << QVariant("Halden") << true << QVariant("PC") << none;
         QTest::newRow("Mac after PC") << "PC" << QVariant("Mac") << none << true << QVariant("Mac") << none;
         QTest::newRow("name trimmed") << "" << none << QVariant(" \n Orla \t") << true << none << QVariant("Orla");
         QTest::newRow("only white space") << "" << none << QVariant("  \n ") << false << none << none;

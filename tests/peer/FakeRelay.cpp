@@ -34,11 +34,11 @@ std::optional<QByteArray> strictBase64(const QString &text)
 } // namespace
 
 FakeRelay::FakeRelay(TestComputer &computer, int host, QObject *parent)
-    : QObject(parent),
-      m_computer(computer),
-      m_host(host),
-      m_mailbox(QStringLiteral("mbx-") + QString::fromLatin1(randomBytes(8).toHex())),
-      m_server([this](const HttpRequest &request, HttpResponder responder) { serve(request, responder); })
+    : QObject(parent)
+    , m_computer(computer)
+    , m_host(host)
+    , m_mailbox(QStringLiteral("mbx-") + QString::fromLatin1(randomBytes(8).toHex()))
+    , m_server([this](const HttpRequest &request, HttpResponder responder) { serve(request, responder); })
 {
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -71,8 +71,7 @@ RelayFault FakeRelay::takeFault()
 void FakeRelay::serve(const HttpRequest &request, const HttpResponder &responder)
 {
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
-    const std::optional<QJsonObject> envelope =
-        document.isObject() ? std::optional(document.object()) : std::nullopt;
+    const std::optional<QJsonObject> envelope = document.isObject() ? std::optional(document.object()) : std::nullopt;
     m_records.append({request, envelope});
 
     if (request.path != "/relay" || request.method != "POST")

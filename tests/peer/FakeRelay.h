@@ -32,7 +32,10 @@ struct RelayFault
     std::optional<QString> error;
 
     static RelayFault of(Kind kind, std::optional<QString> error = {}) { return {kind, 502, std::move(error)}; }
-    static RelayFault refuse(int status, std::optional<QString> error) { return {Kind::Refuse, status, std::move(error)}; }
+    static RelayFault refuse(int status, std::optional<QString> error)
+    {
+        return {Kind::Refuse, status, std::move(error)};
+    }
 };
 
 // One envelope as it reached the relay.

@@ -46,9 +46,8 @@ QByteArray seal(const QByteArray &plaintext, const QByteArray &key, const QByteA
     auto *out = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(out, nonceBytes);
     unsigned long long length = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceBytes, &length, bytesOf(plaintext),
-                                              size_t(plaintext.size()), bytesOf(context), size_t(context.size()),
-                                              nullptr, out, bytesOf(key));
+    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceBytes, &length, bytesOf(plaintext), size_t(plaintext.size()),
+                                              bytesOf(context), size_t(context.size()), nullptr, out, bytesOf(key));
     return box;
 }
 
@@ -61,10 +60,9 @@ std::optional<QByteArray> open(const QByteArray &box, const QByteArray &key, con
         return std::nullopt;
     QByteArray plaintext(box.size() - nonceBytes - tagBytes, Qt::Uninitialized);
     unsigned long long length = 0;
-    if (crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plaintext.data()), &length,
-                                                  nullptr, bytesOf(box) + nonceBytes,
-                                                  size_t(box.size() - nonceBytes), bytesOf(context),
-                                                  size_t(context.size()), bytesOf(box), bytesOf(key))
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plaintext.data()), &length, nullptr,
+                                                  bytesOf(box) + nonceBytes, size_t(box.size() - nonceBytes),
+                                                  bytesOf(context), size_t(context.size()), bytesOf(box), bytesOf(key))
         != 0)
         return std::nullopt;
     return plaintext;

@@ -37,8 +37,8 @@ std::optional<Call> callOf(const QJsonObject &object)
     if (!object.value(u"id").isString() || !object.value(u"ts").isDouble() || !object.value(u"method").isString()
         || !object.value(u"params").isObject())
         return std::nullopt;
-    return Call{object.value(u"id").toString(), object.value(u"ts").toDouble(),
-                object.value(u"method").toString(), object.value(u"params").toObject()};
+    return Call{object.value(u"id").toString(), object.value(u"ts").toDouble(), object.value(u"method").toString(),
+                object.value(u"params").toObject()};
 }
 
 std::optional<Call> readCall(const QByteArray &json)
@@ -55,11 +55,11 @@ const QByteArray notHttp = "KESTREL-PEER 9 this is not an HTTP reply\r\n\r\n";
 } // namespace
 
 TestComputer::TestComputer(QObject *parent)
-    : QObject(parent),
-      m_key(randomBytes(32)),
-      m_device(QStringLiteral("phone-") + QString::fromLatin1(randomBytes(6).toHex())),
-      m_fixtures(qEnvironmentVariableIsSet("KX_FIXTURES") ? qEnvironmentVariable("KX_FIXTURES")
-                                                           : QStringLiteral(KX_PEER_FIXTURES))
+    : QObject(parent)
+    , m_key(randomBytes(32))
+    , m_device(QStringLiteral("phone-") + QString::fromLatin1(randomBytes(6).toHex()))
+    , m_fixtures(qEnvironmentVariableIsSet("KX_FIXTURES") ? qEnvironmentVariable("KX_FIXTURES")
+                                                          : QStringLiteral(KX_PEER_FIXTURES))
 {
     m_routes.insert("/hello", [this](const HttpRequest &request, HttpResponder responder) {
         if (request.method != "GET")
@@ -261,8 +261,7 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
 
     const Fault fault = takeFault(call->method);
     if (fault.kind == Fault::Kind::Status)
-        return {fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply,
-                fault.delayMs};
+        return {fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply, fault.delayMs};
 
     Outcome outcome;
     if (m_answered.contains(call->id)) {

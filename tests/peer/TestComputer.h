@@ -133,7 +133,7 @@ public:
     // when there is one, and are refused with code "unknown" otherwise.
     void handle(const QString &method, Method handler);
     // The area of type `A` (areas/<Name>Area.h), to read or set the state behind its methods.
-    template <class A>
+    template<class A>
     A &area();
     // The result in "<method>-full.json", when there is one.
     std::optional<QJsonValue> fixture(const QString &method) const;
@@ -174,7 +174,7 @@ private:
 
     // Installs every area the computer has (written from the list in CMakeLists.txt).
     void installAreas();
-    template <class A>
+    template<class A>
     void add();
     void serve(int host, const HttpRequest &request, const HttpResponder &responder);
     void serveComputer(const HttpRequest &request, const HttpResponder &responder);
@@ -206,7 +206,7 @@ private:
     int m_cookiesSet = 0;
 };
 
-template <class A>
+template<class A>
 A &TestComputer::area()
 {
     for (const auto &area : m_areas)
@@ -215,7 +215,7 @@ A &TestComputer::area()
     qFatal("the test computer has no such area");
 }
 
-template <class A>
+template<class A>
 void TestComputer::add()
 {
     m_areas.push_back(std::make_unique<A>());

@@ -143,8 +143,7 @@ private slots:
                  QByteArray("from the computer"));
         QCOMPARE(peer::open(LinkCodec::seal("from the phone", key, context), key, context),
                  std::optional(QByteArray("from the phone")));
-        QCOMPARE(peer::open(LinkCodec::seal("x", key, context), key, SealingContext::request("phone-7")),
-                 std::nullopt);
+        QCOMPARE(peer::open(LinkCodec::seal("x", key, context), key, SealingContext::request("phone-7")), std::nullopt);
         QCOMPARE(peer::open(QByteArray(27, 'x'), key, context), std::nullopt);
     }
 
@@ -250,13 +249,14 @@ private slots:
         peer::TestComputer computer;
         QVERIFY(computer.start({peer::Role::Computer}));
         computer.fault(QStringLiteral("task.toggle"), peer::Fault::withStatus(503));
-        const QByteArray toggle =
-            sealedFor(computer, QStringLiteral("ID-2"), QStringLiteral("task.toggle"), idOf("T-101"));
+        const QByteArray toggle = sealedFor(computer, QStringLiteral("ID-2"), QStringLiteral("task.toggle"),
+                                            idOf("T-101"));
         QCOMPARE(post(computer, sealedFor(computer, QStringLiteral("ID-1"), QStringLiteral("today.get"))), 200);
         QCOMPARE(post(computer, toggle), 503);
         QCOMPARE(post(computer, toggle), 200);
-        QCOMPARE(post(computer, LinkCodec::seal(requestJson(QStringLiteral("ID-3"), QStringLiteral("task.toggle")),
-                                                peer::randomBytes(32), SealingContext::request(computer.device()))),
+        QCOMPARE(post(computer,
+                      LinkCodec::seal(requestJson(QStringLiteral("ID-3"), QStringLiteral("task.toggle")),
+                                      peer::randomBytes(32), SealingContext::request(computer.device()))),
                  401);
         QCOMPARE(computer.requests("/rpc").size(), 4);
 
@@ -307,8 +307,8 @@ private slots:
 
         QCOMPARE(ask(computer, QStringLiteral("ID-1"), QStringLiteral("today.get")).value(u"error").toString(),
                  QStringLiteral("Asleep."));
-        const QByteArray habit =
-            sealedFor(computer, QStringLiteral("ID-2"), QStringLiteral("habit.toggle"), idOf("H-1"));
+        const QByteArray habit = sealedFor(computer, QStringLiteral("ID-2"), QStringLiteral("habit.toggle"),
+                                           idOf("H-1"));
         const peer::RpcAnswer faulted = computer.answerRpc(computer.device().toUtf8(), habit);
         QCOMPARE(faulted.status, 500);
         QCOMPARE(faulted.delayMs, 250);

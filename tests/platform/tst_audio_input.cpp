@@ -43,7 +43,8 @@ private slots:
         const auto loud = [&] {
             for (const QAudioBuffer &buffer : heard)
                 for (int i = 0; i < buffer.sampleCount(); ++i)
-                    if (std::abs(format.normalizedSampleValue(buffer.constData<char>() + i * format.bytesPerSample())) > 0.3f)
+                    if (std::abs(format.normalizedSampleValue(buffer.constData<char>() + i * format.bytesPerSample()))
+                        > 0.3f)
                         return true;
             return false;
         };

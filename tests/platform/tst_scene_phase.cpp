@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 using Phase = platform::ScenePhase::Phase;
 

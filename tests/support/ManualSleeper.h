@@ -51,8 +51,7 @@ private:
         int cancelled = 0;
     };
 
-    static QCoro::Task<void> sleep(std::shared_ptr<State> state, std::chrono::milliseconds duration,
-                                   CancelToken cancel)
+    static QCoro::Task<void> sleep(std::shared_ptr<State> state, std::chrono::milliseconds duration, CancelToken cancel)
     {
         cancel.check();
         state->asked.append(duration);

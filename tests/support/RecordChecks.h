@@ -300,7 +300,8 @@ private:
     {
         const bool read = readResult<Top>(replaced(m_sample, path, value)).has_value();
         if (read != reads)
-            m_problems << pathText(path) + u' ' + what + (reads ? QStringLiteral(": fails") : QStringLiteral(": reads"));
+            m_problems << pathText(path) + u' ' + what
+                    + (reads ? QStringLiteral(": fails") : QStringLiteral(": reads"));
     }
 
     template<class M>
@@ -382,8 +383,7 @@ private:
     }
 
     template<class R, class M, bool I>
-    void coverField(const QJsonObject &object, const QString &parent, const wire::Field<R, M, I> &f,
-                    Coverage &coverage)
+    void coverField(const QJsonObject &object, const QString &parent, const wire::Field<R, M, I> &f, Coverage &coverage)
     {
         const QString name = (parent.isEmpty() ? QString() : parent + u'.') + QString::fromLatin1(f.name);
         const QJsonValue member = object.value(QLatin1String(f.name));

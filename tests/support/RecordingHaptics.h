@@ -12,13 +12,15 @@ class RecordingHaptics final : public platform::Haptics
 public:
     void impact(Impact style) override
     {
-        played << QString::fromLatin1(style == Impact::Light ? "impact:light"
-                                      : style == Impact::Medium ? "impact:medium" : "impact:heavy");
+        played << QString::fromLatin1(style == Impact::Light        ? "impact:light"
+                                          : style == Impact::Medium ? "impact:medium"
+                                                                    : "impact:heavy");
     }
     void notify(Notice type) override
     {
-        played << QString::fromLatin1(type == Notice::Success ? "notice:success"
-                                      : type == Notice::Warning ? "notice:warning" : "notice:error");
+        played << QString::fromLatin1(type == Notice::Success       ? "notice:success"
+                                          : type == Notice::Warning ? "notice:warning"
+                                                                    : "notice:error");
     }
     void selection() override { played << QStringLiteral("selection"); }
 

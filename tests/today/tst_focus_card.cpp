@@ -2,8 +2,8 @@
 #include "support/ClientFixture.h"
 #include "support/RecordingHaptics.h"
 
-#include "kit/Format.h"
 #include "areas/TodayArea.h"
+#include "kit/Format.h"
 #include "today/TodayModel.h"
 
 #include <QJsonArray>

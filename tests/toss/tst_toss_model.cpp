@@ -48,8 +48,8 @@ private slots:
 
     void anAcceptedOfferLeavesTheListAtOnce()
     {
-        computer->area<peer::TossArea>().offer(
-            QJsonObject{{"id", "of-4"}, {"name", "new.txt"}, {"kind", "file"}}, "new");
+        computer->area<peer::TossArea>().offer(QJsonObject{{"id", "of-4"}, {"name", "new.txt"}, {"kind", "file"}},
+                                               "new");
         testsupport::await(model->inbox().refresh());
         const TossOfferDTO offer = model->inbox().value()->offers.last();
         testsupport::await(model->accept(offer));

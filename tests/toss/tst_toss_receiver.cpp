@@ -199,13 +199,20 @@ private slots:
     {
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("stored"); // empty: checked by length below
-        QTest::newRow("folders") << "a/b/c.txt" << "c.txt";
-        QTest::newRow("up a folder") << "../x" << "x";
-        QTest::newRow("the folder above") << ".." << "Download";
-        QTest::newRow("empty") << "" << "Download";
-        QTest::newRow("hidden") << ".env" << "env";
-        QTest::newRow("looks partial") << "movie.part" << "movie_part";
-        QTest::newRow("backslashes") << "C:\\Users\\me\\d.txt" << "d.txt";
+        QTest::newRow("folders") << "a/b/c.txt"
+                                 << "c.txt";
+        QTest::newRow("up a folder") << "../x"
+                                     << "x";
+        QTest::newRow("the folder above") << ".."
+                                          << "Download";
+        QTest::newRow("empty") << ""
+                               << "Download";
+        QTest::newRow("hidden") << ".env"
+                                << "env";
+        QTest::newRow("looks partial") << "movie.part"
+                                       << "movie_part";
+        QTest::newRow("backslashes") << "C:\\Users\\me\\d.txt"
+                                     << "d.txt";
         QTest::newRow("control characters") << QString::fromUtf8("a\r\nb\0c.txt", 10) << "abc.txt";
         QTest::newRow("300 bytes") << QString(148, QChar(0xe9)) + ".txt" << QString();
     }

@@ -21,9 +21,10 @@ QString methodsOf(const QList<peer::Call> &calls)
 {
     QStringList methods;
     for (const peer::Call &call : calls)
-        methods << call.method + (call.params.contains(QStringLiteral("index"))
-                                      ? u' ' + QString::number(call.params.value(QStringLiteral("index")).toInt())
-                                      : QString());
+        methods << call.method
+                + (call.params.contains(QStringLiteral("index"))
+                       ? u' ' + QString::number(call.params.value(QStringLiteral("index")).toInt())
+                       : QString());
     return methods.join(u", ");
 }
 
@@ -129,7 +130,8 @@ private slots:
     void aDuplicateBeginStopsWithoutWithdrawing()
     {
         addFile("twice.txt", "0123");
-        computer->answer(QStringLiteral("toss.begin"), Outcome::refusal(QStringLiteral("seen"), QStringLiteral("duplicate")));
+        computer->answer(QStringLiteral("toss.begin"),
+                         Outcome::refusal(QStringLiteral("seen"), QStringLiteral("duplicate")));
         testsupport::await(sender->send());
         QCOMPARE(sender->status().value_or("none"), QStringLiteral("That went through."));
         QCOMPARE(haptics->played.last(), "notice:warning");
@@ -163,7 +165,8 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("status");
         QTest::newRow("one, Mac") << 1 << QString() << "On your Mac.";
-        QTest::newRow("one, PC") << 1 << "PC" << "On your PC.";
+        QTest::newRow("one, PC") << 1 << "PC"
+                                 << "On your PC.";
         QTest::newRow("three, Mac") << 3 << QString() << "All 3 are on your Mac.";
     }
 
@@ -202,8 +205,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name"); // empty: no pick
-        QTest::newRow("spaces around") << " \thttps://example.com/a?b=1 \n" << "example.com";
-        QTest::newRow("no host") << "mailto:me@example.com" << "mailto:me@example.com";
+        QTest::newRow("spaces around") << " \thttps://example.com/a?b=1 \n"
+                                       << "example.com";
+        QTest::newRow("no host") << "mailto:me@example.com"
+                                 << "mailto:me@example.com";
         QTest::newRow("a plain word") << "hello" << QString();
     }
 

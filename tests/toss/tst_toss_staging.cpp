@@ -99,7 +99,8 @@ private slots:
 
     void kindsReadTheirRawValuesAndNothingElse()
     {
-        for (const auto kind : {TossPick::Kind::Photo, TossPick::Kind::Video, TossPick::Kind::Link, TossPick::Kind::File})
+        for (const auto kind :
+             {TossPick::Kind::Photo, TossPick::Kind::Video, TossPick::Kind::Link, TossPick::Kind::File})
             QCOMPARE(TossPick::kindOf(TossPick::raw(kind)), kind);
         QCOMPARE(TossPick::raw(TossPick::Kind::Video), "video");
         QVERIFY(!TossPick::kindOf("Photo"));

@@ -17,8 +17,8 @@ class CameraRecordsTest : public RecordGroupTest
         const auto camera = readerOf<CameraDTO>();
         editRow("frame 7.0", camera, "camera.get-full.json", "frame", "7.0", true);
         editRow("frame 12.5", camera, "camera.get-full.json", "frame", "12.5", false);
-        editRow("an event without thumb", readerOf<CameraEventsDTO>(), "camera.events-full.json",
-                "events[1].thumb", "", false);
+        editRow("an event without thumb", readerOf<CameraEventsDTO>(), "camera.events-full.json", "events[1].thumb", "",
+                false);
         editRow("no clip yet", readerOf<CameraClipPartDTO>(), "camera.clip-full.json", "total", "0", true);
     }
 
@@ -52,11 +52,14 @@ private slots:
         QTest::addColumn<RecordReader>("reader");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("path");
-        QTest::newRow("picture") << readerOf<CameraDTO>() << "camera.get-full.json" << "jpeg";
+        QTest::newRow("picture") << readerOf<CameraDTO>() << "camera.get-full.json"
+                                 << "jpeg";
         QTest::newRow("event photo") << readerOf<CameraEventsDTO>() << "camera.events-full.json"
                                      << "events[1].thumb";
-        QTest::newRow("clip piece") << readerOf<CameraClipPartDTO>() << "camera.clip-full.json" << "data";
-        QTest::newRow("sound piece") << readerOf<CameraSoundDTO>() << "camera.listen-full.json" << "chunks[1]";
+        QTest::newRow("clip piece") << readerOf<CameraClipPartDTO>() << "camera.clip-full.json"
+                                    << "data";
+        QTest::newRow("sound piece") << readerOf<CameraSoundDTO>() << "camera.listen-full.json"
+                                     << "chunks[1]";
     }
 
     void badBytesDoNotFailTheReply()

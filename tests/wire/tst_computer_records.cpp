@@ -22,10 +22,10 @@ class ComputerRecordsTest : public RecordGroupTest
         editRow("no modes", mac, full, "modes", "[]", true);
         editRow("no apps member", mac, full, "apps", "", false);
         editRow("an app without running", mac, full, "apps[2].running", "", false);
-        editRow("stored power record with a number", readerOf<PowerInfoDTO>(), "power.info-full.json", "macs[1]",
-                "7", false);
-        editRow("an entry still running", readerOf<WorkStatusDTO>(), "screenshare.status-full.json",
-                "log[0].ended", "null", true);
+        editRow("stored power record with a number", readerOf<PowerInfoDTO>(), "power.info-full.json", "macs[1]", "7",
+                false);
+        editRow("an entry still running", readerOf<WorkStatusDTO>(), "screenshare.status-full.json", "log[0].ended",
+                "null", true);
     }
 
 private slots:

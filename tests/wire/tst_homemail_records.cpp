@@ -16,8 +16,7 @@ class HomeMailRecordsTest : public RecordGroupTest
     {
         const auto board = readerOf<HomeBoardDTO>();
         const auto mailbox = readerOf<MailboxDTO>();
-        editRow("a kind the page does not know", board, "ghome.get-full.json", "devices[3].kind", "\"kettle\"",
-                true);
+        editRow("a kind the page does not know", board, "ghome.get-full.json", "devices[3].kind", "\"kettle\"", true);
         editRow("level 21.5", board, "ghome.get-full.json", "devices[0].level", "21.5", true);
         editRow("two devices with one id", board, "ghome.get-full.json", "devices[2].id", "\"d-lamp\"", true);
         editRow("a device without busy", board, "ghome.get-full.json", "devices[1].busy", "", false);

@@ -23,8 +23,8 @@ class HubRecordsTest : public RecordGroupTest
         editRow("percent 42.0", printer, "printer.get-full.json", "percent", "42.0", true);
         editRow("percent 42.5", printer, "printer.get-full.json", "percent", "42.5", false);
         editRow("a state other than Finished", printer, "printer.get-full.json", "state", "\"Heating\"", true);
-        editRow("spool colour that is no colour", printer, "printer.get-full.json", "spools[1].color",
-                "\"teal\"", true);
+        editRow("spool colour that is no colour", printer, "printer.get-full.json", "spools[1].color", "\"teal\"",
+                true);
         editRow("output id as text", sound, "sound.get-full.json", "outputs[1].id", "\"3\"", false);
         editRow("output id 3.0", sound, "sound.get-full.json", "outputs[1].id", "3.0", true);
         editRow("pinned missing", readerOf<ShortcutsDTO>(), "shortcuts.get-full.json", "pinned", "", false);

@@ -20,8 +20,8 @@ QJsonObject offer()
                        {"key", QString::fromLatin1(key32.toBase64(QByteArray::Base64UrlEncoding))}};
 }
 
-QString code(const QJsonObject &object, QByteArray::Base64Options options = QByteArray::Base64UrlEncoding
-                                                                            | QByteArray::OmitTrailingEquals)
+QString code(const QJsonObject &object,
+             QByteArray::Base64Options options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
 {
     return "KX1:" + QString::fromLatin1(QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(options));
 }
@@ -116,8 +116,11 @@ private slots:
         QVERIFY(readText<HelloDTO>("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"Studio\"}"));
         QVERIFY(readText<HelloDTO>("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"Studio\",\"kind\":null}"));
         QVERIFY(!readText<HelloDTO>("{\"app\":\"Kestrel\",\"name\":\"Studio\"}"));
-        QCOMPARE(wire::decode<HelloDTO>(QByteArray("{\"app\":\"kestrel\",\"version\":3,\"name\":\"S\"}")).app, "kestrel");
-        QCOMPARE(wire::decode<HelloDTO>(QByteArray("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"S\",\"kind\":\"windows\"}")).kind,
+        QCOMPARE(wire::decode<HelloDTO>(QByteArray("{\"app\":\"kestrel\",\"version\":3,\"name\":\"S\"}")).app,
+                 "kestrel");
+        QCOMPARE(wire::decode<HelloDTO>(
+                     QByteArray("{\"app\":\"Kestrel\",\"version\":3,\"name\":\"S\",\"kind\":\"windows\"}"))
+                     .kind,
                  "windows");
     }
 

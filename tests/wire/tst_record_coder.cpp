@@ -35,11 +35,11 @@ struct Sample : wire::Record<Sample>
     std::optional<Inner> inner;
     static constexpr auto fields()
     {
-        return std::tuple{wire::field("text", &Sample::text),     wire::field("flag", &Sample::flag),
-                          wire::field("whole", &Sample::whole),   wire::field("number", &Sample::number),
-                          wire::field("bytes", &Sample::bytes),   wire::field("any", &Sample::any),
-                          wire::field("items", &Sample::items),   wire::field("counts", &Sample::counts),
-                          wire::field("note", &Sample::note),     wire::field("inner", &Sample::inner)};
+        return std::tuple{wire::field("text", &Sample::text),   wire::field("flag", &Sample::flag),
+                          wire::field("whole", &Sample::whole), wire::field("number", &Sample::number),
+                          wire::field("bytes", &Sample::bytes), wire::field("any", &Sample::any),
+                          wire::field("items", &Sample::items), wire::field("counts", &Sample::counts),
+                          wire::field("note", &Sample::note),   wire::field("inner", &Sample::inner)};
     }
 };
 

@@ -26,8 +26,8 @@ class TodayRecordsTest : public RecordGroupTest
         editRow("unread 2.5", today, full, "unread", "2.5", false);
         editRow("due missing where not overdue", today, full, "tasks[1].due", "", false);
         editRow("weather without fahrenheit", today, full, "weather.fahrenheit", "", false);
-        editRow("health with a further member", readerOf<HealthAckDTO>(), "health.push-full.json", "days",
-                "[1,2]", true);
+        editRow("health with a further member", readerOf<HealthAckDTO>(), "health.push-full.json", "days", "[1,2]",
+                true);
     }
 
 private slots:

@@ -6,8 +6,7 @@
 
 using namespace testsupport;
 
-static_assert(!wire::HasIdentity<TossStartDTO> && !wire::HasIdentity<TossChunkDTO>
-              && !wire::HasIdentity<TossInboxDTO>);
+static_assert(!wire::HasIdentity<TossStartDTO> && !wire::HasIdentity<TossChunkDTO> && !wire::HasIdentity<TossInboxDTO>);
 
 class TossRecordsTest : public RecordGroupTest
 {
@@ -20,8 +19,7 @@ class TossRecordsTest : public RecordGroupTest
         editRow("chunk 262144.0", start, "toss.begin-full.json", "chunk", "262144.0", true);
         editRow("chunk 65536.5", start, "toss.begin-full.json", "chunk", "65536.5", false);
         editRow("a link offer without its link", inbox, "toss.inbox-full.json", "offers[1].link", "null", true);
-        editRow("an offer of an unknown kind", inbox, "toss.inbox-full.json", "offers[0].kind", "\"archive\"",
-                true);
+        editRow("an offer of an unknown kind", inbox, "toss.inbox-full.json", "offers[0].kind", "\"archive\"", true);
         editRow("an offer without size", inbox, "toss.inbox-full.json", "offers[2].size", "", false);
         editRow("an inbox without receiving", inbox, "toss.inbox-full.json", "receiving", "", false);
     }
@@ -57,7 +55,8 @@ private slots:
         const QByteArray bytes = *fixtureRecord<TossChunkDTO>("toss.fetch-full.json").data.bytes();
         const TossOfferDTO offer = fixtureRecord<TossInboxDTO>("toss.inbox-full.json").offers.at(0);
         QCOMPARE(offer.size, bytes.size());
-        QCOMPARE(offer.sha256->toLower().toLatin1(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        QCOMPARE(offer.sha256->toLower().toLatin1(),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     }
 };
 

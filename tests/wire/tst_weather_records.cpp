@@ -51,7 +51,8 @@ private slots:
 
         const QSet<ForecastHourDTO> hours(forecast.hours.begin(), forecast.hours.end());
         QCOMPARE(hours.size(), forecast.hours.size());
-        QVERIFY(hours.contains(wire::decodeResult<ForecastHourDTO>(JSONValue::read(wire::encode(forecast.hours.at(5))))));
+        QVERIFY(
+            hours.contains(wire::decodeResult<ForecastHourDTO>(JSONValue::read(wire::encode(forecast.hours.at(5))))));
     }
 };
 

@@ -63,8 +63,7 @@ int main(int argc, char **argv)
             PhoneLocator::shared();
     };
     if (client.isRestoring())
-        QObject::connect(&client, &LinkClient::restoringChanged, &client, locateWhenPaired,
-                         Qt::SingleShotConnection);
+        QObject::connect(&client, &LinkClient::restoringChanged, &client, locateWhenPaired, Qt::SingleShotConnection);
     else
         locateWhenPaired();
     // Held for the whole run, like the client; screens reach them as QML singletons.
@@ -77,8 +76,9 @@ int main(int argc, char **argv)
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
     return app.exec();
 }

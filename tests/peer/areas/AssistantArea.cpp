@@ -26,8 +26,7 @@ QJsonObject AssistantArea::line(const QString &role, const QString &text, const 
     for (const QString &tool : tools)
         names.append(tool);
     const QString id = QStringLiteral("P%1").arg(m_next++);
-    return QJsonObject{{"id", id}, {"role", role}, {"text", text}, {"date", 1767168000.0 + m_next},
-                       {"tools", names}};
+    return QJsonObject{{"id", id}, {"role", role}, {"text", text}, {"date", 1767168000.0 + m_next}, {"tools", names}};
 }
 
 void AssistantArea::reply(const QString &text, const QList<QString> &tools)

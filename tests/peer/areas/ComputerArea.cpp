@@ -64,7 +64,8 @@ void ComputerArea::install(TestComputer &computer)
         return Outcome::success(QJsonObject{{QStringLiteral("message"), answer}});
     });
 
-    computer.handle(QStringLiteral("screenshare.status"), [this](const Call &) { return Outcome::success(shareStatus); });
+    computer.handle(QStringLiteral("screenshare.status"),
+                    [this](const Call &) { return Outcome::success(shareStatus); });
     computer.handle(QStringLiteral("screenshare.off"), [this](const Call &) {
         shareStatus.insert(QStringLiteral("on"), false);
         shareStatus.insert(QStringLiteral("connected"), false);

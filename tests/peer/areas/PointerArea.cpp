@@ -63,7 +63,8 @@ void paintDesktop(QPainter &p, QSize size)
             p.drawEllipse(QPointF(windows[i].x() + 16 + dot * 18, windows[i].y() + 14), 5, 5);
         }
         for (int line = 0; line < 6; ++line)
-            p.fillRect(QRectF(windows[i].x() + 24, windows[i].y() + 52 + line * 26, windows[i].width() * (0.7 - line * 0.07), 10),
+            p.fillRect(QRectF(windows[i].x() + 24, windows[i].y() + 52 + line * 26,
+                              windows[i].width() * (0.7 - line * 0.07), 10),
                        i == 0 ? QColor(0xb0, 0xb4, 0xbc) : QColor(0x5a, 0x9e, 0x6f));
     }
     QPainterPath dock;

@@ -38,9 +38,9 @@ public:
     // What "screen.get" puts in "jpeg" for `picture`.
     QString screenText() const;
 
-    static inline const QList<QString> methods = {
-        QStringLiteral("pad.move"), QStringLiteral("pad.scroll"), QStringLiteral("pad.click"),
-        QStringLiteral("pad.button"), QStringLiteral("pad.key"), QStringLiteral("screen.do")};
+    static inline const QList<QString> methods = {QStringLiteral("pad.move"),  QStringLiteral("pad.scroll"),
+                                                  QStringLiteral("pad.click"), QStringLiteral("pad.button"),
+                                                  QStringLiteral("pad.key"),   QStringLiteral("screen.do")};
 
     void install(TestComputer &computer) override;
 

@@ -117,8 +117,12 @@ void TossArea::install(TestComputer &computer)
     computer.handle(QStringLiteral("toss.begin"), [this](const Call &call) {
         const QString id = nextId();
         ++started;
-        open.insert(id, Transfer{text(call, "name"), text(call, "kind"),
-                                 qint64(call.params.value(QStringLiteral("size")).toDouble()), {}, 0});
+        open.insert(id,
+                    Transfer{text(call, "name"),
+                             text(call, "kind"),
+                             qint64(call.params.value(QStringLiteral("size")).toDouble()),
+                             {},
+                             0});
         return Outcome::success(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("chunk"), double(chunk)}});
     });
     computer.handle(QStringLiteral("toss.chunk"), [this](const Call &call) {
@@ -141,8 +145,8 @@ void TossArea::install(TestComputer &computer)
         const auto transfer = open.find(text(call, "id"));
         if (transfer == open.end())
             return Outcome::refusal(QStringLiteral("No such transfer."));
-        const QString digest =
-            QString::fromLatin1(QCryptographicHash::hash(transfer->bytes, QCryptographicHash::Sha256).toHex());
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(transfer->bytes, QCryptographicHash::Sha256).toHex());
         if (text(call, "sha256") != digest)
             return Outcome::refusal(QStringLiteral("The file didn't arrive whole."));
         received << *transfer;
