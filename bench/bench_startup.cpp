@@ -6,13 +6,9 @@
 #include "support/PairedRuns.h"
 
 #include "TestComputer.h"
-#include "assistant/Speaker.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
-#include "platform/CameraAccess.h"
-#include "platform/IdleInhibitor.h"
-#include "platform/ScenePhase.h"
-#include "platform/SensorMotionSource.h"
+#include "program/DesktopBackends.h"
 #include "sensors/HealthSync.h"
 
 #include <QCoroTask>
@@ -81,14 +77,7 @@ std::optional<qint64> pairWith(LinkClient &client, const peer::TestComputer &com
 // computer first, the pairing not counted.
 int program(const QElapsedTimer &clock, bool paired)
 {
-    platform::DesktopScenePhase phase;
-    const platform::ScenePhase::Scope phaseInPlace(phase);
-    platform::DesktopCameraAccess camera;
-    const platform::CameraAccess::Scope cameraInPlace(camera);
-    platform::ScreenSaverInhibitor inhibitor;
-    const platform::IdleInhibitor::Scope inhibitorInPlace(inhibitor);
-    platform::SensorMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace(motion);
+    DesktopBackends backends;
     LinkClient client(std::make_shared<MemorySecretStore>());
     const LinkClient::Scope clientInPlace(client);
 
@@ -105,7 +94,6 @@ int program(const QElapsedTimer &clock, bool paired)
     }
     CameraAlerts::shared().setUp();
     HealthSync::shared();
-    Speaker::shared();
     return untilFirstFrame(clock, pairingNs, [](QQmlApplicationEngine &engine) {
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
     });

@@ -1,17 +1,9 @@
 // kestrelphone: the phone companion of Kestrel, as a desktop program.
 
-#include "assistant/Speaker.h"
+#include "DesktopBackends.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
-#include "platform/AudioSession.h"
-#include "platform/CameraAccess.h"
-#include "platform/IdleInhibitor.h"
-#include "platform/Permissions.h"
-#include "platform/PocketSphinx.h"
-#include "platform/QtAudioInput.h"
-#include "platform/ScenePhase.h"
 #include "platform/SecretServiceStore.h"
-#include "platform/SensorMotionSource.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
 
@@ -34,23 +26,8 @@ int main(int argc, char **argv)
     // One look on every desktop.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    // The desktop's backends, in place for the whole run: nothing else chooses one.
-    platform::DesktopScenePhase phase;
-    const platform::ScenePhase::Scope phaseInPlace(phase);
-    platform::DesktopCameraAccess camera;
-    const platform::CameraAccess::Scope cameraInPlace(camera);
-    platform::ScreenSaverInhibitor inhibitor;
-    const platform::IdleInhibitor::Scope inhibitorInPlace(inhibitor);
-    platform::SensorMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace(motion);
-    DesktopAudioSession audioSession;
-    const AudioSession::Scope audioSessionInPlace(audioSession);
-    DesktopPermissions permissions;
-    const Permissions::Scope permissionsInPlace(permissions);
-    DesktopAudioInputs microphones;
-    const AudioInputs::Scope microphonesInPlace(microphones);
-    PocketSphinxRecognizers recognizers;
-    const SpeechRecognizers::Scope recognizersInPlace(recognizers);
+    // The desktop's backends, in place for the whole run.
+    DesktopBackends backends;
     // The pairing key lives in the session's Secret Service, and nowhere else.
     LinkClient client(std::make_shared<platform::SecretServiceStore>());
     const LinkClient::Scope clientInPlace(client);
@@ -68,11 +45,9 @@ int main(int argc, char **argv)
         locateWhenPaired();
     // Held for the whole run, like the client; screens reach them as QML singletons.
     HealthSync::shared();
-    Speaker speaker(SpeechOutputs::desktop());
-    const Speaker::Scope speakerInPlace(speaker);
     // Silenced before the event loop's last deletions: a sound stream still open when the
     // program ends crashes Qt Multimedia.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &speaker, &Speaker::stop);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &backends.speaker, &Speaker::stop);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
