@@ -35,7 +35,7 @@ constexpr Entry table[] = {
     {"connection", "Kestrel/App/ConnectionScreen.qml", "Connection", computerName},
     // The hub pages.
     {"deck", nullptr, "Deck", "square.grid.3x3.fill"},
-    {"toss", nullptr, "Toss", "paperplane.fill"},
+    {"toss", "Kestrel/Toss/TossScreen.qml", "Toss", "paperplane.fill"},
     {"wingman", nullptr, "Wingman", "bubble.left.and.text.bubble.right.fill"},
     {"translate", nullptr, "Translate", "character.bubble.fill"},
     {"parcels", nullptr, "Deliveries", "shippingbox.fill"},

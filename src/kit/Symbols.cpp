@@ -98,6 +98,7 @@ constexpr Entry table[] = {
     {"figure.flexibility",                      0xF64C}, // human-handsup
     {"figure.walk",                             0xF583}, // walk
     {"flame.fill",                              0xF238}, // fire
+    {"folder",                                  0xF24B}, // folder
     {"forward.fill",                            0xF211}, // fast-forward
     {"gamecontroller.fill",                     0xF297}, // gamepad-variant
     {"gearshape",                               0xF493}, // settings

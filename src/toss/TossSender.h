@@ -43,6 +43,8 @@ public:
     // Drops every pick with this pick's id and deletes its staged copy.
     void remove(const TossPick &pick);
     void clear();
+    // The text under the card; the screen writes its own complaints here too.
+    void setStatus(std::optional<QString> status);
 
     // Sends every pick waiting now, one after another, stopping at the first failure, whose text
     // goes to `status`. Does nothing while a run goes on or when nothing waits.
@@ -66,7 +68,6 @@ private:
     void setProgress(const QUuid &id, double progress);
     void append(TossPick pick);
     void setSending(bool sending);
-    void setStatus(std::optional<QString> status);
     QVariant statusVariant() const { return m_status ? QVariant(*m_status) : QVariant(); }
 
     QList<TossPick> m_picks;

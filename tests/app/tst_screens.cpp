@@ -2,6 +2,7 @@
 
 #include "support/FakeAudioInput.h"
 #include "support/FakeIdleInhibitor.h"
+#include "support/FakeMotionSource.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"
@@ -35,6 +36,8 @@ class ScreensTest : public QObject
     LinkClient client{std::make_shared<MemorySecretStore>()};
     LinkClient::Scope clientInPlace{client};
     FakeIdleInhibitor inhibitor;
+    FakeMotionSource motion;
+    const platform::MotionSource::Scope motionInPlace{motion};
     FakeAudioInputs microphones;
     FakeSpeechRecognizers recognizers;
     FakeSpeechOutputs speech;

@@ -1,0 +1,59 @@
+#include "TossMotion.h"
+
+#include <QElapsedTimer>
+
+double TossMotion::steadySeconds()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+TossMotion::TossMotion(platform::MotionSource &source, Clock clock, QObject *parent)
+    : QObject(parent), m_source(source), m_clock(std::move(clock))
+{
+}
+
+TossMotion::TossMotion(QObject *parent) : TossMotion(platform::MotionSource::shared(), steadySeconds, parent) {}
+
+TossMotion::~TossMotion()
+{
+    stop();
+}
+
+void TossMotion::start(std::function<void()> handler)
+{
+    if (m_running || !m_source.isAvailable())
+        return;
+    m_running = true;
+    m_handler = std::move(handler);
+    connect(&m_source, &platform::MotionSource::sampled, this, &TossMotion::update);
+    m_source.start();
+}
+
+void TossMotion::stop()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    disconnect(&m_source, &platform::MotionSource::sampled, this, &TossMotion::update);
+    m_source.stop();
+    m_handler = nullptr;
+}
+
+void TossMotion::update(const platform::MotionSample &sample)
+{
+    if (!(sample.rotationRate.x < threshold))
+        return;
+    const double now = m_clock();
+    if (m_last && !(now - *m_last > pause))
+        return;
+    m_last = now;
+    // The handler may stop this detector: it runs from a copy.
+    const std::function<void()> handler = m_handler;
+    if (handler)
+        handler();
+}

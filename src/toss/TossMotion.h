@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/MotionSource.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The wrist toss: a quick turn about the axis across the screen (the top edge tipping away),
+// seen in the device motion, calls the owner's handler, at most once every two seconds. The
+// time of the last call outlives stops, so a start soon after a toss still waits out the pause.
+class TossMotion : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Rotation about x that counts as a toss, in radians a second: below it, strictly.
+    static constexpr double threshold = -8.5;
+    // Seconds that must pass, strictly, between two calls of the handler.
+    static constexpr double pause = 2;
+
+    // Seconds on a steady clock.
+    using Clock = std::function<double()>;
+    static double steadySeconds();
+
+    // `source` must outlive the detector.
+    TossMotion(platform::MotionSource &source, Clock clock, QObject *parent = nullptr);
+    // On the program's motion source and a steady clock.
+    explicit TossMotion(QObject *parent = nullptr);
+    ~TossMotion() override;
+
+    bool isRunning() const { return m_running; }
+
+    // Starts watching, calling `handler` on the main thread for each toss. Does nothing without
+    // device motion, or while already watching (the first handler stays).
+    void start(std::function<void()> handler);
+    void stop();
+
+private:
+    void update(const platform::MotionSample &sample);
+
+    platform::MotionSource &m_source;
+    Clock m_clock;
+    std::function<void()> m_handler;
+    bool m_running = false;
+    std::optional<double> m_last; // when the handler was last called; never, at first
+};

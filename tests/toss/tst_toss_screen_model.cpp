@@ -1,0 +1,444 @@
+// The Toss page's model against the test computer: the stack and its drag, the toss, the wrist,
+// the Link source, the offers and the library.
+
+#include "support/Await.h"
+#include "support/ClientFixture.h"
+#include "support/FakeMotionSource.h"
+#include "support/ManualSleeper.h"
+#include "support/RecordingHaptics.h"
+#include "support/TestSupport.h"
+
+#include "areas/TossArea.h"
+#include "platform/Defaults.h"
+#include "toss/TossReceiver.h"
+#include "toss/TossScreenModel.h"
+#include "toss/TossSender.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtTest>
+
+using peer::Fault;
+
+namespace {
+
+QStringList offerIds(Feed<TossInboxDTO> &inbox)
+{
+    QStringList ids;
+    for (const TossOfferDTO &offer : inbox.value()->offers)
+        ids << offer.id;
+    return ids;
+}
+
+platform::MotionSample wristTurn()
+{
+    platform::MotionSample sample;
+    sample.rotationRate = {-9, 0, 0};
+    return sample;
+}
+
+} // namespace
+
+class TossScreenModelTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        QVERIFY(QDir(TossReceiver::folder()).removeRecursively());
+        haptics.emplace();
+        sender.emplace();
+        senderInPlace.emplace(*sender);
+        receiver.emplace();
+        receiverInPlace.emplace(*receiver);
+        now = 100;
+        motion.running = false;
+        motion.starts = 0;
+        sleeper.emplace();
+        makeModel();
+    }
+
+    void cleanup()
+    {
+        // Tosses still in flight land and send before the sender goes.
+        while (sleeper->wake())
+            QTest::qWait(20);
+        QTRY_VERIFY(!sender->isSending());
+        model.reset();
+        receiverInPlace.reset();
+        receiver.reset();
+        senderInPlace.reset();
+        sender.reset();
+        haptics.reset();
+        stop();
+        sleeper.reset();
+    }
+
+    void papersKeepTheThumbnailsAspectWithinTheirBounds_data()
+    {
+        QTest::addColumn<QSize>("thumb");
+        QTest::addColumn<QSize>("paper");
+        QTest::newRow("landscape, 187.5 rounds up") << QSize(600, 450) << QSize(250, 188);
+        QTest::newRow("portrait") << QSize(338, 600) << QSize(163, 290);
+        QTest::newRow("very narrow") << QSize(60, 600) << QSize(90, 290);
+        QTest::newRow("very flat") << QSize(600, 100) << QSize(250, 60);
+        QTest::newRow("square") << QSize(600, 600) << QSize(250, 250);
+        QTest::newRow("no thumbnail") << QSize() << QSize(230, 210);
+        QTest::newRow("no height") << QSize(600, 0) << QSize(230, 210);
+    }
+
+    void papersKeepTheThumbnailsAspectWithinTheirBounds()
+    {
+        QFETCH(QSize, thumb);
+        QFETCH(QSize, paper);
+        QCOMPARE(TossPapers::paperSize(thumb), paper);
+    }
+
+    void aReleaseTossesFarOrFastEnough_data()
+    {
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<double>("velocity");
+        QTest::addColumn<bool>("tosses");
+        QTest::newRow("slow to -100 springs back") << -100.0 << 0.0 << false;
+        QTest::newRow("slow to -110 springs back") << -110.0 << 0.0 << false;
+        QTest::newRow("slow to -111 tosses") << -111.0 << 0.0 << true;
+        QTest::newRow("a short flick predicted at -360") << -60.0 << -1200.0 << true;
+        QTest::newRow("a short flick predicted at -310") << -60.0 << -1000.0 << false;
+        QTest::newRow("far up, flicked back down") << -150.0 << 400.0 << true;
+        QTest::newRow("down") << 20.0 << 300.0 << false;
+    }
+
+    void aReleaseTossesFarOrFastEnough()
+    {
+        QFETCH(double, translation);
+        QFETCH(double, velocity);
+        QFETCH(bool, tosses);
+        QCOMPARE(TossScreenModel::tosses(translation, velocity), tosses);
+    }
+
+    void theStackFollowsTheFingerUpAndBarelyDown()
+    {
+        addLink("https://example.com/a");
+        model->dragMoved(0, -6); // not a drag yet
+        QCOMPARE(model->lift(), 0.0);
+        model->dragMoved(0, -200);
+        QCOMPARE(model->lift(), -200.0);
+        QCOMPARE(model->stackScale(), 0.92);
+        model->dragMoved(0, -400);
+        QCOMPARE(model->stackScale(), 0.92);
+        model->dragMoved(0, 50);
+        QCOMPARE(model->lift(), 20.0);
+        QCOMPARE(model->motion(), TossScreenModel::Motion::Follow);
+        now += 1; // held still before letting go
+        model->dragEnded(0, 50);
+        QCOMPARE(model->lift(), 0.0);
+        QCOMPARE(model->motion(), TossScreenModel::Motion::Spring);
+        QVERIFY(haptics->played.isEmpty());
+    }
+
+    void aSlowDragSpringsBackAndAFlickTosses()
+    {
+        addLink("https://example.com/a");
+        for (int step = 1; step <= 10; ++step) {
+            now += 0.1;
+            model->dragMoved(0, -10 * step);
+        }
+        model->dragEnded(0, -100);
+        QCOMPARE(model->motion(), TossScreenModel::Motion::Spring);
+        QVERIFY(!model->isFlying());
+
+        model->dragMoved(0, -20);
+        now += 0.03;
+        model->dragMoved(0, -60);
+        model->dragEnded(0, -60); // about -1300 points a second
+        QVERIFY(model->isFlying());
+        QCOMPARE(haptics->played, QList<QString>{"notice:success"});
+    }
+
+    void theTossFliesWaitsAndSends()
+    {
+        addLink("https://example.com/a");
+        QVERIFY(model->toss());
+        QCOMPARE(haptics->played, QList<QString>{"notice:success"});
+        QCOMPARE(model->lift(), -700.0);
+        QVERIFY(model->isFlying());
+        QCOMPARE(model->stackScale(), 0.7);
+        QCOMPARE(model->motion(), TossScreenModel::Motion::Fly);
+        QCOMPARE(sleeper->asked(), QList<std::chrono::milliseconds>{std::chrono::milliseconds(300)});
+        QCOMPARE(callsOf("toss.link"), 0);
+
+        QVERIFY(sleeper->wake());
+        QTRY_VERIFY(!model->isFlying());
+        QCOMPARE(model->lift(), 0.0);
+        QCOMPARE(model->motion(), TossScreenModel::Motion::Follow);
+        QTRY_COMPARE(model->pickCount(), 0);
+        QCOMPARE(callsOf("toss.link"), 1);
+        QCOMPARE(model->status(), "On your Mac.");
+    }
+
+    void theSendGoesOnWhenThePageHasGone()
+    {
+        addLink("https://example.com/a");
+        QVERIFY(model->toss());
+        model.reset();
+        QVERIFY(sleeper->wake());
+        QTRY_COMPARE(callsOf("toss.link"), 1);
+        QTRY_VERIFY(sender->picks().isEmpty());
+    }
+
+    void nothingTossesWithoutPicksOrWhileSending()
+    {
+        QVERIFY(!model->toss());
+        addLink("https://example.com/a");
+        computer->fault("toss.link", Fault::delay(600));
+        auto sending = sender->send();
+        QVERIFY(model->isSending());
+        haptics->played.clear();
+        QVERIFY(!model->toss());
+        model->dragMoved(0, -300);
+        QCOMPARE(model->lift(), 0.0);
+        model->dragEnded(0, -300);
+        QVERIFY(!model->isFlying());
+        QVERIFY(haptics->played.isEmpty());
+        QVERIFY(sleeper->asked().isEmpty());
+        testsupport::await(std::move(sending));
+    }
+
+    void theLabelsFollowThePicks()
+    {
+        QCOMPARE(model->pickCount(), 0);
+        QVERIFY(!model->clearShown());
+        addLink("https://example.com/1");
+        QCOMPARE(model->sendLabel(), "Send it");
+        QCOMPARE(model->hint(), "Toss up to send");
+        QVERIFY(model->clearShown());
+        addLink("https://example.com/2");
+        QCOMPARE(model->sendLabel(), "Send all 2");
+        for (int n = 3; n <= 7; ++n)
+            addLink(QStringLiteral("https://example.com/%1").arg(n));
+        QCOMPARE(model->pickCount(), 7);
+        QCOMPARE(model->papers()->rowCount(), 4);
+        QCOMPARE(model->sendLabel(), "Send all 7");
+
+        computer->fault("toss.link", Fault::delay(400));
+        auto sending = sender->send();
+        QCOMPARE(model->sendLabel(), "Sending…");
+        QCOMPARE(model->hint(), "Sending…");
+        QVERIFY(!model->clearShown());
+        testsupport::await(std::move(sending));
+        QCOMPARE(model->pickCount(), 0);
+        QCOMPARE(model->papers()->rowCount(), 0);
+    }
+
+    void papersMoveUpAsPicksAreSent()
+    {
+        for (int n = 1; n <= 5; ++n)
+            addLink(QStringLiteral("https://example.com/%1").arg(n));
+        const QString fifth = sender->picks().at(4).id.toString(QUuid::WithoutBraces);
+        QSignalSpy removed(model->papers(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model->papers(), &QAbstractItemModel::modelReset);
+        sender->remove(sender->picks().first());
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(model->papers()->rowCount(), 4);
+        const QModelIndex last = model->papers()->index(3);
+        QCOMPARE(last.data(TossPapers::KeyRole).toString(), fifth);
+        QCOMPARE(last.data(TossPapers::LabelRole).toString(), "https://example.com/5");
+        QCOMPARE(last.data(TossPapers::IsLinkRole).toBool(), true);
+        QCOMPARE(last.data(TossPapers::PaperWidthRole).toInt(), 230);
+    }
+
+    void theWristSwitchStopsAndStartsAtOnce()
+    {
+        addLink("https://example.com/a");
+        model->appear();
+        QVERIFY(motion.running);
+        motion.replay({wristTurn()});
+        QCOMPARE(sleeper->asked().size(), 1); // one toss
+        QCOMPARE(haptics->played, QList<QString>{"notice:success"});
+
+        model->setWristToss(false);
+        QVERIFY(!motion.running);
+        QCOMPARE(platform::storedBool(*platform::standardDefaults(), TossScreenModel::wristKey), false);
+        motion.running = true; // as if sampling for someone else
+        now += 3;
+        motion.replay({wristTurn()});
+        QCOMPARE(sleeper->asked().size(), 1);
+
+        motion.running = false;
+        model->setWristToss(true);
+        QVERIFY(motion.running);
+        motion.replay({wristTurn()});
+        QCOMPARE(sleeper->asked().size(), 2);
+
+        model->disappear();
+        QVERIFY(!motion.running);
+    }
+
+    void theWristSettingIsStored()
+    {
+        QVERIFY(model->wristToss()); // nothing stored
+        model->setWristToss(false);
+        makeModel();
+        QVERIFY(!model->wristToss());
+        model->appear();
+        QVERIFY(!motion.running);
+        QCOMPARE(motion.starts, 0);
+    }
+
+    void theLinkSourceReadsTheClipboard()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        auto *urls = new QMimeData;
+        urls->setUrls({QUrl(QStringLiteral("https://example.com/a b?q=1"))});
+        urls->setText(QStringLiteral("not this"));
+        clipboard->setMimeData(urls);
+        model->pasteLink();
+        QCOMPARE(sender->picks().size(), 1);
+        QCOMPARE(sender->picks().first().name, "example.com");
+        QCOMPARE(sender->picks().first().link.value_or(QString()), "https://example.com/a%20b?q=1");
+
+        clipboard->setText(QStringLiteral("  https://kestrel.example.net/x \n"));
+        model->pasteLink();
+        QCOMPARE(sender->picks().size(), 2);
+        QCOMPARE(sender->picks().last().link.value_or(QString()), "https://kestrel.example.net/x");
+
+        clipboard->setText(QStringLiteral("plain words"));
+        model->pasteLink();
+        QCOMPARE(model->status(), "That isn't a link.");
+
+        clipboard->clear();
+        model->pasteLink();
+        QCOMPARE(model->status(), "There's no link on your clipboard.");
+        QCOMPARE(sender->picks().size(), 2);
+    }
+
+    void offersShowTheirKindsSymbolAndSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("photo") << "photo" << "photo";
+        QTest::newRow("video") << "video" << "video";
+        QTest::newRow("link") << "link" << "link";
+        QTest::newRow("file") << "file" << "doc";
+        QTest::newRow("unknown") << "hologram" << "doc";
+        QTest::newRow("case counts") << "Photo" << "doc";
+    }
+
+    void offersShowTheirKindsSymbolAndSize()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, symbol);
+        QCOMPARE(TossScreenModel::symbolOf(kind), symbol);
+    }
+
+    void offerSizesAreDecimalAndNothingUnderAByte()
+    {
+        QCOMPARE(TossScreenModel::sizeText(0), QString());
+        QCOMPARE(TossScreenModel::sizeText(-1), QString());
+        QCOMPARE(TossScreenModel::sizeText(2'000'000), "2 MB");
+        QCOMPARE(TossScreenModel::sizeText(1'500'000), "1.5 MB");
+    }
+
+    void theLibraryListsThirtyOfItsFilesNewestFirst()
+    {
+        const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+        for (int n = 1; n <= 31; ++n) {
+            QFile file(TossReceiver::folder() + QStringLiteral("/file %1.txt").arg(n));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(start.addSecs(n), QFileDevice::FileModificationTime));
+        }
+        QSignalSpy changed(model.get(), &TossScreenModel::receiverChanged);
+        model->appear();
+        QVERIFY(changed.size() >= 1);
+        QCOMPARE(model->libraryCount(), 31);
+        QCOMPARE(model->libraryFiles().size(), 30);
+        QCOMPARE(TossScreenModel::fileName(model->libraryFiles().first()), "file 31.txt");
+        QCOMPARE(TossScreenModel::fileName(model->libraryFiles().last()), "file 2.txt");
+
+        model->deleteFile(model->libraryFiles().first());
+        QCOMPARE(model->libraryCount(), 30);
+        model->deleteFile(TossReceiver::folder() + QStringLiteral("/../elsewhere.txt")); // not of the library
+        QCOMPARE(model->libraryCount(), 30);
+    }
+
+    void titlesNameTheComputer()
+    {
+        const QString name = client->macName();
+        QCOMPARE(model->toTitle(), "To " + name);
+        QCOMPARE(model->fromTitle(), "From " + name);
+        QVERIFY(model->footnote().startsWith("Toss goes straight from this iPhone to " + name + " over your Wi-Fi"));
+        QVERIFY(model->nothingWaiting().startsWith("Nothing waiting. Drop files on the Toss screen on the Mac and"));
+        platform::standardDefaults()->setValue(QStringLiteral("words.computer"), QStringLiteral("PC"));
+        QVERIFY(model->nothingWaiting().startsWith("Nothing waiting. Drop files on the Toss screen on the PC and"));
+    }
+
+    void anAcceptedOfferLeavesTheListAtOnce()
+    {
+        refreshInbox();
+        computer->area<peer::TossArea>().offer(QJsonObject{{"id", "of-4"}, {"name", "new.txt"}, {"kind", "file"}},
+                                               "new");
+        testsupport::await(model->inbox().refresh());
+        const TossOfferDTO offer = model->inbox().value()->offers.last();
+        testsupport::await(model->accept(offer));
+        QCOMPARE(offerIds(model->inbox()), (QStringList{"of-1", "of-2", "of-3"}));
+        QCOMPARE(receiver->library().size(), 1);
+        QCOMPARE(QFileInfo(receiver->library().first()).fileName(), "new.txt");
+        QCOMPARE(model->libraryCount(), 1);
+        QCOMPARE(model->notice(), "new.txt is in your Toss library below. Tap Share to save it to Files.");
+    }
+
+    void aDeclinedOfferLeavesTheListAtOnce()
+    {
+        refreshInbox();
+        model->declineOffer(QStringLiteral("of-1"));
+        QTRY_COMPARE(model->offers()->rowCount(), 2);
+        QCOMPARE(offerIds(model->inbox()), (QStringList{"of-2", "of-3"}));
+        model->declineOffer(QStringLiteral("of-9")); // no such offer
+        QTest::qWait(50);
+        QCOMPARE(callsOf("toss.decline"), 1);
+    }
+
+private:
+    void makeModel()
+    {
+        model.reset();
+        model = std::make_unique<TossScreenModel>(
+            motion, [this] { return now; }, sleeper->sleeper());
+    }
+
+    void refreshInbox()
+    {
+        testsupport::await(model->inbox().refresh());
+        QCOMPARE(offerIds(model->inbox()), (QStringList{"of-1", "of-2", "of-3"}));
+        QCOMPARE(model->offers()->rowCount(), 3);
+    }
+
+    void addLink(const QString &link)
+    {
+        const qsizetype before = sender->picks().size();
+        sender->addLink(link);
+        QCOMPARE(sender->picks().size(), before + 1);
+        haptics->played.clear(); // the sender's own
+    }
+
+    double now = 100;
+    FakeMotionSource motion;
+    std::optional<testsupport::ManualSleeper> sleeper;
+    std::optional<RecordingHaptics> haptics;
+    std::optional<TossSender> sender;
+    std::optional<TossSender::Scope> senderInPlace;
+    std::optional<TossReceiver> receiver;
+    std::optional<TossReceiver::Scope> receiverInPlace;
+    std::unique_ptr<TossScreenModel> model;
+};
+
+QTEST_MAIN(TossScreenModelTest)
+#include "tst_toss_screen_model.moc"
