@@ -4,6 +4,7 @@
 #include "link/Words.h"
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
+#include "platform/PickedItem.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossSender.h"
 #include "toss/TossText.h"
@@ -292,7 +293,12 @@ void TossScreenModel::pasteLink()
 
 void TossScreenModel::addPhotos(const QList<QUrl> &files)
 {
-    m_sender.addFiles(files);
+    QList<std::shared_ptr<platform::PickedItem>> items;
+    for (const QUrl &file : files)
+        if (file.isLocalFile())
+            items << platform::PickedItem::fromFile(file.toLocalFile());
+    // The sender outlives the page: the picks go on loading when it goes.
+    m_sender.add(std::move(items));
 }
 
 void TossScreenModel::addFiles(const QList<QUrl> &files)

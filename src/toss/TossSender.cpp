@@ -5,12 +5,20 @@
 #include "link/Words.h"
 #include "platform/Haptics.h"
 
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +28,47 @@ QCoro::Task<JSONValue> callLinkClient(QString method, JSONObject params, double 
 {
     return LinkClient::shared().call<JSONValue>(std::move(method), std::move(params), timeout);
 }
+
+bool isMovie(const QString &type)
+{
+    return type.startsWith(QLatin1String("video/"));
+}
+
+// The picked bytes' extension: the one the first image type prefers, else "jpg".
+QString imageSuffix(const QStringList &types)
+{
+    const QMimeDatabase mimes;
+    for (const QString &type : types) {
+        if (!type.startsWith(QLatin1String("image/")))
+            continue;
+        const QString suffix = mimes.mimeTypeForName(type).preferredSuffix();
+        return suffix.isEmpty() ? QStringLiteral("jpg") : suffix;
+    }
+    return QStringLiteral("jpg");
+}
+
+// The card's preview: the picture reduced to fit 600 × 600, decoded within a bounded allocation;
+// none when the bytes are no picture.
+QImage thumbnail(QIODevice &device)
+{
+    constexpr int bound = 600;
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(256); // MiB: a hostile header cannot make us allocate more
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > bound || full.height() > bound))
+        reader.setScaledSize(full.scaled(bound, bound, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > bound || image.height() > bound))
+        image = image.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+struct StagedCopy
+{
+    bool copied = false;
+    QImage thumb;
+};
 
 TossPick::Kind kindOfFile(const QString &path)
 {
@@ -55,17 +104,27 @@ QString TossSender::temp()
     return folder;
 }
 
-QString TossSender::unique(const QString &name)
+QString TossSender::importFolder()
+{
+    const QString folder = temp() + QStringLiteral("/import");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString TossSender::unique(const QString &name) const
 {
     const QString folder = temp();
-    if (!QFileInfo::exists(folder + u'/' + name))
+    const auto taken = [&](const QString &candidate) {
+        return m_writing.contains(candidate) || QFileInfo::exists(folder + u'/' + candidate);
+    };
+    if (!taken(name))
         return name;
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString base = dot < 0 ? name : name.left(dot);
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
     for (int n = 2;; ++n) {
         const QString candidate = base + u' ' + QString::number(n) + u'.' + extension;
-        if (!QFileInfo::exists(folder + u'/' + candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }
@@ -76,22 +135,127 @@ qint64 TossSender::size(const QString &path)
     return info.exists() ? info.size() : 0;
 }
 
-void TossSender::addFiles(const QList<QUrl> &files)
+QCoro::Task<void> TossSender::add(QList<std::shared_ptr<platform::PickedItem>> items)
 {
+    const QPointer<TossSender> self(this);
+    countBatch(+1);
+    const QString stamp = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+    const qsizetype room = std::max<qsizetype>(0, limit - m_picks.size());
+    const auto batch = items.mid(0, std::min(room, items.size()));
+    for (qsizetype place = 0; place < batch.size(); ++place) {
+        // An item that fails keeps its number: the next one does not move up.
+        const QString wanted = QStringLiteral(" %1 %2.").arg(stamp).arg(place + 1);
+        platform::PickedItem &item = *batch[place];
+        const bool movie = std::ranges::any_of(item.contentTypes(), isMovie);
+        std::optional<TossPick> pick;
+        if (movie)
+            pick = co_await stageMovie(item, QStringLiteral("Video") + wanted);
+        else
+            pick = co_await stagePhoto(item, QStringLiteral("Photo") + wanted);
+        if (!self)
+            co_return;
+        if (pick)
+            append(std::move(*pick));
+    }
+    if (!items.isEmpty())
+        Haptics::shared().selection();
+    countBatch(-1);
+}
+
+QCoro::Task<std::optional<TossPick>> TossSender::stageMovie(platform::PickedItem &item, QString wanted)
+{
+    const std::optional<QString> imported = co_await item.loadMovie(importFolder());
+    if (!imported)
+        co_return std::nullopt;
+    const QString extension = QFileInfo(*imported).suffix();
+    const QString destination = temp() + u'/' + unique(wanted + (extension.isEmpty() ? QStringLiteral("mov") : extension));
+    QFile::rename(*imported, destination); // failing, the pick still names where it should be
+    TossPick pick;
+    pick.kind = TossPick::Kind::Video;
+    pick.name = QFileInfo(destination).fileName();
+    pick.size = size(destination);
+    pick.file = destination;
+    co_return pick;
+}
+
+QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(platform::PickedItem &item, QString wanted)
+{
+    const QStringList types = item.contentTypes();
+    std::optional<QByteArray> bytes = co_await item.loadData();
+    if (!bytes)
+        co_return std::nullopt;
+    const QString name = unique(wanted + imageSuffix(types));
+    const QString destination = temp() + u'/' + name;
+    const QPointer<TossSender> self(this);
+    m_writing.insert(name);
+    // A failed write still gives a pick, as the picked bytes are known.
+    QFuture<QImage> writing = QtConcurrent::run([bytes = *bytes, destination] {
+        QFile file(destination);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.write(bytes);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        return thumbnail(buffer);
+    });
+    QImage thumb = co_await writing;
+    if (!self)
+        co_return std::nullopt;
+    m_writing.remove(name);
+    TossPick pick;
+    pick.kind = TossPick::Kind::Photo;
+    pick.name = name;
+    pick.size = bytes->size();
+    pick.file = destination;
+    pick.thumb = std::move(thumb);
+    co_return pick;
+}
+
+QCoro::Task<void> TossSender::addFiles(QList<QUrl> files)
+{
+    const QPointer<TossSender> self(this);
     const qsizetype room = std::max<qsizetype>(0, limit - m_picks.size());
     for (const QUrl &url : files.mid(0, std::min(room, files.size()))) {
-        const QString name = unique(QFileInfo(url.toLocalFile()).fileName());
-        const QString destination = temp() + u'/' + name;
-        if (name.isEmpty() || !QFile::copy(url.toLocalFile(), destination))
-            continue;
-        TossPick pick;
-        pick.name = name;
-        pick.kind = kindOfFile(destination);
-        pick.size = size(destination);
-        pick.file = destination;
-        append(std::move(pick));
+        std::optional<TossPick> pick = co_await stageFile(url);
+        if (!self)
+            co_return;
+        if (pick)
+            append(std::move(*pick));
     }
     Haptics::shared().selection();
+}
+
+QCoro::Task<std::optional<TossPick>> TossSender::stageFile(QUrl url)
+{
+    const QString source = url.toLocalFile();
+    const QString offered = QFileInfo(source).fileName();
+    if (offered.isEmpty())
+        co_return std::nullopt;
+    const QString name = unique(offered);
+    const QString destination = temp() + u'/' + name;
+    const TossPick::Kind kind = kindOfFile(destination);
+    const QPointer<TossSender> self(this);
+    m_writing.insert(name);
+    QFuture<StagedCopy> copying = QtConcurrent::run([source, destination, kind] {
+        StagedCopy result;
+        result.copied = QFile::copy(source, destination);
+        QFile staged(destination);
+        if (result.copied && kind == TossPick::Kind::Photo && staged.open(QIODevice::ReadOnly))
+            result.thumb = thumbnail(staged);
+        return result;
+    });
+    StagedCopy copy = co_await copying;
+    if (!self)
+        co_return std::nullopt;
+    m_writing.remove(name);
+    if (!copy.copied)
+        co_return std::nullopt;
+    TossPick pick;
+    pick.name = name;
+    pick.kind = kind;
+    pick.size = size(destination);
+    pick.file = destination;
+    pick.thumb = std::move(copy.thumb);
+    co_return pick;
 }
 
 void TossSender::addLink(const QString &text)
@@ -209,6 +373,14 @@ void TossSender::setSending(bool sending)
         return;
     m_sending = sending;
     emit sendingChanged();
+}
+
+void TossSender::countBatch(int change)
+{
+    const bool was = isLoading();
+    m_batches += change;
+    if (was != isLoading())
+        emit loadingChanged();
 }
 
 void TossSender::setStatus(std::optional<QString> status)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PickedItem.h"
 #include "platform/Shared.h"
 #include "toss/TossPick.h"
 #include "toss/TossUpload.h"
@@ -7,9 +8,11 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // The things the user chose to send, their staged copies, and the upload that empties them into
@@ -30,14 +33,18 @@ public:
 
     const QList<TossPick> &picks() const { return m_picks; }
     bool isSending() const { return m_sending; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_batches > 0; }
     const std::optional<QString> &status() const { return m_status; }
 
     // The private folder of staged copies (created, mode 0700, when missing).
     static QString temp();
 
+    // Loads the photo picker's items as far as the limit allows, numbered in the order given and
+    // named by one time stamp for the batch; an item that does not load is skipped. Each pick is
+    // appended as soon as it is staged.
+    QCoro::Task<void> add(QList<std::shared_ptr<platform::PickedItem>> items);
     // Stages a copy of each file, as far as the limit allows; a file that cannot be copied is skipped.
-    void addFiles(const QList<QUrl> &files);
+    QCoro::Task<void> addFiles(QList<QUrl> files);
     // A link pick, or "That isn't a link." in `status`.
     void addLink(const QString &text);
     // Drops every pick with this pick's id and deletes its staged copy.
@@ -60,20 +67,29 @@ signals:
     void statusChanged();
 
 private:
-    // A free file name in the staging folder: "a.jpg", then "a 2.jpg", "a 3.jpg".
-    static QString unique(const QString &name);
+    // A free file name in the staging folder: "a.jpg", then "a 2.jpg", "a 3.jpg". Names being
+    // written count as taken.
+    QString unique(const QString &name) const;
     static qint64 size(const QString &path);
+    // Where the picker's movies land before they get their final name, apart from waiting picks.
+    static QString importFolder();
+
+    QCoro::Task<std::optional<TossPick>> stageMovie(platform::PickedItem &item, QString wanted);
+    QCoro::Task<std::optional<TossPick>> stagePhoto(platform::PickedItem &item, QString wanted);
+    QCoro::Task<std::optional<TossPick>> stageFile(QUrl url);
 
     QCoro::Task<void> sendPick(TossPick pick);
     void setProgress(const QUuid &id, double progress);
     void append(TossPick pick);
     void setSending(bool sending);
+    void countBatch(int change);
     QVariant statusVariant() const { return m_status ? QVariant(*m_status) : QVariant(); }
 
     QList<TossPick> m_picks;
     bool m_sending = false;
-    bool m_loading = false;
     std::optional<QString> m_status;
+    int m_batches = 0; // photo-picker batches loading now
+    QSet<QString> m_writing; // staged names whose copies are being written
     toss::Caller m_caller;
     toss::Timeouts m_timeouts;
 };

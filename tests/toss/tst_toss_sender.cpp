@@ -237,7 +237,7 @@ private:
         file.write(bytes);
         file.close();
         const qsizetype before = sender->picks().size();
-        sender->addFiles({QUrl::fromLocalFile(path)});
+        testsupport::await(sender->addFiles({QUrl::fromLocalFile(path)}));
         QCOMPARE(sender->picks().size(), before + 1);
     }
 

@@ -1,3 +1,4 @@
+#include "support/Await.h"
 #include "support/RecordingHaptics.h"
 
 #include "toss/TossSender.h"
@@ -48,7 +49,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, staged);
         const QUrl file = source(name, "bytes");
-        sender->addFiles({file, file, file});
+        testsupport::await(sender->addFiles({file, file, file}));
         QStringList names;
         for (const TossPick &pick : sender->picks())
             names << pick.name;
@@ -64,21 +65,21 @@ private slots:
         QList<QUrl> files;
         for (int i = 0; i < 99; ++i)
             files << source(QStringLiteral("f%1.txt").arg(i), "x");
-        sender->addFiles(files);
+        testsupport::await(sender->addFiles(files));
         QCOMPARE(sender->picks().size(), 100); // 3 links and the first 97 files
         QCOMPARE(sender->picks().last().name, "f96.txt");
         haptics->played.clear();
-        sender->addFiles({source("more.txt", "x")});
+        testsupport::await(sender->addFiles({source("more.txt", "x")}));
         QCOMPARE(sender->picks().size(), 100);
         QCOMPARE(haptics->played, QList<QString>{"selection"});
-        sender->addFiles({});
+        testsupport::await(sender->addFiles({}));
         QCOMPARE(haptics->played.size(), 2);
     }
 
     void kindsComeFromTheExtensionAndAFileThatCannotBeCopiedIsSkipped()
     {
-        sender->addFiles({source("p.png", "png"), source("m.mp4", "mp4"), source("d.pdf", "pdf"),
-                          QUrl::fromLocalFile(sources.filePath("missing.txt"))});
+        testsupport::await(sender->addFiles({source("p.png", "png"), source("m.mp4", "mp4"), source("d.pdf", "pdf"),
+                          QUrl::fromLocalFile(sources.filePath("missing.txt"))}));
         QCOMPARE(sender->picks().size(), 3);
         QCOMPARE(sender->picks().at(0).kind, TossPick::Kind::Photo);
         QCOMPARE(sender->picks().at(1).kind, TossPick::Kind::Video);
@@ -88,7 +89,7 @@ private slots:
 
     void removingAPickWhoseCopyIsGoneStillDropsIt()
     {
-        sender->addFiles({source("gone.txt", "x"), source("kept.txt", "x")});
+        testsupport::await(sender->addFiles({source("gone.txt", "x"), source("kept.txt", "x")}));
         QVERIFY(QFile::remove(*sender->picks().first().file));
         sender->remove(sender->picks().first());
         QCOMPARE(sender->picks().size(), 1);
