@@ -404,38 +404,37 @@ ScreenPage {
                         }
                     }
 
-                    ColumnLayout {
+                    Item {
                         objectName: "emptyStack"
                         visible: toss.pickCount === 0
                         Layout.fillWidth: true
                         Layout.preferredHeight: 220
-                        spacing: Spacing.tight
 
-                        Item {
-                            Layout.fillHeight: true
-                        }
-                        Symbol {
-                            Layout.alignment: Qt.AlignHCenter
-                            name: "hand.point.up.left.and.text"
-                            size: 34
-                            color: KitPalette.ember
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: "Pick something to send"
-                            textFormat: Text.PlainText
-                            font.pixelSize: TextSize.headline
-                            font.weight: Font.DemiBold
-                            color: KitPalette.primary
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        Line {
-                            Layout.fillWidth: true
-                            text: "Then toss the paper up, or give your wrist a quick toss."
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        Item {
-                            Layout.fillHeight: true
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width
+                            spacing: Spacing.tight
+
+                            Symbol {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: "hand.point.up.left.and.text"
+                                size: 34
+                                color: KitPalette.ember
+                            }
+                            Text {
+                                width: parent.width
+                                text: "Pick something to send"
+                                textFormat: Text.PlainText
+                                font.pixelSize: TextSize.headline
+                                font.weight: Font.DemiBold
+                                color: KitPalette.primary
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                            Line {
+                                width: parent.width
+                                text: "Then toss the paper up, or give your wrist a quick toss."
+                                horizontalAlignment: Text.AlignHCenter
+                            }
                         }
                     }
 

@@ -4,11 +4,31 @@
 #include "TestComputer.h"
 #include "areas/AssistantArea.h"
 #include "areas/PairingArea.h"
+#include "areas/TossArea.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <cstdio>
+
+namespace {
+
+bool writePictures(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const char *names[] = {"Harbour.png", "Meadow.png", "Dusk.png"};
+    for (int n = 0; n < 3; ++n) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(names[n]));
+        if (!file.open(QIODevice::WriteOnly) || file.write(peer::TossArea::samplePhoto(n)) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,8 +42,12 @@ int main(int argc, char **argv)
                                         QStringLiteral("port"));
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("The computer's name."),
                                         QStringLiteral("name"));
+    const QCommandLineOption picturesOption(QStringLiteral("pictures"),
+                                            QStringLiteral("Writes sample photos into this folder first."),
+                                            QStringLiteral("folder"));
     parser.addOption(portOption);
     parser.addOption(nameOption);
+    parser.addOption(picturesOption);
     parser.process(app);
 
     bool portOk = false;
@@ -44,6 +68,17 @@ int main(int argc, char **argv)
     auto &routes = computer.area<peer::PairingArea>();
     routes.tailscale = QStringLiteral("kestrel-demo.tail0000.ts.net");
     routes.awayScreen = true;
+    // Offers the phone can take, and a line for every file the phone sends.
+    auto &toss = computer.area<peer::TossArea>();
+    toss.offerDemo();
+    toss.arrived = [](const peer::TossArea::Transfer &file) {
+        std::printf("received %s (%lld bytes)\n", qPrintable(file.name), static_cast<long long>(file.bytes.size()));
+        std::fflush(stdout);
+    };
+    if (parser.isSet(picturesOption) && !writePictures(parser.value(picturesOption))) {
+        std::fprintf(stderr, "kestrel-peer: cannot write the sample photos\n");
+        return 1;
+    }
     if (!computer.start({peer::Role::Computer}, quint16(port))) {
         std::fprintf(stderr, "kestrel-peer: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

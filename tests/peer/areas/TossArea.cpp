@@ -2,7 +2,11 @@
 
 #include "TestComputer.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 
 namespace peer {
 
@@ -42,6 +46,87 @@ void TossArea::offer(QJsonObject offer, const QByteArray &bytes)
 QString TossArea::sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+void TossArea::offerDemo()
+{
+    offers = QJsonArray();
+    files.clear();
+    offer(QJsonObject{{QStringLiteral("id"), QStringLiteral("demo-photo")},
+                      {QStringLiteral("name"), QStringLiteral("Harbour at dusk.png")},
+                      {QStringLiteral("kind"), QStringLiteral("photo")}},
+          samplePhoto(0));
+    const QByteArray pdf = samplePdf(QStringLiteral("Quarterly report"));
+    offer(QJsonObject{{QStringLiteral("id"), QStringLiteral("demo-pdf")},
+                      {QStringLiteral("name"), QStringLiteral("Quarterly report.pdf")},
+                      {QStringLiteral("kind"), QStringLiteral("file")},
+                      {QStringLiteral("sha256"), sha256(pdf)}},
+          pdf);
+    offer(QJsonObject{{QStringLiteral("id"), QStringLiteral("demo-link")},
+                      {QStringLiteral("name"), QStringLiteral("Kestrel guide")},
+                      {QStringLiteral("kind"), QStringLiteral("link")},
+                      {QStringLiteral("size"), 0},
+                      {QStringLiteral("link"), QStringLiteral("https://kestrel.example.net/guide")}},
+          {});
+}
+
+QByteArray TossArea::samplePhoto(int variant)
+{
+    static const QColor skies[3][2] = {{QColor(0x2a, 0x3d, 0x8f), QColor(0xf0, 0x9a, 0x2e)},
+                                       {QColor(0x4c, 0x9b, 0xf0), QColor(0xd8, 0xee, 0xff)},
+                                       {QColor(0x3a, 0x1c, 0x5c), QColor(0xe8, 0x83, 0x0c)}};
+    static const QColor grounds[3] = {QColor(0x1d, 0x4e, 0x7a), QColor(0x2d, 0xb8, 0x84), QColor(0x5c, 0x3a, 0x1c)};
+    const int v = std::clamp(variant, 0, 2);
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, skies[v][0]);
+    sky.setColorAt(1, skies[v][1]);
+    painter.fillRect(0, 0, 1200, 600, sky);
+    painter.fillRect(0, 600, 1200, 300, grounds[v]);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xd4, 0x6a));
+    painter.drawEllipse(QPointF(300 + 300 * v, 600 - 80 * v), 120, 120);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray TossArea::samplePdf(const QString &title)
+{
+    // The title goes into a PDF string: only plain letters, digits and spaces.
+    QByteArray text;
+    for (const QChar c : title)
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            text += char(c.unicode());
+        else if (c == u' ')
+            text += ' ';
+    const QByteArray content = "BT /F1 28 Tf 72 720 Td (" + text + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 qint64 TossArea::pieceSize(qint64 index) const
@@ -150,6 +235,8 @@ void TossArea::install(TestComputer &computer)
         if (text(call, "sha256") != digest)
             return Outcome::refusal(QStringLiteral("The file didn't arrive whole."));
         received << *transfer;
+        if (arrived)
+            arrived(*transfer);
         open.erase(transfer);
         return note("Saved.");
     });

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace peer {
@@ -39,6 +40,7 @@ public:
     QList<Transfer> received; // finished, in order
     QList<QString> cancelled; // ids withdrawn
     QList<QJsonObject> links; // the "toss.link" parameters
+    std::function<void(const Transfer &)> arrived; // told of each file received whole
 
     // How "toss.fetch" misbehaves for an offer.
     enum class FetchFault {
@@ -55,6 +57,13 @@ public:
     // Adds an offer of `bytes` to the inbox ("size" is their count unless `offer` has one).
     void offer(QJsonObject offer, const QByteArray &bytes);
     static QString sha256(const QByteArray &bytes);
+
+    // What a person trying the app is offered instead: a photo, a PDF and a link, all takeable.
+    void offerDemo();
+    // A sample photo as PNG (variants 0 to 2 differ), 1200 × 900.
+    static QByteArray samplePhoto(int variant);
+    // A one-page PDF that reads `title`.
+    static QByteArray samplePdf(const QString &title);
 
     // The id the next "toss.begin" gets: "upload-1", "upload-2", ...
     QString nextId() const;

@@ -1,0 +1,257 @@
+// The Toss page in real QML, offscreen, against the test computer; its screenshots are left in
+// the build folder.
+
+#include "support/Await.h"
+#include "support/ClientFixture.h"
+#include "support/FakeMotionSource.h"
+#include "support/FakeScenePhase.h"
+#include "support/QuickItems.h"
+#include "support/RecordingHaptics.h"
+#include "support/TestSupport.h"
+
+#include "areas/TossArea.h"
+#include "toss/TossReceiver.h"
+#include "toss/TossScreenModel.h"
+#include "toss/TossSender.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using testsupport::findItem;
+
+namespace {
+
+// The texts of the shown items under `item` named `name`, in tree order.
+QStringList shownTexts(QQuickItem *item, const QString &name)
+{
+    QStringList found;
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found << child->property("text").toString();
+        found << shownTexts(child, name);
+    }
+    return found;
+}
+
+void screenshot(QQuickWindow *window, const QString &name)
+{
+    QVERIFY(testsupport::screenshot(window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+}
+
+// A photo of a sunset over the sea, 600 × 450.
+QImage sunset()
+{
+    QImage image(600, 450, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 300);
+    sky.setColorAt(0, QColor(0x2a, 0x3d, 0x8f));
+    sky.setColorAt(1, QColor(0xf0, 0x9a, 0x2e));
+    painter.fillRect(0, 0, 600, 300, sky);
+    painter.fillRect(0, 300, 600, 150, QColor(0x1d, 0x4e, 0x7a));
+    painter.setBrush(QColor(0xff, 0xd4, 0x6a));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(300, 300), 70, 70);
+    return image;
+}
+
+} // namespace
+
+class TossScreenTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        QVERIFY(QDir(TossReceiver::folder()).removeRecursively());
+        sender.emplace();
+        senderInPlace.emplace(*sender);
+        receiver.emplace();
+        receiverInPlace.emplace(*receiver);
+        QVERIFY(files.isValid());
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        engine.reset();
+        QTRY_VERIFY(!sender->isSending());
+        receiverInPlace.reset();
+        receiver.reset();
+        senderInPlace.reset();
+        sender.reset();
+        stop();
+    }
+
+    void aDragUpSendsThePicks()
+    {
+        QVERIFY(sunset().save(files.filePath("Sunset.png")));
+        QFile notes(files.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("Bring the blue folder.\n");
+        notes.close();
+        testsupport::await(sender->addFiles(
+            {QUrl::fromLocalFile(files.filePath("Sunset.png")), QUrl::fromLocalFile(files.filePath("notes.txt"))}));
+        sender->addLink(QStringLiteral("https://kestrel.example.net/guide"));
+        QCOMPARE(sender->picks().size(), 3);
+
+        open();
+        QQuickItem *root = window->contentItem();
+        QTRY_COMPARE(shownTexts(root, "countText"), QStringList{"3"});
+        QCOMPARE(shownTexts(root, "wideButtonText"), QStringList{"Send all 3"});
+        QCOMPARE(shownTexts(root, "stackHint"), QStringList{"Toss up to send"});
+        QCOMPARE(shownTexts(root, "paperLabel"), (QStringList{"notes.txt", "https://kestrel.example.net/guide"}));
+        QVERIFY(!findItem(root, "emptyStack")->isVisible());
+        QTRY_VERIFY(findItem(root, "receiveCard")->isVisible());
+        QTRY_VERIFY(!findItem(root, "inboxLoading")->isVisible());
+        screenshot(window.get(), QStringLiteral("toss-send.png"));
+
+        QQuickItem *stack = findItem(root, "stackArea");
+        QPoint at = stack->mapToScene(QPointF(stack->width() / 2, stack->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        for (int step = 0; step < 10; ++step) {
+            at.ry() -= 20;
+            QTest::mouseMove(window.get(), at, 16);
+        }
+        QTRY_VERIFY(model()->lift() < -150);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at, 16);
+        QTRY_VERIFY(model()->isFlying());
+        QCOMPARE(haptics.played.last(), "notice:success");
+
+        auto &toss = computer->area<peer::TossArea>();
+        QTRY_COMPARE_WITH_TIMEOUT(sender->picks().size(), 0, 5000);
+        QCOMPARE(toss.received.size(), 2);
+        QCOMPARE(toss.received.at(0).name, "Sunset.png");
+        QCOMPARE(toss.received.at(0).kind, "photo");
+        QFile original(files.filePath("Sunset.png"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(toss.received.at(0).bytes, original.readAll());
+        QCOMPARE(toss.received.at(1).bytes, QByteArray("Bring the blue folder.\n"));
+        QCOMPARE(toss.links.size(), 1);
+        QTRY_COMPARE(shownTexts(root, "sendStatus"), QStringList{"All 3 are on your Mac."});
+        QVERIFY(findItem(root, "emptyStack")->isVisible());
+        QVERIFY(!model()->isFlying());
+    }
+
+    void anAcceptedOfferReachesTheLibrary()
+    {
+        auto &toss = computer->area<peer::TossArea>();
+        toss.offer(QJsonObject{{"id", "of-4"}, {"name", "Quarterly report.pdf"}, {"kind", "file"}},
+                   QByteArray(2'000'000, 'r'));
+        open();
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY(findItem(root, "offer-of-4"));
+        QQuickItem *row = findItem(root, "offer-of-4");
+        QCOMPARE(shownTexts(root, "offerName"),
+                 (QStringList{"notes.txt", "Kestrel site", "holiday/IMG_2041.jpg", "Quarterly report.pdf"}));
+        QCOMPARE(shownTexts(row, "offerSize"), QStringList{"2 MB"});
+        QCOMPARE(findItem(row, "offerSymbol")->property("name").toString(), "doc");
+        QVERIFY(!findItem(root, "libraryCard")->isVisible());
+        QVERIFY(findItem(root, "emptyStack")->isVisible());
+
+        testsupport::click(findItem(row, "acceptButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "libraryCard")->isVisible(), 5000);
+        QTRY_VERIFY(!findItem(root, "offer-of-4"));
+        QCOMPARE(shownTexts(root, "libraryName"), QStringList{"Quarterly report.pdf"});
+        QCOMPARE(shownTexts(root, "cardTrailing"), QStringList{"1"});
+        QCOMPARE(shownTexts(root, "receiveNotice"),
+                 QStringList{"Quarterly report.pdf is in your Toss library below. Tap Share to save it to Files."});
+        QFile arrived(TossReceiver::folder() + "/Quarterly report.pdf");
+        QVERIFY(arrived.open(QIODevice::ReadOnly));
+        QCOMPARE(arrived.size(), 2'000'000);
+        QTest::qWait(100);
+        screenshot(window.get(), QStringLiteral("toss-receive.png"));
+
+        testsupport::click(findItem(root, "trashButton"));
+        QTRY_VERIFY(!findItem(root, "libraryCard")->isVisible());
+        QVERIFY(!QFileInfo::exists(TossReceiver::folder() + "/Quarterly report.pdf"));
+    }
+
+    void theDemoOffersAndPicturesReachTheComputer()
+    {
+        auto &toss = computer->area<peer::TossArea>();
+        toss.offerDemo();
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(pictures));
+        QFile photo(pictures + "/Harbour.png");
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write(peer::TossArea::samplePhoto(0));
+        photo.close();
+
+        open();
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY(findItem(root, "offer-demo-pdf"));
+        QCOMPARE(model()->picturesFolder(), QUrl::fromLocalFile(pictures));
+        QStringList symbols;
+        for (const char *id : {"offer-demo-photo", "offer-demo-pdf", "offer-demo-link"})
+            symbols << findItem(findItem(root, id), "offerSymbol")->property("name").toString();
+        QCOMPARE(symbols, (QStringList{"photo", "doc", "link"}));
+
+        model()->addPhotos({QUrl::fromLocalFile(pictures + "/Harbour.png")}); // what the Photos dialog hands on
+        QTRY_COMPARE(shownTexts(root, "wideButtonText"), QStringList{"Send it"});
+        QTRY_VERIFY(!sender->isLoading());
+        testsupport::click(findItem(root, "sendButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(toss.received.size(), 1, 5000);
+        QCOMPARE(toss.received.first().kind, "photo");
+        QVERIFY(toss.received.first().name.startsWith("Photo "));
+        QCOMPARE(toss.received.first().bytes, peer::TossArea::samplePhoto(0));
+
+        testsupport::click(findItem(findItem(root, "offer-demo-pdf"), "acceptButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root, "libraryName"), QStringList{"Quarterly report.pdf"}, 5000);
+        QFile pdf(TossReceiver::folder() + "/Quarterly report.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-1.4"));
+    }
+
+private:
+    void open()
+    {
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Toss\n"
+                          "Window { width: 390; height: 1300; visible: true; color: \"white\"\n"
+                          "  TossScreen { anchors.fill: parent } }",
+                          QUrl());
+        QObject *created = component.create();
+        QVERIFY2(created, qPrintable(component.errorString()));
+        window.reset(qobject_cast<QQuickWindow *>(created));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    TossScreenModel *model() const
+    {
+        return findItem(window->contentItem(), "tossScreen")->property("model").value<TossScreenModel *>();
+    }
+
+    FakeScenePhase phase;
+    FakeMotionSource motion;
+    const platform::MotionSource::Scope motionInPlace{motion};
+    RecordingHaptics haptics;
+    QTemporaryDir files;
+    std::optional<TossSender> sender;
+    std::optional<TossSender::Scope> senderInPlace;
+    std::optional<TossReceiver> receiver;
+    std::optional<TossReceiver::Scope> receiverInPlace;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+QTEST_MAIN(TossScreenTest)
+#include "tst_toss_screen.moc"
