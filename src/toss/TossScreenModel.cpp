@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <utility>
 
 using platform::Haptics;
 
@@ -268,7 +269,10 @@ void TossScreenModel::moveStack(Motion motion, qreal lift, bool flying)
 {
     if (m_motion == motion && m_lift == lift && m_flying == flying)
         return;
-    m_motion = motion;
+    if (std::exchange(m_motion, motion) != motion)
+        emit motionChanged();
+    if (m_lift == lift && m_flying == flying)
+        return;
     m_lift = lift;
     m_flying = flying;
     emit stackChanged();

@@ -39,7 +39,7 @@ class TossScreenModel : public QObject
     Q_PROPERTY(qreal lift READ lift NOTIFY stackChanged)
     Q_PROPERTY(bool flying READ isFlying NOTIFY stackChanged)
     Q_PROPERTY(qreal stackScale READ stackScale NOTIFY stackChanged)
-    Q_PROPERTY(Motion motion READ motion NOTIFY stackChanged)
+    Q_PROPERTY(Motion motion READ motion NOTIFY motionChanged)
     Q_PROPERTY(bool wristToss READ wristToss WRITE setWristToss NOTIFY wristTossChanged)
     Q_PROPERTY(QString toTitle READ toTitle NOTIFY namesChanged)
     Q_PROPERTY(QString fromTitle READ fromTitle NOTIFY namesChanged)
@@ -148,6 +148,8 @@ public:
 
 signals:
     void senderChanged();
+    // Before the lift it applies to, so the view picks its animation first.
+    void motionChanged();
     void stackChanged();
     void wristTossChanged();
     void namesChanged();
