@@ -215,7 +215,7 @@ ScreenPage {
                         Layout.preferredHeight: 260 + 26
 
                         Item {
-                            id: stack
+                            id: papers
 
                             objectName: "paperStack"
                             width: parent.width
@@ -267,8 +267,8 @@ ScreenPage {
                                     objectName: "paper"
                                     width: paperWidth
                                     height: paperHeight
-                                    x: (stack.width - width) / 2 + 4 * index
-                                    y: (stack.height - height) / 2 + 6 * index
+                                    x: (papers.width - width) / 2 + 4 * index
+                                    y: (papers.height - height) / 2 + 6 * index
                                     z: 10 - index
                                     rotation: 3.5 * index - 4
 
@@ -357,8 +357,8 @@ ScreenPage {
                                 objectName: "countBadge"
                                 visible: toss.pickCount >= 2
                                 z: 20
-                                x: stack.width / 2 + 104 - width / 2
-                                y: stack.height / 2 - 100 - height / 2
+                                x: papers.width / 2 + 104 - width / 2
+                                y: papers.height / 2 - 100 - height / 2
                                 width: count.implicitWidth + 20
                                 height: count.implicitHeight + 8
                                 radius: height / 2
