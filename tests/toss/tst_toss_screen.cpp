@@ -153,6 +153,7 @@ private slots:
         auto &toss = computer->area<peer::TossArea>();
         toss.offer(QJsonObject{{"id", "of-4"}, {"name", "Quarterly report.pdf"}, {"kind", "file"}},
                    QByteArray(2'000'000, 'r'));
+        toss.pieceSizes = {500'000};
         open();
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY(findItem(root, "offer-of-4"));
