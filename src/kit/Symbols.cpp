@@ -105,7 +105,7 @@ constexpr Entry table[] = {
     {"gearshape.fill",                          0xF493}, // settings
     {"hand.draw",                               0xF1DE}, // drawing
     {"hand.point.up.left",                      0xF2C7}, // hand-pointing-right
-    {"hand.point.up.left.and.text",             0xF2C7}, // hand-pointing-right
+    {"hand.point.up.left.and.text",             0xF1B7}, // cursor-pointer
     {"hand.point.up.left.fill",                 0xF2C7}, // hand-pointing-right
     {"hand.raised",                             0xF64C}, // human-handsup
     {"hand.raised.fill",                        0xF64C}, // human-handsup
@@ -185,7 +185,7 @@ constexpr Entry table[] = {
     {"speaker.wave.3.fill",                     0xF57E}, // volume-high
     {"square.3.layers.3d.down.right",           0xF328}, // layers
     {"square.and.arrow.down",                   0xF1DA}, // download
-    {"square.and.arrow.up",                     0xF207}, // export
+    {"square.and.arrow.up",                     0xF497}, // share-variant
     {"square.grid.2x2",                         0xF570}, // view-grid
     {"square.grid.2x2.fill",                    0xF570}, // view-grid
     {"square.grid.3x3.fill",                    0xF03B}, // apps

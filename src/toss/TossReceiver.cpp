@@ -3,6 +3,7 @@
 #include "client/LinkClient.h"
 #include "link/LinkFailure.h"
 #include "platform/Haptics.h"
+#include "platform/PhotoLibrary.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -35,11 +36,18 @@ void openWithSystem(const QUrl &url)
     QDesktopServices::openUrl(url);
 }
 
-// Until the photo library is there, a photo stays in the Toss library.
-QCoro::Task<QString> keepInLibrary(QString, bool)
+// A copy for the photo library, the file itself staying in the Toss library.
+QCoro::Task<QString> saveToPhotos(QString file, bool video)
 {
-    co_return QStringLiteral(
-        "Saved in your Toss library. To put photos straight into Photos, allow it in Settings, Kestrel, Photos.");
+    using platform::PhotoLibrary;
+    const PhotoLibrary::Access access = co_await PhotoLibrary::shared().requestAddAccess();
+    if (access != PhotoLibrary::Access::Authorized && access != PhotoLibrary::Access::Limited)
+        co_return QStringLiteral(
+            "Saved in your Toss library. To put photos straight into Photos, allow it in Settings, Kestrel, Photos.");
+    const std::optional<QString> refusal = co_await PhotoLibrary::shared().save(file, video);
+    if (refusal)
+        co_return QStringLiteral("Saved in your Toss library (Photos said no: %1).").arg(*refusal);
+    co_return QStringLiteral("Saved to Photos.");
 }
 
 QString failureText(const std::exception &error)
@@ -80,7 +88,7 @@ bool isHttpLink(const QUrl &url)
 } // namespace
 
 TossReceiver::TossReceiver(QObject *parent)
-    : QObject(parent), m_caller(callLinkClient), m_opener(openWithSystem), m_saveToPhotos(keepInLibrary)
+    : QObject(parent), m_caller(callLinkClient), m_opener(openWithSystem)
 {
     reload();
 }
@@ -212,9 +220,8 @@ QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination
         co_return;
     QString notice = offer.name + QStringLiteral(" is in your Toss library below. Tap Share to save it to Files.");
     if (offer.kind == QLatin1String("photo") || offer.kind == QLatin1String("video")) {
-        const PhotoSaver save = m_saveToPhotos;
         const bool video = offer.kind == QLatin1String("video");
-        notice = co_await save(placed, video);
+        notice = co_await saveToPhotos(placed, video);
         if (!self)
             co_return;
     }

@@ -57,9 +57,6 @@ public:
     void setCaller(toss::Caller caller) { m_caller = std::move(caller); }
     // Hands an http or https link to the system.
     void setOpener(std::function<void(const QUrl &)> opener) { m_opener = std::move(opener); }
-    // Puts a received photo or video into the photo library; returns the notice for the outcome.
-    using PhotoSaver = std::function<QCoro::Task<QString>(QString file, bool video)>;
-    void setPhotoSaver(PhotoSaver saver) { m_saveToPhotos = std::move(saver); }
 
 signals:
     void takingChanged();
@@ -84,5 +81,4 @@ private:
     QSet<QString> m_held; // destinations chosen by downloads under way
     toss::Caller m_caller;
     std::function<void(const QUrl &)> m_opener;
-    PhotoSaver m_saveToPhotos;
 };

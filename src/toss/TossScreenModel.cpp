@@ -5,12 +5,12 @@
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
 #include "platform/PickedItem.h"
+#include "platform/ShareSheet.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossSender.h"
 #include "toss/TossText.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -355,7 +355,7 @@ QString TossScreenModel::fileName(const QString &file)
 void TossScreenModel::share(const QString &file)
 {
     if (m_receiver.library().contains(file))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        platform::ShareSheet::shared().share(file);
 }
 
 void TossScreenModel::deleteFile(const QString &file)

@@ -4,6 +4,7 @@
 #include "link/LinkFailure.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
+#include "platform/VideoThumbnailer.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -16,6 +17,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -89,7 +91,8 @@ QString failureText(const std::exception &error)
 
 } // namespace
 
-TossSender::TossSender(QObject *parent) : QObject(parent), m_caller(callLinkClient)
+TossSender::TossSender(QObject *parent)
+    : QObject(parent), m_caller(callLinkClient), m_clock(&QDateTime::currentDateTime)
 {
     // Picks live in memory only: whatever is staged now belongs to no pick.
     QDir(temp()).removeRecursively();
@@ -101,13 +104,6 @@ QString TossSender::temp()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Toss");
     if (QDir().mkpath(folder))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
-}
-
-QString TossSender::importFolder()
-{
-    const QString folder = temp() + QStringLiteral("/import");
-    QDir().mkpath(folder);
     return folder;
 }
 
@@ -139,14 +135,14 @@ QCoro::Task<void> TossSender::add(QList<std::shared_ptr<platform::PickedItem>> i
 {
     const QPointer<TossSender> self(this);
     countBatch(+1);
-    const QString stamp = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+    const QString stamp = QLocale::c().toString(m_clock(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
     const qsizetype room = std::max<qsizetype>(0, limit - m_picks.size());
     const auto batch = items.mid(0, std::min(room, items.size()));
     for (qsizetype place = 0; place < batch.size(); ++place) {
         // An item that fails keeps its number: the next one does not move up.
         const QString wanted = QStringLiteral(" %1 %2.").arg(stamp).arg(place + 1);
-        platform::PickedItem &item = *batch[place];
-        const bool movie = std::ranges::any_of(item.contentTypes(), isMovie);
+        const std::shared_ptr<platform::PickedItem> item = batch[place];
+        const bool movie = std::ranges::any_of(item->contentTypes(), isMovie);
         std::optional<TossPick> pick;
         if (movie)
             pick = co_await stageMovie(item, QStringLiteral("Video") + wanted);
@@ -162,10 +158,16 @@ QCoro::Task<void> TossSender::add(QList<std::shared_ptr<platform::PickedItem>> i
     countBatch(-1);
 }
 
-QCoro::Task<std::optional<TossPick>> TossSender::stageMovie(platform::PickedItem &item, QString wanted)
+QCoro::Task<std::optional<TossPick>> TossSender::stageMovie(std::shared_ptr<platform::PickedItem> item, QString wanted)
 {
-    const std::optional<QString> imported = co_await item.loadMovie(importFolder());
-    if (!imported)
+    // Each import lands in a folder of its own, made new: never on a waiting pick's file, nor on
+    // the import of an overlapping batch. Whatever is left in it goes with it.
+    QTemporaryDir import(temp() + QStringLiteral("/import-XXXXXX"));
+    if (!import.isValid())
+        co_return std::nullopt;
+    const QPointer<TossSender> self(this);
+    const std::optional<QString> imported = co_await item->loadMovie(import.path());
+    if (!self || !imported)
         co_return std::nullopt;
     const QString extension = QFileInfo(*imported).suffix();
     const QString destination = temp() + u'/' + unique(wanted + (extension.isEmpty() ? QStringLiteral("mov") : extension));
@@ -175,18 +177,24 @@ QCoro::Task<std::optional<TossPick>> TossSender::stageMovie(platform::PickedItem
     pick.name = QFileInfo(destination).fileName();
     pick.size = size(destination);
     pick.file = destination;
+    // The name is taken while the preview is made, so nothing else may be given it.
+    m_writing.insert(pick.name);
+    pick.thumb = co_await platform::VideoThumbnailer::shared().firstFrame(destination);
+    if (!self)
+        co_return std::nullopt;
+    m_writing.remove(pick.name);
     co_return pick;
 }
 
-QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(platform::PickedItem &item, QString wanted)
+QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(std::shared_ptr<platform::PickedItem> item, QString wanted)
 {
-    const QStringList types = item.contentTypes();
-    std::optional<QByteArray> bytes = co_await item.loadData();
-    if (!bytes)
+    const QStringList types = item->contentTypes();
+    const QPointer<TossSender> self(this);
+    std::optional<QByteArray> bytes = co_await item->loadData();
+    if (!self || !bytes)
         co_return std::nullopt;
     const QString name = unique(wanted + imageSuffix(types));
     const QString destination = temp() + u'/' + name;
-    const QPointer<TossSender> self(this);
     m_writing.insert(name);
     // A failed write still gives a pick, as the picked bytes are known.
     QFuture<QImage> writing = QtConcurrent::run([bytes = *bytes, destination] {
@@ -232,7 +240,7 @@ QCoro::Task<std::optional<TossPick>> TossSender::stageFile(QUrl url)
         co_return std::nullopt;
     const QString name = unique(offered);
     const QString destination = temp() + u'/' + name;
-    const TossPick::Kind kind = kindOfFile(destination);
+    const TossPick::Kind kind = kindOfFile(source);
     const QPointer<TossSender> self(this);
     m_writing.insert(name);
     QFuture<StagedCopy> copying = QtConcurrent::run([source, destination, kind] {

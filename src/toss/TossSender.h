@@ -6,12 +6,14 @@
 #include "toss/TossUpload.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +61,9 @@ public:
 
     // How the upload reaches the computer (the program's LinkClient unless set) and its time-outs.
     void setCaller(toss::Caller caller) { m_caller = std::move(caller); }
+    // The time that names a batch of photo-picker items (the current local time unless set).
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 signals:
     void picksChanged();
@@ -71,11 +76,9 @@ private:
     // written count as taken.
     QString unique(const QString &name) const;
     static qint64 size(const QString &path);
-    // Where the picker's movies land before they get their final name, apart from waiting picks.
-    static QString importFolder();
 
-    QCoro::Task<std::optional<TossPick>> stageMovie(platform::PickedItem &item, QString wanted);
-    QCoro::Task<std::optional<TossPick>> stagePhoto(platform::PickedItem &item, QString wanted);
+    QCoro::Task<std::optional<TossPick>> stageMovie(std::shared_ptr<platform::PickedItem> item, QString wanted);
+    QCoro::Task<std::optional<TossPick>> stagePhoto(std::shared_ptr<platform::PickedItem> item, QString wanted);
     QCoro::Task<std::optional<TossPick>> stageFile(QUrl url);
 
     QCoro::Task<void> sendPick(TossPick pick);
@@ -92,4 +95,5 @@ private:
     QSet<QString> m_writing; // staged names whose copies are being written
     toss::Caller m_caller;
     toss::Timeouts m_timeouts;
+    Clock m_clock;
 };

@@ -1,8 +1,10 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/FakePhotoLibrary.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/TossArea.h"
+#include "platform/PhotoLibrary.h"
 #include "toss/TossReceiver.h"
 
 #include <QtTest>
@@ -255,14 +257,55 @@ private slots:
         QCOMPARE(namesIn(receiver->library()), QStringList{"passwords"});
     }
 
-    void aPhotoStaysInTheLibraryWithTheSaversText()
+    void aPhotoOrVideoAlsoGoesToThePhotoLibraryAndStaysInTheTossLibrary_data()
     {
+        using Access = platform::PhotoLibrary::Access;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Access>("access");
+        QTest::addColumn<QString>("refusal"); // empty: the library takes it
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("access not given")
+            << "photo" << Access::Denied << ""
+            << "Saved in your Toss library. To put photos straight into Photos, allow it in Settings, Kestrel, Photos."
+            << false;
+        QTest::newRow("refused") << "photo" << Access::Authorized << "The disk is full."
+                                 << "Saved in your Toss library (Photos said no: The disk is full.)." << true;
+        QTest::newRow("saved") << "photo" << Access::Authorized << "" << "Saved to Photos." << true;
+        QTest::newRow("a video, with limited access") << "video" << Access::Limited << "" << "Saved to Photos." << true;
+    }
+
+    void aPhotoOrVideoAlsoGoesToThePhotoLibraryAndStaysInTheTossLibrary()
+    {
+        QFETCH(QString, kind);
+        QFETCH(platform::PhotoLibrary::Access, access);
+        QFETCH(QString, refusal);
+        QFETCH(QString, notice);
+        QFETCH(bool, saved);
+        FakePhotoLibrary photos;
+        photos.access = access;
+        if (!refusal.isEmpty())
+            photos.refusal = refusal;
+        area().offer(offerOf("o1", "holiday.jpg", kind), "jpeg");
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"), notice);
+        QCOMPARE(namesIn(receiver->library()), QStringList{"holiday.jpg"});
+        QCOMPARE(photos.requests, 1);
+        using Saved = QList<std::pair<QString, bool>>;
+        const Saved given = saved ? Saved{{receiver->library().first(), kind == "video"}} : Saved();
+        QCOMPARE(photos.saved, given);
+        QCOMPARE(callsOf("toss.taken"), 1);
+        QCOMPARE(haptics->played.last(), "notice:success");
+    }
+
+    void theDesktopsPhotoLibraryGetsACopyInPictures()
+    {
+        QDir(platform::PicturesPhotoLibrary::folder()).removeRecursively();
         area().offer(offerOf("o1", "holiday.jpg", "photo"), "jpeg");
         accept("o1");
-        QCOMPARE(receiver->notice().value_or("none"),
-                 QStringLiteral("Saved in your Toss library. To put photos straight into Photos, allow it in "
-                                "Settings, Kestrel, Photos."));
-        QCOMPARE(namesIn(receiver->library()), QStringList{"holiday.jpg"});
+        QCOMPARE(receiver->notice().value_or("none"), "Saved to Photos.");
+        QCOMPARE(contents(platform::PicturesPhotoLibrary::folder() + "/holiday.jpg"), "jpeg");
+        QCOMPARE(contents(receiver->library().value(0)), "jpeg");
     }
 
     void declineTellsTheComputerAndTapsLightly()

@@ -5,6 +5,7 @@
 #include "support/ClientFixture.h"
 #include "support/FakeMotionSource.h"
 #include "support/FakeScenePhase.h"
+#include "support/FakeShareSheet.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
@@ -178,6 +179,9 @@ private slots:
         QTest::qWait(100);
         screenshot(window.get(), QStringLiteral("toss-receive.png"));
 
+        FakeShareSheet shareSheet;
+        testsupport::click(findItem(root, "shareButton"));
+        QCOMPARE(shareSheet.asked, QStringList{arrived.fileName()});
         testsupport::click(findItem(root, "trashButton"));
         QTRY_VERIFY(!findItem(root, "libraryCard")->isVisible());
         QVERIFY(!QFileInfo::exists(TossReceiver::folder() + "/Quarterly report.pdf"));

@@ -1,10 +1,41 @@
 #include "support/Await.h"
+#include "support/FakePickedItem.h"
+#include "support/FakeVideoThumbnailer.h"
+#include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
 #include "toss/TossSender.h"
 
+#include <QBuffer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using Items = QList<std::shared_ptr<platform::PickedItem>>;
+
+namespace {
+
+// Every batch of these tests is made at this time.
+const QDateTime batchTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QString stamp = QStringLiteral("2024-03-05 at 14.07.09");
+
+QByteArray png(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
 
 class TossStagingTest : public QObject
 {
@@ -15,12 +46,15 @@ private slots:
     {
         QVERIFY(sources.isValid());
         haptics.emplace();
+        thumbnailer.emplace();
         sender = std::make_unique<TossSender>();
+        sender->setClock([] { return batchTime; });
     }
 
     void cleanup()
     {
         sender.reset();
+        thumbnailer.reset();
         haptics.reset();
     }
 
@@ -113,6 +147,262 @@ private slots:
         QVERIFY(!(pick == renamed));
     }
 
+    void photoBatchesStopAtAHundredPicksAndTheHapticPlaysAnyway_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QStringList>("played");
+        const QStringList selection{"selection"};
+        QTest::newRow("98 picks, five photos") << 98 << 5 << 2 << selection;
+        QTest::newRow("100 picks through links") << 100 << 2 << 0 << selection;
+        QTest::newRow("more than 100 picks") << 101 << 1 << 0 << selection;
+        QTest::newRow("nothing given") << 0 << 0 << 0 << QStringList();
+    }
+
+    void photoBatchesStopAtAHundredPicksAndTheHapticPlaysAnyway()
+    {
+        QFETCH(int, links);
+        QFETCH(int, photos);
+        QFETCH(int, added);
+        QFETCH(QStringList, played);
+        for (int i = 0; i < links; ++i)
+            sender->addLink(QStringLiteral("https://example.com/%1").arg(i));
+        haptics->played.clear();
+        Items items;
+        for (int i = 0; i < photos; ++i)
+            items << FakePickedItem::photo(png(QSize(4, 4)));
+        testsupport::await(sender->add(items));
+        QCOMPARE(sender->picks().size(), links + added);
+        QCOMPARE(haptics->played, played);
+        QStringList names;
+        for (const TossPick &pick : sender->picks().mid(links))
+            names << pick.name;
+        QStringList numbered; // the first items, by their places
+        for (int i = 1; i <= added; ++i)
+            numbered << QStringLiteral("Photo %1 %2.png").arg(stamp).arg(i);
+        QCOMPARE(names, numbered);
+    }
+
+    void aBatchSharesOneStampAndAnItemKeepsItsPlacesNumber_data()
+    {
+        QTest::addColumn<QList<bool>>("failing");
+        QTest::addColumn<QStringList>("staged");
+        const QString one = QStringLiteral("Photo %1 1.png").arg(stamp);
+        const QString two = QStringLiteral("Photo %1 2.png").arg(stamp);
+        QTest::newRow("both load") << QList<bool>{false, false} << QStringList{one, two};
+        QTest::newRow("the first fails") << QList<bool>{true, false} << QStringList{two};
+        QTest::newRow("the second fails") << QList<bool>{false, true} << QStringList{one};
+    }
+
+    void aBatchSharesOneStampAndAnItemKeepsItsPlacesNumber()
+    {
+        QFETCH(QList<bool>, failing);
+        QFETCH(QStringList, staged);
+        Items items;
+        for (const bool fails : failing) {
+            auto item = FakePickedItem::photo(png(QSize(4, 4 + items.size())));
+            item->fails = fails;
+            items << item;
+        }
+        testsupport::await(sender->add(items));
+        QStringList names;
+        for (const TossPick &pick : sender->picks()) {
+            names << pick.name;
+            QCOMPARE(pick.kind, TossPick::Kind::Photo);
+            QCOMPARE(*pick.file, TossSender::temp() + u'/' + pick.name);
+            QCOMPARE(contents(*pick.file).size(), pick.size);
+            QVERIFY(!pick.link);
+            QCOMPARE(pick.progress, 0.0);
+        }
+        QCOMPARE(names, staged);
+        QCOMPARE(haptics->played, QStringList{"selection"});
+    }
+
+    void aSecondBatchInTheSameSecondTakesTheNextFreeNames_data()
+    {
+        QTest::addColumn<bool>("overlapping");
+        QTest::newRow("one after the other") << false;
+        QTest::newRow("loading at the same time") << true;
+    }
+
+    void aSecondBatchInTheSameSecondTakesTheNextFreeNames()
+    {
+        QFETCH(bool, overlapping);
+        testsupport::ManualSleeper gate;
+        auto first = FakePickedItem::photo("first");
+        auto second = FakePickedItem::photo("second");
+        if (overlapping)
+            first->gate = second->gate = &gate;
+        QCoro::Task<void> firstBatch = sender->add({first});
+        QCoro::Task<void> secondBatch = sender->add({second});
+        if (overlapping) {
+            // Both have loaded before either has written its bytes.
+            QCOMPARE(gate.waiting(), 2);
+            gate.wake();
+            gate.wake();
+        }
+        testsupport::await(std::move(firstBatch));
+        testsupport::await(std::move(secondBatch));
+        QCOMPARE(sender->picks().size(), 2);
+        QStringList names;
+        QSet<QByteArray> staged;
+        for (const TossPick &pick : sender->picks()) {
+            names << pick.name;
+            QCOMPARE(QFileInfo(*pick.file).fileName(), pick.name);
+            staged << contents(*pick.file);
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Photo %1 1 2.png").arg(stamp), QStringLiteral("Photo %1 1.png").arg(stamp)}));
+        QCOMPARE(staged, (QSet<QByteArray>{"first", "second"}));
+    }
+
+    void extensionsComeFromTheContentTypes_data()
+    {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QString>("movieFile"); // empty: bytes
+        QTest::addColumn<QString>("staged");
+        QTest::addColumn<TossPick::Kind>("kind");
+        const auto photo = [](const char *extension) { return QStringLiteral("Photo %1 1.%2").arg(stamp, extension); };
+        const auto video = [](const char *extension) { return QStringLiteral("Video %1 1.%2").arg(stamp, extension); };
+        const auto Photo = TossPick::Kind::Photo;
+        const auto Video = TossPick::Kind::Video;
+        QTest::newRow("HEIC") << QStringList{"image/heic"} << "" << photo("heic") << Photo;
+        QTest::newRow("PNG") << QStringList{"image/png"} << "" << photo("png") << Photo;
+        QTest::newRow("the first image type") << QStringList{"application/octet-stream", "image/gif", "image/png"} << ""
+                                              << photo("gif") << Photo;
+        QTest::newRow("an image type without an extension") << QStringList{"image/x-kestrel-none"} << "" << photo("jpg")
+                                                            << Photo;
+        QTest::newRow("no image type") << QStringList{"application/octet-stream"} << "" << photo("jpg") << Photo;
+        QTest::newRow("no type at all") << QStringList{} << "" << photo("jpg") << Photo;
+        QTest::newRow("a movie's own extension") << QStringList{"video/mp4"} << "clip.mp4" << video("mp4") << Video;
+        QTest::newRow("a movie without one") << QStringList{"video/quicktime"} << "clip" << video("mov") << Video;
+        QTest::newRow("a movie among other types") << QStringList{"image/jpeg", "video/quicktime"} << "clip.MOV"
+                                                   << video("MOV") << Video;
+    }
+
+    void extensionsComeFromTheContentTypes()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(QString, movieFile);
+        QFETCH(QString, staged);
+        QFETCH(TossPick::Kind, kind);
+        const auto item = movieFile.isEmpty() ? FakePickedItem::photo("bytes", types)
+                                              : FakePickedItem::movie(movieFile, "bytes", types);
+        testsupport::await(sender->add({item}));
+        QCOMPARE(sender->picks().size(), 1);
+        const TossPick &pick = sender->picks().first();
+        QCOMPARE(pick.name, staged);
+        QCOMPARE(pick.kind, kind);
+        QCOMPARE(contents(*pick.file), "bytes");
+        QCOMPARE(pick.size, 5);
+    }
+
+    void aMovieImportLeavesAWaitingPickOfItsNameIntact()
+    {
+        testsupport::await(sender->addFiles({source("clip.mov", "mine")}));
+        const TossPick waiting = sender->picks().first();
+        QCOMPARE(*waiting.file, TossSender::temp() + "/clip.mov");
+        testsupport::await(sender->add({FakePickedItem::movie("clip.mov", "picked")}));
+        QCOMPARE(sender->picks().size(), 2);
+        QCOMPARE(contents(*waiting.file), "mine");
+        const TossPick &video = sender->picks().last();
+        QCOMPARE(video.name, QStringLiteral("Video %1 1.mov").arg(stamp));
+        QCOMPARE(contents(*video.file), "picked");
+        // Nothing of the import stays behind.
+        const QStringList staged =
+            QDir(TossSender::temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(QSet<QString>(staged.begin(), staged.end()), (QSet<QString>{video.name, "clip.mov"}));
+    }
+
+    void photoPreviewsFitSixHundredPointsAndOnlyPickedVideosGetOne_data()
+    {
+        QTest::addColumn<QSize>("picture"); // empty: bytes that are no picture
+        QTest::addColumn<QSize>("preview"); // 0 × 0: none
+        QTest::newRow("wide") << QSize(1200, 800) << QSize(600, 400);
+        QTest::newRow("tall") << QSize(300, 900) << QSize(200, 600);
+        QTest::newRow("small stays") << QSize(100, 50) << QSize(100, 50);
+        QTest::newRow("no picture") << QSize() << QSize(0, 0);
+    }
+
+    void photoPreviewsFitSixHundredPointsAndOnlyPickedVideosGetOne()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, preview);
+        const QByteArray bytes = picture.isEmpty() ? QByteArray("not a picture") : png(picture);
+        testsupport::await(sender->add({FakePickedItem::photo(bytes)}));
+        QCOMPARE(sender->picks().size(), 1);
+        QCOMPARE(sender->picks().first().thumb.size(), preview);
+        QCOMPARE(sender->picks().first().size, bytes.size());
+
+        thumbnailer->frame = QImage(64, 36, QImage::Format_RGB32);
+        testsupport::await(sender->addFiles({source("imported.mp4", "video")}));
+        QVERIFY(thumbnailer->asked.isEmpty());
+        QVERIFY(sender->picks().last().thumb.isNull());
+        testsupport::await(sender->add({FakePickedItem::movie("picked.mp4", "video")}));
+        const TossPick &video = sender->picks().last();
+        QCOMPARE(thumbnailer->asked, QStringList{*video.file});
+        QCOMPARE(video.thumb.size(), QSize(64, 36));
+    }
+
+    void loadingLastsFromTheFirstBatchStartingToTheLastEnding()
+    {
+        testsupport::ManualSleeper gate;
+        auto first = FakePickedItem::photo("a");
+        auto second = FakePickedItem::movie("b.mov", "b");
+        first->gate = second->gate = &gate;
+        QSignalSpy changes(sender.get(), &TossSender::loadingChanged);
+        QVERIFY(!sender->isLoading());
+        QCoro::Task<void> firstBatch = sender->add({first});
+        QVERIFY(sender->isLoading());
+        QCoro::Task<void> secondBatch = sender->add({second});
+        gate.wake();
+        testsupport::await(std::move(firstBatch));
+        QVERIFY(sender->isLoading());
+        gate.wake();
+        testsupport::await(std::move(secondBatch));
+        QVERIFY(!sender->isLoading());
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(sender->picks().size(), 2);
+        testsupport::await(sender->add({}));
+        QVERIFY(!sender->isLoading());
+    }
+
+    void desktopItemsLoadTheirFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("movie");
+        QTest::newRow("a picture") << "a.png" << "image/png" << false;
+        QTest::newRow("a video") << "m.mp4" << "video/mp4" << true;
+    }
+
+    void desktopItemsLoadTheirFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(bool, movie);
+        const auto item = platform::PickedItem::fromFile(source(name, "contents").toLocalFile());
+        QCOMPARE(item->contentTypes().value(0), type);
+        QCOMPARE(testsupport::await(item->loadData()), QByteArray("contents"));
+        QTemporaryDir folder;
+        const std::optional<QString> copy = testsupport::await(item->loadMovie(folder.path()));
+        QCOMPARE(copy, folder.filePath(name));
+        QCOMPARE(contents(*copy), "contents");
+
+        const auto missing = platform::PickedItem::fromFile(sources.filePath("gone-" + name));
+        QCOMPARE(missing->contentTypes().value(0), type); // known by its name alone
+        QVERIFY(!testsupport::await(missing->loadData()));
+        QVERIFY(!testsupport::await(missing->loadMovie(folder.path())));
+
+        testsupport::await(sender->add({missing, item}));
+        QCOMPARE(sender->picks().size(), 1);
+        const TossPick &pick = sender->picks().first();
+        QCOMPARE(pick.kind, movie ? TossPick::Kind::Video : TossPick::Kind::Photo);
+        QCOMPARE(pick.name, QStringLiteral("%1 %2 2.%3").arg(movie ? "Video" : "Photo", stamp, QFileInfo(name).suffix()));
+        QCOMPARE(contents(*pick.file), "contents");
+    }
+
 private:
     QUrl source(const QString &name, const QByteArray &bytes)
     {
@@ -125,6 +415,7 @@ private:
 
     QTemporaryDir sources;
     std::optional<RecordingHaptics> haptics;
+    std::optional<FakeVideoThumbnailer> thumbnailer;
     std::unique_ptr<TossSender> sender;
 };
 

@@ -1,0 +1,77 @@
+#include "PhotoLibrary.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace platform {
+namespace {
+
+// `name` in `folder` as a file of our own, made new: "a.jpg", else "a 2.jpg", "a 3.jpg".
+// Creating it is what reserves the name, so two copies of one name never meet.
+bool openFree(const QString &folder, const QString &name, QFile &file)
+{
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
+    const QString extension = info.completeBaseName().isEmpty() ? QString() : info.suffix();
+    for (int n = 1;; ++n) {
+        QString candidate = n == 1 ? name : base + u' ' + QString::number(n);
+        if (n > 1 && !extension.isEmpty())
+            candidate += u'.' + extension;
+        file.setFileName(folder + u'/' + candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(file.fileName()))
+            return false; // not a name already taken: no other name fares better
+    }
+}
+
+std::optional<QString> copyIn(const QString &source, const QString &folder)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+    QFile out;
+    if (!openFree(folder, QFileInfo(source).fileName(), out))
+        return out.errorString();
+    constexpr qint64 piece = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(piece);
+        if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size()) {
+            const QString reason = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
+            out.remove();
+            return reason;
+        }
+    }
+    if (!out.flush()) {
+        const QString reason = out.errorString();
+        out.remove();
+        return reason;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString PicturesPhotoLibrary::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Toss");
+}
+
+QCoro::Task<PhotoLibrary::Access> PicturesPhotoLibrary::requestAddAccess()
+{
+    co_return Access::Authorized;
+}
+
+QCoro::Task<std::optional<QString>> PicturesPhotoLibrary::save(QString file, bool)
+{
+    QFuture<std::optional<QString>> copying = QtConcurrent::run(copyIn, file, folder());
+    co_return co_await copying;
+}
+
+} // namespace platform

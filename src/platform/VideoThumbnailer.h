@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Shared.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+
+namespace platform {
+
+class MediaVideoThumbnailer;
+
+// A video's preview: its first frame, fitted to 600 × 600. The program's own plays the file
+// through Qt Multimedia; tests put a fake in place.
+class VideoThumbnailer : public Shared<VideoThumbnailer, MediaVideoThumbnailer>
+{
+public:
+    static constexpr int bound = 600;
+
+    virtual ~VideoThumbnailer() = default;
+    // The first frame of the video at `file`; a null image when it cannot be had.
+    virtual QCoro::Task<QImage> firstFrame(QString file) = 0;
+};
+
+// Plays the file silently until its first frame arrives, within a time limit; the frame is
+// converted and fitted on a worker.
+class MediaVideoThumbnailer final : public VideoThumbnailer
+{
+public:
+    explicit MediaVideoThumbnailer(std::chrono::milliseconds limit = std::chrono::seconds(5)) : m_limit(limit) {}
+
+    QCoro::Task<QImage> firstFrame(QString file) override;
+
+private:
+    std::chrono::milliseconds m_limit;
+};
+
+} // namespace platform

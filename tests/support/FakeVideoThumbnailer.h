@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/VideoThumbnailer.h"
+
+#include <QStringList>
+
+// Answers every video with `frame` (a null image: no preview) and writes down the files asked
+// about; the shared video thumbnailer for its lifetime.
+class FakeVideoThumbnailer final : public platform::VideoThumbnailer
+{
+public:
+    QCoro::Task<QImage> firstFrame(QString file) override
+    {
+        asked << file;
+        co_return frame;
+    }
+
+    QImage frame;
+    QStringList asked;
+
+private:
+    const Scope m_scope{*this};
+};
