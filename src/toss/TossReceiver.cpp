@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoroFuture>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -78,6 +81,34 @@ QString fitted(const QString &text, qsizetype bytes)
     }
     return out;
 }
+
+// The partial file of a download, written and hashed one piece at a time on the thread pool: the
+// next piece's work starts only after the previous one's future has finished.
+struct PieceWriter
+{
+    struct Written
+    {
+        qint64 size = 0;
+        bool garbled = false; // not strict base64
+        std::optional<QString> error;
+    };
+
+    QFile file;
+    toss::Sha256 hash;
+
+    explicit PieceWriter(const QString &path) : file(path) {}
+
+    Written add(const wire::Base64Text &data)
+    {
+        const auto bytes = data.bytes();
+        if (!bytes)
+            return {0, true, std::nullopt};
+        if (file.write(*bytes) != bytes->size())
+            return {0, false, file.errorString()};
+        hash.add(*bytes);
+        return {bytes->size(), false, std::nullopt};
+    }
+};
 
 bool isHttpLink(const QUrl &url)
 {
@@ -235,10 +266,9 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
 {
     const QPointer<TossReceiver> self(this);
     const toss::Caller call = m_caller;
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw LinkError(file.errorString());
-    toss::Sha256 hash;
+    const auto writer = std::make_shared<PieceWriter>(part);
+    if (!writer->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw LinkError(writer->file.errorString());
     const qint64 ceiling = 2 * std::max<qint64>(offer.size, 0) + slack;
     qint64 received = 0;
     for (qint64 index = 0;; ++index) {
@@ -248,28 +278,31 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         const QString fetch = QStringLiteral("toss.fetch");
         const JSONValue result = co_await call(fetch, params, fetchTimeout);
         const auto piece = wire::tryDecode<TossChunkDTO>(result);
-        const auto bytes = piece ? piece->data.bytes() : std::nullopt;
-        if (!bytes)
+        if (!piece)
             throw LinkFailure::garbled();
-        if (file.write(*bytes) != bytes->size())
-            throw LinkError(file.errorString());
-        hash.add(*bytes);
-        received += bytes->size();
+        const wire::Base64Text data = piece->data;
+        QFuture<PieceWriter::Written> work = QtConcurrent::run([writer, data] { return writer->add(data); });
+        const PieceWriter::Written written = co_await work;
+        if (written.garbled)
+            throw LinkFailure::garbled();
+        if (written.error)
+            throw LinkError(*written.error);
+        received += written.size;
         if (received > ceiling)
             co_return notWhole(offer);
         if (!self)
             co_return std::nullopt;
         self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
         // An empty piece ends the download: short of the offered size, the file did not come whole.
-        if (bytes->isEmpty() && !piece->last && received < offer.size)
+        if (written.size == 0 && !piece->last && received < offer.size)
             co_return notWhole(offer);
-        if (piece->last || bytes->isEmpty())
+        if (piece->last || written.size == 0)
             break;
     }
-    if (!file.flush())
-        throw LinkError(file.errorString());
-    file.close();
-    if (offer.sha256 && offer.sha256->toLower() != hash.hex())
+    if (!writer->file.flush())
+        throw LinkError(writer->file.errorString());
+    writer->file.close();
+    if (offer.sha256 && offer.sha256->toLower() != writer->hash.hex())
         co_return notWhole(offer);
     co_return std::nullopt;
 }

@@ -4,9 +4,14 @@
 #include "wire/PairingRecords.h"
 #include "wire/TossRecords.h"
 
+#include <QCoroFuture>
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace toss {
 
@@ -38,6 +43,77 @@ JSONObject withId(const QString &id)
     return params;
 }
 
+// The staged file, read, hashed and encoded one piece at a time on the thread pool. Only one
+// piece's work runs at a time, and the main thread touches the hash only once none runs: each
+// piece starts after the previous one's future has finished.
+struct PieceReader
+{
+    struct Piece
+    {
+        QString base64; // empty at the end of the file
+        qint64 size = 0;
+        std::optional<QString> error;
+    };
+
+    QFile file;
+    Sha256 hash;
+
+    explicit PieceReader(const QString &path) : file(path) {}
+
+    Piece next(qint64 chunk)
+    {
+        const QByteArray bytes = file.read(chunk);
+        if (file.error() != QFileDevice::NoError)
+            return {{}, 0, file.errorString()};
+        hash.add(bytes);
+        return {QString::fromLatin1(bytes.toBase64()), bytes.size(), std::nullopt};
+    }
+};
+
+QFuture<PieceReader::Piece> readAhead(const std::shared_ptr<PieceReader> &reader, qint64 chunk)
+{
+    return QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+}
+
+// Sends the pieces of an open file and its digest. The next piece is read while this one is on
+// its way, so at most two are in memory: the one sent and the one read.
+QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceReader> reader, qint64 chunk,
+                               Timeouts timeouts, Progress progress)
+{
+    qint64 index = 0;
+    qint64 sent = 0;
+    PieceReader::Piece piece = co_await readAhead(reader, chunk);
+    for (;;) {
+        if (piece.error)
+            throw LinkError(*piece.error);
+        if (piece.size == 0)
+            break;
+        QFuture<PieceReader::Piece> ahead = readAhead(reader, chunk);
+        JSONObject params = withId(id);
+        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+        params.insert_or_assign(QStringLiteral("data"), JSONValue(std::exchange(piece.base64, {})));
+        const QString method = QStringLiteral("toss.chunk");
+        std::exception_ptr failure;
+        try {
+            co_await run(call, method, params, timeouts.chunk);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The piece read meanwhile is done with the file before the file closes.
+        PieceReader::Piece next = co_await ahead;
+        if (failure)
+            std::rethrow_exception(failure);
+        sent += piece.size;
+        ++index;
+        progress(sent);
+        piece = std::move(next);
+    }
+    JSONObject params = withId(id);
+    params.insert_or_assign(QStringLiteral("sha256"), JSONValue(reader->hash.hex()));
+    const QString method = QStringLiteral("toss.end");
+    co_await run(call, method, params, timeouts.end);
+}
+
 // Sends the file's pieces and its digest; the file is closed on every way out.
 QCoro::Task<void> sendPieces(Caller call, QString id, qint64 chunk, UploadFile file, Timeouts timeouts,
                              Progress progress)
@@ -46,32 +122,19 @@ QCoro::Task<void> sendPieces(Caller call, QString id, qint64 chunk, UploadFile f
     // would exhaust memory.
     if (chunk < 1 || chunk > maximumChunk)
         throw LinkFailure::garbled();
-    QFile source(file.path);
-    if (!source.open(QIODevice::ReadOnly))
-        throw LinkError(source.errorString());
-    Sha256 hash;
-    qint64 index = 0;
-    qint64 sent = 0;
-    for (;;) {
-        const QByteArray piece = source.read(chunk);
-        if (source.error() != QFileDevice::NoError)
-            throw LinkError(source.errorString());
-        if (piece.isEmpty())
-            break;
-        hash.add(piece);
-        JSONObject params = withId(id);
-        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-        params.insert_or_assign(QStringLiteral("data"), JSONValue(QString::fromLatin1(piece.toBase64())));
-        const QString method = QStringLiteral("toss.chunk");
-        co_await run(call, method, params, timeouts.chunk);
-        sent += piece.size();
-        ++index;
-        progress(sent);
+    const auto reader = std::make_shared<PieceReader>(file.path);
+    if (!reader->file.open(QIODevice::ReadOnly))
+        throw LinkError(reader->file.errorString());
+    std::exception_ptr failure;
+    try {
+        co_await sendOpenFile(call, id, reader, chunk, timeouts, progress);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    JSONObject params = withId(id);
-    params.insert_or_assign(QStringLiteral("sha256"), JSONValue(hash.hex()));
-    const QString method = QStringLiteral("toss.end");
-    co_await run(call, method, params, timeouts.end);
+    // Here, not on the pool thread that may hold the reader a moment longer.
+    reader->file.close();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace

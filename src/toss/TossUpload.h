@@ -11,7 +11,8 @@
 #include <functional>
 
 // The upload of one file or link to the computer, on whatever connection the caller has: the
-// program's LinkClient, or the share program's own link. Main thread only.
+// program's LinkClient, or the share program's own link. Started on the main thread, which makes
+// every call; reading, hashing and encoding the pieces run on the thread pool.
 namespace toss {
 
 // Calls a method with its parameters and time-out in seconds and returns its result; throws what
@@ -28,7 +29,8 @@ struct Timeouts
     double cancel = 20;
 };
 
-// The largest piece the computer may ask for: one piece is held in memory with its base64 text.
+// The largest piece the computer may ask for: two pieces are held in memory with their base64
+// text, the one on its way and the next, read meanwhile.
 inline constexpr qint64 maximumChunk = 16 * 1024 * 1024;
 
 struct UploadFile

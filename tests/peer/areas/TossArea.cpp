@@ -8,6 +8,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace peer {
 
 namespace {
@@ -43,6 +45,21 @@ void TossArea::offer(QJsonObject offer, const QByteArray &bytes)
     offers.append(offer);
 }
 
+void TossArea::offerPattern(QJsonObject offer, qint64 size)
+{
+    offer.insert(QStringLiteral("size"), double(size));
+    patterned.insert(offer.value(QStringLiteral("id")).toString(), size);
+    offers.append(offer);
+}
+
+QByteArray TossArea::pattern(qint64 offset, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((offset + i) % 251);
+    return bytes;
+}
+
 QString TossArea::sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -50,6 +67,7 @@ QString TossArea::sha256(const QByteArray &bytes)
 
 void TossArea::offerDemo()
 {
+    chunk = 256 * 1024; // what a computer asks for, where the tests' tiny pieces would crawl
     offers = QJsonArray();
     files.clear();
     offer(QJsonObject{{QStringLiteral("id"), QStringLiteral("demo-photo")},
@@ -137,15 +155,16 @@ qint64 TossArea::pieceSize(qint64 index) const
 Outcome TossArea::fetch(const Call &call) const
 {
     const QString id = text(call, "id");
-    if (!files.contains(id))
+    if (!files.contains(id) && !patterned.contains(id))
         return Outcome::refusal(QStringLiteral("That isn't on offer any more."));
     const qint64 index = qint64(call.params.value(QStringLiteral("index")).toDouble(-1));
     qint64 offset = 0;
     for (qint64 i = 0; i < index; ++i)
         offset += pieceSize(i);
-    const QByteArray &bytes = files.value(id);
-    QByteArray piece = bytes.mid(offset, pieceSize(index));
-    bool last = offset + pieceSize(index) >= bytes.size();
+    const qint64 size = patterned.contains(id) ? patterned.value(id) : files.value(id).size();
+    const qint64 length = std::clamp<qint64>(size - offset, 0, pieceSize(index));
+    QByteArray piece = patterned.contains(id) ? pattern(offset, length) : files.value(id).mid(offset, length);
+    bool last = offset + pieceSize(index) >= size;
     QString data = QString::fromLatin1(piece.toBase64());
     switch (fetchFaults.value(id, FetchFault(-1))) {
     case FetchFault::BadBase64:
@@ -207,7 +226,9 @@ void TossArea::install(TestComputer &computer)
                              text(call, "kind"),
                              qint64(call.params.value(QStringLiteral("size")).toDouble()),
                              {},
-                             0});
+                             0,
+                             0,
+                             std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256)});
         return Outcome::success(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("chunk"), double(chunk)}});
     });
     computer.handle(QStringLiteral("toss.chunk"), [this](const Call &call) {
@@ -222,7 +243,10 @@ void TossArea::install(TestComputer &computer)
         const auto bytes = strictBase64(text(call, "data"));
         if (!bytes)
             return Outcome::refusal(QStringLiteral("That piece isn't base64."));
-        transfer->bytes += *bytes;
+        if (keepBytes)
+            transfer->bytes += *bytes;
+        transfer->hash->addData(*bytes);
+        transfer->length += bytes->size();
         ++transfer->pieces;
         return note("Piece taken.");
     });
@@ -230,8 +254,7 @@ void TossArea::install(TestComputer &computer)
         const auto transfer = open.find(text(call, "id"));
         if (transfer == open.end())
             return Outcome::refusal(QStringLiteral("No such transfer."));
-        const QString digest = QString::fromLatin1(
-            QCryptographicHash::hash(transfer->bytes, QCryptographicHash::Sha256).toHex());
+        const QString digest = QString::fromLatin1(transfer->hash->result().toHex());
         if (text(call, "sha256") != digest)
             return Outcome::refusal(QStringLiteral("The file didn't arrive whole."));
         received << *transfer;

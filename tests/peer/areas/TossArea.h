@@ -3,6 +3,7 @@
 #include "Area.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace peer {
@@ -21,7 +23,8 @@ struct Outcome;
 // pieces are kept in order, a gap or loose base64 is refused, and "toss.end" takes only the
 // SHA-256 of what arrived. Offers ("toss.inbox", "toss.fetch", "toss.taken", "toss.decline"): the
 // inbox lists `offers`; "toss.fetch" serves each offer's bytes in pieces of `pieceSizes`, or
-// breaks the way its fault says; taken and declined offers leave the inbox.
+// breaks the way its fault says; taken and declined offers leave the inbox. For transfers larger
+// than memory (benchmarks), uploads can be hashed and dropped and offers made on demand.
 class TossArea : public Area
 {
 public:
@@ -30,8 +33,10 @@ public:
         QString name;
         QString kind;
         qint64 size = 0;
-        QByteArray bytes; // the pieces so far
+        QByteArray bytes; // the pieces so far, unless dropped
         qint64 pieces = 0;
+        qint64 length = 0; // bytes taken
+        std::shared_ptr<QCryptographicHash> hash; // of the bytes taken
     };
 
     qint64 chunk = 4; // the piece size "toss.begin" asks for (any value, to test the phone)
@@ -41,6 +46,7 @@ public:
     QList<QString> cancelled; // ids withdrawn
     QList<QJsonObject> links; // the "toss.link" parameters
     std::function<void(const Transfer &)> arrived; // told of each file received whole
+    bool keepBytes = true; // false: uploaded pieces are only hashed and counted
 
     // How "toss.fetch" misbehaves for an offer.
     enum class FetchFault {
@@ -51,14 +57,19 @@ public:
 
     QJsonArray offers; // the inbox, in order; starts as its fixture
     QMap<QString, QByteArray> files; // what "toss.fetch" serves, by offer id
+    QMap<QString, qint64> patterned; // offers whose bytes are made piece by piece: byte i is i % 251
     QList<qint64> pieceSizes{400}; // piece n is pieceSizes[n], or the last entry past the end
     QMap<QString, FetchFault> fetchFaults;
 
     // Adds an offer of `bytes` to the inbox ("size" is their count unless `offer` has one).
     void offer(QJsonObject offer, const QByteArray &bytes);
+    // Adds an offer of `size` patterned bytes.
+    void offerPattern(QJsonObject offer, qint64 size);
+    static QByteArray pattern(qint64 offset, qint64 size);
     static QString sha256(const QByteArray &bytes);
 
-    // What a person trying the app is offered instead: a photo, a PDF and a link, all takeable.
+    // What a person trying the app is offered instead: a photo, a PDF and a link, all takeable;
+    // uploads go in pieces of a real computer's size.
     void offerDemo();
     // A sample photo as PNG (variants 0 to 2 differ), 1200 × 900.
     static QByteArray samplePhoto(int variant);

@@ -1,0 +1,528 @@
+// Toss against the test computer on loopback, the computer on a thread of its own (it hashes and
+// drops what it receives, and makes what it offers piece by piece), 64 MiB at pieces of 64 KiB,
+// 256 KiB and 1 MiB:
+// - upload: the upload routine TossSender's run uses (toss::sendFile through the program's
+//   LinkClient), beside (a) plain POSTs of a sealed piece's bytes, one per piece, one after
+//   another ("post"), and (b) the bare work on the bytes on one thread: SHA-256, base64 and
+//   sealing ("work");
+// - download: TossReceiver::accept of an offer, beside (a) POSTs answered by a sealed piece and
+//   (b) the bare work: opening, base64 decoding, SHA-256 and writing;
+// - each stage of that work on its own, in bytes of the file per second (where the time goes);
+// - phone-side peak memory of TossSender's run and of a download at 64 and 512 MiB: the growth of
+//   the process's peak resident size over the run (the computer's per-piece buffers included).
+// Pairs run in alternating rounds (bench::runPaired); "share" is the upload's or download's
+// throughput as a part of its baseline's. "stall ms" is the longest the main thread went without
+// turning its event loop.
+
+#include "../tests/support/MemorySecretStore.h"
+#include "TestComputer.h"
+#include "areas/TossArea.h"
+#include "support/BarePost.h"
+#include "support/PairedRuns.h"
+#include "support/RatioReporter.h"
+#include "support/RemoteComputer.h"
+
+#include "client/LinkClient.h"
+#include "link/LinkCodec.h"
+#include "link/SealingContext.h"
+#include "toss/TossReceiver.h"
+#include "toss/TossSender.h"
+#include "toss/TossUpload.h"
+#include "wire/LinkEnvelope.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 fileSize = 64 * MiB;
+constexpr int rounds = 5;
+const QString offerId = QStringLiteral("bench-offer");
+
+QTemporaryDir &home()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+void ensureApplication()
+{
+    static bool made = [] {
+        const QByteArray path = home().path().toUtf8();
+        qputenv("HOME", path);
+        qputenv("XDG_CONFIG_HOME", path + "/config");
+        qputenv("XDG_CACHE_HOME", path + "/cache");
+        qputenv("XDG_DATA_HOME", path + "/data");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }();
+    (void)made;
+    static int argc = 1;
+    static char name[] = "bench_toss";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+QByteArray patterned(qint64 offset, qint64 size)
+{
+    return peer::TossArea::pattern(offset, size);
+}
+
+// A file of patterned bytes, written a piece at a time.
+QString makeFile(const QString &name, qint64 size)
+{
+    const QString path = home().path() + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (qint64 at = 0; at < size; at += MiB)
+        if (file.write(patterned(at, std::min(MiB, size - at))) < 0)
+            return {};
+    return path;
+}
+
+QString digestOfPattern(qint64 size)
+{
+    toss::Sha256 hash;
+    for (qint64 at = 0; at < size; at += MiB)
+        hash.add(patterned(at, std::min(MiB, size - at)));
+    return hash.hex();
+}
+
+QCoro::Task<bool> succeeds(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+        co_return true;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<JSONValue> callLinkClient(QString method, JSONObject params, double timeout)
+{
+    return LinkClient::shared().call<JSONValue>(std::move(method), std::move(params), timeout);
+}
+
+// The longest gap between turns of the event loop while it is measured, to the millisecond
+// (a tick of its own every millisecond: a zero timer would keep the thread busy).
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_tick.setInterval(1);
+        m_tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_since.start();
+        m_tick.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// The body of a sealed request or reply carrying `piece` bytes in base64, as the link makes it.
+QByteArray sealedPiece(QByteArrayView key, qint64 piece)
+{
+    LinkRequest request;
+    request.id = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    request.method = QStringLiteral("toss.chunk");
+    JSONObject params;
+    params.insert_or_assign(QStringLiteral("id"), JSONValue(QStringLiteral("upload-1")));
+    params.insert_or_assign(QStringLiteral("index"), JSONValue(0.0));
+    params.insert_or_assign(QStringLiteral("data"), JSONValue(QString::fromLatin1(patterned(0, piece).toBase64())));
+    request.params = JSONValue(params);
+    return LinkCodec::seal(wire::encode(request), key, "bench");
+}
+
+// The test computer, a LinkClient paired with it in place, and sinks for the plain POSTs.
+struct Rig
+{
+    std::unique_ptr<bench::RemoteComputer> remote;
+    std::unique_ptr<LinkClient> client;
+    std::optional<LinkClient::Scope> clientInPlace;
+    std::shared_ptr<QByteArray> pieceReply = std::make_shared<QByteArray>();
+
+    Rig()
+    {
+        ensureApplication();
+        remote = std::make_unique<bench::RemoteComputer>(QList{peer::Role::Computer}, [this](peer::TestComputer &c) {
+            c.area<peer::TossArea>().keepBytes = false;
+            const auto answer = pieceReply;
+            c.route("/sink", [&c](const peer::HttpRequest &, peer::HttpResponder responder) {
+                responder.reply(200, QByteArray(100, 's'), c.replyHeaders("application/octet-stream"));
+            });
+            c.route("/piece", [&c, answer](const peer::HttpRequest &, peer::HttpResponder responder) {
+                responder.reply(200, *answer, c.replyHeaders("application/octet-stream"));
+            });
+        });
+        if (!remote->started())
+            return;
+        client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
+        while (client->isRestoring())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!QCoro::waitFor(succeeds(client->pair(remote->computer().pairingCode()))))
+            return;
+        remote->inside([](peer::TestComputer &c) { c.setRecording(false); });
+        clientInPlace.emplace(*client);
+    }
+
+    bool ready() const { return clientInPlace.has_value(); }
+    const peer::TestComputer &computer() const { return remote->computer(); }
+
+    void setPieces(qint64 chunk)
+    {
+        remote->inside([chunk](peer::TestComputer &c) {
+            auto &toss = c.area<peer::TossArea>();
+            toss.chunk = chunk;
+            toss.pieceSizes = {chunk};
+        });
+    }
+
+    void offer(qint64 size)
+    {
+        remote->inside([size](peer::TestComputer &c) { c.area<peer::TossArea>().patterned.insert(offerId, size); });
+    }
+
+    // `pieces` POSTs in a row, each answered before the next goes.
+    bool posts(bench::BarePost &post, qint64 pieces)
+    {
+        for (qint64 i = 0; i < pieces; ++i)
+            if (!post.post())
+                return false;
+        return true;
+    }
+};
+
+bool upload(const QString &path, qint64 size, qint64 &stall)
+{
+    const StallWatch watch;
+    const toss::UploadFile file{path, QStringLiteral("bench.bin"), QStringLiteral("file"), size};
+    const bool sent = QCoro::waitFor(succeeds(toss::sendFile(callLinkClient, file, {}, [](qint64) {})));
+    stall = std::max(stall, watch.longest());
+    return sent;
+}
+
+TossOfferDTO offerOf(qint64 size, QString digest)
+{
+    TossOfferDTO offer;
+    offer.id = offerId;
+    offer.name = QStringLiteral("bench.bin");
+    offer.kind = QStringLiteral("file");
+    offer.size = size;
+    offer.sha256 = std::move(digest);
+    return offer;
+}
+
+// Takes the offer into the library and deletes what arrived.
+bool download(TossReceiver &receiver, const TossOfferDTO &offer, qint64 &stall)
+{
+    const StallWatch watch;
+    QCoro::waitFor(receiver.accept(offer));
+    stall = std::max(stall, watch.longest());
+    const bool arrived = receiver.notice().value_or(QString()).endsWith(QLatin1String("Tap Share to save it to Files."))
+        && !receiver.library().isEmpty() && QFileInfo(receiver.library().first()).size() == offer.size;
+    for (const QString &file : receiver.library())
+        receiver.deleteFile(file);
+    return arrived;
+}
+
+// The upload's own work on the bytes, on one thread: SHA-256, base64, sealing.
+bool uploadWork(const QByteArray &bytes, qint64 chunk, QByteArrayView key)
+{
+    toss::Sha256 hash;
+    for (qint64 at = 0; at < bytes.size(); at += chunk) {
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at));
+        hash.add(piece);
+        const QByteArray text = piece.toByteArray().toBase64();
+        benchmark::DoNotOptimize(LinkCodec::seal(text, key, "bench").constData());
+    }
+    benchmark::DoNotOptimize(hash.hex());
+    return true;
+}
+
+// The download's own work: opening each sealed piece, base64 decoding, SHA-256, writing.
+bool downloadWork(const QList<QByteArray> &sealed, QByteArrayView key, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    toss::Sha256 hash;
+    for (const QByteArray &box : sealed) {
+        const auto bytes = QByteArray::fromBase64Encoding(LinkCodec::open(box, key, "bench"),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes)
+            return false;
+        hash.add(*bytes);
+        if (file.write(*bytes) != bytes.decoded.size())
+            return false;
+    }
+    benchmark::DoNotOptimize(hash.hex());
+    return true;
+}
+
+void finish(benchmark::State &state, qint64 stall)
+{
+    state.counters["stall ms"] = double(stall);
+    if (state.counters.count("us") && state.counters["us"] > 0) {
+        state.counters["MB/s"] = double(fileSize) / state.counters["us"];
+        state.counters["share"] = state.counters["base_us"] / state.counters["us"];
+    }
+}
+
+void uploadVsPost(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
+    bench::BarePost post(rig.computer(), rig.computer().host(0), "/sink", sealedPiece(rig.computer().key(), chunk),
+                         -1);
+    qint64 stall = 0;
+    bench::runPaired(
+        state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
+    finish(state, stall);
+    QFile::remove(path);
+}
+
+void uploadVsWork(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
+    const QByteArray bytes = patterned(0, fileSize);
+    const QByteArray key = rig.computer().key();
+    qint64 stall = 0;
+    bench::runPaired(
+        state, [&] { return upload(path, fileSize, stall); }, [&] { return uploadWork(bytes, chunk, key); });
+    finish(state, stall);
+    QFile::remove(path);
+}
+
+void downloadVsPost(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    rig.offer(fileSize);
+    *rig.pieceReply = sealedPiece(rig.computer().key(), chunk);
+    bench::BarePost post(rig.computer(), rig.computer().host(0), "/piece", QByteArray(100, 'p'),
+                         rig.pieceReply->size());
+    TossReceiver receiver;
+    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
+    qint64 stall = 0;
+    bench::runPaired(
+        state, [&] { return download(receiver, offer, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
+    finish(state, stall);
+}
+
+void downloadVsWork(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    rig.offer(fileSize);
+    const QByteArray key = rig.computer().key();
+    QList<QByteArray> sealed;
+    for (qint64 at = 0; at < fileSize; at += chunk)
+        sealed << LinkCodec::seal(patterned(at, chunk).toBase64(), key, "bench");
+    const QString written = home().path() + QStringLiteral("/work.bin");
+    TossReceiver receiver;
+    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
+    qint64 stall = 0;
+    bench::runPaired(
+        state, [&] { return download(receiver, offer, stall); }, [&] { return downloadWork(sealed, key, written); });
+    finish(state, stall);
+    QFile::remove(written);
+}
+
+// One stage of the work on 64 MiB in pieces of the argument's size.
+template<class Stage>
+void stage(benchmark::State &state, Stage work)
+{
+    ensureApplication();
+    const qint64 chunk = state.range(0);
+    QList<QByteArray> pieces;
+    for (qint64 at = 0; at < fileSize; at += chunk)
+        pieces << patterned(at, chunk);
+    for (auto _ : state)
+        for (const QByteArray &piece : std::as_const(pieces))
+            work(piece);
+    state.SetBytesProcessed(state.iterations() * fileSize);
+}
+
+const QByteArray stageKey(32, 'k');
+
+void sha256Stage(benchmark::State &state)
+{
+    toss::Sha256 hash;
+    stage(state, [&hash](const QByteArray &piece) { hash.add(piece); });
+}
+
+void base64QtStage(benchmark::State &state)
+{
+    stage(state, [](const QByteArray &piece) { benchmark::DoNotOptimize(piece.toBase64().constData()); });
+}
+
+void base64SodiumStage(benchmark::State &state)
+{
+    stage(state, [](const QByteArray &piece) {
+        QByteArray text(qsizetype(sodium_base64_ENCODED_LEN(size_t(piece.size()), sodium_base64_VARIANT_ORIGINAL)),
+                        Qt::Uninitialized);
+        sodium_bin2base64(text.data(), size_t(text.size()), reinterpret_cast<const unsigned char *>(piece.constData()),
+                          size_t(piece.size()), sodium_base64_VARIANT_ORIGINAL);
+        benchmark::DoNotOptimize(text.constData());
+    });
+}
+
+// The request as the link writes it, its piece already in base64.
+void requestJSONStage(benchmark::State &state)
+{
+    stage(state, [](const QByteArray &piece) {
+        LinkRequest request;
+        request.method = QStringLiteral("toss.chunk");
+        JSONObject params;
+        params.insert_or_assign(QStringLiteral("data"), JSONValue(QString::fromLatin1(piece.toBase64())));
+        request.params = JSONValue(params);
+        benchmark::DoNotOptimize(wire::encode(request).constData());
+    });
+}
+
+void sealStage(benchmark::State &state)
+{
+    stage(state, [](const QByteArray &piece) {
+        benchmark::DoNotOptimize(LinkCodec::seal(piece.toBase64(), stageKey, "bench").constData());
+    });
+}
+
+// What the test computer does with each piece before it answers: open, parse, decode, hash.
+void computerStage(benchmark::State &state)
+{
+    const QByteArray key(32, 'k');
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    stage(state, [&](const QByteArray &piece) {
+        const QByteArray json = R"({"data":")" + piece.toBase64() + R"("})";
+        const QByteArray box = LinkCodec::seal(json, key, "bench");
+        const QJsonDocument document = QJsonDocument::fromJson(LinkCodec::open(box, key, "bench"));
+        hash.addData(QByteArray::fromBase64(document.object().value(QStringLiteral("data")).toString().toLatin1()));
+    });
+}
+
+// Peak memory.
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Starts a new peak at the present resident size; false where the kernel cannot.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+void peakOfUpload(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 size = state.range(0) * MiB;
+    rig.setPieces(MiB);
+    TossSender sender;
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = makeFile(QStringLiteral("peak.bin"), size);
+        QCoro::waitFor(sender.addFiles({QUrl::fromLocalFile(path)}));
+        QFile::remove(path);
+        const qint64 before = statusKiB("VmRSS:");
+        if (sender.picks().size() != 1 || !resetPeak())
+            return state.SkipWithError("no pick or no peak");
+        state.ResumeTiming();
+        QCoro::waitFor(sender.send());
+        growth = double(statusKiB("VmHWM:") - before) / 1024;
+        if (!sender.picks().isEmpty())
+            return state.SkipWithError("the upload failed");
+    }
+    state.counters["peak growth MiB"] = growth;
+}
+
+void peakOfDownload(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 size = state.range(0) * MiB;
+    rig.setPieces(MiB);
+    rig.offer(size);
+    TossReceiver receiver;
+    const TossOfferDTO offer = offerOf(size, digestOfPattern(size));
+    double growth = 0;
+    for (auto _ : state) {
+        const qint64 before = statusKiB("VmRSS:");
+        if (!resetPeak())
+            return state.SkipWithError("no peak");
+        qint64 stall = 0;
+        if (!download(receiver, offer, stall))
+            return state.SkipWithError("the download failed");
+        growth = double(statusKiB("VmHWM:") - before) / 1024;
+    }
+    state.counters["peak growth MiB"] = growth;
+}
+
+void pieceSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(64 * 1024)->Arg(256 * 1024)->Arg(MiB);
+}
+
+} // namespace
+
+BENCHMARK(uploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(uploadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(downloadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(downloadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(sha256Stage)->Name("stage/sha256")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(base64QtStage)->Name("stage/base64_qt")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(base64SodiumStage)->Name("stage/base64_sodium")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(requestJSONStage)->Name("stage/base64_and_request_json")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(sealStage)->Name("stage/base64_and_seal")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(computerStage)->Name("stage/computer_per_piece")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(peakOfUpload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(peakOfDownload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+KX_BENCHMARK_MAIN()
