@@ -1,5 +1,8 @@
 #include "HttpServer.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace peer {
 
 namespace {
@@ -112,57 +115,80 @@ void HttpServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
-        m_buffers.insert(socket, {});
+        m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
+            m_connections.remove(socket);
             socket->deleteLater();
         });
         if (socket->state() != QAbstractSocket::ConnectedState) {
-            m_buffers.remove(socket);
+            m_connections.remove(socket);
             socket->deleteLater();
         }
     }
 }
 
+bool HttpServer::readHead(QTcpSocket *socket, Pending &pending)
+{
+    // Only what arrived since the last search is searched, from three bytes back: a body of
+    // megabytes comes in many reads.
+    const qsizetype from = std::max<qsizetype>(0, pending.scanned - 3);
+    const qsizetype headEnd = pending.bytes.indexOf("\r\n\r\n", from);
+    if (headEnd < 0) {
+        pending.scanned = pending.bytes.size();
+        if (pending.bytes.size() > maxHeadBytes)
+            socket->abort();
+        return false;
+    }
+    HttpRequest request;
+    if (!parseHead(pending.bytes.left(headEnd), request)) {
+        socket->abort();
+        return false;
+    }
+    bool lengthOk = true;
+    const qsizetype length = request.hasHeader("Content-Length")
+        ? request.header("Content-Length").toLongLong(&lengthOk)
+        : 0;
+    if (!lengthOk || length < 0 || length > maxBodyBytes) {
+        socket->abort();
+        return false;
+    }
+    pending.headEnd = headEnd;
+    pending.total = headEnd + 4 + length;
+    pending.request = std::move(request);
+    pending.bytes.reserve(pending.total);
+    return true;
+}
+
 void HttpServer::read(QTcpSocket *socket)
 {
-    auto buffer = m_buffers.find(socket);
-    if (buffer == m_buffers.end())
+    auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
         return;
-    *buffer += socket->readAll();
+    connection->bytes += socket->readAll();
     for (;;) {
-        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-        if (headEnd < 0) {
-            if (buffer->size() > maxHeadBytes)
-                socket->abort();
+        Pending &pending = *connection;
+        if (pending.headEnd < 0 && !readHead(socket, pending))
             return;
+        if (pending.bytes.size() < pending.total)
+            return;
+        HttpRequest request = std::exchange(pending.request, {});
+        if (pending.bytes.size() == pending.total) {
+            request.raw = std::exchange(pending.bytes, {});
+        } else {
+            request.raw = pending.bytes.left(pending.total);
+            pending.bytes.remove(0, pending.total);
         }
-        HttpRequest request;
-        if (!parseHead(buffer->left(headEnd), request)) {
-            socket->abort();
-            return;
-        }
-        bool lengthOk = true;
-        const qsizetype length = request.hasHeader("Content-Length")
-            ? request.header("Content-Length").toLongLong(&lengthOk)
-            : 0;
-        if (!lengthOk || length < 0 || length > maxBodyBytes) {
-            socket->abort();
-            return;
-        }
-        const qsizetype total = headEnd + 4 + length;
-        if (buffer->size() < total)
-            return;
-        request.raw = buffer->left(total);
-        request.body = request.raw.mid(headEnd + 4);
+        request.body = request.raw.mid(pending.headEnd + 4);
         request.address = socket->localAddress();
         request.arrival = std::chrono::steady_clock::now();
-        buffer->remove(0, total);
-        // The handler may close the socket, which removes its buffer: look it up again after.
+        pending.scanned = 0;
+        pending.headEnd = -1;
+        pending.total = 0;
+        // The handler may close the socket, which removes its bytes: look them up again after.
         m_handler(request, HttpResponder(socket));
-        buffer = m_buffers.find(socket);
-        if (buffer == m_buffers.end() || socket->state() != QAbstractSocket::ConnectedState)
+        connection = m_connections.find(socket);
+        if (connection == m_connections.end() || socket->state() != QAbstractSocket::ConnectedState)
             return;
     }
 }

@@ -67,15 +67,28 @@ public:
     bool listen(const QHostAddress &address, quint16 port);
     quint16 port() const { return m_server.serverPort(); }
     // Connections accepted and not yet closed by either side.
-    int openConnections() const { return int(m_buffers.size()); }
+    int openConnections() const { return int(m_connections.size()); }
 
 private:
+    // What a connection has sent that is not yet taken into a request.
+    struct Pending
+    {
+        QByteArray bytes;
+        qsizetype scanned = 0; // bytes searched for the end of the head so far
+        qsizetype headEnd = -1; // where "\r\n\r\n" starts, once found
+        qsizetype total = 0; // head and body, once the head is read
+        HttpRequest request; // its head, once read
+    };
+
     void accept();
     void read(QTcpSocket *socket);
+    // Finds and reads the head of the next request; false when the connection was aborted or the
+    // head has not all come.
+    bool readHead(QTcpSocket *socket, Pending &pending);
 
     QTcpServer m_server;
     Handler m_handler;
-    QHash<QTcpSocket *, QByteArray> m_buffers; // bytes not yet taken into a request
+    QHash<QTcpSocket *, Pending> m_connections;
 };
 
 } // namespace peer

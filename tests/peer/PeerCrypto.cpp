@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 namespace peer {
@@ -74,6 +75,31 @@ QByteArray randomBytes(int count)
     QByteArray bytes(count, Qt::Uninitialized);
     randombytes_buf(bytes.data(), size_t(count));
     return bytes;
+}
+
+Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+{
+    if (!m_context || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1)
+        qFatal("SHA-256 could not start");
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+void Sha256::add(QByteArrayView bytes)
+{
+    EVP_DigestUpdate(m_context, bytes.data(), size_t(bytes.size()));
+}
+
+QByteArray Sha256::result()
+{
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &length);
+    digest.truncate(qsizetype(length));
+    return digest;
 }
 
 QString pairingCode(const QString &name, const QList<QString> &hosts, quint16 port, const QString &device,

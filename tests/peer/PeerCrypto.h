@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+using EVP_MD_CTX = struct evp_md_ctx_st;
 
 // The test computer's own sealing and pairing codes, written straight on libsodium and Qt so
 // that they share nothing with the phone's side but the context constants.
@@ -17,6 +20,24 @@ QByteArray seal(const QByteArray &plaintext, const QByteArray &key, const QByteA
 std::optional<QByteArray> open(const QByteArray &box, const QByteArray &key, const QByteArray &context);
 
 QByteArray randomBytes(int count);
+
+// SHA-256 taken piece by piece, on OpenSSL, which uses the processor's SHA instructions: the
+// computer hashes every uploaded byte before it answers, so its hash sets the pace of an upload.
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void add(QByteArrayView bytes);
+    // The digest (32 bytes) of what was added; ends the hash.
+    QByteArray result();
+
+private:
+    EVP_MD_CTX *m_context;
+};
 
 enum class CodeStyle {
     UrlSafe,       // URL-safe alphabet without "=" padding

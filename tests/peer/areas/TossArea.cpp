@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace peer {
 
@@ -24,9 +26,57 @@ QString text(const Call &call, const char *key)
     return call.params.value(QLatin1String(key)).toString();
 }
 
+// The value of each base64 digit; 0xff for every other character below 128.
+constexpr std::array<quint8, 128> digits = [] {
+    std::array<quint8, 128> table{};
+    table.fill(0xff);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (quint8 i = 0; i < 64; ++i)
+        table[size_t(quint8(alphabet[i]))] = i;
+    return table;
+}();
+
+// Groups of four digits with "=" or "==" only at the very end, decoded straight from the text
+// (a piece of megabytes is decoded as fast as it arrives); nothing for any other text.
+std::optional<QByteArray> decodePlain(QStringView text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const qsizetype padding = text.endsWith(u"==") ? 2 : text.endsWith(u'=') ? 1 : 0;
+    QByteArray bytes(text.size() / 4 * 3 - padding, Qt::Uninitialized);
+    char *out = bytes.data();
+    quint8 seen = 0; // the digits' values or'ed together: 0xff marks a character outside the alphabet
+    const auto value = [&seen](char16_t c) {
+        const quint8 v = c < 128 ? digits[c] : 0xff;
+        seen |= v;
+        return quint32(v & 63);
+    };
+    const char16_t *in = text.utf16();
+    const qsizetype whole = text.size() - (padding ? 4 : 0);
+    for (qsizetype at = 0; at < whole; at += 4, out += 3) {
+        const quint32 v = value(in[at]) << 18 | value(in[at + 1]) << 12 | value(in[at + 2]) << 6 | value(in[at + 3]);
+        out[0] = char(v >> 16);
+        out[1] = char(v >> 8);
+        out[2] = char(v);
+    }
+    if (padding) {
+        const char16_t *last = in + whole;
+        const quint32 v = value(last[0]) << 18 | value(last[1]) << 12 | (padding == 1 ? value(last[2]) << 6 : 0);
+        out[0] = char(v >> 16);
+        if (padding == 1)
+            out[1] = char(v >> 8);
+    }
+    if (seen & 0x80)
+        return std::nullopt;
+    return bytes;
+}
+
 // Standard base64 with its padding, and nothing else.
 std::optional<QByteArray> strictBase64(const QString &text)
 {
+    if (auto bytes = decodePlain(text))
+        return bytes;
+    // Whatever the plain form does not cover is left to Qt's verdict.
     if (text.size() % 4 != 0)
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -55,8 +105,12 @@ void TossArea::offerPattern(QJsonObject offer, qint64 size)
 QByteArray TossArea::pattern(qint64 offset, qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
+    const qint64 period = std::min<qint64>(size, 251);
+    for (qint64 i = 0; i < period; ++i)
         bytes[i] = char((offset + i) % 251);
+    // The rest repeats the first whole periods, in copies that double.
+    for (qint64 filled = period; filled < size; filled *= 2)
+        std::memcpy(bytes.data() + filled, bytes.constData(), size_t(std::min(filled, size - filled)));
     return bytes;
 }
 
@@ -228,7 +282,7 @@ void TossArea::install(TestComputer &computer)
                              {},
                              0,
                              0,
-                             std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256)});
+                             std::make_shared<Sha256>()});
         return Outcome::success(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("chunk"), double(chunk)}});
     });
     computer.handle(QStringLiteral("toss.chunk"), [this](const Call &call) {
@@ -245,7 +299,7 @@ void TossArea::install(TestComputer &computer)
             return Outcome::refusal(QStringLiteral("That piece isn't base64."));
         if (keepBytes)
             transfer->bytes += *bytes;
-        transfer->hash->addData(*bytes);
+        transfer->hash->add(*bytes);
         transfer->length += bytes->size();
         ++transfer->pieces;
         return note("Piece taken.");

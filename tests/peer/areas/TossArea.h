@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Area.h"
+#include "PeerCrypto.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -36,7 +36,7 @@ public:
         QByteArray bytes; // the pieces so far, unless dropped
         qint64 pieces = 0;
         qint64 length = 0; // bytes taken
-        std::shared_ptr<QCryptographicHash> hash; // of the bytes taken
+        std::shared_ptr<Sha256> hash; // of the bytes taken
     };
 
     qint64 chunk = 4; // the piece size "toss.begin" asks for (any value, to test the phone)
