@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace json {
 
@@ -16,6 +18,163 @@ QByteArray write(const QJsonValue &value)
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
+}
+
+void TextWriter::separate()
+{
+    if (m_afterValue)
+        m_text += ',';
+    m_afterValue = true;
+}
+
+void TextWriter::open(char bracket)
+{
+    separate();
+    m_text += bracket;
+    m_afterValue = false;
+}
+
+void TextWriter::close(char bracket)
+{
+    m_text += bracket;
+    m_afterValue = true;
+}
+
+void TextWriter::beginObject()
+{
+    open('{');
+}
+
+void TextWriter::endObject()
+{
+    close('}');
+}
+
+void TextWriter::beginArray()
+{
+    open('[');
+}
+
+void TextWriter::endArray()
+{
+    close(']');
+}
+
+void TextWriter::null()
+{
+    separate();
+    m_text += "null";
+}
+
+void TextWriter::boolean(bool value)
+{
+    separate();
+    m_text += value ? "true" : "false";
+}
+
+void TextWriter::number(double value)
+{
+    if (!std::isfinite(value))
+        throw JSONWriteError("A number that is not finite can't be written as JSON");
+    separate();
+    // Qt writes a whole number as an integer only where the double holds it exactly enough;
+    // its own rule, so its own text.
+    m_text += write(QJsonValue(value));
+}
+
+void TextWriter::integer(qint64 value)
+{
+    separate();
+    m_text += QByteArray::number(value);
+}
+
+// Copies the text between quotes while every character is printable ASCII other than '"' and
+// '\\', in blocks the compiler vectorises; any other text is written by Qt's writer, whose
+// escapes it keeps.
+template<class Char>
+void TextWriter::plainOrEscaped(const Char *text, qsizetype size)
+{
+    const qsizetype start = m_text.size();
+    const qsizetype needed = start + size + 2;
+    if (needed > m_text.capacity())
+        m_text.reserve(std::max(needed, 2 * m_text.capacity()));
+    m_text.resize(needed);
+    char *out = m_text.data() + start;
+    *out++ = '"';
+    constexpr qsizetype block = 64;
+    bool plain = true;
+    for (qsizetype at = 0; at < size && plain; at += block) {
+        const qsizetype end = std::min(size, at + block);
+        unsigned escaped = 0;
+        for (qsizetype i = at; i < end; ++i) {
+            const unsigned c = static_cast<std::make_unsigned_t<Char>>(text[i]);
+            out[i] = char(c);
+            escaped |= unsigned(c - 0x20 > 0x5e) | unsigned(c == '"') | unsigned(c == '\\');
+        }
+        plain = escaped == 0;
+    }
+    if (plain) {
+        out[size] = '"';
+        return;
+    }
+    m_text.truncate(start);
+    if constexpr (sizeof(Char) == 1)
+        m_text += write(QJsonValue(QLatin1StringView(text, size)));
+    else
+        m_text += write(QJsonValue(QStringView(text, size).toString()));
+}
+
+void TextWriter::string(QStringView text)
+{
+    separate();
+    plainOrEscaped(text.utf16(), text.size());
+}
+
+void TextWriter::string(QLatin1StringView text)
+{
+    separate();
+    plainOrEscaped(text.data(), text.size());
+}
+
+void TextWriter::key(QStringView name)
+{
+    string(name);
+    m_text += ':';
+    m_afterValue = false;
+}
+
+void TextWriter::key(QLatin1StringView name)
+{
+    string(name);
+    m_text += ':';
+    m_afterValue = false;
+}
+
+void TextWriter::value(const JSONValue &value)
+{
+    switch (value.kind()) {
+    case JSONValue::Kind::Bool:
+        return boolean(value.toBool());
+    case JSONValue::Kind::Number:
+        return number(value.toNumber());
+    case JSONValue::Kind::String:
+        return string(value.toString());
+    case JSONValue::Kind::Array:
+        beginArray();
+        for (const JSONValue &element : value.toArray())
+            this->value(element);
+        return endArray();
+    case JSONValue::Kind::Object:
+        beginObject();
+        for (const auto &[name, member] : value.toObject()) {
+            key(name);
+            this->value(member);
+        }
+        return endObject();
+    case JSONValue::Kind::Null:
+        break;
+    }
+    null();
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -116,7 +275,9 @@ QJsonValue JSONValue::toQJson() const
 
 QByteArray JSONValue::encode() const
 {
-    return json::write(toQJson());
+    json::TextWriter writer;
+    writer.value(*this);
+    return writer.take();
 }
 
 bool operator==(const JSONValue &a, const JSONValue &b)

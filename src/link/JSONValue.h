@@ -8,6 +8,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -93,6 +94,44 @@ struct ExactValue
 ExactValue readExact(QByteArrayView text);
 // Compact text of one value; the caller has made sure every number in it is finite.
 QByteArray write(const QJsonValue &value);
+
+// Compact JSON text written value by value, byte for byte what write() makes of the same tree
+// (object members in the order write() puts them, which is their keys' order as QString sorts).
+// A string of plain printable ASCII is copied straight into the text; the base64 of a file's
+// piece is megabytes of it.
+class TextWriter
+{
+public:
+    void null();
+    void boolean(bool value);
+    // Throws JSONWriteError for a number that is not finite.
+    void number(double value);
+    void integer(qint64 value);
+    void string(QStringView text);
+    void string(QLatin1StringView text);
+    // Throws JSONWriteError for a number inside that is not finite.
+    void value(const JSONValue &value);
+
+    void beginObject();
+    // The next member's name; its value follows.
+    void key(QStringView name);
+    void key(QLatin1StringView name);
+    void endObject();
+    void beginArray();
+    void endArray();
+
+    QByteArray take() { return std::exchange(m_text, {}); }
+
+private:
+    void separate();
+    void open(char bracket);
+    void close(char bracket);
+    template<class Char>
+    void plainOrEscaped(const Char *text, qsizetype size);
+
+    QByteArray m_text;
+    bool m_afterValue = false; // the next value or key needs a comma before it
+};
 // Text equality as Unicode text: canonically equivalent texts are equal.
 bool sameText(const QString &a, const QString &b);
 

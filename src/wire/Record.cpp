@@ -52,17 +52,17 @@ std::optional<qint64> node::exactInteger(const QJsonValue &v)
     return std::nullopt;
 }
 
-QJsonValue Coder<double>::write(double v)
+void Coder<double>::write(json::TextWriter &w, double v)
 {
     if (!std::isfinite(v))
         throw EncodeError(QStringLiteral("a number that is not finite can't be written"));
-    return v;
+    w.number(v);
 }
 
-QJsonValue Coder<JSONValue>::write(const JSONValue &v)
+void Coder<JSONValue>::write(json::TextWriter &w, const JSONValue &v)
 {
     try {
-        return v.toQJson();
+        w.value(v);
     } catch (const JSONWriteError &error) {
         throw EncodeError(QString::fromStdString(error.what()));
     }

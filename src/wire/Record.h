@@ -31,9 +31,11 @@
 #include <QMap>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -314,7 +316,7 @@ struct Coder<QString>
             fail(p, "expected a string");
         return node::string(v);
     }
-    static QJsonValue write(const QString &v) { return v; }
+    static void write(json::TextWriter &w, const QString &v) { w.string(v); }
     static bool equal(const QString &a, const QString &b) { return json::sameText(a, b); }
     // Canonically equivalent texts are equal, so they must hash alike.
     static size_t hash(const QString &v, size_t seed)
@@ -333,7 +335,7 @@ struct Coder<bool>
             fail(p, "expected true or false");
         return node::boolean(v);
     }
-    static QJsonValue write(bool v) { return v; }
+    static void write(json::TextWriter &w, bool v) { w.boolean(v); }
     static bool equal(bool a, bool b) { return a == b; }
     static size_t hash(bool v, size_t seed) { return hashCombine(seed, qHash(v)); }
 };
@@ -351,7 +353,7 @@ struct Coder<qint64>
             return *exact;
         return qint64(wholeNumber(node::number(v), p));
     }
-    static QJsonValue write(qint64 v) { return v; }
+    static void write(json::TextWriter &w, qint64 v) { w.integer(v); }
     static bool equal(qint64 a, qint64 b) { return a == b; }
     static size_t hash(qint64 v, size_t seed) { return hashCombine(seed, qHash(v)); }
 };
@@ -366,7 +368,7 @@ struct Coder<double>
             fail(p, "expected a number");
         return node::number(v);
     }
-    static QJsonValue write(double v);
+    static void write(json::TextWriter &w, double v);
     static bool equal(double a, double b) { return a == b; }
     // 0 and -0 are equal, so they must hash alike.
     static size_t hash(double v, size_t seed) { return hashCombine(seed, qHash(v == 0 ? 0.0 : v)); }
@@ -385,7 +387,7 @@ struct Coder<QByteArray>
             fail(p, "is not valid base64");
         return *bytes;
     }
-    static QJsonValue write(const QByteArray &v) { return QString::fromLatin1(v.toBase64()); }
+    static void write(json::TextWriter &w, const QByteArray &v) { w.string(QLatin1StringView(v.toBase64())); }
     static bool equal(const QByteArray &a, const QByteArray &b) { return a == b; }
     static size_t hash(const QByteArray &v, size_t seed) { return hashCombine(seed, qHash(v)); }
 };
@@ -398,7 +400,7 @@ struct Coder<Base64Text>
     {
         return {Coder<QString>::read(v, p)};
     }
-    static QJsonValue write(const Base64Text &v) { return v.text; }
+    static void write(json::TextWriter &w, const Base64Text &v) { w.string(v.text); }
     static bool equal(const Base64Text &a, const Base64Text &b) { return Coder<QString>::equal(a.text, b.text); }
     static size_t hash(const Base64Text &v, size_t seed) { return Coder<QString>::hash(v.text, seed); }
 };
@@ -411,7 +413,7 @@ struct Coder<JSONValue>
     {
         return node::toJSONValue(v);
     }
-    static QJsonValue write(const JSONValue &v);
+    static void write(json::TextWriter &w, const JSONValue &v);
     static bool equal(const JSONValue &a, const JSONValue &b) { return a == b; }
 };
 
@@ -426,9 +428,12 @@ struct Coder<std::optional<X>>
             return std::nullopt;
         return Coder<X>::read(v, p);
     }
-    static QJsonValue write(const std::optional<X> &v)
+    static void write(json::TextWriter &w, const std::optional<X> &v)
     {
-        return v ? Coder<X>::write(*v) : QJsonValue(QJsonValue::Null);
+        if (v)
+            Coder<X>::write(w, *v);
+        else
+            w.null();
     }
     static bool equal(const std::optional<X> &a, const std::optional<X> &b)
     {
@@ -456,12 +461,12 @@ struct Coder<QList<X>>
             list.append(Coder<X>::read(array.at(i), Path{&p, nullptr, i}));
         return list;
     }
-    static QJsonValue write(const QList<X> &list)
+    static void write(json::TextWriter &w, const QList<X> &list)
     {
-        QJsonArray array;
+        w.beginArray();
         for (const X &element : list)
-            array.append(Coder<X>::write(element));
-        return array;
+            Coder<X>::write(w, element);
+        w.endArray();
     }
     static bool equal(const QList<X> &a, const QList<X> &b)
     {
@@ -496,12 +501,15 @@ struct Coder<QMap<QString, X>>
         });
         return map;
     }
-    static QJsonValue write(const QMap<QString, X> &map)
+    // QMap's order is the order of the writer's members.
+    static void write(json::TextWriter &w, const QMap<QString, X> &map)
     {
-        QJsonObject object;
-        for (auto it = map.begin(); it != map.end(); ++it)
-            object.insert(it.key(), Coder<X>::write(it.value()));
-        return object;
+        w.beginObject();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            w.key(it.key());
+            Coder<X>::write(w, it.value());
+        }
+        w.endObject();
     }
     static bool equal(const QMap<QString, X> &a, const QMap<QString, X> &b)
     {
@@ -537,11 +545,15 @@ struct Coder<R>
         return record;
     }
 
-    static QJsonValue write(const R &record)
+    // Members by name, as JSON objects are written everywhere.
+    static void write(json::TextWriter &w, const R &record)
     {
-        QJsonObject object;
-        std::apply([&](const auto &...f) { (writeField(object, record, f), ...); }, R::fields());
-        return object;
+        static constexpr auto order = namedOrder();
+        w.beginObject();
+        [&]<size_t... K>(std::index_sequence<K...>) {
+            (writeField(w, record, std::get<order[K]>(R::fields())), ...);
+        }(std::make_index_sequence<order.size()>());
+        w.endObject();
     }
 
     static bool equal(const R &a, const R &b)
@@ -574,14 +586,27 @@ private:
         });
     }
 
+    // The fields' positions, sorted by name (plain ASCII names sort alike as bytes and as QString).
+    static constexpr auto namedOrder()
+    {
+        constexpr auto names = std::apply([](const auto &...f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; },
+                                          R::fields());
+        std::array<size_t, names.size()> order{};
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+        return order;
+    }
+
     template<class M, bool I>
-    static void writeField(QJsonObject &object, const R &record, const Field<R, M, I> &f)
+    static void writeField(json::TextWriter &w, const R &record, const Field<R, M, I> &f)
     {
         if constexpr (IsOptional<M>::value) {
             if (!(record.*f.member))
                 return; // absent optional fields are left out, never written as null
         }
-        object.insert(QLatin1String(f.name), Coder<M>::write(record.*f.member));
+        w.key(QLatin1StringView(f.name));
+        Coder<M>::write(w, record.*f.member);
     }
 
     template<class M, bool I>
@@ -698,7 +723,9 @@ std::optional<T> tryDecode(const Source &source)
 template<class T>
 QByteArray encode(const T &record)
 {
-    return json::write(Coder<T>::write(record));
+    json::TextWriter writer;
+    Coder<T>::write(writer, record);
+    return writer.take();
 }
 
 } // namespace wire
