@@ -2,6 +2,7 @@
 #include "wire/PairingRecords.h"
 #include "wire/Record.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
@@ -253,6 +254,49 @@ private slots:
         QFETCH(QByteArray, text);
         QCOMPARE(value.encode(), text);
         QCOMPARE(JSONValue::read(text), value);
+    }
+
+    // The writer copies plain ASCII straight in and leaves every other string to Qt's writer:
+    // its text must be Qt's, escape for escape, wherever in a long string the odd character is.
+    void writesWhatQtsWriterWrites_data()
+    {
+        QTest::addColumn<JSONValue>("value");
+        const QString plain(200, u'x');
+        const auto at = [&plain](qsizetype position, QString odd) { return QString(plain).insert(position, odd); };
+        QTest::newRow("plain, long") << JSONValue(plain);
+        QTest::newRow("quote at the first") << JSONValue(at(0, u"\""_qs));
+        QTest::newRow("backslash ending a block") << JSONValue(at(63, u"\\"_qs));
+        QTest::newRow("control starting a block") << JSONValue(at(64, u"\u0001"_qs));
+        QTest::newRow("tab at the end") << JSONValue(at(200, u"\t"_qs));
+        QTest::newRow("delete and slash") << JSONValue(at(100, u"\u007f/"_qs));
+        QTest::newRow("non-ASCII") << JSONValue(at(130, u"é\u2028😀"_qs));
+        QTest::newRow("lone surrogates") << JSONValue(at(70, QString(QChar(0xd800)) + QChar(0xdc00) + u'x'));
+        QTest::newRow("empty string") << JSONValue(QString());
+        QTest::newRow("numbers") << JSONValue(JSONValue::Array{-0.0, 1e15, 1e16, 9007199254740994.0, 1e15 + 0.5,
+                                                               -1.5e-7, 9.2e18, 9223372036854775808.0, 1e21});
+        QTest::newRow("keys to escape and sort")
+            << JSONValue(JSONValue::Object{{u"\uffff"_qs, 1}, {u"\U00010000"_qs, 2}, {"b", true}, {"B", nullptr},
+                                           {u"a\"\n"_qs, JSONValue::Object{{"", JSONValue::Array{}}}}});
+    }
+
+    void writesWhatQtsWriterWrites()
+    {
+        QFETCH(JSONValue, value);
+        QCOMPARE(value.encode(), json::write(value.toQJson()));
+        const JSONValue inside(JSONValue::Object{{"v", value}, {"w", JSONValue::Array{value, value}}});
+        QCOMPARE(inside.encode(), json::write(inside.toQJson()));
+    }
+
+    void writesRecordsWithMembersByName()
+    {
+        HelloDTO hello;
+        hello.app = QStringLiteral("Kestrel \"1\"");
+        hello.version = 3;
+        hello.name = QStringLiteral("Desk");
+        const QJsonObject expected{{QStringLiteral("app"), hello.app},
+                                   {QStringLiteral("version"), 3},
+                                   {QStringLiteral("name"), hello.name}};
+        QCOMPARE(wire::encode(hello), json::write(expected));
     }
 
     void numbersRoundTripExactly()
