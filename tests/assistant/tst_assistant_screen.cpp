@@ -16,6 +16,8 @@
 
 #include "areas/AssistantArea.h"
 #include "assistant/Speaker.h"
+#include "kit/LookStore.h"
+#include "kit/Palette.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -324,6 +326,107 @@ private slots:
         QTRY_VERIFY(lineShowing(list, longer));
         QVERIFY(QQuickTest::qWaitForPolish(window));
         QCOMPARE(list->property("contentY").toReal(), before);
+    }
+
+    // Pressing the microphone starts a dictation, letting go finishes it: before the permissions are
+    // answered nothing listens and nothing is sent; a refusal shows its problem; held with both
+    // granted it listens, shows what it hears, and the text goes when it is let go.
+    void microphoneHeldAndLetGo()
+    {
+        QCOMPARE(pair(), "value");
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        QQuickItem *microphone = shownItem(window, "microphone");
+        QVERIFY(microphone);
+        const QPoint centre = microphone->mapToScene(QPointF(21, 21)).toPoint();
+        const auto colour = [microphone] { return microphone->property("color").value<QColor>(); };
+        FakeAudioInput *input = chat.microphones.opened;
+        QVERIFY(input);
+        const std::shared_ptr<FakeSpeechRecognizer> recognizer = chat.recognizers.offered.value("en_US");
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(chat.permissions.asked, QList<QString>{"speech"});
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QVERIFY(chat.permissions.answerSpeech(true));
+        QVERIFY(chat.permissions.answerMicrophone(true));
+        QVERIFY(!input->calls.contains("start"));
+        QVERIFY(!shownItem(window, "statusLine"));
+        QCOMPARE(colour(), LookStore::cardFill());
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QVERIFY(chat.permissions.answerSpeech(false));
+        QVERIFY(chat.permissions.answerMicrophone(true));
+        QTRY_COMPARE(textOf(window, "statusText"),
+                     "Talking needs the microphone and speech recognition. Switch them on for Kestrel in Settings.");
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QVERIFY(!input->calls.contains("start"));
+        screenshot(window, "assistant-microphone-refused.png");
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, centre + QPoint(3, -2));
+        QVERIFY(chat.permissions.answerSpeech(true));
+        QVERIFY(chat.permissions.answerMicrophone(true));
+        QTRY_COMPARE(textOf(window, "statusText"), "Listening");
+        QCOMPARE(input->calls.count("start"), 1);
+        QCOMPARE(colour(), Palette::pick(Palette::warnPair));
+        QVERIFY(!recognizer->recognitions.isEmpty());
+        recognizer->recognitions.last()->hear("Open Spotify on the big screen ");
+        QTRY_COMPARE(textOf(window, "statusText"), "Open Spotify on the big screen ");
+        screenshot(window, "assistant-listening.png");
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
+        QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(),
+                 "Open Spotify on the big screen");
+        QCOMPARE(chat.permissions.asked, (QList<QString>{"speech", "microphone", "speech", "microphone", "speech",
+                                                          "microphone"}));
+        QTRY_COMPARE(colour(), LookStore::cardFill());
+    }
+
+    // Return adds a line and sends nothing; the field grows with its lines up to five and then
+    // scrolls inside, showing where the typing goes.
+    void messageFieldOfOneToFiveLines()
+    {
+        QCOMPARE(pair(), "value");
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        QQuickItem *field = shownItem(window, "messageField");
+        QQuickItem *box = shownItem(window, "messageBox");
+        QQuickItem *scroller = shownItem(window, "messageScroller");
+        QVERIFY(field && box && scroller);
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+
+        QList<qreal> heights;
+        for (int line = 1; line <= 7; ++line) {
+            if (line > 1)
+                QTest::keyClick(window, Qt::Key_Return);
+            for (const char key : QStringLiteral("line %1").arg(line).toLatin1())
+                QTest::keyClick(window, key);
+            QTRY_COMPARE(field->property("lineCount").toInt(), line);
+            QVERIFY(QQuickTest::qWaitForPolish(window));
+            heights << box->height();
+        }
+        QCOMPARE(field->property("text").toString(), "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7");
+        for (int line = 1; line < 5; ++line)
+            QVERIFY2(heights[line] > heights[line - 1], qPrintable(QStringLiteral("line %1").arg(line + 1)));
+        QCOMPARE(heights[5], heights[4]);
+        QCOMPARE(heights[6], heights[4]);
+
+        // Five whole lines show, and the newest line is the one in view at the bottom.
+        const qreal lineHeight = field->property("contentHeight").toReal() / 7;
+        QCOMPARE(scroller->height(), 5 * lineHeight);
+        const qreal scrolled = scroller->property("contentY").toReal();
+        QCOMPARE(scrolled, 2 * lineHeight);
+        const QRectF cursor = field->property("cursorRectangle").toRectF();
+        QVERIFY(cursor.top() >= scrolled && cursor.bottom() <= scrolled + scroller->height() + 0.5);
+        screenshot(window, "assistant-composer.png");
+        QVERIFY(computer->calls("assistant.send").isEmpty());
     }
 
     // A conversation the screen opens on shows its end.
