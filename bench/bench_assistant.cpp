@@ -1,6 +1,7 @@
 // One assistant poll on the phone: the reply text decoded into the assistant record and its
 // lines applied to the transcript's keyed list, beside a bare QJsonDocument parse of the same
 // text. Each round answers with one line more than the list holds, as a conversation grows.
+// The decoding alone is measured too, so that what the list's apply costs shows.
 
 #include "client/KeyedList.h"
 #include "support/RatioReporter.h"
@@ -58,6 +59,17 @@ void poll(benchmark::State &state)
     state.counters["textKiB"] = double(text.size()) / 1024;
 }
 
+void decodeOnly(benchmark::State &state)
+{
+    const QByteArray text = replyText(int(state.range(0)));
+    for (auto _ : state) {
+        const LinkResponse response = wire::decode<LinkResponse>(text);
+        benchmark::DoNotOptimize(wire::decodeResult<AssistantDTO>(*response.result));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["textKiB"] = double(text.size()) / 1024;
+}
+
 void pollBaseline(benchmark::State &state)
 {
     const QByteArray text = replyText(int(state.range(0)));
@@ -70,6 +82,7 @@ void pollBaseline(benchmark::State &state)
 } // namespace
 
 BENCHMARK(poll)->Name("assistant.poll")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeOnly)->Name("assistant.decode")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pollBaseline)->Name("assistant.poll.baseline")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 KX_BENCHMARK_MAIN()

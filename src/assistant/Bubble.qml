@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 import Kestrel.Kit
 import Kestrel.Assistant
 
 // One line of the conversation: the user's on the accent at the right, the assistant's on a glass
-// card at the left with the tools it used, anything else a centred note.
+// card at the left with the tools it used, anything else a centred note. Plain bindings, no
+// layouts: its height is right the moment it is made, so the transcript places it once.
 Item {
     id: bubble
 
@@ -16,6 +16,7 @@ Item {
     readonly property bool mine: role === "user"
     readonly property bool reply: role === "quill"
     readonly property real widest: width - 48
+    readonly property bool captioned: reply && tools !== undefined && tools.length > 0
 
     objectName: "bubble"
     implicitHeight: mine || reply ? card.height : note.implicitHeight + 4
@@ -25,44 +26,41 @@ Item {
 
         visible: bubble.mine || bubble.reply
         x: bubble.mine ? bubble.width - width : 0
-        width: Math.min(bubble.widest, column.implicitWidth + 28)
-        height: column.implicitHeight + 18
+        // The text's natural width, so a short line makes a narrow bubble.
+        width: Math.min(bubble.widest, Math.max(words.implicitWidth, caption.implicitWidth) + 28)
+        height: 9 + words.height + (bubble.captioned ? 6 + caption.height : 0) + 9
         radius: 18
         color: bubble.mine ? LookStore.accentColor : LookStore.cardFill
 
-        ColumnLayout {
-            id: column
+        TextEdit {
+            id: words
 
+            objectName: "bubbleText"
             x: 14
             y: 9
             width: card.width - 28
-            spacing: 6
+            text: card.visible ? bubble.text : ""
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: TextSize.body
+            color: bubble.mine ? "white" : KitPalette.primary
+            selectionColor: bubble.mine ? Qt.darker(LookStore.accentColor, 1.5) : LookStore.accentColor
+        }
+        Text {
+            id: caption
 
-            TextEdit {
-                objectName: "bubbleText"
-                text: bubble.text
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                font.pixelSize: TextSize.body
-                color: bubble.mine ? "white" : KitPalette.primary
-                selectionColor: bubble.mine ? Qt.darker(LookStore.accentColor, 1.5) : LookStore.accentColor
-                Layout.fillWidth: true
-                Layout.maximumWidth: bubble.widest - 28
-                // Its natural width, so a short line makes a narrow bubble.
-                Layout.preferredWidth: Math.min(implicitWidth, bubble.widest - 28)
-            }
-            Text {
-                objectName: "toolCaption"
-                visible: bubble.reply && bubble.tools && bubble.tools.length > 0
-                text: visible ? bubble.chat.toolCaption(bubble.tools) : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: TextSize.caption2
-                color: KitPalette.secondary
-                Layout.fillWidth: true
-            }
+            objectName: "toolCaption"
+            visible: bubble.captioned
+            x: 14
+            y: words.y + words.height + 6
+            width: card.width - 28
+            text: visible ? bubble.chat.toolCaption(bubble.tools) : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: TextSize.caption2
+            color: KitPalette.secondary
         }
     }
 

@@ -46,19 +46,24 @@ RowLayout {
     }
 
     Rectangle {
+        objectName: "messageBox"
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignBottom
-        Layout.preferredHeight: field.height + 20
+        Layout.preferredHeight: scroller.height + 20
         radius: 21
         color: LookStore.cardFill
 
+        // As tall as the text up to five of its lines; past that the text scrolls inside.
         Flickable {
             id: scroller
 
+            readonly property real lineHeight: field.lineCount > 0 ? field.contentHeight / field.lineCount : field.implicitHeight
+
+            objectName: "messageScroller"
             x: 14
             y: 10
             width: parent.width - 28
-            height: Math.min(field.implicitHeight, 5 * field.font.pixelSize * 1.3)
+            height: Math.min(field.implicitHeight, 5 * lineHeight + field.topPadding + field.bottomPadding)
             contentHeight: field.implicitHeight
             clip: true
             interactive: contentHeight > height

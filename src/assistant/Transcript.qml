@@ -24,7 +24,6 @@ ListView {
         policy: ScrollBar.AsNeeded
     }
     model: chat.lines
-    onMovementStarted: forceActiveFocus()
 
     header: ColumnLayout {
         width: list.width - list.leftMargin - list.rightMargin
@@ -63,41 +62,93 @@ ListView {
         tools: model.tools
     }
 
-    // The end: without animation when shown, glided to when the number of lines changes.
+    // Standing at the end. A list view knows its content's height only as far as it has made and
+    // laid out the bubbles (the rest is an estimate), so one move to the end computed at once falls
+    // short: while pinned, the view follows the end as the bubbles come and settle, and a glide
+    // aims at the end as it is at each step. Dragging the list, or a line's text changing in place,
+    // lets go of the end.
+    property bool pinned: false
+    property bool shown: false
+    property bool jumpWanted: false
+    property real glideFrom: 0
+    property real glideStep: 0
+    readonly property bool gliding: glide.running
+
     NumberAnimation {
         id: glide
 
         target: list
-        property: "contentY"
+        property: "glideStep"
+        from: 0
+        to: 1
         duration: 200
         easing.type: Easing.OutQuad
+        onFinished: list.holdEnd()
     }
 
     function endY() {
         return Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height)
     }
 
-    function toEnd(animated) {
+    // Asks for the end, gliding unless the transcript is being shown (any ask of the same turn
+    // that does not glide wins).
+    function askForEnd(animated) {
+        if (!animated || !shown)
+            jumpWanted = true
+        Qt.callLater(goToEnd)
+    }
+
+    function goToEnd() {
+        if (!visible)
+            return
+        const animated = !jumpWanted
+        jumpWanted = false
+        shown = true
+        pinned = true
         glide.stop()
         if (!animated) {
-            positionViewAtEnd()
+            holdEnd()
             return
         }
-        glide.from = contentY
-        glide.to = endY()
+        glideFrom = contentY
         glide.start()
+    }
+
+    function holdEnd() {
+        if (pinned && visible && !glide.running)
+            contentY = endY()
+    }
+
+    onGlideStepChanged: {
+        if (glide.running)
+            contentY = glideFrom + (endY() - glideFrom) * glideStep
+    }
+    onContentHeightChanged: Qt.callLater(holdEnd)
+    onOriginYChanged: Qt.callLater(holdEnd)
+    onHeightChanged: Qt.callLater(holdEnd)
+    onMovementStarted: {
+        forceActiveFocus()
+        pinned = false
+        glide.stop()
+    }
+
+    Connections {
+        target: list.chat.lines
+
+        function onDataChanged() {
+            list.pinned = false
+        }
     }
 
     onCountChanged: {
         if (count === shownCount)
             return
-        const first = shownCount === 0 && !visible
         shownCount = count
-        Qt.callLater(toEnd, !first)
+        askForEnd(true)
     }
     onVisibleChanged: {
         if (visible)
-            Qt.callLater(toEnd, false)
+            askForEnd(false)
     }
-    Component.onCompleted: Qt.callLater(toEnd, false)
+    Component.onCompleted: askForEnd(false)
 }

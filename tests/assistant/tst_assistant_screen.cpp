@@ -1,6 +1,8 @@
 // The chat screen in real QML offscreen against the test computer: a message sent, the busy row,
 // the reply read aloud once, an approval allowed, the conversation cleared, an answer that the
-// action was already done, and a refusal in the alert. Screenshots are left in the build folder.
+// action was already done, and a refusal in the alert; the transcript standing at its end; the
+// microphone held and let go; the message field of one to five lines. Screenshots are left in the
+// build folder.
 
 #include "support/ClientFixture.h"
 #include "support/FakeAudioInput.h"
@@ -14,11 +16,15 @@
 
 #include "areas/AssistantArea.h"
 #include "assistant/Speaker.h"
+#include "kit/LookStore.h"
+#include "kit/Palette.h"
 
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -47,6 +53,96 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name)
     return visibleItem(window->contentItem(), name);
 }
 
+// The chat screen in a window of a phone's size, over fakes of every sound and speech layer.
+struct ShownChat
+{
+    FakeScenePhase phase;
+    RecordingHaptics haptics;
+    FakeAudioSession session;
+    FakePermissions permissions;
+    FakeSpeechRecognizers recognizers;
+    FakeAudioInputs microphones;
+    FakeSpeechOutputs fakes;
+    Speaker speaker{fakes.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
+    QQmlEngine engine;
+    std::unique_ptr<QObject> made;
+    QString problem;
+
+    ~ShownChat()
+    {
+        made.reset();
+        QTest::qWait(50);
+    }
+
+    // The window once exposed; nullptr with `problem` set when it could not be made.
+    QQuickWindow *show()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Assistant\n"
+                          "ApplicationWindow { width: 390; height: 760; visible: true\n"
+                          "  AssistantScreen { anchors.fill: parent } }\n",
+                          QUrl(QStringLiteral("qrc:/assistant-test.qml")));
+        made.reset(component.create());
+        problem = component.errorString();
+        auto *window = qobject_cast<QQuickWindow *>(made.get());
+        return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+};
+
+// The first line's text item (a bubble's or a note's) on view that shows `text`, at or under `item`.
+QQuickItem *lineShowing(QQuickItem *item, const QString &text)
+{
+    if (!item->isVisible())
+        return nullptr;
+    const QString name = item->objectName();
+    if ((name == "bubbleText" || name == "noteText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = lineShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Every value the transcript's scroll position passes through.
+class ScrollRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScrollRecorder(QObject *list) : m_list(list)
+    {
+        const QMetaProperty contentY = list->metaObject()->property(list->metaObject()->indexOfProperty("contentY"));
+        connect(list, contentY.notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("record()")));
+    }
+
+    QList<qreal> values;
+
+public slots:
+    void record() { values << m_list->property("contentY").toReal(); }
+
+private:
+    QObject *m_list;
+};
+
+// Lines of a conversation, short and long in turn, so that bubbles differ a lot in height.
+QList<std::pair<QString, QString>> someLines(int count, const QString &tag)
+{
+    static const QStringList roles{QStringLiteral("user"), QStringLiteral("quill"), QStringLiteral("quill"),
+                                   QStringLiteral("system")};
+    QList<std::pair<QString, QString>> lines;
+    for (int i = 0; i < count; ++i) {
+        QString text = QStringLiteral("%1 %2.").arg(tag).arg(i + 1);
+        for (int words = 0; words < (i % 3) * 14; ++words)
+            text += QStringLiteral(" and then some more");
+        lines.append({roles[i % roles.size()], text});
+    }
+    return lines;
+}
+
 } // namespace
 
 class AssistantScreenTest : public QObject, testsupport::ClientFixture
@@ -62,6 +158,32 @@ class AssistantScreenTest : public QObject, testsupport::ClientFixture
     {
         QQuickItem *item = shownItem(window, name);
         return item ? item->property("text").toString() : QString();
+    }
+
+    // What keeps the transcript from resting at its end, "" when it does: a layout or a glide
+    // still to come, the newest line's text out of view, or the end marker's bottom anywhere but
+    // on the bottom margin of the view.
+    static QString whyNotAtEnd(QQuickWindow *window, const QString &newest)
+    {
+        if (QQuickTest::qIsPolishScheduled(window))
+            return "a layout is pending";
+        QQuickItem *list = testsupport::findItem(window->contentItem(), "transcript");
+        if (!list)
+            return "no transcript";
+        if (list->property("gliding").toBool() || list->property("moving").toBool())
+            return "still moving";
+        const qreal bottom = list->height() - list->property("bottomMargin").toReal();
+        QQuickItem *line = lineShowing(list, newest);
+        if (!line)
+            return "the newest line is not made";
+        const QRectF shown = line->mapRectToItem(list, QRectF(0, 0, line->width(), line->height()));
+        if (shown.top() < 0 || shown.bottom() > bottom + 0.5)
+            return QStringLiteral("the newest line is at %1..%2, out of view").arg(shown.top()).arg(shown.bottom());
+        QQuickItem *end = testsupport::findItem(list, "transcriptEnd");
+        const qreal endBottom = end->mapToItem(list, QPointF(0, end->height())).y();
+        if (qAbs(endBottom - bottom) > 0.5)
+            return QStringLiteral("the end is %1 px from the bottom").arg(bottom - endBottom);
+        return {};
     }
 
 private slots:
@@ -159,6 +281,163 @@ private slots:
         QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
         made.reset();
         QTest::qWait(50);
+    }
+
+    // Lines that arrive glide the transcript to its end, where it comes to rest exactly, also
+    // when the user had scrolled up; a line whose text grows moves nothing.
+    void transcriptGlidesToItsEnd()
+    {
+        QCOMPARE(pair(), "value");
+        peer::AssistantArea &area = computer->area<peer::AssistantArea>();
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        QQuickItem *list = testsupport::findItem(window->contentItem(), "transcript");
+        QVERIFY(list);
+
+        const qreal from = list->property("contentY").toReal();
+        ScrollRecorder glide(list);
+        area.addLines(someLines(12, "First"));
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(12, "First").last().second), QString(), 10000);
+        const qreal to = list->property("contentY").toReal();
+        QVERIFY2(std::any_of(glide.values.begin(), glide.values.end(),
+                             [&](qreal y) { return y > from + 1 && y < to - 1; }),
+                 "the transcript jumped to its end instead of gliding there");
+
+        area.addLines(someLines(12, "Second"));
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(12, "Second").last().second), QString(), 10000);
+
+        QVERIFY(QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, 6000)));
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QVERIFY(!whyNotAtEnd(window, someLines(12, "Second").last().second).isEmpty());
+        area.addLines(someLines(12, "Third"));
+        const QString newest = someLines(12, "Third").last().second;
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, newest), QString(), 10000);
+        screenshot(window, "assistant-transcript-end.png");
+
+        QJsonArray lines = area.state.value("lines").toArray();
+        QJsonObject last = lines.last().toObject();
+        const QString longer = newest + " It goes on for a good while longer, over several more lines of the bubble.";
+        last.insert("text", longer);
+        lines.replace(lines.size() - 1, last);
+        area.state.insert("lines", lines);
+        const qreal before = list->property("contentY").toReal();
+        QTRY_VERIFY(lineShowing(list, longer));
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        QCOMPARE(list->property("contentY").toReal(), before);
+    }
+
+    // Pressing the microphone starts a dictation, letting go finishes it: before the permissions are
+    // answered nothing listens and nothing is sent; a refusal shows its problem; held with both
+    // granted it listens, shows what it hears, and the text goes when it is let go.
+    void microphoneHeldAndLetGo()
+    {
+        QCOMPARE(pair(), "value");
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        QQuickItem *microphone = shownItem(window, "microphone");
+        QVERIFY(microphone);
+        const QPoint centre = microphone->mapToScene(QPointF(21, 21)).toPoint();
+        const auto colour = [microphone] { return microphone->property("color").value<QColor>(); };
+        FakeAudioInput *input = chat.microphones.opened;
+        QVERIFY(input);
+        const std::shared_ptr<FakeSpeechRecognizer> recognizer = chat.recognizers.offered.value("en_US");
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(chat.permissions.asked, QList<QString>{"speech"});
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QVERIFY(chat.permissions.answerSpeech(true));
+        QVERIFY(chat.permissions.answerMicrophone(true));
+        QVERIFY(!input->calls.contains("start"));
+        QVERIFY(!shownItem(window, "statusLine"));
+        QCOMPARE(colour(), LookStore::cardFill());
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QVERIFY(chat.permissions.answerSpeech(false));
+        QVERIFY(chat.permissions.answerMicrophone(true));
+        QTRY_COMPARE(textOf(window, "statusText"),
+                     "Talking needs the microphone and speech recognition. Switch them on for Kestrel in Settings.");
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QVERIFY(!input->calls.contains("start"));
+        screenshot(window, "assistant-microphone-refused.png");
+
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, centre + QPoint(3, -2));
+        QVERIFY(chat.permissions.answerSpeech(true));
+        QVERIFY(chat.permissions.answerMicrophone(true));
+        QTRY_COMPARE(textOf(window, "statusText"), "Listening");
+        QCOMPARE(input->calls.count("start"), 1);
+        QCOMPARE(colour(), Palette::pick(Palette::warnPair));
+        QVERIFY(!recognizer->recognitions.isEmpty());
+        recognizer->recognitions.last()->hear("Open Spotify on the big screen ");
+        QTRY_COMPARE(textOf(window, "statusText"), "Open Spotify on the big screen ");
+        screenshot(window, "assistant-listening.png");
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
+        QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(),
+                 "Open Spotify on the big screen");
+        QCOMPARE(chat.permissions.asked, (QList<QString>{"speech", "microphone", "speech", "microphone", "speech",
+                                                          "microphone"}));
+        QTRY_COMPARE(colour(), LookStore::cardFill());
+    }
+
+    // Return adds a line and sends nothing; the field grows with its lines up to five and then
+    // scrolls inside, showing where the typing goes.
+    void messageFieldOfOneToFiveLines()
+    {
+        QCOMPARE(pair(), "value");
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        QQuickItem *field = shownItem(window, "messageField");
+        QQuickItem *box = shownItem(window, "messageBox");
+        QQuickItem *scroller = shownItem(window, "messageScroller");
+        QVERIFY(field && box && scroller);
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+
+        QList<qreal> heights;
+        for (int line = 1; line <= 7; ++line) {
+            if (line > 1)
+                QTest::keyClick(window, Qt::Key_Return);
+            for (const char key : QStringLiteral("line %1").arg(line).toLatin1())
+                QTest::keyClick(window, key);
+            QTRY_COMPARE(field->property("lineCount").toInt(), line);
+            QVERIFY(QQuickTest::qWaitForPolish(window));
+            heights << box->height();
+        }
+        QCOMPARE(field->property("text").toString(), "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7");
+        for (int line = 1; line < 5; ++line)
+            QVERIFY2(heights[line] > heights[line - 1], qPrintable(QStringLiteral("line %1").arg(line + 1)));
+        QCOMPARE(heights[5], heights[4]);
+        QCOMPARE(heights[6], heights[4]);
+
+        // Five whole lines show, and the newest line is the one in view at the bottom.
+        const qreal lineHeight = field->property("contentHeight").toReal() / 7;
+        QCOMPARE(scroller->height(), 5 * lineHeight);
+        const qreal scrolled = scroller->property("contentY").toReal();
+        QCOMPARE(scrolled, 2 * lineHeight);
+        const QRectF cursor = field->property("cursorRectangle").toRectF();
+        QVERIFY(cursor.top() >= scrolled && cursor.bottom() <= scrolled + scroller->height() + 0.5);
+        screenshot(window, "assistant-composer.png");
+        QVERIFY(computer->calls("assistant.send").isEmpty());
+    }
+
+    // A conversation the screen opens on shows its end.
+    void transcriptOpensAtItsEnd()
+    {
+        QCOMPARE(pair(), "value");
+        computer->area<peer::AssistantArea>().addLines(someLines(30, "Earlier"));
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(30, "Earlier").last().second), QString(), 10000);
     }
 };
 
