@@ -264,16 +264,20 @@ void KeyedList<R>::reorder(const QList<Key> &nextKeys)
     for (const Key &key : m_keys)
         ranks.push_back(rank.value(key));
     const QSet<int> staying = longestIncreasing(ranks);
+    if (staying.size() == m_keys.size())
+        return; // already in the next order: the usual poll
     QSet<Key> still;
     for (int position : staying)
         still.insert(m_keys.at(position));
+    const QSet<Key> present(m_keys.begin(), m_keys.end());
 
+    // Positions are looked up only for the rows that move, so a poll costs what its moves cost.
     const Key *placed = nullptr; // the last row of the next order handled so far
     for (const Key &key : nextKeys) {
-        const int from = int(m_keys.indexOf(key));
-        if (from < 0)
+        if (!present.contains(key))
             continue; // new: inserted later
         if (!still.contains(key)) {
+            const int from = int(m_keys.indexOf(key));
             const int to = placed ? int(m_keys.indexOf(*placed)) + 1 : 0;
             if (to != from && to != from + 1) {
                 beginMoveRows({}, from, from, {}, to);
