@@ -20,7 +20,6 @@
 #include "kit/Palette.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,7 +65,7 @@ struct ShownChat
     Speaker speaker{fakes.outputs()};
     const Speaker::Scope speakerInPlace{speaker};
     QQmlEngine engine;
-    std::unique_ptr<QObject> made;
+    std::unique_ptr<QQuickWindow> made;
     QString problem;
 
     ~ShownChat()
@@ -78,16 +77,12 @@ struct ShownChat
     // The window once exposed; nullptr with `problem` set when it could not be made.
     QQuickWindow *show()
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Assistant\n"
-                          "ApplicationWindow { width: 390; height: 760; visible: true\n"
-                          "  AssistantScreen { anchors.fill: parent } }\n",
-                          QUrl(QStringLiteral("qrc:/assistant-test.qml")));
-        made.reset(component.create());
-        problem = component.errorString();
-        auto *window = qobject_cast<QQuickWindow *>(made.get());
-        return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+        made = testsupport::showWindow(engine,
+                                       "import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Assistant\n"
+                                       "ApplicationWindow { width: 390; height: 760; visible: true\n"
+                                       "  AssistantScreen { anchors.fill: parent } }\n",
+                                       &problem);
+        return made.get();
     }
 };
 
@@ -115,8 +110,7 @@ public:
     explicit ScrollRecorder(QObject *list) : m_list(list)
     {
         const QMetaProperty contentY = list->metaObject()->property(list->metaObject()->indexOfProperty("contentY"));
-        connect(list, contentY.notifySignal(), this,
-                metaObject()->method(metaObject()->indexOfSlot("record()")));
+        connect(list, contentY.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("record()")));
     }
 
     QList<qreal> values;
@@ -194,27 +188,9 @@ private slots:
     {
         QCOMPARE(pair(), "value");
         peer::AssistantArea &area = computer->area<peer::AssistantArea>();
-        FakeScenePhase phase;
-        RecordingHaptics haptics;
-        FakeAudioSession session;
-        FakePermissions permissions;
-        FakeSpeechRecognizers recognizers;
-        FakeAudioInputs microphones;
-        FakeSpeechOutputs fakes;
-        Speaker speaker(fakes.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
-
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Assistant\n"
-                          "ApplicationWindow { width: 390; height: 760; visible: true\n"
-                          "  AssistantScreen { anchors.fill: parent } }\n",
-                          QUrl(QStringLiteral("qrc:/assistant-test.qml")));
-        std::unique_ptr<QObject> made(component.create());
-        QVERIFY2(made, qPrintable(component.errorString()));
-        auto *window = qobject_cast<QQuickWindow *>(made.get());
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
 
         // The empty conversation's hint, then a message typed and sent with the button.
         QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
@@ -227,7 +203,7 @@ private slots:
         QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
         QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(), "What's on tomorrow?");
         QTRY_COMPARE(field->property("text").toString(), QString());
-        QVERIFY(haptics.played.contains("impact:light"));
+        QVERIFY(chat.haptics.played.contains("impact:light"));
         QTRY_COMPARE(textOf(window, "statusText"), "Thinking it over");
         QVERIFY(shownItem(window, "statusStop"));
 
@@ -235,7 +211,7 @@ private slots:
         area.reply("Tomorrow you have the dentist at 9:30 and a call with Sam at 14:00.", {"calendar_read", "weather"});
         QTRY_COMPARE_WITH_TIMEOUT(area.spoken.size(), 1, 5000);
         QTRY_COMPARE(textOf(window, "toolCaption"), "calendar read \u00B7 weather");
-        QTRY_COMPARE(fakes.played.size(), 1);
+        QTRY_COMPARE(chat.fakes.played.size(), 1);
         QTest::qWait(1700); // another poll: nothing more is said
         QCOMPARE(area.spoken.size(), 1);
         area.addLines({{"system", "Computer use switched on"}});
@@ -279,8 +255,6 @@ private slots:
         click(shownItem(window, "clearConfirmButton"));
         QTRY_COMPARE(computer->calls("assistant.clear").size(), 1);
         QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
-        made.reset();
-        QTest::qWait(50);
     }
 
     // Lines that arrive glide the transcript to its end, where it comes to rest exactly, also
@@ -379,8 +353,8 @@ private slots:
         QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
         QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(),
                  "Open Spotify on the big screen");
-        QCOMPARE(chat.permissions.asked, (QList<QString>{"speech", "microphone", "speech", "microphone", "speech",
-                                                          "microphone"}));
+        QCOMPARE(chat.permissions.asked,
+                 (QList<QString>{"speech", "microphone", "speech", "microphone", "speech", "microphone"}));
         QTRY_COMPARE(colour(), LookStore::cardFill());
     }
 

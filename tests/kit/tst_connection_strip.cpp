@@ -1,14 +1,14 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/QuickItems.h"
 
 #include "kit/ConnectionStripModel.h"
 #include "link/JSONValue.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -118,18 +118,17 @@ private slots:
     void view()
     {
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
+        QString problem;
         // Layouts arrange themselves only in a shown window.
-        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Kestrel.Kit\n"
-                          "Window { width: 240; height: 400; visible: true\n"
-                          "  ColumnLayout { width: 240; spacing: 0\n"
-                          "    ConnectionStrip { objectName: \"strip\"; Layout.fillWidth: true }\n"
-                          "    Item { objectName: \"below\"; implicitHeight: 10; Layout.fillWidth: true } } }",
-                          QUrl());
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QWindow *>(root.get())));
+        const std::unique_ptr<QQuickWindow> root = testsupport::showWindow(
+            engine,
+            "import QtQuick\nimport QtQuick.Layouts\nimport Kestrel.Kit\n"
+            "Window { width: 240; height: 400; visible: true\n"
+            "  ColumnLayout { width: 240; spacing: 0\n"
+            "    ConnectionStrip { objectName: \"strip\"; Layout.fillWidth: true }\n"
+            "    Item { objectName: \"below\"; implicitHeight: 10; Layout.fillWidth: true } } }",
+            &problem);
+        QVERIFY2(root, qPrintable(problem));
         auto *strip = root->findChild<QQuickItem *>(QStringLiteral("strip"));
         auto *below = root->findChild<QQuickItem *>(QStringLiteral("below"));
         QVERIFY(strip && below);

@@ -3,11 +3,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 namespace testsupport {
+
+std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &qml, QString *problem)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test-window.qml")));
+    std::unique_ptr<QObject> made(component.create());
+    if (problem)
+        *problem = component.errorString();
+    auto *window = qobject_cast<QQuickWindow *>(made.get());
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    made.release();
+    return std::unique_ptr<QQuickWindow>(window);
+}
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {

@@ -2,13 +2,22 @@
 
 // For tests that drive QML views: finding their items by object name and clicking them.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 
 namespace testsupport {
+
+// The window `qml` describes (a Window or ApplicationWindow around what the test shows), made in
+// `engine` with the program's modules importable, once it is exposed; nullptr when it could not
+// be made, with the reason in `problem`.
+std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &qml, QString *problem = nullptr);
 
 // The first item named `name` at or under `item`. It walks the item tree, because delegates and
 // loaded items are not always QObject children of what shows them.

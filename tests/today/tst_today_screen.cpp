@@ -9,7 +9,6 @@
 #include "areas/TodayArea.h"
 #include "today/TodayModel.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -163,17 +162,13 @@ private:
     void open()
     {
         engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Today\n"
-                          "Window { width: 390; height: 1250; visible: true; color: \"white\"\n"
-                          "  TodayScreen { anchors.fill: parent } }",
-                          QUrl());
-        QObject *created = component.create();
-        QVERIFY2(created, qPrintable(component.errorString()));
-        window.reset(qobject_cast<QQuickWindow *>(created));
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QString problem;
+        window = testsupport::showWindow(*engine,
+                                         "import QtQuick\nimport Kestrel.Today\n"
+                                         "Window { width: 390; height: 1250; visible: true; color: \"white\"\n"
+                                         "  TodayScreen { anchors.fill: parent } }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
     }
 
     TodayModel *model() const

@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -227,17 +226,13 @@ private:
     void open()
     {
         engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Toss\n"
-                          "Window { width: 390; height: 1300; visible: true; color: \"white\"\n"
-                          "  TossScreen { anchors.fill: parent } }",
-                          QUrl());
-        QObject *created = component.create();
-        QVERIFY2(created, qPrintable(component.errorString()));
-        window.reset(qobject_cast<QQuickWindow *>(created));
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QString problem;
+        window = testsupport::showWindow(*engine,
+                                         "import QtQuick\nimport Kestrel.Toss\n"
+                                         "Window { width: 390; height: 1300; visible: true; color: \"white\"\n"
+                                         "  TossScreen { anchors.fill: parent } }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
     }
 
     TossScreenModel *model() const
