@@ -54,6 +54,19 @@ QStringList texts(QQuickItem *item, const QString &name)
     return found;
 }
 
+QStringList shownTexts(QQuickItem *item, const QString &name)
+{
+    QStringList found;
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found << child->property("text").toString();
+        found << shownTexts(child, name);
+    }
+    return found;
+}
+
 void click(QQuickItem *item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -28,6 +28,8 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name);
 
 // The texts of the items under `item` named `name`, in tree order.
 QStringList texts(QQuickItem *item, const QString &name);
+// The same of the items that show: none under a hidden item.
+QStringList shownTexts(QQuickItem *item, const QString &name);
 
 // A left click at the middle of `item`, in the window that shows it.
 void click(QQuickItem *item);

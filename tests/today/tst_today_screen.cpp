@@ -18,22 +18,9 @@
 
 using peer::Fault;
 using testsupport::findItem;
+using testsupport::shownTexts;
 
 namespace {
-
-// The texts of the shown items under `item` named `name`, in tree order.
-QStringList texts(QQuickItem *item, const QString &name)
-{
-    QStringList found;
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            found << child->property("text").toString();
-        found << texts(child, name);
-    }
-    return found;
-}
 
 void screenshot(QQuickWindow *window, const QString &name)
 {
@@ -69,17 +56,17 @@ private slots:
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "todayHeader")->isVisible(), 5000);
         QVERIFY(!findItem(root, "todayLoading")->isVisible());
-        QCOMPARE(texts(root, "greeting").size(), 1);
-        QVERIFY(texts(root, "greeting").first().startsWith("Good "));
-        QCOMPARE(texts(root, "weatherLabel"), QStringList{"12° light rain in Manchester"});
-        QCOMPARE(texts(root, "unreadLabel"), QStringList{"4 unread"});
-        QCOMPARE(texts(root, "taskTitle"),
+        QCOMPARE(shownTexts(root, "greeting").size(), 1);
+        QVERIFY(shownTexts(root, "greeting").first().startsWith("Good "));
+        QCOMPARE(shownTexts(root, "weatherLabel"), QStringList{"12° light rain in Manchester"});
+        QCOMPARE(shownTexts(root, "unreadLabel"), QStringList{"4 unread"});
+        QCOMPARE(shownTexts(root, "taskTitle"),
                  (QStringList{"Send the invoice to Northwind", "Book train to Leeds", "Water the plants"}));
-        QCOMPARE(texts(root, "taskDue"), QStringList{"Due yesterday 17:00"});
-        QCOMPARE(texts(root, "focusClock"), QStringList{"18:14"});
-        QCOMPARE(texts(root, "focusTitle"), QStringList{"Paused"});
-        QCOMPARE(texts(root, "stepsCount"), QStringList{"6,412"});
-        QCOMPARE(texts(root, "sleepHours"), QStringList{"7.5 h"});
+        QCOMPARE(shownTexts(root, "taskDue"), QStringList{"Due yesterday 17:00"});
+        QCOMPARE(shownTexts(root, "focusClock"), QStringList{"18:14"});
+        QCOMPARE(shownTexts(root, "focusTitle"), QStringList{"Paused"});
+        QCOMPARE(shownTexts(root, "stepsCount"), QStringList{"6,412"});
+        QCOMPARE(shownTexts(root, "sleepHours"), QStringList{"7.5 h"});
         QVERIFY(findItem(root, "agendaCard")->isVisible());
         QTest::qWait(400); // the ring's arc grows into place
         screenshot(window.get(), QStringLiteral("today.png"));
@@ -131,7 +118,7 @@ private slots:
         QCOMPARE(model()->newTask(), "  Buy milk");
         QTest::keyClick(window.get(), Qt::Key_Return);
         QCOMPARE(field->property("text").toString(), QString()); // emptied at once
-        QTRY_COMPARE(texts(root, "taskTitle").last(), "Buy milk");
+        QTRY_COMPARE(shownTexts(root, "taskTitle").last(), "Buy milk");
         QCOMPARE(computer->calls("task.add").first().params, (QJsonObject{{"title", "Buy milk"}}));
     }
 

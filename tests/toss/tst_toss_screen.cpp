@@ -28,22 +28,9 @@
 #include "KestrelModules.h"
 
 using testsupport::findItem;
+using testsupport::shownTexts;
 
 namespace {
-
-// The texts of the shown items under `item` named `name`, in tree order.
-QStringList shownTexts(QQuickItem *item, const QString &name)
-{
-    QStringList found;
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            found << child->property("text").toString();
-        found << shownTexts(child, name);
-    }
-    return found;
-}
 
 void screenshot(QQuickWindow *window, const QString &name)
 {
