@@ -55,6 +55,7 @@ struct SpeechOutputs
     // `language` is a BCP 47 tag ("en-GB"); without a voice for it the voice is the default one.
     std::function<std::unique_ptr<Utterance>(QString text, QString language)> utterance;
 
-    // Qt Multimedia's player on the default output and Qt's text to speech.
+    // Qt Multimedia's player on the default output, for the computer's audio and for espeak-ng's
+    // voice, which is synthesised into memory first.
     static SpeechOutputs desktop();
 };
