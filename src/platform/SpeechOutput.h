@@ -37,9 +37,9 @@ class Utterance : public QObject
 public:
     using QObject::QObject;
 
-    // Starts speaking at once.
+    // Starts at once; the voice may first make the whole speech, then it is heard.
     virtual void speak() = 0;
-    // Silences it. Reports nothing afterwards.
+    // Silences it, also before anything was heard. Reports nothing afterwards.
     virtual void stop() = 0;
 
 signals:
