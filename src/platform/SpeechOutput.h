@@ -37,9 +37,9 @@ class Utterance : public QObject
 public:
     using QObject::QObject;
 
-    // Starts speaking at once.
+    // Starts at once; the voice may first make the whole speech, then it is heard.
     virtual void speak() = 0;
-    // Silences it. Reports nothing afterwards.
+    // Silences it, also before anything was heard. Reports nothing afterwards.
     virtual void stop() = 0;
 
 signals:
@@ -55,6 +55,7 @@ struct SpeechOutputs
     // `language` is a BCP 47 tag ("en-GB"); without a voice for it the voice is the default one.
     std::function<std::unique_ptr<Utterance>(QString text, QString language)> utterance;
 
-    // Qt Multimedia's player on the default output and Qt's text to speech.
+    // Qt Multimedia's player on the default output, for the computer's audio and for espeak-ng's
+    // voice, which is synthesised into memory first.
     static SpeechOutputs desktop();
 };

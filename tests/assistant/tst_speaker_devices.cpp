@@ -5,6 +5,7 @@
 #include "platform/AudioSession.h"
 #include "platform/QtAudioInput.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -12,8 +13,8 @@
 
 using peer::Outcome;
 
-// The speaker's real outputs, Qt Multimedia's player and Qt's text to speech with flite, under a
-// sound server of the test's own whose microphone hears what its speakers play.
+// The speaker's real outputs, Qt Multimedia's player and the phone's voice from espeak-ng played
+// through it, under a sound server of the test's own whose microphone hears what its speakers play.
 class SpeakerDevicesTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
@@ -114,6 +115,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 15000);
         QCOMPARE(utterances, 1);
         QTRY_VERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
+    }
+
+    // About six seconds of speech (espeak-ng's British voice) plays to its end, not cut short.
+    void aLongTextIsSpokenToItsEnd()
+    {
+        QElapsedTimer spoken;
+        spoken.start();
+        QCoro::waitFor(speaker->speak("One two three four five. Six seven eight nine ten. The quick brown fox jumps "
+                                      "over the lazy dog, and then it runs home along the river.",
+                                      false));
+        QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 30000);
+        QVERIFY2(spoken.elapsed() > 4500, qPrintable(QString::number(spoken.elapsed())));
+        QVERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
+    }
+
+    // The first is replaced while its speech is still being made: it neither crashes nor ends
+    // the second, which plays on.
+    void twoQuickTextsInARowKeepApart()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoro::waitFor(speaker->speak("A first text that is replaced before it is heard at all.", false));
+            QCoro::waitFor(speaker->speak("And a second one, which is long enough to still be speaking "
+                                          "a whole second after it began.",
+                                          false));
+            QTest::qWait(1000);
+            QVERIFY(speaker->isSpeaking());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 30000);
+        QCOMPARE(utterances, 6);
+        QVERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
     }
 
     void aStoppedVoiceIsSilencedAtOnce()

@@ -3,7 +3,6 @@
 #include "platform/SpeechOutput.h"
 
 #include <QBuffer>
-#include <QTextToSpeech>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -28,27 +27,5 @@ private:
     QMediaPlayer *m_player;
     QAudioOutput *m_output;
     bool m_loaded = false;
-    bool m_ended = false;
-};
-
-// Qt's text to speech for one text. Qt 6.4 tells utterances apart by nothing, so each has an
-// engine of its own.
-class QtUtterance final : public Utterance
-{
-    Q_OBJECT
-
-public:
-    QtUtterance(QString text, QString language, QObject *parent = nullptr);
-
-    void speak() override;
-    void stop() override;
-
-private:
-    void follow(QTextToSpeech::State state);
-    void end();
-
-    QString m_text;
-    QTextToSpeech m_engine;
-    bool m_spoken = false;
     bool m_ended = false;
 };

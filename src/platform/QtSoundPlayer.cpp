@@ -1,9 +1,7 @@
-#include "platform/QtSpeechOutput.h"
+#include "platform/QtSoundPlayer.h"
 
 #include <QAudioOutput>
-#include <QLocale>
 #include <QMediaPlayer>
-#include <QTimer>
 #include <QUrl>
 
 QtSoundPlayer::QtSoundPlayer(QByteArray audioFile, QObject *parent)
@@ -69,65 +67,4 @@ void QtSoundPlayer::end(bool loaded)
         emit finished();
     else
         emit unplayable();
-}
-
-QtUtterance::QtUtterance(QString text, QString language, QObject *parent) : Utterance(parent), m_text(std::move(text))
-{
-    const QLocale wanted(language);
-    if (m_engine.availableLocales().contains(wanted))
-        m_engine.setLocale(wanted);
-    connect(&m_engine, &QTextToSpeech::stateChanged, this, &QtUtterance::follow);
-}
-
-void QtUtterance::speak()
-{
-    if (m_engine.state() == QTextToSpeech::Error) {
-        // No voice to speak with: this speech is over before it began, reported like any end.
-        QTimer::singleShot(0, this, &QtUtterance::end);
-        return;
-    }
-    m_engine.say(m_text);
-}
-
-void QtUtterance::stop()
-{
-    m_ended = true;
-    m_engine.stop(QTextToSpeech::BoundaryHint::Immediate);
-}
-
-void QtUtterance::follow(QTextToSpeech::State state)
-{
-    switch (state) {
-    case QTextToSpeech::Speaking:
-        m_spoken = true;
-        break;
-    case QTextToSpeech::Ready:
-        // The engine is ready before it starts: only a return to ready ends the speech.
-        if (m_spoken)
-            end();
-        break;
-    case QTextToSpeech::Error:
-        end();
-        break;
-    case QTextToSpeech::Paused:
-        break;
-    }
-}
-
-void QtUtterance::end()
-{
-    if (m_ended)
-        return;
-    m_ended = true;
-    emit finished();
-}
-
-SpeechOutputs SpeechOutputs::desktop()
-{
-    return {
-        [](QByteArray audioFile) { return std::make_unique<QtSoundPlayer>(std::move(audioFile)); },
-        [](QString text, QString language) {
-            return std::make_unique<QtUtterance>(std::move(text), std::move(language));
-        },
-    };
 }
