@@ -314,7 +314,8 @@ private slots:
         QTest::newRow("no padding") << QStringLiteral("TWFu");
         QTest::newRow("one =") << QStringLiteral("TWE=");
         QTest::newRow("two =") << QStringLiteral("TQ==");
-        QTest::newRow("every digit") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        QTest::newRow("every digit") << QStringLiteral(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
         QTest::newRow("padding missing") << QStringLiteral("TQ");
         QTest::newRow("one = missing") << QStringLiteral("TWE");
         QTest::newRow("too much padding") << QStringLiteral("T===");
@@ -336,8 +337,8 @@ private slots:
     {
         QFETCH(QString, text);
         const auto qt = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        const std::optional<QByteArray> expected =
-            qt && text.size() % 4 == 0 ? std::optional<QByteArray>(*qt) : std::nullopt;
+        const std::optional<QByteArray> expected = qt && text.size() % 4 == 0 ? std::optional<QByteArray>(*qt)
+                                                                              : std::nullopt;
         QCOMPARE(wire::fromBase64(QStringView(text)), expected);
         QCOMPARE(wire::fromBase64(QByteArrayView(text.toLatin1())), expected);
     }
