@@ -15,6 +15,7 @@
 // turning its event loop.
 
 #include "../tests/support/MemorySecretStore.h"
+#include "PeerCrypto.h"
 #include "TestComputer.h"
 #include "areas/TossArea.h"
 #include "support/BarePost.h"
@@ -30,7 +31,6 @@
 #include "toss/TossUpload.h"
 #include "wire/LinkEnvelope.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -424,16 +424,36 @@ void sealStage(benchmark::State &state)
     });
 }
 
-// What the test computer does with each piece before it answers: open, parse, decode, hash.
+// What the test computer does with each uploaded piece before it answers: open, parse with Qt,
+// decode straight from the text (the same strict table decoding), hash on OpenSSL. The sealed
+// requests are made beforehand.
 void computerStage(benchmark::State &state)
 {
+    ensureApplication();
     const QByteArray key(32, 'k');
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint64 chunk = state.range(0);
+    QList<QByteArray> boxes;
+    for (qint64 at = 0; at < fileSize; at += chunk)
+        boxes << peer::seal(R"({"data":")" + patterned(at, chunk).toBase64() + R"("})", key, "bench");
+    peer::Sha256 hash;
+    for (auto _ : state) {
+        for (const QByteArray &box : std::as_const(boxes)) {
+            const QJsonDocument document = QJsonDocument::fromJson(*peer::open(box, key, "bench"));
+            const QString data = document.object().value(QStringLiteral("data")).toString();
+            hash.add(*wire::fromBase64(QStringView(data)));
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize);
+}
+
+// What it does for each piece fetched: make the bytes, base64, write the reply's text, seal it.
+void computerFetchStage(benchmark::State &state)
+{
+    const QByteArray key(32, 'k');
     stage(state, [&](const QByteArray &piece) {
-        const QByteArray json = R"({"data":")" + piece.toBase64() + R"("})";
-        const QByteArray box = LinkCodec::seal(json, key, "bench");
-        const QJsonDocument document = QJsonDocument::fromJson(LinkCodec::open(box, key, "bench"));
-        hash.addData(QByteArray::fromBase64(document.object().value(QStringLiteral("data")).toString().toLatin1()));
+        const QByteArray bytes = peer::TossArea::pattern(0, piece.size());
+        const QByteArray json = R"({"id":"x","ok":true,"result":{"data":")" + bytes.toBase64() + R"(","last":false}})";
+        benchmark::DoNotOptimize(peer::seal(json, key, "bench").constData());
     });
 }
 
@@ -522,6 +542,7 @@ BENCHMARK(base64SodiumStage)->Name("stage/base64_sodium")->Apply(pieceSizes)->Un
 BENCHMARK(requestJSONStage)->Name("stage/base64_and_request_json")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(sealStage)->Name("stage/base64_and_seal")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(computerStage)->Name("stage/computer_per_piece")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(computerFetchStage)->Name("stage/computer_per_fetch")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(peakOfUpload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(peakOfDownload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -271,33 +272,56 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         throw LinkError(writer->file.errorString());
     const qint64 ceiling = 2 * std::max<qint64>(offer.size, 0) + slack;
     qint64 received = 0;
+    // The next piece is asked for while this one is written, so at most two are in memory. What
+    // the written piece tells comes first: in turn, the next piece would not have been asked for.
+    QFuture<PieceWriter::Written> writing;
+    bool pending = false;
+    bool writingLast = false; // the piece being written said it was the last
+    bool writingEnd = false; // nothing follows the piece being written
     for (qint64 index = 0;; ++index) {
-        JSONObject params;
-        params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
-        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-        const QString fetch = QStringLiteral("toss.fetch");
-        const JSONValue result = co_await call(fetch, params, fetchTimeout);
-        const auto piece = wire::tryDecode<TossChunkDTO>(result);
+        std::optional<JSONValue> result;
+        std::exception_ptr failure;
+        if (!writingEnd) {
+            JSONObject params;
+            params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
+            params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+            const QString fetch = QStringLiteral("toss.fetch");
+            try {
+                result = co_await call(fetch, params, fetchTimeout);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (pending) {
+            const PieceWriter::Written written = co_await writing;
+            pending = false;
+            if (written.garbled)
+                throw LinkFailure::garbled();
+            if (written.error)
+                throw LinkError(*written.error);
+            received += written.size;
+            if (received > ceiling)
+                co_return notWhole(offer);
+            if (!self)
+                co_return std::nullopt;
+            self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
+            // An empty piece ends the download: short of the offered size, the file did not come whole.
+            if (written.size == 0 && !writingLast && received < offer.size)
+                co_return notWhole(offer);
+            if (writingEnd)
+                break;
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        const auto piece = wire::tryDecode<TossChunkDTO>(*result);
         if (!piece)
             throw LinkFailure::garbled();
         const wire::Base64Text data = piece->data;
-        QFuture<PieceWriter::Written> work = QtConcurrent::run([writer, data] { return writer->add(data); });
-        const PieceWriter::Written written = co_await work;
-        if (written.garbled)
-            throw LinkFailure::garbled();
-        if (written.error)
-            throw LinkError(*written.error);
-        received += written.size;
-        if (received > ceiling)
-            co_return notWhole(offer);
-        if (!self)
-            co_return std::nullopt;
-        self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
-        // An empty piece ends the download: short of the offered size, the file did not come whole.
-        if (written.size == 0 && !piece->last && received < offer.size)
-            co_return notWhole(offer);
-        if (piece->last || written.size == 0)
-            break;
+        // Strict base64 of no bytes is the empty text, and of some bytes never is.
+        writingLast = piece->last;
+        writingEnd = piece->last || data.text.isEmpty();
+        writing = QtConcurrent::run([writer, data] { return writer->add(data); });
+        pending = true;
     }
     if (!writer->file.flush())
         throw LinkError(writer->file.errorString());

@@ -91,6 +91,7 @@ struct Path
 
 // Strict standard base64 (RFC 4648 section 4, "=" padding, no line breaks).
 std::optional<QByteArray> fromBase64(QByteArrayView text);
+std::optional<QByteArray> fromBase64(QStringView text);
 double wholeNumber(double value, const Path &path);
 
 // Hashes of records fold their fields in declaration order. Records that hold JSON values or maps
@@ -107,7 +108,7 @@ struct Base64Text
     QString text;
 
     // The bytes, or nothing when the text is not strict standard base64.
-    std::optional<QByteArray> bytes() const { return fromBase64(text.toLatin1()); }
+    std::optional<QByteArray> bytes() const { return fromBase64(QStringView(text)); }
 };
 
 // The trees a record is read from: JSON text (json::ExactValue, whose integers are exact), a
@@ -382,7 +383,7 @@ struct Coder<QByteArray>
     {
         if (!node::isString(v))
             fail(p, "expected base64 text");
-        const auto bytes = fromBase64(node::string(v).toLatin1());
+        const auto bytes = fromBase64(QStringView(node::string(v)));
         if (!bytes)
             fail(p, "is not valid base64");
         return *bytes;

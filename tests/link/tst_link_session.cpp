@@ -85,8 +85,9 @@ private slots:
         computer->answer(QStringLiteral("test.ok"), Outcome::success(QJsonObject{{QStringLiteral("done"), true}}));
         computer->answer(QStringLiteral("test.null"), Outcome::success(QJsonValue::Null));
         computer->answer(QStringLiteral("test.noResult"), Outcome::noResult());
-        computer->answer(QStringLiteral("test.okDuplicate"),
-                         Outcome{true, QJsonObject{{QStringLiteral("done"), true}}, {}, QStringLiteral("duplicate")});
+        computer->answer(
+            QStringLiteral("test.okDuplicate"),
+            Outcome{true, QJsonObject{{QStringLiteral("done"), true}}, {}, QStringLiteral("duplicate"), {}});
         computer->answer(QStringLiteral("test.refuse"),
                          Outcome::refusal(QStringLiteral("Not now."), QStringLiteral("busy")));
         computer->answer(QStringLiteral("test.refuseBare"), Outcome::refusal(std::nullopt));

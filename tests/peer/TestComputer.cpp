@@ -279,12 +279,17 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
         envelope.insert(QStringLiteral("error"), *outcome.error);
     if (outcome.code)
         envelope.insert(QStringLiteral("code"), *outcome.code);
+    QByteArray json = compact(envelope);
+    if (outcome.resultText) {
+        json.chop(1);
+        json += R"(,"result":)" + *outcome.resultText + '}';
+    }
     if (fault.kind == Fault::Kind::NotEnvelope)
-        envelope = QJsonObject{{QStringLiteral("ok"), true}};
+        json = compact(QJsonObject{{QStringLiteral("ok"), true}});
     const RpcAnswer::Delivery delivery = fault.kind == Fault::Kind::Drop ? RpcAnswer::Delivery::Drop
         : fault.kind == Fault::Kind::Huge                                ? RpcAnswer::Delivery::Huge
                                                                          : RpcAnswer::Delivery::Reply;
-    return {200, sealReply(envelope, fault.kind), delivery, fault.delayMs};
+    return {200, sealReply(json, fault.kind), delivery, fault.delayMs};
 }
 
 std::optional<QJsonValue> TestComputer::fixture(const QString &method) const
@@ -326,9 +331,8 @@ Fault TestComputer::takeFault(const QString &method)
     return {};
 }
 
-QByteArray TestComputer::sealReply(const QJsonObject &envelope, Fault::Kind kind) const
+QByteArray TestComputer::sealReply(const QByteArray &json, Fault::Kind kind) const
 {
-    const QByteArray json = compact(envelope);
     switch (kind) {
     case Fault::Kind::WrongKey:
         return peer::seal(json, randomBytes(32), SealingContext::reply(m_device));

@@ -46,13 +46,17 @@ struct Outcome
     std::optional<QJsonValue> result; // left out of the reply when absent
     std::optional<QString> error;
     std::optional<QString> code;
+    // The result as compact JSON text, in place of `result`: a piece of megabytes is written
+    // straight into the reply.
+    std::optional<QByteArray> resultText;
 
-    static Outcome success(QJsonValue result) { return {true, std::move(result), {}, {}}; }
+    static Outcome success(QJsonValue result) { return {true, std::move(result), {}, {}, {}}; }
+    static Outcome successText(QByteArray json) { return {true, {}, {}, {}, std::move(json)}; }
     // ok, with no "result" member at all.
-    static Outcome noResult() { return {true, {}, {}, {}}; }
+    static Outcome noResult() { return {true, {}, {}, {}, {}}; }
     static Outcome refusal(std::optional<QString> error, std::optional<QString> code = {})
     {
-        return {false, {}, std::move(error), std::move(code)};
+        return {false, {}, std::move(error), std::move(code), {}};
     }
 };
 
@@ -182,7 +186,7 @@ private:
     std::optional<QJsonObject> openEnvelope(const QByteArray &body) const;
     Fault takeFault(const QString &method);
     Outcome carryOut(const Call &call);
-    QByteArray sealReply(const QJsonObject &envelope, Fault::Kind kind) const;
+    QByteArray sealReply(const QByteArray &json, Fault::Kind kind) const;
 
     QByteArray m_key;
     QString m_device;

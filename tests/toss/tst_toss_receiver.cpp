@@ -85,7 +85,39 @@ private slots:
         QCOMPARE(receiver->notice().value_or("none"),
                  QStringLiteral("notes.txt is in your Toss library below. Tap Share to save it to Files."));
         QCOMPARE(callsOf("toss.taken"), 1);
+        QCOMPARE(callsOf("toss.fetch"), 3); // nothing is asked for after the last piece
         QCOMPARE(haptics->played.last(), "notice:success");
+    }
+
+    // The next piece is asked for while one is written: what went wrong first is told, and
+    // nothing is kept.
+    void aFailureWhileTheNextPieceIsAskedForKeepsNothing_data()
+    {
+        QTest::addColumn<bool>("badFirst");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("the second piece refused") << false << QStringLiteral("That piece is gone.");
+        QTest::newRow("bad base64, then a refusal") << true << LinkFailure::garbled().userText();
+    }
+
+    void aFailureWhileTheNextPieceIsAskedForKeepsNothing()
+    {
+        QFETCH(bool, badFirst);
+        QFETCH(QString, notice);
+        auto &toss = area();
+        toss.offer(offerOf("o1", "cut.bin"), bytesOf(1000));
+        if (badFirst)
+            toss.fetchFaults.insert("o1", Fetch::BadBase64);
+        computer->handle("toss.fetch", [&toss](const peer::Call &call) {
+            if (call.params.value("index").toDouble() == 0)
+                return toss.fetch(call);
+            return peer::Outcome::refusal(QStringLiteral("That piece is gone."));
+        });
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"), notice);
+        QCOMPARE(callsOf("toss.fetch"), 2);
+        QCOMPARE(callsOf("toss.taken"), 0);
+        QVERIFY(receiver->taking().isEmpty());
+        QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void aNameInUseArrivesUnderTheNextFreeOne()

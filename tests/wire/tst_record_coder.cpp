@@ -305,6 +305,55 @@ private slots:
         QCOMPARE(hello("9007199254740993").version, 9007199254740992);
     }
 
+    // Bytes read from text take exactly what Qt's strict decoder takes with whole padding, from
+    // bytes and from UTF-16 text alike.
+    void base64IsStrict_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no padding") << QStringLiteral("TWFu");
+        QTest::newRow("one =") << QStringLiteral("TWE=");
+        QTest::newRow("two =") << QStringLiteral("TQ==");
+        QTest::newRow("every digit") << QStringLiteral(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        QTest::newRow("padding missing") << QStringLiteral("TQ");
+        QTest::newRow("one = missing") << QStringLiteral("TWE");
+        QTest::newRow("too much padding") << QStringLiteral("T===");
+        QTest::newRow("only padding") << QStringLiteral("====");
+        QTest::newRow("= inside") << QStringLiteral("TQ==TWFu");
+        QTest::newRow("= before a digit") << QStringLiteral("TW=u");
+        QTest::newRow("= then digit at the end") << QStringLiteral("TWF=TQ=u");
+        QTest::newRow("space") << QStringLiteral("TW u");
+        QTest::newRow("line break") << QStringLiteral("TWFu\nTWFu");
+        QTest::newRow("url alphabet") << QStringLiteral("ab-_");
+        QTest::newRow("Latin-1 letter") << QStringLiteral("TWF\u00e9");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("TWF\u20ac");
+        QTest::newRow("question mark") << QStringLiteral("TWF?");
+        QTest::newRow("NUL") << QString(QStringLiteral("TWF") + QChar(0));
+        QTest::newRow("DEL") << QString(QStringLiteral("TWF") + QChar(0x7f));
+    }
+
+    void base64IsStrict()
+    {
+        QFETCH(QString, text);
+        const auto qt = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const std::optional<QByteArray> expected = qt && text.size() % 4 == 0 ? std::optional<QByteArray>(*qt)
+                                                                              : std::nullopt;
+        QCOMPARE(wire::fromBase64(QStringView(text)), expected);
+        QCOMPARE(wire::fromBase64(QByteArrayView(text.toLatin1())), expected);
+    }
+
+    void base64ReadsBackEveryLengthAndByte()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray text = bytes.toBase64();
+            QCOMPARE(wire::fromBase64(QStringView(QString::fromLatin1(text))), bytes);
+            QCOMPARE(wire::fromBase64(QByteArrayView(text)), bytes);
+            bytes += char(i * 37 + 11);
+        }
+    }
+
     void tryDecodeGivesTheRecordOrNothing()
     {
         QCOMPARE(wire::tryDecode<NoteDTO>(QByteArray("{\"message\":\"hi\"}"))->message, "hi");

@@ -219,21 +219,27 @@ Outcome TossArea::fetch(const Call &call) const
     const qint64 length = std::clamp<qint64>(size - offset, 0, pieceSize(index));
     QByteArray piece = patterned.contains(id) ? pattern(offset, length) : files.value(id).mid(offset, length);
     bool last = offset + pieceSize(index) >= size;
-    QString data = QString::fromLatin1(piece.toBase64());
+    QByteArray data = piece.toBase64();
     switch (fetchFaults.value(id, FetchFault(-1))) {
     case FetchFault::BadBase64:
-        data = QStringLiteral("bm90 YmFzZTY0");
+        data = "bm90 YmFzZTY0";
         break;
     case FetchFault::EmptyNotLast:
-        data = index == 0 ? data : QString();
+        data = index == 0 ? data : QByteArray();
         last = false;
         break;
     case FetchFault::Endless:
-        data = QString::fromLatin1(QByteArray(pieceSize(index), 'x').toBase64());
+        data = QByteArray(pieceSize(index), 'x').toBase64();
         last = false;
         break;
     }
-    return Outcome::success(QJsonObject{{QStringLiteral("data"), data}, {QStringLiteral("last"), last}});
+    // Written as Qt writes {"data": ..., "last": ...}; base64 needs no escapes.
+    QByteArray json;
+    json.reserve(data.size() + 32);
+    json += R"({"data":")";
+    json += data;
+    json += last ? R"(","last":true})" : R"(","last":false})";
+    return Outcome::successText(std::move(json));
 }
 
 void TossArea::drop(const QString &id)

@@ -80,10 +80,11 @@ public:
     QString nextId() const;
 
     void install(TestComputer &computer) override;
+    // What "toss.fetch" answers, for a test that answers some calls otherwise.
+    Outcome fetch(const Call &call) const;
 
 private:
     qint64 pieceSize(qint64 index) const;
-    Outcome fetch(const Call &call) const;
     void drop(const QString &id);
 
     int started = 0;
