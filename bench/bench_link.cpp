@@ -11,8 +11,8 @@
 #include "link/LinkSession.h"
 #include "support/BarePost.h"
 #include "support/PairedRuns.h"
-#include "support/RemoteComputer.h"
 #include "support/RatioReporter.h"
+#include "support/RemoteComputer.h"
 
 #include <QCoreApplication>
 
@@ -126,7 +126,8 @@ void coldCall(benchmark::State &state)
     const QByteArray sealed = lastSealedRequest(*remote);
     const QString answering = computer.hosts().last();
 
-    bench::runPaired(state, cold, [&] { return bench::BarePost(computer, answering, "/plain", sealed, sealed.size()).post(); });
+    bench::runPaired(state, cold,
+                     [&] { return bench::BarePost(computer, answering, "/plain", sealed, sealed.size()).post(); });
 }
 
 } // namespace

@@ -298,8 +298,7 @@ void uploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
-    bench::BarePost post(rig.computer(), rig.computer().host(0), "/sink", sealedPiece(rig.computer().key(), chunk),
-                         -1);
+    bench::BarePost post(rig.computer(), rig.computer().host(0), "/sink", sealedPiece(rig.computer().key(), chunk), -1);
     qint64 stall = 0;
     bench::runPaired(
         state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, fileSize / chunk); });

@@ -36,13 +36,14 @@ public:
 
     QCoro::Task<std::optional<QString>> loadMovie(QString folder) override
     {
-        QFuture<std::optional<QString>> copying = QtConcurrent::run([path = m_path, folder]() -> std::optional<QString> {
-            const QString copy = folder + u'/' + QFileInfo(path).fileName();
-            QFile::remove(copy); // a stale import of that name; failing to remove it fails the copy
-            if (!QFile::copy(path, copy))
-                return std::nullopt;
-            return copy;
-        });
+        QFuture<std::optional<QString>> copying = QtConcurrent::run(
+            [path = m_path, folder]() -> std::optional<QString> {
+                const QString copy = folder + u'/' + QFileInfo(path).fileName();
+                QFile::remove(copy); // a stale import of that name; failing to remove it fails the copy
+                if (!QFile::copy(path, copy))
+                    return std::nullopt;
+                return copy;
+            });
         co_return co_await copying;
     }
 

@@ -107,6 +107,7 @@ void TossPapers::follow()
         if (m_rows.at(row).progress == now.progress && m_rows.at(row).thumb.cacheKey() == now.thumb.cacheKey())
             continue;
         m_rows[row] = now;
-        emit dataChanged(index(int(row)), index(int(row)), {ProgressRole, PaperWidthRole, PaperHeightRole, ThumbRole, HasThumbRole});
+        emit dataChanged(index(int(row)), index(int(row)),
+                         {ProgressRole, PaperWidthRole, PaperHeightRole, ThumbRole, HasThumbRole});
     }
 }

@@ -5,12 +5,12 @@
 #include "platform/Haptics.h"
 #include "platform/PhotoLibrary.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoroFuture>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -119,8 +119,7 @@ bool isHttpLink(const QUrl &url)
 
 } // namespace
 
-TossReceiver::TossReceiver(QObject *parent)
-    : QObject(parent), m_caller(callLinkClient), m_opener(openWithSystem)
+TossReceiver::TossReceiver(QObject *parent) : QObject(parent), m_caller(callLinkClient), m_opener(openWithSystem)
 {
     reload();
 }

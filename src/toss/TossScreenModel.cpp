@@ -43,8 +43,8 @@ TossScreenModel::TossScreenModel(platform::MotionSource &motion, Clock clock, Sl
     for (const auto signal : {&TossSender::picksChanged, &TossSender::sendingChanged, &TossSender::loadingChanged,
                               &TossSender::statusChanged})
         connect(&m_sender, signal, this, &TossScreenModel::senderChanged);
-    for (const auto signal : {&TossReceiver::takingChanged, &TossReceiver::libraryChanged,
-                              &TossReceiver::noticeChanged})
+    for (const auto signal :
+         {&TossReceiver::takingChanged, &TossReceiver::libraryChanged, &TossReceiver::noticeChanged})
         connect(&m_receiver, signal, this, &TossScreenModel::receiverChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossScreenModel::namesChanged);
 }
@@ -138,14 +138,14 @@ QString TossScreenModel::fromTitle() const
 QString TossScreenModel::footnote() const
 {
     return QStringLiteral("Toss goes straight from this iPhone to ") + LinkClient::shared().macName()
-           + QStringLiteral(" over your Wi-Fi, originals and all. It doesn't work away from home or while Red Av is "
-                            "Away.");
+        + QStringLiteral(" over your Wi-Fi, originals and all. It doesn't work away from home or while Red Av is "
+                         "Away.");
 }
 
 QString TossScreenModel::nothingWaiting() const
 {
     return QStringLiteral("Nothing waiting. Drop files on the Toss screen on the ") + Words::computer()
-           + QStringLiteral(" and they show up here to accept. Keep this screen open.");
+        + QStringLiteral(" and they show up here to accept. Keep this screen open.");
 }
 
 QVariantMap TossScreenModel::taking() const

@@ -170,7 +170,8 @@ QCoro::Task<std::optional<TossPick>> TossSender::stageMovie(std::shared_ptr<plat
     if (!self || !imported)
         co_return std::nullopt;
     const QString extension = QFileInfo(*imported).suffix();
-    const QString destination = temp() + u'/' + unique(wanted + (extension.isEmpty() ? QStringLiteral("mov") : extension));
+    const QString destination = temp() + u'/'
+        + unique(wanted + (extension.isEmpty() ? QStringLiteral("mov") : extension));
     QFile::rename(*imported, destination); // failing, the pick still names where it should be
     TossPick pick;
     pick.kind = TossPick::Kind::Video;

@@ -35,8 +35,8 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <variant>
@@ -590,8 +590,8 @@ private:
     // The fields' positions, sorted by name (plain ASCII names sort alike as bytes and as QString).
     static constexpr auto namedOrder()
     {
-        constexpr auto names = std::apply([](const auto &...f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; },
-                                          R::fields());
+        constexpr auto names = std::apply(
+            [](const auto &...f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, R::fields());
         std::array<size_t, names.size()> order{};
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;

@@ -275,7 +275,10 @@ private slots:
         QTest::newRow("numbers") << JSONValue(JSONValue::Array{-0.0, 1e15, 1e16, 9007199254740994.0, 1e15 + 0.5,
                                                                -1.5e-7, 9.2e18, 9223372036854775808.0, 1e21});
         QTest::newRow("keys to escape and sort")
-            << JSONValue(JSONValue::Object{{u"\uffff"_qs, 1}, {u"\U00010000"_qs, 2}, {"b", true}, {"B", nullptr},
+            << JSONValue(JSONValue::Object{{u"\uffff"_qs, 1},
+                                           {u"\U00010000"_qs, 2},
+                                           {"b", true},
+                                           {"B", nullptr},
                                            {u"a\"\n"_qs, JSONValue::Object{{"", JSONValue::Array{}}}}});
     }
 

@@ -90,9 +90,20 @@ private:
     {
         const QString file = folder.filePath(QStringLiteral("%1x%2.mp4").arg(size.width()).arg(size.height()));
         const QString dimensions = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        const QStringList arguments{"-f", "lavfi", "-i", "color=c=red:size=" + dimensions + ":rate=10:duration=1",
-                                    "-f", "lavfi", "-i", "color=c=blue:size=" + dimensions + ":rate=10:duration=1",
-                                    "-filter_complex", "[0][1]concat=n=2", "-c:v", "mpeg4", "-pix_fmt", "yuv420p",
+        const QStringList arguments{"-f",
+                                    "lavfi",
+                                    "-i",
+                                    "color=c=red:size=" + dimensions + ":rate=10:duration=1",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "color=c=blue:size=" + dimensions + ":rate=10:duration=1",
+                                    "-filter_complex",
+                                    "[0][1]concat=n=2",
+                                    "-c:v",
+                                    "mpeg4",
+                                    "-pix_fmt",
+                                    "yuv420p",
                                     file};
         return ffmpeg(arguments) ? file : QString();
     }

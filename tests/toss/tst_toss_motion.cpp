@@ -38,7 +38,10 @@ class TossMotionTest : public QObject
     int tosses = 0;
     std::unique_ptr<TossMotion> motion;
 
-    void startCounting() { motion->start([this] { ++tosses; }); }
+    void startCounting()
+    {
+        motion->start([this] { ++tosses; });
+    }
 
 private slots:
     void init()

@@ -303,8 +303,10 @@ private slots:
             << false;
         QTest::newRow("refused") << "photo" << Access::Authorized << "The disk is full."
                                  << "Saved in your Toss library (Photos said no: The disk is full.)." << true;
-        QTest::newRow("saved") << "photo" << Access::Authorized << "" << "Saved to Photos." << true;
-        QTest::newRow("a video, with limited access") << "video" << Access::Limited << "" << "Saved to Photos." << true;
+        QTest::newRow("saved") << "photo" << Access::Authorized << ""
+                               << "Saved to Photos." << true;
+        QTest::newRow("a video, with limited access") << "video" << Access::Limited << ""
+                                                      << "Saved to Photos." << true;
     }
 
     void aPhotoOrVideoAlsoGoesToThePhotoLibraryAndStaysInTheTossLibrary()

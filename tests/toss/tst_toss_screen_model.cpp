@@ -322,12 +322,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("photo") << "photo" << "photo";
-        QTest::newRow("video") << "video" << "video";
-        QTest::newRow("link") << "link" << "link";
-        QTest::newRow("file") << "file" << "doc";
-        QTest::newRow("unknown") << "hologram" << "doc";
-        QTest::newRow("case counts") << "Photo" << "doc";
+        QTest::newRow("photo") << "photo"
+                               << "photo";
+        QTest::newRow("video") << "video"
+                               << "video";
+        QTest::newRow("link") << "link"
+                              << "link";
+        QTest::newRow("file") << "file"
+                              << "doc";
+        QTest::newRow("unknown") << "hologram"
+                                 << "doc";
+        QTest::newRow("case counts") << "Photo"
+                                     << "doc";
     }
 
     void offersShowTheirKindsSymbolAndSize()

@@ -113,7 +113,7 @@ private slots:
     void kindsComeFromTheExtensionAndAFileThatCannotBeCopiedIsSkipped()
     {
         testsupport::await(sender->addFiles({source("p.png", "png"), source("m.mp4", "mp4"), source("d.pdf", "pdf"),
-                          QUrl::fromLocalFile(sources.filePath("missing.txt"))}));
+                                             QUrl::fromLocalFile(sources.filePath("missing.txt"))}));
         QCOMPARE(sender->picks().size(), 3);
         QCOMPARE(sender->picks().at(0).kind, TossPick::Kind::Photo);
         QCOMPARE(sender->picks().at(1).kind, TossPick::Kind::Video);
@@ -253,7 +253,9 @@ private slots:
             staged << contents(*pick.file);
         }
         names.sort();
-        QCOMPARE(names, (QStringList{QStringLiteral("Photo %1 1 2.png").arg(stamp), QStringLiteral("Photo %1 1.png").arg(stamp)}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Photo %1 1 2.png").arg(stamp),
+                              QStringLiteral("Photo %1 1.png").arg(stamp)}));
         QCOMPARE(staged, (QSet<QByteArray>{"first", "second"}));
     }
 
@@ -269,16 +271,16 @@ private slots:
         const auto Video = TossPick::Kind::Video;
         QTest::newRow("HEIC") << QStringList{"image/heic"} << "" << photo("heic") << Photo;
         QTest::newRow("PNG") << QStringList{"image/png"} << "" << photo("png") << Photo;
-        QTest::newRow("the first image type") << QStringList{"application/octet-stream", "image/gif", "image/png"} << ""
-                                              << photo("gif") << Photo;
-        QTest::newRow("an image type without an extension") << QStringList{"image/x-kestrel-none"} << "" << photo("jpg")
-                                                            << Photo;
+        QTest::newRow("the first image type")
+            << QStringList{"application/octet-stream", "image/gif", "image/png"} << "" << photo("gif") << Photo;
+        QTest::newRow("an image type without an extension")
+            << QStringList{"image/x-kestrel-none"} << "" << photo("jpg") << Photo;
         QTest::newRow("no image type") << QStringList{"application/octet-stream"} << "" << photo("jpg") << Photo;
         QTest::newRow("no type at all") << QStringList{} << "" << photo("jpg") << Photo;
         QTest::newRow("a movie's own extension") << QStringList{"video/mp4"} << "clip.mp4" << video("mp4") << Video;
         QTest::newRow("a movie without one") << QStringList{"video/quicktime"} << "clip" << video("mov") << Video;
-        QTest::newRow("a movie among other types") << QStringList{"image/jpeg", "video/quicktime"} << "clip.MOV"
-                                                   << video("MOV") << Video;
+        QTest::newRow("a movie among other types")
+            << QStringList{"image/jpeg", "video/quicktime"} << "clip.MOV" << video("MOV") << Video;
     }
 
     void extensionsComeFromTheContentTypes()
@@ -373,8 +375,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("movie");
-        QTest::newRow("a picture") << "a.png" << "image/png" << false;
-        QTest::newRow("a video") << "m.mp4" << "video/mp4" << true;
+        QTest::newRow("a picture") << "a.png"
+                                   << "image/png" << false;
+        QTest::newRow("a video") << "m.mp4"
+                                 << "video/mp4" << true;
     }
 
     void desktopItemsLoadTheirFiles()
@@ -399,7 +403,8 @@ private slots:
         QCOMPARE(sender->picks().size(), 1);
         const TossPick &pick = sender->picks().first();
         QCOMPARE(pick.kind, movie ? TossPick::Kind::Video : TossPick::Kind::Photo);
-        QCOMPARE(pick.name, QStringLiteral("%1 %2 2.%3").arg(movie ? "Video" : "Photo", stamp, QFileInfo(name).suffix()));
+        QCOMPARE(pick.name,
+                 QStringLiteral("%1 %2 2.%3").arg(movie ? "Video" : "Photo", stamp, QFileInfo(name).suffix()));
         QCOMPARE(contents(*pick.file), "contents");
     }
 
