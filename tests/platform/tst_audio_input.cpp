@@ -56,6 +56,9 @@ private slots:
 
         input->stop();
         QVERIFY(!input->isRunning());
+        // Closed before the wait, so the sound server has answered for both streams by the
+        // time the program ends (Qt 6.4 aborts at exit otherwise).
+        speakers.stop();
         const qsizetype count = heard.size();
         QTest::qWait(200);
         QCOMPARE(heard.size(), count); // nothing after the stop
