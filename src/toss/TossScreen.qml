@@ -569,7 +569,7 @@ ScreenPage {
                                 Symbol {
                                     objectName: "offerSymbol"
                                     Layout.preferredWidth: 30
-                                    name: toss.offerSymbol(offer.row.kind)
+                                    name: toss.symbolOf(offer.row.kind)
                                     size: TextSize.title3
                                     color: KitPalette.water
                                 }
@@ -593,7 +593,7 @@ ScreenPage {
                                     }
                                     Text {
                                         objectName: "offerSize"
-                                        readonly property string size: toss.offerSize(offer.row.size)
+                                        readonly property string size: toss.sizeText(offer.row.size)
                                         visible: !offer.downloading && size !== ""
                                         text: size
                                         textFormat: Text.PlainText

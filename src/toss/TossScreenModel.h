@@ -86,9 +86,9 @@ public:
     // Whether a drag released at `translation` points, moving at `velocity` points a second
     // (both vertical, negative up), tosses.
     static bool tosses(double translation, double velocity);
-    static QString symbolOf(const QString &kind);
+    Q_INVOKABLE static QString symbolOf(const QString &kind);
     // An offer's size line: its decimal file size, nothing under one byte.
-    static QString sizeText(qint64 bytes);
+    Q_INVOKABLE static QString sizeText(qint64 bytes);
 
     TossPapers *papers() const { return m_papers; }
     int pickCount() const;
@@ -140,8 +140,6 @@ public:
     Q_INVOKABLE void declineOffer(const QString &id);
     QCoro::Task<void> accept(TossOfferDTO offer);
     QCoro::Task<void> decline(TossOfferDTO offer);
-    Q_INVOKABLE static QString offerSymbol(const QString &kind) { return symbolOf(kind); }
-    Q_INVOKABLE static QString offerSize(qint64 bytes) { return sizeText(bytes); }
     Q_INVOKABLE static QString fileName(const QString &file);
     Q_INVOKABLE void share(const QString &file);
     Q_INVOKABLE void deleteFile(const QString &file);
