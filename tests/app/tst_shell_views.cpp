@@ -9,6 +9,7 @@
 #include "areas/PairingArea.h"
 #include "assistant/Speaker.h"
 #include "kit/AppLook.h"
+#include "kit/LookStore.h"
 #include "kit/QuillLook.h"
 
 #include <QQmlComponent>
@@ -139,6 +140,7 @@ private slots:
     {
         QTRY_VERIFY(shownItem(window.get(), "folderTile0"));
         AppLook::shared().setBackground(QStringLiteral("quill"));
+        window->setColor(LookStore::pageColor()); // as the program's window has it, behind the bar
         QColor cyan = QuillLook::cyan();
         cyan.setAlphaF(0.25f);
         QTRY_COMPARE(shownItem(window.get(), "folderTile0")->property("border").value<QColor>(), cyan);
@@ -148,6 +150,7 @@ private slots:
         QTRY_VERIFY(shownItem(window.get(), "hubFolderScreen"));
         screenshot("hub-folder-quill.png");
         AppLook::shared().setBackground(QStringLiteral("system"));
+        window->setColor(LookStore::pageColor());
         QTRY_COMPARE(findItem(window->contentItem(), "folderTile0")->property("border").value<QColor>(),
                      QColor(Qt::transparent));
     }
