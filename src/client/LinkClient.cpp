@@ -5,6 +5,7 @@
 
 #include <QJSEngine>
 #include <QSysInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -119,6 +120,22 @@ QCoro::Task<std::optional<QByteArray>> LinkClient::storedKey() const
     if (!m_endpoint)
         co_return std::nullopt;
     co_return co_await m_keychain.read(m_endpoint->device);
+}
+
+LinkClient::PreparedCall LinkClient::prepare(QString method, JSONObject params)
+{
+    PreparedCall call;
+    if (!m_session)
+        return call;
+    call.m_session = m_session;
+    call.m_pairing.emplace(*this);
+    call.m_method = method;
+    call.m_params = params;
+    call.m_sealed = QtConcurrent::run(
+        [sealer = m_session->sealer(), method = std::move(method), params = std::move(params)]() mutable {
+            return sealer.seal(method, std::move(params), QDateTime::currentDateTimeUtc());
+        });
+    return call;
 }
 
 QCoro::Task<QString> LinkClient::run(QString method, JSONObject params, double timeout, CancelToken cancel)

@@ -15,9 +15,12 @@
 #include "wire/Names.h"
 #include "wire/PairingRecords.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+
+#include <QCoroFuture>
 
 #include <memory>
 #include <optional>
@@ -67,6 +70,25 @@ public:
     // read as T) or Cancelled. A record that reports names teaches them.
     template<class T>
     QCoro::Task<T> call(QString method, JSONObject params, double timeout, CancelToken cancel = {});
+
+    // A call made ready ahead of its sending: prepare() starts writing and sealing its request on
+    // the thread pool at once, so a big request (a piece of a file) is sealed while the call before
+    // it is still on its way. It belongs to the pairing in force when it was prepared.
+    class PreparedCall
+    {
+        friend class LinkClient;
+        std::shared_ptr<LinkSession> m_session; // none when not paired
+        std::optional<PairingGuard> m_pairing;
+        QString m_method;
+        JSONObject m_params; // to seal afresh when it waited too long
+        QFuture<std::optional<LinkSession::SealedCall>> m_sealed;
+    };
+    PreparedCall prepare(QString method, JSONObject params);
+    // Sends a prepared call as call() sends one. A request carries its send time: one sealed more
+    // than freshForMs before it is sent is sealed again.
+    template<class T>
+    QCoro::Task<T> send(PreparedCall call, double timeout, CancelToken cancel = {});
+    static constexpr qint64 freshForMs = 1000;
     // Runs an action and returns its one-line outcome; "Done." when the computer had already
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
@@ -102,6 +124,10 @@ private:
     QCoro::Task<std::shared_ptr<LinkSession>> sessionFor(LinkEndpoint endpoint, QByteArray key,
                                                          std::optional<QString> preferred);
     QCoro::Task<std::optional<QByteArray>> storedKey() const;
+    // What a call's result teaches, and the result read as T.
+    template<class T>
+    static QCoro::Task<T> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
+                                 QCoro::Task<JSONValue> sent);
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -138,9 +164,34 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
     // Cancelled by the caller, and with the client.
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
+    auto sent = session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
+    co_return co_await settle<T>(pairing, session, std::move(sent));
+}
+
+template<class T>
+QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken cancel)
+{
+    if (!call.m_session)
+        throw LinkFailure::refused();
+    const CancelToken bound = cancel.child();
+    const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
+    std::optional<LinkSession::SealedCall> sealed = co_await call.m_sealed;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (sealed && sealed->at.msecsTo(now) > freshForMs)
+        sealed = call.m_session->sealer().seal(call.m_method, call.m_params, now);
+    if (!sealed)
+        throw LinkFailure::garbled();
+    auto sent = call.m_session->send(std::move(*sealed), timeout, bound);
+    co_return co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent));
+}
+
+template<class T>
+QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
+                                  QCoro::Task<JSONValue> sent)
+{
     JSONValue result;
     try {
-        result = co_await session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
+        result = co_await std::move(sent);
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);

@@ -77,16 +77,6 @@ QCoro::Task<void> probe(std::shared_ptr<LinkTransport> transport, LinkWireReques
     race->finish(answer);
 }
 
-QByteArray sealedRequest(const LinkRequest &request, const QByteArray &key, const QString &device)
-{
-    try {
-        return LinkCodec::seal(wire::encode(request), key, SealingContext::request(device));
-    } catch (const LinkError &) {
-    } catch (const wire::EncodeError &) {
-    }
-    throw LinkFailure::garbled();
-}
-
 LinkResponse openedReply(const QByteArray &body, const QByteArray &key, const QString &device)
 {
     std::optional<LinkResponse> response;
@@ -139,17 +129,35 @@ QCoro::Task<std::optional<QString>> LinkSession::findHost(double timeout, Cancel
     co_return found;
 }
 
-QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, double timeout, QDateTime now,
-                                         CancelToken cancel)
+std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &method, JSONObject params,
+                                                                 const QDateTime &now) const
 {
-    const auto self = shared_from_this();
     LinkRequest request;
     request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
     request.method = method;
     request.params = JSONValue(std::move(params));
-    const QByteArray sealed = sealedRequest(request, m_key, m_endpoint.device);
+    try {
+        return SealedCall{request.id, now,
+                          LinkCodec::seal(wire::encode(request), key, SealingContext::request(device))};
+    } catch (const LinkError &) {
+    } catch (const wire::EncodeError &) {
+    }
+    return std::nullopt;
+}
 
+QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, double timeout, QDateTime now,
+                                         CancelToken cancel)
+{
+    std::optional<SealedCall> sealed = sealer().seal(method, std::move(params), now);
+    if (!sealed)
+        throw LinkFailure::garbled();
+    co_return co_await send(std::move(*sealed), timeout, std::move(cancel));
+}
+
+QCoro::Task<JSONValue> LinkSession::send(SealedCall call, double timeout, CancelToken cancel)
+{
+    const auto self = shared_from_this();
     std::optional<QString> host = m_workingHost;
     if (!host)
         host = co_await findHost(probeTimeout, cancel);
@@ -157,7 +165,7 @@ QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, doub
         throw LinkFailure::unreachable();
 
     try {
-        co_return co_await deliver(sealed, request.id, *host, timeout, cancel);
+        co_return co_await deliver(call.bytes, call.id, *host, timeout, cancel);
     } catch (const LinkUnreachable &) {
     }
 
@@ -168,7 +176,7 @@ QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, doub
     if (!next)
         throw LinkFailure::unreachable();
     try {
-        co_return co_await deliver(sealed, request.id, *next, timeout, cancel);
+        co_return co_await deliver(call.bytes, call.id, *next, timeout, cancel);
     } catch (const LinkUnreachable &) {
         m_workingHost.reset();
         throw LinkFailure::unreachable();

@@ -40,10 +40,31 @@ public:
     // Never fails, except with Cancelled when `cancel` is cancelled.
     QCoro::Task<std::optional<QString>> findHost(double timeout, CancelToken cancel);
 
+    // A request written and sealed: the bytes every delivery of it carries.
+    struct SealedCall
+    {
+        QString id;
+        QDateTime at; // its time stamp
+        QByteArray bytes;
+    };
+
+    // The session's sealing half: copies of what is fixed for the session's life, so a big
+    // request can be written and sealed on another thread.
+    struct Sealer
+    {
+        QByteArray key;
+        QString device;
+        // Absent when the request cannot be written (a number that is not finite) or sealed.
+        std::optional<SealedCall> seal(const QString &method, JSONObject params, const QDateTime &now) const;
+    };
+    Sealer sealer() const { return {m_key, m_endpoint.device}; }
+
     // Sends one method call and returns its result (null when the reply carries none). Throws
     // LinkFailure, or Cancelled; a host that cannot be reached is retried once with the very same
     // sealed bytes, never reported as such.
     QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now, CancelToken cancel);
+    // The same for a call sealed beforehand (by this session's sealer).
+    QCoro::Task<JSONValue> send(SealedCall call, double timeout, CancelToken cancel);
 
 private:
     // Posts sealed bytes to one host and reads the reply to request `id`. Transport failures

@@ -231,6 +231,38 @@ private slots:
         QCOMPARE(waitSettled(client->call<NoteDTO>("note.null", {}, 5)).kind(), "garbled");
     }
 
+    // A call made ready ahead is sealed at once and sent only when asked, as a call is; one that
+    // waited past its freshness is sealed again, so its time stamp tells when it was sent.
+    void preparedCalls()
+    {
+        const auto client = pairedClient();
+        computer->answer("deck.press", Outcome::success(QJsonObject{{"message", "Pressed."}}));
+        LinkClient::PreparedCall early = client->prepare("deck.press", {{"button", JSONValue(3.0)}});
+        LinkClient::PreparedCall late = client->prepare("deck.press", {{"button", JSONValue(4.0)}});
+        QTest::qWait(100);
+        QVERIFY(computer->calls().isEmpty());
+
+        const auto pressed = waitSettled(client->send<NoteDTO>(std::move(early), 5));
+        QCOMPARE(pressed.value->message, "Pressed.");
+        QCOMPARE(computer->calls("deck.press").size(), 1);
+        QCOMPARE(computer->calls("deck.press")[0].params.value("button").toDouble(), 3.0);
+
+        QTest::qWait(int(LinkClient::freshForMs) + 200);
+        const double sending = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        QCOMPARE(waitSettled(client->send<NoteDTO>(std::move(late), 5)).kind(), "value");
+        const QList<peer::Call> calls = computer->calls("deck.press");
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1].params.value("button").toDouble(), 4.0);
+        QVERIFY2(calls[1].ts >= sending - 0.01, qPrintable(QString::number(sending - calls[1].ts)));
+
+        // Nothing is sent of a request that cannot be written, nor without a pairing.
+        LinkClient::PreparedCall unwritable = client->prepare("deck.press", {{"button", JSONValue(qQNaN())}});
+        QCOMPARE(waitSettled(client->send<NoteDTO>(std::move(unwritable), 5)).kind(), "garbled");
+        QCOMPARE(computer->calls("deck.press").size(), 2);
+        const auto unpaired = restoredClient(std::make_shared<MemorySecretStore>());
+        QCOMPARE(waitSettled(unpaired->send<NoteDTO>(unpaired->prepare("deck.press", {}), 5)).kind(), "refused");
+    }
+
     void aComputerOutOfReach()
     {
         const auto client = pairedClient();
