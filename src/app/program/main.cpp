@@ -3,6 +3,7 @@
 #include "DesktopBackends.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
+#include "platform/LargeBuffers.h"
 #include "platform/SecretServiceStore.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::keepLargeBuffers();
     QGuiApplication app(argc, argv);
     // The defaults file is named after these: set before anything reads a setting.
     QGuiApplication::setOrganizationName(QStringLiteral("Kestrel"));
