@@ -26,6 +26,7 @@
 #include "client/LinkClient.h"
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
+#include "platform/LargeBuffers.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossSender.h"
 #include "toss/TossUpload.h"
@@ -64,6 +65,8 @@ QTemporaryDir &home()
 void ensureApplication()
 {
     static bool made = [] {
+        // The process as the program's main() sets it up.
+        platform::keepLargeBuffers();
         const QByteArray path = home().path().toUtf8();
         qputenv("HOME", path);
         qputenv("XDG_CONFIG_HOME", path + "/config");
@@ -113,11 +116,6 @@ QCoro::Task<bool> succeeds(QCoro::Task<void> task)
     } catch (...) {
         co_return false;
     }
-}
-
-QCoro::Task<JSONValue> callLinkClient(QString method, JSONObject params, double timeout)
-{
-    return LinkClient::shared().call<JSONValue>(std::move(method), std::move(params), timeout);
 }
 
 // The longest gap between turns of the event loop while it is measured, to the millisecond
@@ -218,7 +216,7 @@ bool upload(const QString &path, qint64 size, qint64 &stall)
 {
     const StallWatch watch;
     const toss::UploadFile file{path, QStringLiteral("bench.bin"), QStringLiteral("file"), size};
-    const bool sent = QCoro::waitFor(succeeds(toss::sendFile(callLinkClient, file, {}, [](qint64) {})));
+    const bool sent = QCoro::waitFor(succeeds(toss::sendFile(toss::linkClientCaller(), file, {}, [](qint64) {})));
     stall = std::max(stall, watch.longest());
     return sent;
 }

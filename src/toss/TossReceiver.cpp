@@ -30,11 +30,6 @@ constexpr qsizetype longestExtension = 16;
 // A download that brings far more than its offered size is not the file offered.
 constexpr qint64 slack = 16 * 1024 * 1024;
 
-QCoro::Task<JSONValue> callLinkClient(QString method, JSONObject params, double timeout)
-{
-    return LinkClient::shared().call<JSONValue>(std::move(method), std::move(params), timeout);
-}
-
 void openWithSystem(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
@@ -119,7 +114,8 @@ bool isHttpLink(const QUrl &url)
 
 } // namespace
 
-TossReceiver::TossReceiver(QObject *parent) : QObject(parent), m_caller(callLinkClient), m_opener(openWithSystem)
+TossReceiver::TossReceiver(QObject *parent)
+    : QObject(parent), m_caller(toss::linkClientCaller()), m_opener(openWithSystem)
 {
     reload();
 }
@@ -265,7 +261,7 @@ QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination
 QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, QString part)
 {
     const QPointer<TossReceiver> self(this);
-    const toss::Caller call = m_caller;
+    const toss::Caller caller = m_caller;
     const auto writer = std::make_shared<PieceWriter>(part);
     if (!writer->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw LinkError(writer->file.errorString());
@@ -277,16 +273,21 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
     bool pending = false;
     bool writingLast = false; // the piece being written said it was the last
     bool writingEnd = false; // nothing follows the piece being written
+    // Each fetch is made ready while the one before is under way; the last one made is never sent.
+    const auto fetchOf = [&caller, &offer](qint64 index) {
+        JSONObject params;
+        params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
+        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+        return caller(QStringLiteral("toss.fetch"), std::move(params));
+    };
+    toss::Send next = fetchOf(0);
     for (qint64 index = 0;; ++index) {
         std::optional<JSONValue> result;
         std::exception_ptr failure;
         if (!writingEnd) {
-            JSONObject params;
-            params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
-            params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-            const QString fetch = QStringLiteral("toss.fetch");
+            const toss::Send fetch = std::exchange(next, fetchOf(index + 1));
             try {
-                result = co_await call(fetch, params, fetchTimeout);
+                result = co_await fetch(fetchTimeout);
             } catch (...) {
                 failure = std::current_exception();
             }

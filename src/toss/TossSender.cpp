@@ -26,11 +26,6 @@ namespace {
 
 using platform::Haptics;
 
-QCoro::Task<JSONValue> callLinkClient(QString method, JSONObject params, double timeout)
-{
-    return LinkClient::shared().call<JSONValue>(std::move(method), std::move(params), timeout);
-}
-
 bool isMovie(const QString &type)
 {
     return type.startsWith(QLatin1String("video/"));
@@ -92,7 +87,7 @@ QString failureText(const std::exception &error)
 } // namespace
 
 TossSender::TossSender(QObject *parent)
-    : QObject(parent), m_caller(callLinkClient), m_clock(&QDateTime::currentDateTime)
+    : QObject(parent), m_caller(toss::linkClientCaller()), m_clock(&QDateTime::currentDateTime)
 {
     // Picks live in memory only: whatever is staged now belongs to no pick.
     QDir(temp()).removeRecursively();

@@ -1,5 +1,6 @@
 #include "TossUpload.h"
 
+#include "client/LinkClient.h"
 #include "link/LinkFailure.h"
 #include "wire/PairingRecords.h"
 #include "wire/TossRecords.h"
@@ -22,16 +23,43 @@ QString Sha256::hex()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
 }
 
-QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout)
+Caller linkClientCaller()
+{
+    return [](QString method, JSONObject params) -> Send {
+        const auto prepared = std::make_shared<LinkClient::PreparedCall>(
+            LinkClient::shared().prepare(std::move(method), std::move(params)));
+        return
+            [prepared](double timeout) { return LinkClient::shared().send<JSONValue>(std::move(*prepared), timeout); };
+    };
+}
+
+QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout)
+{
+    const Send send = caller(std::move(method), std::move(params));
+    co_return co_await send(timeout);
+}
+
+namespace {
+
+// Sends a call whose one-line outcome is not read; the computer's duplicate answer counts as done.
+QCoro::Task<void> runReady(Send send, double timeout)
 {
     try {
-        const JSONValue result = co_await call(method, params, timeout);
+        const JSONValue result = co_await send(timeout);
         if (!wire::tryDecode<NoteDTO>(result))
             throw LinkFailure::garbled();
     } catch (const LinkFailure &failure) {
         if (failure.kind() != LinkFailure::Case::AlreadyDone)
             throw;
     }
+}
+
+} // namespace
+
+QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout)
+{
+    const Send send = call(std::move(method), std::move(params));
+    co_await runReady(send, timeout);
 }
 
 namespace {
@@ -43,64 +71,83 @@ JSONObject withId(const QString &id)
     return params;
 }
 
-// The staged file, read, hashed and encoded one piece at a time on the thread pool. Only one
-// piece's work runs at a time, and the main thread touches the hash only once none runs: each
-// piece starts after the previous one's future has finished.
+// The staged file, read and encoded one piece at a time on the thread pool while the piece before
+// is hashed beside it. Reading and hashing each run one piece at a time, and the main thread starts
+// the next of either only once the last one's future has finished, so neither needs a lock.
 struct PieceReader
 {
     struct Piece
     {
-        QString base64; // empty at the end of the file
-        qint64 size = 0;
+        QByteArray bytes; // empty at the end of the file
+        QString base64;
         std::optional<QString> error;
     };
 
     QFile file;
     Sha256 hash;
+    QFuture<void> hashing; // of the last piece read
 
     explicit PieceReader(const QString &path) : file(path) {}
 
     Piece next(qint64 chunk)
     {
-        const QByteArray bytes = file.read(chunk);
+        QByteArray bytes = file.read(chunk);
         if (file.error() != QFileDevice::NoError)
-            return {{}, 0, file.errorString()};
-        hash.add(bytes);
-        return {QString::fromLatin1(bytes.toBase64()), bytes.size(), std::nullopt};
+            return {{}, {}, file.errorString()};
+        QString base64 = QString::fromLatin1(bytes.toBase64());
+        return {std::move(bytes), std::move(base64), std::nullopt};
     }
 };
 
-QFuture<PieceReader::Piece> readAhead(const std::shared_ptr<PieceReader> &reader, qint64 chunk)
+// A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
+struct ReadyPiece
 {
-    return QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+    qint64 size = 0;
+    std::optional<QString> error;
+    Send send;
+};
+
+QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
+                                   qint64 chunk)
+{
+    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+    PieceReader::Piece piece = co_await reading;
+    const qint64 size = piece.bytes.size();
+    if (piece.error || size == 0)
+        co_return ReadyPiece{size, piece.error, {}};
+    JSONObject params = withId(id);
+    params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+    params.insert_or_assign(QStringLiteral("data"), JSONValue(std::move(piece.base64)));
+    Send send = call(QStringLiteral("toss.chunk"), std::move(params));
+    // Hashed in turn; waiting here for the piece before keeps the bytes waiting on the hash to two
+    // pieces at most.
+    co_await reader->hashing;
+    reader->hashing = QtConcurrent::run([reader, bytes = std::move(piece.bytes)] { reader->hash.add(bytes); });
+    co_return ReadyPiece{size, std::nullopt, std::move(send)};
 }
 
-// Sends the pieces of an open file and its digest. The next piece is read while this one is on
-// its way, so at most two are in memory: the one sent and the one read.
+// Sends the pieces of an open file and its digest. The next piece is read and its call made ready
+// while this one is on its way, so at most two are in memory: the one sent and the next.
 QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceReader> reader, qint64 chunk,
                                Timeouts timeouts, Progress progress)
 {
     qint64 index = 0;
     qint64 sent = 0;
-    PieceReader::Piece piece = co_await readAhead(reader, chunk);
+    ReadyPiece piece = co_await readyPiece(call, id, index, reader, chunk);
     for (;;) {
         if (piece.error)
             throw LinkError(*piece.error);
         if (piece.size == 0)
             break;
-        QFuture<PieceReader::Piece> ahead = readAhead(reader, chunk);
-        JSONObject params = withId(id);
-        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-        params.insert_or_assign(QStringLiteral("data"), JSONValue(std::exchange(piece.base64, {})));
-        const QString method = QStringLiteral("toss.chunk");
+        QCoro::Task<ReadyPiece> ahead = readyPiece(call, id, index + 1, reader, chunk);
         std::exception_ptr failure;
         try {
-            co_await run(call, method, params, timeouts.chunk);
+            co_await runReady(piece.send, timeouts.chunk);
         } catch (...) {
             failure = std::current_exception();
         }
         // The piece read meanwhile is done with the file before the file closes.
-        PieceReader::Piece next = co_await ahead;
+        ReadyPiece next = co_await std::move(ahead);
         if (failure)
             std::rethrow_exception(failure);
         sent += piece.size;
@@ -108,6 +155,7 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
         progress(sent);
         piece = std::move(next);
     }
+    co_await reader->hashing;
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("sha256"), JSONValue(reader->hash.hex()));
     const QString method = QStringLiteral("toss.end");
@@ -155,7 +203,7 @@ QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Prog
     announce.insert_or_assign(QStringLiteral("kind"), JSONValue(file.kind));
     announce.insert_or_assign(QStringLiteral("size"), JSONValue(double(file.size)));
     const QString begin = QStringLiteral("toss.begin");
-    const JSONValue reply = co_await call(begin, announce, timeouts.begin);
+    const JSONValue reply = co_await toss::call(call, begin, announce, timeouts.begin);
     const auto start = wire::tryDecode<TossStartDTO>(reply);
     if (!start)
         throw LinkFailure::garbled();

@@ -15,9 +15,19 @@
 // every call; reading, hashing and encoding the pieces run on the thread pool.
 namespace toss {
 
-// Calls a method with its parameters and time-out in seconds and returns its result; throws what
-// the connection throws (LinkFailure, Cancelled).
-using Caller = std::function<QCoro::Task<JSONValue>(QString method, JSONObject params, double timeout)>;
+// Sends a call a Caller made ready, with its time-out in seconds, and returns its result; throws
+// what the connection throws (LinkFailure, Cancelled). Called once.
+using Send = std::function<QCoro::Task<JSONValue>(double timeout)>;
+// Makes a call of a method with its parameters ready to send. The connection may write and seal
+// the request from then on, off the main thread: the upload makes each piece's call ready while
+// the piece before it is on its way.
+using Caller = std::function<Send(QString method, JSONObject params)>;
+
+// The program's connection, LinkClient.
+Caller linkClientCaller();
+
+// Makes a call ready and sends it.
+QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout);
 
 // The time-out of each method, in seconds.
 struct Timeouts

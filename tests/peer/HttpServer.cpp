@@ -91,8 +91,11 @@ void HttpResponder::raw(const QByteArray &bytes) const
 
 void HttpResponder::write(const QByteArray &bytes) const
 {
-    if (QTcpSocket *socket = m_socket)
+    // Out now, not on the event loop's next turn.
+    if (QTcpSocket *socket = m_socket) {
         socket->write(bytes);
+        socket->flush();
+    }
 }
 
 void HttpResponder::drop() const

@@ -6,9 +6,17 @@
 #include <openssl/evp.h>
 #include <sodium.h>
 
+#include <cstring>
+#include <limits>
+#include <memory>
+
 namespace peer {
 
 namespace {
+
+constexpr int keyBytes = 32;
+constexpr int nonceBytes = 12;
+constexpr int tagBytes = 16;
 
 const unsigned char *bytesOf(const QByteArray &data)
 {
@@ -35,36 +43,57 @@ QByteArray base64(const QByteArray &data, CodeStyle style)
     return data.toBase64();
 }
 
+// ChaCha20-Poly1305 as RFC 8439 has it, on OpenSSL (several times libsodium's speed on wide vector
+// units: the computer opens every uploaded byte before it answers). `out` receives the ciphertext
+// and `tag` is written on sealing, checked on opening.
+bool chacha(bool sealing, const QByteArray &key, const unsigned char *nonce, const QByteArray &context, const char *in,
+            qsizetype length, char *out, unsigned char *tag)
+{
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipher(EVP_CIPHER_CTX_new(),
+                                                                                 EVP_CIPHER_CTX_free);
+    int written = 0;
+    const auto *input = reinterpret_cast<const unsigned char *>(in);
+    auto *output = reinterpret_cast<unsigned char *>(out);
+    if (!cipher
+        || EVP_CipherInit_ex(cipher.get(), EVP_chacha20_poly1305(), nullptr, bytesOf(key), nonce, sealing ? 1 : 0) != 1
+        || EVP_CipherUpdate(cipher.get(), nullptr, &written, bytesOf(context), int(context.size())) != 1)
+        return false;
+    // OpenSSL counts in int; a request's body is at most 64 MiB.
+    if (length > std::numeric_limits<int>::max()
+        || EVP_CipherUpdate(cipher.get(), output, &written, input, int(length)) != 1)
+        return false;
+    if (!sealing && EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_AEAD_SET_TAG, tagBytes, tag) != 1)
+        return false;
+    if (EVP_CipherFinal_ex(cipher.get(), output + length, &written) != 1)
+        return false;
+    return !sealing || EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_AEAD_GET_TAG, tagBytes, tag) == 1;
+}
+
 } // namespace
 
 QByteArray seal(const QByteArray &plaintext, const QByteArray &key, const QByteArray &context)
 {
     ready();
-    if (key.size() != crypto_aead_chacha20poly1305_ietf_KEYBYTES)
+    if (key.size() != keyBytes)
         qFatal("a sealing key must have 32 bytes");
-    constexpr int nonceBytes = crypto_aead_chacha20poly1305_ietf_NPUBBYTES;
-    QByteArray box(nonceBytes + plaintext.size() + crypto_aead_chacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(box.data());
-    randombytes_buf(out, nonceBytes);
-    unsigned long long length = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceBytes, &length, bytesOf(plaintext), size_t(plaintext.size()),
-                                              bytesOf(context), size_t(context.size()), nullptr, out, bytesOf(key));
+    QByteArray box(nonceBytes + plaintext.size() + tagBytes, Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(box.data());
+    randombytes_buf(nonce, nonceBytes);
+    if (!chacha(true, key, nonce, context, plaintext.constData(), plaintext.size(), box.data() + nonceBytes,
+                nonce + nonceBytes + plaintext.size()))
+        qFatal("ChaCha20-Poly1305 could not seal");
     return box;
 }
 
 std::optional<QByteArray> open(const QByteArray &box, const QByteArray &key, const QByteArray &context)
 {
-    ready();
-    constexpr int nonceBytes = crypto_aead_chacha20poly1305_ietf_NPUBBYTES;
-    constexpr int tagBytes = crypto_aead_chacha20poly1305_ietf_ABYTES;
-    if (key.size() != crypto_aead_chacha20poly1305_ietf_KEYBYTES || box.size() < nonceBytes + tagBytes)
+    if (key.size() != keyBytes || box.size() < nonceBytes + tagBytes)
         return std::nullopt;
-    QByteArray plaintext(box.size() - nonceBytes - tagBytes, Qt::Uninitialized);
-    unsigned long long length = 0;
-    if (crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plaintext.data()), &length, nullptr,
-                                                  bytesOf(box) + nonceBytes, size_t(box.size() - nonceBytes),
-                                                  bytesOf(context), size_t(context.size()), bytesOf(box), bytesOf(key))
-        != 0)
+    const qsizetype length = box.size() - nonceBytes - tagBytes;
+    QByteArray plaintext(length, Qt::Uninitialized);
+    unsigned char tag[tagBytes];
+    memcpy(tag, box.constData() + nonceBytes + length, tagBytes);
+    if (!chacha(false, key, bytesOf(box), context, box.constData() + nonceBytes, length, plaintext.data(), tag))
         return std::nullopt;
     return plaintext;
 }

@@ -10,8 +10,8 @@
 
 using EVP_MD_CTX = struct evp_md_ctx_st;
 
-// The test computer's own sealing and pairing codes, written straight on libsodium and Qt so
-// that they share nothing with the phone's side but the context constants.
+// The test computer's own sealing and pairing codes, written straight on OpenSSL, libsodium and Qt
+// so that they share nothing with the phone's side but the context constants.
 namespace peer {
 
 // nonce (12) | ChaCha20-Poly1305 ciphertext | tag (16), `context` as associated data.

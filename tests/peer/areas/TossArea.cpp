@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -288,7 +289,8 @@ void TossArea::install(TestComputer &computer)
                              {},
                              0,
                              0,
-                             std::make_shared<Sha256>()});
+                             std::make_shared<Sha256>(),
+                             {}});
         return Outcome::success(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("chunk"), double(chunk)}});
     });
     computer.handle(QStringLiteral("toss.chunk"), [this](const Call &call) {
@@ -305,7 +307,9 @@ void TossArea::install(TestComputer &computer)
             return Outcome::refusal(QStringLiteral("That piece isn't base64."));
         if (keepBytes)
             transfer->bytes += *bytes;
-        transfer->hash->add(*bytes);
+        // Hashed on the thread pool while the answer goes back, each piece after the one before.
+        transfer->hashing.waitForFinished();
+        transfer->hashing = QtConcurrent::run([hash = transfer->hash, taken = *bytes] { hash->add(taken); });
         transfer->length += bytes->size();
         ++transfer->pieces;
         return note("Piece taken.");
@@ -314,6 +318,7 @@ void TossArea::install(TestComputer &computer)
         const auto transfer = open.find(text(call, "id"));
         if (transfer == open.end())
             return Outcome::refusal(QStringLiteral("No such transfer."));
+        transfer->hashing.waitForFinished();
         const QString digest = QString::fromLatin1(transfer->hash->result().toHex());
         if (text(call, "sha256") != digest)
             return Outcome::refusal(QStringLiteral("The file didn't arrive whole."));

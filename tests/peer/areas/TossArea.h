@@ -4,6 +4,7 @@
 #include "PeerCrypto.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -37,6 +38,7 @@ public:
         qint64 pieces = 0;
         qint64 length = 0; // bytes taken
         std::shared_ptr<Sha256> hash; // of the bytes taken
+        QFuture<void> hashing; // of the last piece taken
     };
 
     qint64 chunk = 4; // the piece size "toss.begin" asks for (any value, to test the phone)
