@@ -3,9 +3,7 @@
 #include "control/PadSender.h"
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
-
-#include <QElapsedTimer>
-#include <QJSEngine>
+#include "platform/SteadyClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,24 +50,7 @@ MotionPad::~MotionPad()
         m_input.key(name, false);
 }
 
-MotionPad::MotionPad()
-    : MotionPad(platform::MotionSource::shared(), PadSender::shared(), [] {
-        static const QElapsedTimer clock = [] {
-            QElapsedTimer started;
-            started.start();
-            return started;
-        }();
-        return double(clock.nsecsElapsed()) / 1e9;
-    })
-{
-}
-
-MotionPad *MotionPad::create(QQmlEngine *, QJSEngine *)
-{
-    MotionPad *pad = &shared();
-    QJSEngine::setObjectOwnership(pad, QJSEngine::CppOwnership);
-    return pad;
-}
+MotionPad::MotionPad() : MotionPad(platform::MotionSource::shared(), PadSender::shared(), platform::steadySeconds) {}
 
 QString MotionPad::styleName(Style style)
 {

@@ -3,25 +3,12 @@
 #include "control/PadSender.h"
 #include "platform/Haptics.h"
 
-#include <QElapsedTimer>
+#include "platform/SteadyClock.h"
 
 #include <cmath>
 
-namespace {
-
-double steadySeconds()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-} // namespace
-
-MotionPadViewModel::MotionPadViewModel(QObject *parent) : MotionPadViewModel(MotionPad::shared(), steadySeconds, parent)
+MotionPadViewModel::MotionPadViewModel(QObject *parent)
+    : MotionPadViewModel(MotionPad::shared(), platform::steadySeconds, parent)
 {
 }
 

@@ -1,23 +1,15 @@
 #include "TossMotion.h"
 
-#include <QElapsedTimer>
-
-double TossMotion::steadySeconds()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
-}
+#include "platform/SteadyClock.h"
 
 TossMotion::TossMotion(platform::MotionSource &source, Clock clock, QObject *parent)
     : QObject(parent), m_source(source), m_clock(std::move(clock))
 {
 }
 
-TossMotion::TossMotion(QObject *parent) : TossMotion(platform::MotionSource::shared(), steadySeconds, parent) {}
+TossMotion::TossMotion(QObject *parent) : TossMotion(platform::MotionSource::shared(), platform::steadySeconds, parent)
+{
+}
 
 TossMotion::~TossMotion()
 {

@@ -22,7 +22,6 @@ public:
 
     // Seconds on a steady clock.
     using Clock = std::function<double()>;
-    static double steadySeconds();
 
     // `source` must outlive the detector.
     TossMotion(platform::MotionSource &source, Clock clock, QObject *parent = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/Haptics.h"
 #include "platform/PickedItem.h"
 #include "platform/ShareSheet.h"
+#include "platform/SteadyClock.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossSender.h"
 #include "toss/TossText.h"
@@ -23,7 +24,7 @@
 using platform::Haptics;
 
 TossScreenModel::TossScreenModel(QObject *parent)
-    : TossScreenModel(platform::MotionSource::shared(), TossMotion::steadySeconds, sleepFor, parent)
+    : TossScreenModel(platform::MotionSource::shared(), platform::steadySeconds, sleepFor, parent)
 {
 }
 
