@@ -2,8 +2,6 @@
 
 #include "platform/Defaults.h"
 
-#include <QJSEngine>
-
 #include <set>
 
 namespace {
@@ -39,13 +37,6 @@ HubLayout::HubLayout()
     }
     const QList<HubPage> hidden = named(defaults->value(hiddenKey, QString()).toString());
     m_hidden = QSet<HubPage>(hidden.begin(), hidden.end());
-}
-
-HubLayout *HubLayout::create(QQmlEngine *, QJSEngine *)
-{
-    HubLayout *layout = &shared();
-    QJSEngine::setObjectOwnership(layout, QJSEngine::CppOwnership);
-    return layout;
 }
 
 QList<HubPage> HubLayout::visible() const

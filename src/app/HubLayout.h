@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HubPage.h"
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 
 #include <QList>
@@ -8,9 +9,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
-class QJSEngine;
 
 inline size_t qHash(HubPage page, size_t seed = 0)
 {
@@ -24,8 +22,6 @@ inline size_t qHash(HubPage page, size_t seed = 0)
 class HubLayout : public QObject, public platform::Shared<HubLayout, HubLayout>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // Raw values, for views.
     Q_PROPERTY(QStringList order READ orderNames NOTIFY changed)
     Q_PROPERTY(QStringList visible READ visibleNames NOTIFY changed)
@@ -33,8 +29,6 @@ class HubLayout : public QObject, public platform::Shared<HubLayout, HubLayout>
 public:
     static inline const QString orderKey = QStringLiteral("hub.order");
     static inline const QString hiddenKey = QStringLiteral("hub.hidden");
-
-    static HubLayout *create(QQmlEngine *, QJSEngine *);
 
     const QList<HubPage> &order() const { return m_order; }
     const QSet<HubPage> &hidden() const { return m_hidden; }
@@ -63,4 +57,13 @@ private:
 
     QList<HubPage> m_order;
     QSet<HubPage> m_hidden;
+};
+
+// QML's HubLayout is the shared one.
+struct HubLayoutForeign : platform::QmlShared<HubLayout>
+{
+    Q_GADGET
+    QML_FOREIGN(HubLayout)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(HubLayout)
 };

@@ -5,7 +5,6 @@
 #include "platform/Defaults.h"
 #include "wire/AssistantRecords.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 namespace {
@@ -46,13 +45,6 @@ QCoro::Task<std::optional<QByteArray>> computerAudio(QString text)
 }
 
 } // namespace
-
-Speaker *Speaker::create(QQmlEngine *, QJSEngine *)
-{
-    Speaker *speaker = &shared();
-    QJSEngine::setObjectOwnership(speaker, QJSEngine::CppOwnership);
-    return speaker;
-}
 
 Speaker::Speaker(SpeechOutputs outputs, QObject *parent)
     : QObject(parent)

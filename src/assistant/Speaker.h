@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 #include "platform/SpeechOutput.h"
 
@@ -10,9 +11,6 @@
 
 #include <memory>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The program's one speech output: reads a text aloud in the computer's voice (audio the computer
 // renders through "voice.speak") or in the phone's own, and holds the user's choice that replies
 // are read aloud. Each new speech replaces the one before; every stop() makes an answer still
@@ -21,8 +19,6 @@ class QJSEngine;
 class Speaker : public QObject, public platform::Shared<Speaker>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isSpeaking READ isSpeaking NOTIFY isSpeakingChanged)
     Q_PROPERTY(bool speakReplies READ speakReplies WRITE setSpeakReplies NOTIFY speakRepliesChanged)
 
@@ -31,8 +27,6 @@ public:
     // The phone's voice speaks British English where it has a voice for it.
     static inline const QString phoneLanguage = QStringLiteral("en-GB");
     static constexpr double computerVoiceTimeout = 75;
-
-    static Speaker *create(QQmlEngine *, QJSEngine *);
 
     // Starts from the stored "speakReplies".
     explicit Speaker(SpeechOutputs outputs, QObject *parent = nullptr);
@@ -76,4 +70,13 @@ private:
     bool m_isSpeaking = false;
     bool m_speakReplies;
     qint64 m_generation = 0;
+};
+
+// QML's Speaker is the shared one.
+struct SpeakerForeign : platform::QmlShared<Speaker>
+{
+    Q_GADGET
+    QML_FOREIGN(Speaker)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(Speaker)
 };

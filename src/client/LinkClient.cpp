@@ -3,7 +3,6 @@
 #include "link/AwayRelay.h"
 #include "platform/Defaults.h"
 
-#include <QJSEngine>
 #include <QSysInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -36,13 +35,6 @@ QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session, CancelToke
 }
 
 } // namespace
-
-LinkClient *LinkClient::create(QQmlEngine *, QJSEngine *)
-{
-    LinkClient *client = &shared();
-    QJSEngine::setObjectOwnership(client, QJSEngine::CppOwnership);
-    return client;
-}
 
 LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent)
     : QObject(parent)

@@ -11,6 +11,7 @@
 #include "link/RelayingTransport.h"
 #include "link/SharedPairing.h"
 #include "link/Words.h"
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 #include "wire/Names.h"
 #include "wire/PairingRecords.h"
@@ -33,8 +34,6 @@
 class LinkClient : public QObject, public platform::Shared<LinkClient>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool restoring READ isRestoring NOTIFY restoringChanged)
     Q_PROPERTY(bool paired READ isPaired NOTIFY endpointChanged)
     // The paired computer's fields by name (macName, hosts, port, device); undefined when unpaired.
@@ -46,9 +45,6 @@ class LinkClient : public QObject, public platform::Shared<LinkClient>
 public:
     enum class Reach { Unknown, Connected, Unreachable, Refused };
     Q_ENUM(Reach)
-
-    // For QML: the shared client.
-    static LinkClient *create(QQmlEngine *, QJSEngine *);
 
     explicit LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
     // Cancels every call still under way (the program's client lives as long as the program).
@@ -210,3 +206,12 @@ QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSess
     }
     co_return std::move(*record);
 }
+
+// QML's LinkClient is the shared one.
+struct LinkClientForeign : platform::QmlShared<LinkClient>
+{
+    Q_GADGET
+    QML_FOREIGN(LinkClient)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(LinkClient)
+};

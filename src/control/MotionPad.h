@@ -2,6 +2,7 @@
 
 #include "control/PadInput.h"
 #include "platform/MotionSource.h"
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 
 #include <QList>
@@ -13,9 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The phone waved at the computer as a pointer. In the air-mouse style turning and tilting moves
 // the pointer and a push or pull scrolls; in the game style turning and tilting looks around, a
 // push or pull walks (W / S held) and leaning strafes (A / D held). Every movement, click and key
@@ -24,8 +22,6 @@ class QJSEngine;
 class MotionPad : public QObject, public platform::Shared<MotionPad, MotionPad>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
     Q_PROPERTY(Walking walking READ walking NOTIFY walkingChanged)
     // "a", "d", or empty while not leaning.
@@ -75,7 +71,6 @@ public:
     // A tap whose key is still down lets go at once.
     ~MotionPad() override;
 
-    static MotionPad *create(QQmlEngine *, QJSEngine *);
     static QString styleName(Style style);
     static QString pushName(Push push);
 
@@ -162,8 +157,16 @@ private:
     double m_smoothX = 0;
     double m_smoothY = 0;
 
-    // The program's own: the shared device motion and sender, on a steady clock. Private, so QML
-    // asks create() for the shared one instead of making its own.
+    // The program's own: the shared device motion and sender, on a steady clock.
     friend class platform::Shared<MotionPad, MotionPad>;
     MotionPad();
+};
+
+// QML's MotionPad is the shared one.
+struct MotionPadForeign : platform::QmlShared<MotionPad>
+{
+    Q_GADGET
+    QML_FOREIGN(MotionPad)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(MotionPad)
 };

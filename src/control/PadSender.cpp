@@ -5,7 +5,6 @@
 #include "platform/Defaults.h"
 #include "wire/PairingRecords.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 #include <algorithm>
@@ -37,13 +36,6 @@ PadSender::PadSender(QObject *parent) : QObject(parent)
     const double speed = platform::storedDouble(*defaults, speedKey).value_or(0);
     m_speed = speed == 0 ? defaultSpeed : speed;
     m_naturalScrolling = platform::storedBool(*defaults, naturalKey).value_or(true);
-}
-
-PadSender *PadSender::create(QQmlEngine *, QJSEngine *)
-{
-    PadSender *sender = &shared();
-    QJSEngine::setObjectOwnership(sender, QJSEngine::CppOwnership);
-    return sender;
 }
 
 void PadSender::setSpeed(double speed)

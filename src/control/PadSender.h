@@ -2,6 +2,7 @@
 
 #include "control/PadInput.h"
 #include "link/JSONValue.h"
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 
 #include <QCoroTask>
@@ -12,9 +13,6 @@
 #include <deque>
 #include <optional>
 #include <variant>
-
-class QQmlEngine;
-class QJSEngine;
 
 // The one funnel of trackpad and motion-pointer input to the computer. At most one pad request
 // is out at a time; pointer and scroll motion that arrives meanwhile is summed into one pending
@@ -27,8 +25,6 @@ class QJSEngine;
 class PadSender : public QObject, public PadInput, public platform::Shared<PadSender, PadSender>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // The last failure's text; empty when there is none.
     Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
@@ -41,11 +37,8 @@ public:
     static constexpr double padTimeout = 4;
     static constexpr double screenTimeout = 20;
 
-    // Reads the two settings; they are never read again. (Not made without a parent argument,
-    // so QML asks create() for the shared one instead of making its own.)
+    // Reads the two settings; they are never read again.
     explicit PadSender(QObject *parent);
-
-    static PadSender *create(QQmlEngine *, QJSEngine *);
 
     const std::optional<QString> &problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
@@ -136,4 +129,13 @@ private:
 
     friend class platform::Shared<PadSender, PadSender>;
     PadSender() : PadSender(nullptr) {}
+};
+
+// QML's PadSender is the shared one.
+struct PadSenderForeign : platform::QmlShared<PadSender>
+{
+    Q_GADGET
+    QML_FOREIGN(PadSender)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(PadSender)
 };

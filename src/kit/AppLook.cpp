@@ -2,21 +2,12 @@
 
 #include "platform/Defaults.h"
 
-#include <QJSEngine>
-
 AppLook::AppLook()
 {
     const auto defaults = platform::standardDefaults();
     m_background = defaults->value(backgroundKey, QStringLiteral("system")).toString();
     m_accent = defaults->value(accentKey, QStringLiteral("indigo")).toString();
     m_name = defaults->value(nameKey, QString()).toString();
-}
-
-AppLook *AppLook::create(QQmlEngine *, QJSEngine *)
-{
-    AppLook *look = &shared();
-    QJSEngine::setObjectOwnership(look, QJSEngine::CppOwnership);
-    return look;
 }
 
 void AppLook::setBackground(const QString &value)

@@ -1,21 +1,17 @@
 #pragma once
 
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // The chosen look, one instance for the whole run. Every assignment is stored at once under its
 // key in the standard defaults and then raises `version`, so whatever observes the look redraws.
 class AppLook : public QObject, public platform::Shared<AppLook, AppLook>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString background READ background WRITE setBackground NOTIFY backgroundChanged)
     Q_PROPERTY(QString accent READ accent WRITE setAccent NOTIFY accentChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -25,9 +21,6 @@ public:
     static inline const QString backgroundKey = QStringLiteral("look.background");
     static inline const QString accentKey = QStringLiteral("look.accent");
     static inline const QString nameKey = QStringLiteral("look.name");
-
-    // For QML: the shared look (the program's own is made on first use from what is stored).
-    static AppLook *create(QQmlEngine *, QJSEngine *);
 
     QString background() const { return m_background; }
     QString accent() const { return m_accent; }
@@ -54,4 +47,13 @@ private:
     QString m_accent;
     QString m_name;
     int m_version = 0;
+};
+
+// QML's AppLook is the shared one.
+struct AppLookForeign : platform::QmlShared<AppLook>
+{
+    Q_GADGET
+    QML_FOREIGN(AppLook)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(AppLook)
 };

@@ -2,18 +2,9 @@
 
 #include "platform/Defaults.h"
 
-#include <QJSEngine>
-
 HealthSync::HealthSync(QObject *parent)
     : QObject(parent), m_isOn(platform::standardDefaults()->value(onKey, false).toBool())
 {
-}
-
-HealthSync *HealthSync::create(QQmlEngine *, QJSEngine *)
-{
-    HealthSync *health = &shared();
-    QJSEngine::setObjectOwnership(health, QJSEngine::CppOwnership);
-    return health;
 }
 
 QCoro::Task<void> HealthSync::turnOn()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/QmlShared.h"
 #include "platform/Shared.h"
 
 #include <QCoroTask>
@@ -7,17 +8,12 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // Sends the phone's steps and sleep to the computer. A desktop has no health store, so health
 // data is never available here: switching on reports that, and there is never anything to sync.
 // Main thread only. The program's own is made on first use; tests put another in place.
 class HealthSync : public QObject, public platform::Shared<HealthSync, HealthSync>
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isOn READ isOn NOTIFY isOnChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     // The last failure's text; empty when there is none.
@@ -29,8 +25,6 @@ public:
 
     // Starts from the stored switch.
     explicit HealthSync(QObject *parent = nullptr);
-
-    static HealthSync *create(QQmlEngine *, QJSEngine *);
 
     bool isOn() const { return m_isOn; }
     bool isSyncing() const { return m_isSyncing; }
@@ -55,4 +49,13 @@ private:
     bool m_isOn = false;
     bool m_isSyncing = false;
     QString m_problem;
+};
+
+// QML's HealthSync is the shared one.
+struct HealthSyncForeign : platform::QmlShared<HealthSync>
+{
+    Q_GADGET
+    QML_FOREIGN(HealthSync)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(HealthSync)
 };
