@@ -35,8 +35,10 @@ endfunction()
 # kx_test(NAME SOURCES ... LIBS ...): a Qt Test executable run by ctest with a home of its own,
 # so nothing a test writes reaches the user's folders or another test. LAUNCHER: a command that
 # runs the test executable, given as its last argument (a service the test needs, for example).
+# REALTIME: the test waits on real time (timers, animations, a sound server), so a loaded machine
+# can fail it; it carries the label "realtime", and only such tests are run again when they fail.
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "REALTIME" "" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test kx_testsupport ${ARG_LIBS})
   kx_warnings(${name})
@@ -45,6 +47,9 @@ function(kx_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${KX_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}")
+  if(ARG_REALTIME)
+    set_tests_properties(${name} PROPERTIES LABELS realtime)
+  endif()
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/cache ${home}/run ${home}/tmp)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()

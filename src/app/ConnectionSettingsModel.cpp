@@ -169,7 +169,7 @@ QCoro::Task<void> ConnectionSettingsModel::loadAnywhere(CancelToken cancel)
     try {
         const QString method = QStringLiteral("anywhere.hosts");
         const JSONObject none;
-        reply = co_await client->call<AnywhereDTO>(method, none, 10, cancel);
+        reply = co_await client->call<AnywhereDTO>(method, none, m_giveUp, cancel);
     } catch (const Cancelled &) {
         co_return;
     } catch (const LinkFailure &) {
@@ -181,14 +181,20 @@ QCoro::Task<void> ConnectionSettingsModel::loadAnywhere(CancelToken cancel)
     emit page->changed();
 }
 
-void ConnectionSettingsModel::add()
+QCoro::Task<void> ConnectionSettingsModel::addAddress()
 {
     if (!canAdd())
-        return;
+        co_return;
     m_adding = true;
     m_note.reset();
     emit changed();
-    probe(QPointer(this), m_newAddress);
+    // Nothing of the page is touched after the probe: it may be gone by then.
+    co_await probe(QPointer(this), m_newAddress);
+}
+
+void ConnectionSettingsModel::add()
+{
+    addAddress();
 }
 
 // Not bound to the page: it ends even when the page has gone, and then writes nothing.

@@ -72,7 +72,12 @@ public:
     bool onScreen() const { return m_onScreen; }
     void setOnScreen(bool onScreen);
 
-    // Probes the typed address; the probe finishes even when the page has gone.
+    // How long the away information may take, in seconds.
+    double giveUp() const { return m_giveUp; }
+    void setGiveUp(double seconds) { m_giveUp = seconds; }
+
+    // Probes the typed address; the probe finishes even when the page has gone, and the task with it.
+    QCoro::Task<void> addAddress();
     Q_INVOKABLE void add();
     Q_INVOKABLE void unpair();
 
@@ -92,4 +97,5 @@ private:
     std::optional<QString> m_note;
     bool m_onScreen = false;
     std::optional<CancelToken> m_loading;
+    double m_giveUp = 10;
 };

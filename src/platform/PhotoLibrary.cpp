@@ -1,5 +1,7 @@
 #include "PhotoLibrary.h"
 
+#include "OwnFiles.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,9 @@ namespace platform {
 namespace {
 
 // `name` in `folder` as a file of our own, made new: "a.jpg", else "a 2.jpg", "a 3.jpg".
-// Creating it is what reserves the name, so two copies of one name never meet.
-bool openFree(const QString &folder, const QString &name, QFile &file)
+// Creating it is what reserves the name, so two copies of one name never meet; a name held by
+// anything, a link too, is taken.
+bool openFree(const QString &folder, const QString &name, NewFile &file)
 {
     const QFileInfo info(name);
     const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
@@ -21,11 +24,9 @@ bool openFree(const QString &folder, const QString &name, QFile &file)
         QString candidate = n == 1 ? name : base + u' ' + QString::number(n);
         if (n > 1 && !extension.isEmpty())
             candidate += u'.' + extension;
-        file.setFileName(folder + u'/' + candidate);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(file.fileName()))
-            return false; // not a name already taken: no other name fares better
+        const Named made = file.create(folder + u'/' + candidate);
+        if (made != Named::Taken)
+            return made == Named::Done; // not a name already taken: no other name fares better
     }
 }
 
@@ -36,21 +37,21 @@ std::optional<QString> copyIn(const QString &source, const QString &folder)
         return in.errorString();
     if (!QDir().mkpath(folder))
         return QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
-    QFile out;
+    NewFile out;
     if (!openFree(folder, QFileInfo(source).fileName(), out))
         return out.errorString();
     constexpr qint64 piece = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray bytes = in.read(piece);
-        if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size()) {
+        if (in.error() != QFileDevice::NoError || !out.write(bytes)) {
             const QString reason = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
-            out.remove();
+            out.discard();
             return reason;
         }
     }
-    if (!out.flush()) {
+    if (!out.finish()) {
         const QString reason = out.errorString();
-        out.remove();
+        out.discard();
         return reason;
     }
     return std::nullopt;

@@ -141,13 +141,19 @@ void TodayModel::deleteTask(const QString &id)
     act(m_feed, QStringLiteral("task.delete"), naming(id));
 }
 
-void TodayModel::addTask()
+QCoro::Task<void> TodayModel::sendNewTask()
 {
     const QString title = m_newTask.trimmed();
     if (title.isEmpty())
-        return;
+        co_return;
     setNewTask(QString());
-    add(QPointer<TodayModel>(this), m_feed, title);
+    // Nothing of the model is touched after the add: it may be gone by then.
+    co_await add(QPointer<TodayModel>(this), m_feed, title);
+}
+
+void TodayModel::addTask()
+{
+    sendNewTask();
 }
 
 void TodayModel::toggleHabit(const QString &id)

@@ -96,7 +96,9 @@ public:
     // The user's actions: each sends through the feed, after its local edit where it has one.
     Q_INVOKABLE void toggleTask(const QString &id);
     Q_INVOKABLE void deleteTask(const QString &id);
-    // Sends the add field's text, trimmed, as a new task; a blank field sends nothing.
+    // Sends the add field's text, trimmed, as a new task; a blank field sends nothing. The add
+    // outlives the screen; the task ends with it.
+    QCoro::Task<void> sendNewTask();
     Q_INVOKABLE void addTask();
     Q_INVOKABLE void toggleHabit(const QString &id);
     Q_INVOKABLE void completeReminder(const QString &id);

@@ -3,6 +3,7 @@
 #include "client/LinkClient.h"
 #include "link/LinkFailure.h"
 #include "platform/Haptics.h"
+#include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
 
 #include <QCoroFuture>
@@ -19,6 +20,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -78,9 +80,21 @@ QString fitted(const QString &text, qsizetype bytes)
     return out;
 }
 
+// Twice the offered size and the slack, or the largest size when that does not fit.
+qint64 ceilingOf(qint64 offered)
+{
+    qint64 ceiling = 0;
+    if (__builtin_mul_overflow(std::max<qint64>(offered, 0), 2, &ceiling)
+        || __builtin_add_overflow(ceiling, slack, &ceiling))
+        return std::numeric_limits<qint64>::max();
+    return ceiling;
+}
+
+} // namespace
+
 // The partial file of a download, written and hashed one piece at a time on the thread pool: the
 // next piece's work starts only after the previous one's future has finished.
-struct PieceWriter
+struct TossReceiver::PieceWriter
 {
     struct Written
     {
@@ -89,22 +103,22 @@ struct PieceWriter
         std::optional<QString> error;
     };
 
-    QFile file;
+    platform::NewFile file;
     toss::Sha256 hash;
-
-    explicit PieceWriter(const QString &path) : file(path) {}
 
     Written add(const wire::Base64Text &data)
     {
         const auto bytes = data.bytes();
         if (!bytes)
             return {0, true, std::nullopt};
-        if (file.write(*bytes) != bytes->size())
+        if (!file.write(*bytes))
             return {0, false, file.errorString()};
         hash.add(*bytes);
         return {bytes->size(), false, std::nullopt};
     }
 };
+
+namespace {
 
 bool isHttpLink(const QUrl &url)
 {
@@ -169,10 +183,12 @@ void TossReceiver::reload()
     emit libraryChanged();
 }
 
-QString TossReceiver::unique(const QString &path) const
+QString TossReceiver::unique(const QString &path, bool withPart) const
 {
-    const auto free = [this](const QString &candidate) {
-        return !m_held.contains(candidate) && !QFileInfo::exists(candidate);
+    // Anything holding a name takes it, a link too.
+    const auto free = [this, withPart](const QString &candidate) {
+        return !m_held.contains(candidate) && !platform::isTaken(candidate)
+            && !(withPart && platform::isTaken(candidate + QStringLiteral(".part")));
     };
     if (free(path))
         return path;
@@ -205,7 +221,7 @@ QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
         co_return;
     }
     // Held from now on, so a second download of the same name chooses another.
-    const QString destination = unique(folder() + u'/' + safeName(offer.name));
+    const QString destination = unique(folder() + u'/' + safeName(offer.name), true);
     m_held.insert(destination);
     setTaking(offer.id, 0.0);
     co_await download(offer, destination);
@@ -214,26 +230,30 @@ QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
 QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination)
 {
     const QPointer<TossReceiver> self(this);
-    const QString part = destination + QStringLiteral(".part");
+    const auto writer = std::make_shared<PieceWriter>();
     std::optional<QString> failure;
     bool cancelled = false;
     try {
-        failure = co_await fetchInto(offer, part);
+        failure = co_await fetchInto(offer, destination + QStringLiteral(".part"), writer);
     } catch (const Cancelled &) {
         cancelled = true;
     } catch (const std::exception &error) {
         failure = failureText(error);
     }
-    if (!self)
-        co_return;
+    if (failure || cancelled || !self) {
+        writer->file.discard();
+        if (!self)
+            co_return;
+    }
     m_held.remove(destination);
     // Something may have taken the name meanwhile: nothing is overwritten.
-    const QString placed = unique(destination);
-    QFile finished(part);
-    if (!failure && !cancelled && !finished.rename(placed))
-        failure = finished.errorString();
+    QString placed;
+    if (!failure && !cancelled) {
+        std::tie(placed, failure) = place(writer->file, destination);
+        if (failure)
+            writer->file.discard();
+    }
     if (failure || cancelled) {
-        QFile::remove(part);
         if (failure) {
             setNotice(*failure);
             Haptics::shared().notify(Haptics::Notice::Warning);
@@ -258,14 +278,29 @@ QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination
     setTaking(offer.id, std::nullopt);
 }
 
-QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, QString part)
+std::pair<QString, std::optional<QString>> TossReceiver::place(platform::NewFile &file, const QString &destination)
+{
+    for (;;) {
+        const QString placed = unique(destination, false);
+        switch (file.moveTo(placed)) {
+        case platform::Named::Done:
+            return {placed, std::nullopt};
+        case platform::Named::Taken:
+            continue; // taken since it was looked at: the next free name
+        case platform::Named::Failed:
+            return {QString(), file.errorString()};
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, QString part,
+                                                            std::shared_ptr<PieceWriter> writer)
 {
     const QPointer<TossReceiver> self(this);
     const toss::Caller caller = m_caller;
-    const auto writer = std::make_shared<PieceWriter>(part);
-    if (!writer->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (writer->file.create(part) != platform::Named::Done)
         throw LinkError(writer->file.errorString());
-    const qint64 ceiling = 2 * std::max<qint64>(offer.size, 0) + slack;
+    const qint64 ceiling = ceilingOf(offer.size);
     qint64 received = 0;
     // The next piece is asked for while this one is written, so at most two are in memory. What
     // the written piece tells comes first: in turn, the next piece would not have been asked for.
@@ -323,9 +358,8 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         writing = QtConcurrent::run([writer, data] { return writer->add(data); });
         pending = true;
     }
-    if (!writer->file.flush())
+    if (!writer->file.finish())
         throw LinkError(writer->file.errorString());
-    writer->file.close();
     if (offer.sha256 && offer.sha256->toLower() != writer->hash.hex())
         co_return notWhole(offer);
     co_return std::nullopt;

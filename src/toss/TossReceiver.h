@@ -13,7 +13,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+
+namespace platform {
+class NewFile;
+}
 
 // Takes what the computer offers: a link goes to the system, a file is downloaded piece by piece
 // into the Toss library and checked against its announced SHA-256. Shared by the whole program;
@@ -64,11 +70,18 @@ signals:
     void noticeChanged();
 
 private:
-    // A destination in the library that no file and no other download holds.
-    QString unique(const QString &path) const;
+    struct PieceWriter;
+
+    // A destination in the library that nothing (a link too) and no other download holds, nor
+    // with `withPart` its partial file.
+    QString unique(const QString &path, bool withPart) const;
     QCoro::Task<void> download(TossOfferDTO offer, QString destination);
-    // Fetches every piece into `part`; nothing when the bytes arrived whole, else the notice.
-    QCoro::Task<std::optional<QString>> fetchInto(TossOfferDTO offer, QString part);
+    // Creates `part` new in the writer and fetches every piece into it; nothing when the bytes
+    // arrived whole, else the notice.
+    QCoro::Task<std::optional<QString>> fetchInto(TossOfferDTO offer, QString part,
+                                                  std::shared_ptr<PieceWriter> writer);
+    // Moves the finished file to the free name nearest `destination`: where it landed, or why not.
+    std::pair<QString, std::optional<QString>> place(platform::NewFile &file, const QString &destination);
     QCoro::Task<void> runIgnoringFailure(QString method, QString id);
     void setTaking(const QString &id, std::optional<double> share);
     void setNotice(QString notice);

@@ -4,6 +4,7 @@
 #include "link/LinkFailure.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
+#include "platform/OwnFiles.h"
 #include "platform/VideoThumbnailer.h"
 
 #include <QBuffer>
@@ -97,16 +98,18 @@ QString TossSender::temp()
 {
     // The user's own cache, never the shared temporary folder: staged copies are private.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Toss");
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::makePrivateFolder(folder);
     return folder;
 }
 
 QString TossSender::unique(const QString &name) const
 {
     const QString folder = temp();
+    // A waiting pick whose copy is gone still names its file: that name is not given again.
     const auto taken = [&](const QString &candidate) {
-        return m_writing.contains(candidate) || QFileInfo::exists(folder + u'/' + candidate);
+        const QString path = folder + u'/' + candidate;
+        return m_writing.contains(candidate) || platform::isTaken(path)
+            || std::ranges::any_of(m_picks, [&](const TossPick &pick) { return pick.file == path; });
     };
     if (!taken(name))
         return name;
@@ -192,11 +195,12 @@ QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(std::shared_ptr<plat
     const QString name = unique(wanted + imageSuffix(types));
     const QString destination = temp() + u'/' + name;
     m_writing.insert(name);
-    // A failed write still gives a pick, as the picked bytes are known.
+    // A failed write still gives a pick, as the picked bytes are known; what was partly written
+    // goes, so the upload fails rather than send a part as the whole.
     QFuture<QImage> writing = QtConcurrent::run([bytes = *bytes, destination] {
-        QFile file(destination);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            file.write(bytes);
+        platform::NewFile file;
+        if (file.create(destination) != platform::Named::Done || !file.write(bytes) || !file.finish())
+            file.discard();
         QBuffer buffer;
         buffer.setData(bytes);
         return thumbnail(buffer);

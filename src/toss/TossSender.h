@@ -38,7 +38,8 @@ public:
     bool isLoading() const { return m_batches > 0; }
     const std::optional<QString> &status() const { return m_status; }
 
-    // The private folder of staged copies (created, mode 0700, when missing).
+    // The private folder of staged copies (mode 0700, made when missing; what stands in its place,
+    // a link to elsewhere too, is removed and the folder made anew).
     static QString temp();
 
     // Loads the photo picker's items as far as the limit allows, numbered in the order given and
@@ -73,7 +74,7 @@ signals:
 
 private:
     // A free file name in the staging folder: "a.jpg", then "a 2.jpg", "a 3.jpg". Names being
-    // written count as taken.
+    // written or named by a waiting pick count as taken, and so does anything there, a link too.
     QString unique(const QString &name) const;
     static qint64 size(const QString &path);
 

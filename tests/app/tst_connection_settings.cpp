@@ -1,5 +1,6 @@
 // The connection page and the More screen's connection row against the test computer.
 
+#include "support/Await.h"
 #include "support/ClientFixture.h"
 
 #include "app/ConnectionSettingsModel.h"
@@ -7,6 +8,7 @@
 #include "areas/PairingArea.h"
 #include "platform/Defaults.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using Reach = LinkClient::Reach;
@@ -173,14 +175,17 @@ private slots:
         QCOMPARE(page->tailscaleText(), QStringLiteral("Not set up on the Mac"));
     }
 
-    void aReplySlowerThanTenSecondsIsGivenUp()
+    void aReplySlowerThanTheGiveUpIsGivenUp()
     {
         routes().relay = QJsonObject{{"url", "http://127.0.0.1:1/"}};
-        computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(12000));
+        computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(3000));
         ConnectionSettingsModel page;
+        QCOMPARE(page.giveUp(), 10.0);
+        page.setGiveUp(0.3);
+        QSignalSpy changes(&page, &ConnectionSettingsModel::changed);
         page.setOnScreen(true);
-        // Past the late reply: the page gave up on it at 10 s.
-        QTest::qWait(12500);
+        // What the page shows first is the giving up: the late reply would have said "On".
+        QVERIFY(changes.wait(2500));
         QCOMPARE(page.relayText(), QStringLiteral("\u2013"));
     }
 
@@ -287,10 +292,11 @@ private slots:
         computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(300));
         auto page = std::make_unique<ConnectionSettingsModel>();
         page->setNewAddress(computer->host(2));
-        page->add();
+        QCoro::Task<void> probing = page->addAddress();
         page.reset();
         // It finishes and the address is added, though there is no page to tell.
-        QTRY_VERIFY_WITH_TIMEOUT(client->endpoint()->hosts.contains(computer->host(2)), 5000);
+        testsupport::await(std::move(probing));
+        QVERIFY(client->endpoint()->hosts.contains(computer->host(2)));
     }
 
     void unpairing()

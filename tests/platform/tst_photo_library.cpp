@@ -1,4 +1,5 @@
 #include "support/Await.h"
+#include "support/FullDisk.h"
 
 #include "platform/PhotoLibrary.h"
 
@@ -94,6 +95,15 @@ private slots:
         QVERIFY(refusal);
         QVERIFY(!refusal->isEmpty());
         QVERIFY(!QFileInfo::exists(platform::PicturesPhotoLibrary::folder()));
+    }
+
+    // 64 KiB of a 300 KiB photo found room.
+    void aCopyOnAFullDiskSaysSoAndLeavesNothing()
+    {
+        const QString file = source("big.jpg", QByteArray(300 * 1024, 'j'));
+        const FullDisk disk(64 * 1024);
+        QCOMPARE(testsupport::await(library.save(file, false)), platform::noSpace);
+        QCOMPARE(QDir(platform::PicturesPhotoLibrary::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
 private:

@@ -248,11 +248,12 @@ private slots:
         QTRY_COMPARE(model->newTask(), "Buy milk");
 
         computer->fault("task.add", Fault{Fault::Kind::Status, 500, 200});
-        model->addTask();
+        QCoro::Task<void> adding = model->sendNewTask();
         QCOMPARE(model->newTask(), QString());
         model->setNewTask(QStringLiteral("Call mum"));
-        QTRY_VERIFY(model->feed().notice());
-        QTest::qWait(100);
+        // The refresh after the failure ends the add; only then is the field looked at.
+        testsupport::await(std::move(adding));
+        QVERIFY(model->feed().notice());
         QCOMPARE(model->newTask(), "Call mum");
     }
 

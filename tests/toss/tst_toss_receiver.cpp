@@ -1,13 +1,17 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
 #include "support/FakePhotoLibrary.h"
+#include "support/FullDisk.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/TossArea.h"
+#include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
 #include "toss/TossReceiver.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 using Fetch = peer::TossArea::FetchFault;
 
@@ -191,6 +195,98 @@ private slots:
         QVERIFY(receiver->taking().isEmpty());
         QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(toss.offers.size(), 4); // the fixture's three and this one stay offered
+    }
+
+    // 64 KiB of a 300 KiB download found room; the photo library's copy finds none at all.
+    void aFullDiskSaysSoAndKeepsNothingPartial_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QStringList>("library");
+        QTest::newRow("the download") << "file" << qint64(64 * 1024) << platform::noSpace << QStringList();
+        QTest::newRow("the photo library's copy")
+            << "photo" << qint64(300 * 1024)
+            << "Saved in your Toss library (Photos said no: " + platform::noSpace + ")." << QStringList{"big.jpg"};
+    }
+
+    void aFullDiskSaysSoAndKeepsNothingPartial()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, room);
+        QFETCH(QString, notice);
+        QFETCH(QStringList, library);
+        QDir(platform::PicturesPhotoLibrary::folder()).removeRecursively();
+        area().offer(offerOf("o1", "big.jpg", kind), bytesOf(300 * 1024));
+        area().pieceSizes = {100 * 1024};
+        {
+            const FullDisk disk(room);
+            accept("o1");
+        }
+        QCOMPARE(receiver->notice().value_or("none"), notice);
+        QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), library);
+        QCOMPARE(QDir(platform::PicturesPhotoLibrary::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A name held by a link, even one that leads nowhere, is taken: nothing is written through
+    // it, and the download lands beside it.
+    void aLinkInTheLibraryIsNeverWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("linked"); // the name in the library that is a link
+        QTest::addColumn<bool>("leads"); // to a file that exists
+        QTest::addColumn<bool>("whileDownloading");
+        QTest::newRow("the partial file, to a file") << "report.pdf.part" << true << false;
+        QTest::newRow("the partial file, to nothing") << "report.pdf.part" << false << false;
+        QTest::newRow("the name, to nothing") << "report.pdf" << false << false;
+        QTest::newRow("the name, to nothing, made while downloading") << "report.pdf" << false << true;
+    }
+
+    void aLinkInTheLibraryIsNeverWrittenThrough()
+    {
+        QFETCH(QString, linked);
+        QFETCH(bool, leads);
+        QFETCH(bool, whileDownloading);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target");
+        if (leads) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine");
+        }
+        const QString link = TossReceiver::folder() + u'/' + linked;
+        area().offer(offerOf("o1", "report.pdf"), "downloaded");
+        if (whileDownloading) {
+            auto running = receiver->accept(offer("o1"));
+            QVERIFY(QFile::link(target, link));
+            testsupport::await(std::move(running));
+        } else {
+            QVERIFY(QFile::link(target, link));
+            accept("o1");
+        }
+        QCOMPARE(contents(TossReceiver::folder() + "/report 2.pdf"), "downloaded");
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(contents(target), leads ? QByteArray("mine") : QByteArray("<missing>"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files).size(), leads ? 1 : 0);
+        QCOMPARE(callsOf("toss.taken"), 1);
+    }
+
+    void aSizeTooLargeToDoubleIsStillReadRight_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::newRow("2^62") << std::ldexp(1.0, 62);
+        QTest::newRow("just under 2^63") << std::ldexp(1.0, 63) - 1024;
+    }
+
+    void aSizeTooLargeToDoubleIsStillReadRight()
+    {
+        QFETCH(double, size);
+        QJsonObject huge = offerOf("o1", "huge.bin");
+        huge.insert("size", size);
+        area().offer(huge, "all there is");
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("huge.bin is in your Toss library below. Tap Share to save it to Files."));
+        QCOMPARE(contents(TossReceiver::folder() + "/huge.bin"), "all there is");
     }
 
     void aDigestInUpperCaseMatchesAndNoDigestTakesAnything()

@@ -1,5 +1,7 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/FakePickedItem.h"
+#include "support/FullDisk.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/TossArea.h"
@@ -125,6 +127,26 @@ private slots:
         QCOMPARE(computer->calls("toss.begin").first().params.value("size").toDouble(), 10.0);
         QCOMPARE(computer->area<peer::TossArea>().received.first().bytes, "0123456789ABCDE");
         QCOMPARE(last, 1.5);
+    }
+
+    // 64 KiB of a 300 KiB photo reached a full disk: the part is never sent as the whole.
+    void aPhotoTheDiskCouldNotHoldFailsItsRunAndIsWithdrawn()
+    {
+        {
+            const FullDisk disk(64 * 1024);
+            testsupport::await(sender->add({FakePickedItem::photo(QByteArray(300 * 1024, 'p'))}));
+        }
+        QCOMPARE(sender->picks().size(), 1);
+        const QString staged = *sender->picks().first().file;
+        testsupport::await(sender->send());
+        QCOMPARE(methodsOf(computer->calls()), "toss.begin, toss.cancel");
+        QCOMPARE(computer->calls("toss.begin").first().params.value("size").toDouble(), 300.0 * 1024);
+        QFile gone(staged);
+        QVERIFY(!gone.open(QIODevice::ReadOnly));
+        QCOMPARE(sender->status().value_or("none"), gone.errorString());
+        QCOMPARE(haptics->played.last(), "notice:warning");
+        QCOMPARE(sender->picks().size(), 1);
+        QVERIFY(computer->area<peer::TossArea>().received.isEmpty());
     }
 
     void aDuplicateBeginStopsWithoutWithdrawing()

@@ -1,6 +1,7 @@
 #include "support/Await.h"
 #include "support/FakePickedItem.h"
 #include "support/FakeVideoThumbnailer.h"
+#include "support/FullDisk.h"
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
@@ -68,6 +69,66 @@ private slots:
         const QString folder = TossSender::temp();
         QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
         QCOMPARE(QFile::permissions(folder) & 0x0077, QFile::Permissions()); // nothing for group or others
+    }
+
+    // Something in the staging folder's place is never written through nor emptied: the folder
+    // is made anew, private.
+    void whatStandsInTheStagingFoldersPlaceIsReplacedNotFollowed_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a link to another folder") << true;
+        QTest::newRow("a file") << false;
+    }
+
+    void whatStandsInTheStagingFoldersPlaceIsReplacedNotFollowed()
+    {
+        QFETCH(bool, link);
+        sender.reset();
+        const QString folder = TossSender::temp();
+        QVERIFY(QDir(folder).removeRecursively());
+        QTemporaryDir elsewhere;
+        QFile kept(elsewhere.filePath("kept.txt"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        const QFile::Permissions open = QFile::permissions(elsewhere.path()) | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(elsewhere.path(), open));
+        if (link) {
+            QVERIFY(QFile::link(elsewhere.path(), folder));
+        } else {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        sender = std::make_unique<TossSender>();
+        const QFileInfo staging(TossSender::temp());
+        QVERIFY(staging.isDir());
+        QVERIFY(!staging.isSymLink());
+        QCOMPARE(QFile::permissions(folder) & 0x0077, QFile::Permissions());
+        QVERIFY(kept.exists());
+        QCOMPARE(QFile::permissions(elsewhere.path()), open);
+        testsupport::await(sender->addFiles({source("staged.txt", "x")}));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"kept.txt"});
+    }
+
+    // A full disk took 64 KiB of a 300 KiB photo: the pick is added, but nothing partial is left
+    // to be sent as the whole, and its name is not given to another pick.
+    void aPhotoTheDiskCannotHoldIsPickedWithoutAPartialCopy()
+    {
+        const QByteArray photo(300 * 1024, 'p');
+        {
+            const FullDisk disk(64 * 1024);
+            testsupport::await(sender->add({FakePickedItem::photo(photo)}));
+        }
+        QCOMPARE(sender->picks().size(), 1);
+        const TossPick pick = sender->picks().first();
+        QCOMPARE(pick.name, QStringLiteral("Photo %1 1.png").arg(stamp));
+        QCOMPARE(pick.size, photo.size());
+        QVERIFY(!QFileInfo::exists(*pick.file));
+        QCOMPARE(QDir(TossSender::temp()).entryList(QDir::Files), QStringList());
+
+        testsupport::await(sender->addFiles({source(pick.name, "other")}));
+        QCOMPARE(sender->picks().last().name, QStringLiteral("Photo %1 1 2.png").arg(stamp));
+        QVERIFY(!QFileInfo::exists(*pick.file));
     }
 
     void clashingNamesGetTheNextNumberBeforeTheExtension_data()

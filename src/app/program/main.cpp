@@ -5,6 +5,7 @@
 #include "client/LinkClient.h"
 #include "platform/LargeBuffers.h"
 #include "platform/SecretServiceStore.h"
+#include "platform/SingleLaunch.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
 
@@ -12,6 +13,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
+
+#include <cstdio>
 
 // Imports every QML module of the subsystems.
 #include "KestrelModules.h"
@@ -25,6 +28,12 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("KestrelPhone"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
+    // A second copy would empty the staging folder under the first one's uploads.
+    const platform::SingleLaunch launch;
+    if (!launch.isOnly()) {
+        std::fputs("Kestrel is already running.\n", stderr);
+        return 1;
+    }
     // One look on every desktop.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 

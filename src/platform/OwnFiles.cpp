@@ -1,0 +1,136 @@
+#include "OwnFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+QString reasonOf(int code)
+{
+    // A short write ends on one of these, or on a write that takes nothing.
+    if (code == ENOSPC || code == EDQUOT)
+        return noSpace;
+    return qt_error_string(code);
+}
+
+int openFolder(const QByteArray &path)
+{
+    return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+qint64 PosixDisk::write(int fd, const char *data, qint64 size)
+{
+    return ::write(fd, data, size_t(size));
+}
+
+bool isTaken(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray native = QFile::encodeName(path);
+    int fd = openFolder(native);
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
+        ::unlink(native.constData()); // a link or a file in the folder's place
+    if (fd < 0 && ::mkdir(native.constData(), 0700) == 0)
+        fd = openFolder(native);
+    if (fd < 0)
+        return false;
+    const bool made = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return made;
+}
+
+NewFile::~NewFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Named NewFile::create(const QString &path)
+{
+    m_path = path;
+    m_made = false;
+    m_error.clear();
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd >= 0) {
+        m_made = true;
+        return Named::Done;
+    }
+    const int code = errno;
+    fail(code);
+    // O_NOFOLLOW with O_EXCL answers EEXIST for a link as well.
+    return code == EEXIST ? Named::Taken : Named::Failed;
+}
+
+bool NewFile::write(QByteArrayView bytes)
+{
+    if (m_fd < 0)
+        return fail(EBADF);
+    while (!bytes.isEmpty()) {
+        const qint64 written = Disk::shared().write(m_fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return fail(errno);
+        if (written == 0)
+            return fail(ENOSPC);
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+bool NewFile::finish()
+{
+    // Some file systems tell only when the file is closed that its bytes found no room.
+    if (m_fd >= 0 && ::close(std::exchange(m_fd, -1)) != 0)
+        fail(errno);
+    return m_error.isEmpty();
+}
+
+Named NewFile::moveTo(const QString &path)
+{
+    if (!finish())
+        return Named::Failed;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                    RENAME_NOREPLACE)
+        == 0) {
+        m_path = path;
+        m_made = false; // no longer a partial file to take back
+        return Named::Done;
+    }
+    const int code = errno;
+    fail(code);
+    return code == EEXIST ? Named::Taken : Named::Failed;
+}
+
+void NewFile::discard()
+{
+    finish();
+    if (std::exchange(m_made, false))
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+bool NewFile::fail(int code)
+{
+    m_error = reasonOf(code);
+    return false;
+}
+
+} // namespace platform

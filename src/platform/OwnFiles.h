@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Shared.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Files and folders the program writes for itself: downloads, staged copies, copies into the
+// photo library. They are made new and never reached through a symbolic link, and a disk that
+// is full says so in words a user reads.
+namespace platform {
+
+class PosixDisk;
+
+// Where the bytes of new files go: the file system, or in tests a disk that fills up.
+class Disk : public Shared<Disk, PosixDisk>
+{
+public:
+    virtual ~Disk() = default;
+    // As write(2): the number of bytes written, or -1 with errno set. Called from any thread.
+    virtual qint64 write(int fd, const char *data, qint64 size) = 0;
+};
+
+class PosixDisk final : public Disk
+{
+public:
+    qint64 write(int fd, const char *data, qint64 size) override;
+};
+
+inline const QString noSpace = QStringLiteral("There isn't enough space on this device.");
+
+// What making or moving to a name came to.
+enum class Named { Done, Taken, Failed };
+
+// True when anything at all holds `path`, a symbolic link too (one that leads nowhere as well).
+bool isTaken(const QString &path);
+
+// Makes `path` a folder of the user's own with mode 0700. What stands in its place (a link to
+// another folder, a file) is removed first and the folder made anew: nothing is ever done through
+// it. False when that cannot be done.
+bool makePrivateFolder(const QString &path);
+
+// A file of the program's own, made new (mode 0600) for writing. Used by one thread at a time.
+class NewFile
+{
+public:
+    NewFile() = default;
+    ~NewFile();
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    // Creates `path`; Taken when something holds the name, a link too.
+    Named create(const QString &path);
+    // Writes every byte; false when the disk took fewer.
+    bool write(QByteArrayView bytes);
+    // Closes the file; false when anything written did not all reach the disk.
+    bool finish();
+    // Moves the finished file to `path` by a rename that never replaces what holds that name and
+    // never copies; Taken when something holds it.
+    Named moveTo(const QString &path);
+    // Closes the file and deletes it, when this one created it and did not move it.
+    void discard();
+
+    const QString &path() const { return m_path; }
+    // Why the last step failed.
+    const QString &errorString() const { return m_error; }
+
+private:
+    bool fail(int code);
+
+    int m_fd = -1;
+    bool m_made = false;
+    QString m_path;
+    QString m_error;
+};
+
+} // namespace platform
