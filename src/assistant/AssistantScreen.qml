@@ -34,10 +34,10 @@ ScreenPage {
         anchors.top: parent.top
         height: 44
 
-        Text {
+        PlainText {
+            objectName: "assistantTitle"
             anchors.centerIn: parent
-            text: assistant.title()
-            textFormat: Text.PlainText
+            text: assistant.title
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
             color: KitPalette.primary
@@ -75,12 +75,21 @@ ScreenPage {
                 onToggled: assistant.speaker.speakReplies = checked
             }
             Switch {
+                id: computerUse
+
                 objectName: "computerUseSwitch"
                 visible: assistant.hasState
                 height: visible ? implicitHeight : 0
-                text: assistant.computerUseTitle()
+                text: assistant.computerUseTitle
                 checked: assistant.computerUse
                 onToggled: assistant.setComputerUse(checked)
+                // The assistant's name is in the label: plain text.
+                contentItem: PlainText {
+                    leftPadding: computerUse.indicator.width + computerUse.spacing
+                    text: computerUse.text
+                    font: computerUse.font
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
             MenuSeparator {}
             MenuItem {
@@ -108,7 +117,8 @@ ScreenPage {
             spacing: Spacing.item
 
             Label {
-                text: assistant.clearQuestion()
+                objectName: "clearQuestion"
+                text: assistant.clearQuestion
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
