@@ -196,12 +196,15 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
         return QTest::qWaitFor([&] { return watch->paths.contains(canary); }, 5000);
     }
 
-    static QStringList screens()
+    // A row for every screen of the table but the hub's folder, which is given its pages by whoever
+    // opens it and shows nothing of the computer's without them.
+    static void everyScreen()
     {
-        QStringList ids = ScreenTable::ids();
-        // Given its pages by whoever opens it; without them it shows nothing of the computer's.
-        ids.removeAll(QStringLiteral("hubFolder"));
-        return ids;
+        QTest::addColumn<QString>("id");
+        for (const QString &id : ScreenTable::ids()) {
+            if (id != QLatin1String("hubFolder"))
+                QTest::newRow(qPrintable(id)) << id;
+        }
     }
 
 private slots:
@@ -230,12 +233,7 @@ private slots:
         watch.reset();
     }
 
-    void noTextReadsMarkup_data()
-    {
-        QTest::addColumn<QString>("id");
-        for (const QString &id : screens())
-            QTest::newRow(qPrintable(id)) << id;
-    }
+    void noTextReadsMarkup_data() { everyScreen(); }
 
     void noTextReadsMarkup()
     {
@@ -297,12 +295,7 @@ private slots:
         QCOMPARE(watch->paths, QStringList{QStringLiteral("/canary")});
     }
 
-    void everyTextFollowsARename_data()
-    {
-        QTest::addColumn<QString>("id");
-        for (const QString &id : screens())
-            QTest::newRow(qPrintable(id)) << id;
-    }
+    void everyTextFollowsARename_data() { everyScreen(); }
 
     // The computer renames its assistant and turns out to be a Mac while the screen is shown.
     void everyTextFollowsARename()
