@@ -67,6 +67,9 @@ ScreenPage {
             objectName: "assistantMenu"
             y: menuButton.y + menuButton.height
             x: parent.width - width - Spacing.tight
+            // Wide enough for the switch that names the assistant, up to the screen's width.
+            width: Math.min(screen.width - 2 * Spacing.tight,
+                            Math.max(implicitWidth, computerUse.visible ? computerUse.implicitWidth + leftPadding + rightPadding : 0))
 
             Switch {
                 objectName: "readAloudSwitch"
@@ -89,6 +92,7 @@ ScreenPage {
                     text: computerUse.text
                     font: computerUse.font
                     verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
                 }
             }
             MenuSeparator {}
