@@ -66,6 +66,16 @@ public:
 
 const QString markup = QStringLiteral("<img src=");
 
+// Sets `field` of the first entry of the list `list` of `record`.
+void setFirst(QJsonObject &record, const QString &list, const QString &field, const QString &value)
+{
+    QJsonArray entries = record.value(list).toArray();
+    QJsonObject first = entries.first().toObject();
+    first.insert(field, value);
+    entries.replace(0, first);
+    record.insert(list, entries);
+}
+
 // An item without a format of its own (a control, a text input) draws no markup itself.
 bool isPlain(const QQuickItem *item)
 {
@@ -138,19 +148,11 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
         QJsonObject &today = computer->area<peer::TodayArea>().today;
         today.insert(QStringLiteral("name"), watch->picture(QStringLiteral("/user")));
         today.insert(QStringLiteral("nowPlaying"), watch->picture(QStringLiteral("/playing")));
-        QJsonArray tasks = today.value(QStringLiteral("tasks")).toArray();
-        QJsonObject task = tasks.first().toObject();
-        task.insert(QStringLiteral("title"), watch->picture(QStringLiteral("/task")));
-        tasks.replace(0, task);
-        today.insert(QStringLiteral("tasks"), tasks);
+        setFirst(today, QStringLiteral("tasks"), QStringLiteral("title"), watch->picture(QStringLiteral("/task")));
 
         QJsonObject &mac = computer->area<peer::ComputerArea>().mac;
         mac.insert(QStringLiteral("name"), watch->picture(QStringLiteral("/mac")));
-        QJsonArray apps = mac.value(QStringLiteral("apps")).toArray();
-        QJsonObject app = apps.first().toObject();
-        app.insert(QStringLiteral("name"), watch->picture(QStringLiteral("/app")));
-        apps.replace(0, app);
-        mac.insert(QStringLiteral("apps"), apps);
+        setFirst(mac, QStringLiteral("apps"), QStringLiteral("name"), watch->picture(QStringLiteral("/app")));
     }
 
     // Every feed of the screen's models loads once, as a poll would.
