@@ -76,15 +76,18 @@ SettingsList {
                 id: address
                 objectName: "addressField"
                 Layout.fillWidth: true
-                placeholderText: connection.placeholder
                 text: connection.newAddress
                 onTextEdited: connection.newAddress = text
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 font.pixelSize: TextSize.body
                 color: KitPalette.primary
-                placeholderTextColor: KitPalette.tertiary
                 background: null
                 onAccepted: connection.add()
+
+                Placeholder {
+                    field: address
+                    text: connection.placeholder
+                }
             }
             BusyIndicator {
                 objectName: "addingSpinner"
@@ -148,17 +151,18 @@ SettingsList {
         y: parent ? (parent.height - height) / 2 : 0
         width: 320
         modal: true
-        title: connection.unpairTitle
-        // The computer's name is in the title: plain text.
+        // The computer's name is in the question, so the dialog has no title: the style would
+        // draw one as markup beside this plain header.
         background: Rectangle {
             radius: 14
             color: LookStore.pageColor
         }
         header: Label {
+            objectName: "unpairQuestion"
             width: confirm.width
             padding: Spacing.inset
             bottomPadding: 0
-            text: confirm.title
+            text: connection.unpairTitle
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter

@@ -3,6 +3,7 @@
 #include "app/ComputerWord.h"
 #include "app/HubLayout.h"
 #include "app/MyPages.h"
+#include "client/LinkClient.h"
 #include "kit/AppLook.h"
 #include "kit/QuillLook.h"
 
@@ -99,6 +100,7 @@ HubGridModel::HubGridModel(QObject *parent) : QObject(parent)
     connect(&HubLayout::shared(), &HubLayout::changed, this, &HubGridModel::tilesChanged);
     connect(&MyPages::shared(), &MyPages::pagesChanged, this, &HubGridModel::tilesChanged);
     connect(&AppLook::shared(), &AppLook::backgroundChanged, this, &HubGridModel::borderChanged);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &HubGridModel::tilesChanged);
 }
 
 QVariantList HubGridModel::tiles() const
@@ -156,6 +158,7 @@ HubFolderModel::HubFolderModel(QObject *parent) : QObject(parent)
 {
     // A user page deleted while the screen shows leaves it at once.
     connect(&MyPages::shared(), &MyPages::pagesChanged, this, &HubFolderModel::tilesChanged);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &HubFolderModel::tilesChanged);
 }
 
 void HubFolderModel::setPages(const QStringList &pages)

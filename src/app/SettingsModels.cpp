@@ -118,6 +118,7 @@ void SettingsModel::choose(const QString &tab)
 GeneralSettingsModel::GeneralSettingsModel(QObject *parent) : QObject(parent)
 {
     connect(&AppLook::shared(), &AppLook::versionChanged, this, &GeneralSettingsModel::changed);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &GeneralSettingsModel::changed);
 }
 
 QString GeneralSettingsModel::name() const
@@ -159,6 +160,7 @@ QString GeneralSettingsModel::quillFooter() const
 QuillSettingsModel::QuillSettingsModel(QObject *parent) : QObject(parent)
 {
     connect(&Speaker::shared(), &Speaker::speakRepliesChanged, this, &QuillSettingsModel::changed);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &QuillSettingsModel::changed);
 }
 
 bool QuillSettingsModel::speakReplies() const
@@ -193,6 +195,7 @@ DataSettingsModel::DataSettingsModel(QObject *parent) : QObject(parent)
     connect(health, &HealthSync::isOnChanged, this, &DataSettingsModel::changed);
     connect(health, &HealthSync::isSyncingChanged, this, &DataSettingsModel::changed);
     connect(health, &HealthSync::problemChanged, this, &DataSettingsModel::changed);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &DataSettingsModel::changed);
 }
 
 QString DataSettingsModel::health() const
@@ -227,6 +230,7 @@ UpdateSettingsModel::UpdateSettingsModel(QObject *parent)
 UpdateSettingsModel::UpdateSettingsModel(const QVariant &version, const QVariant &build, QObject *parent)
     : QObject(parent), m_version(textOr(version)), m_build(textOr(build))
 {
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &UpdateSettingsModel::footerChanged);
 }
 
 QString UpdateSettingsModel::footer() const

@@ -128,7 +128,7 @@ class UpdateSettingsModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString build READ build CONSTANT)
-    Q_PROPERTY(QString footer READ footer CONSTANT)
+    Q_PROPERTY(QString footer READ footer NOTIFY footerChanged)
 
 public:
     // The entries compiled into the program.
@@ -137,6 +137,9 @@ public:
     QString version() const { return m_version; }
     QString build() const { return m_build; }
     QString footer() const;
+
+signals:
+    void footerChanged();
 
 protected:
     UpdateSettingsModel(const QVariant &version, const QVariant &build, QObject *parent = nullptr);

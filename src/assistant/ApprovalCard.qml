@@ -38,7 +38,7 @@ Item {
             }
             Text {
                 objectName: "approvalTitle"
-                text: card.chat.approvalTitle()
+                text: card.chat.approvalTitle
                 textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold

@@ -1,5 +1,6 @@
 #include "assistant/AssistantModel.h"
 
+#include "client/LinkClient.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 
@@ -22,6 +23,9 @@ AssistantModel::AssistantModel(QObject *parent) : QObject(parent), m_ears(AudioI
     for (auto signal : {&Dictation::isListeningChanged, &Dictation::transcriptChanged, &Dictation::problemChanged})
         connect(&m_ears, signal, this, &AssistantModel::statusChanged);
     connect(&Speaker::shared(), &Speaker::isSpeakingChanged, this, &AssistantModel::statusChanged);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &AssistantModel::namesChanged);
+    connect(this, &AssistantModel::namesChanged, this, &AssistantModel::hintChanged);
+    connect(this, &AssistantModel::stateChanged, this, &AssistantModel::hintChanged);
 }
 
 void AssistantModel::setDraft(const QString &draft)

@@ -31,11 +31,17 @@ class AssistantModel : public QObject
     Q_PROPERTY(bool computerUse READ computerUse NOTIFY stateChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY stateChanged)
     // {symbol, title, message} of the transcript's hint; empty for none.
-    Q_PROPERTY(QVariantMap hint READ hint NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap hint READ hint NOTIFY hintChanged)
     Q_PROPERTY(bool showsApproval READ showsApproval NOTIFY stateChanged)
     Q_PROPERTY(QString approvalMessage READ approvalMessage NOTIFY stateChanged)
     Q_PROPERTY(int statusRow READ statusRow NOTIFY statusChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    // The texts that name the assistant and the computer, made afresh whenever a name changes.
+    Q_PROPERTY(QString title READ title NOTIFY namesChanged)
+    Q_PROPERTY(QString computerUseTitle READ computerUseTitle NOTIFY namesChanged)
+    Q_PROPERTY(QString clearQuestion READ clearQuestion NOTIFY namesChanged)
+    Q_PROPERTY(QString approvalTitle READ approvalTitle NOTIFY namesChanged)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY namesChanged)
 
 public:
     enum StatusRow { NoRow, ListeningRow, BusyRow, ProblemRow, SpeakingRow };
@@ -69,12 +75,11 @@ public:
     QString statusText() const;
     const std::optional<QString> &lastSpokenID() const { return m_lastSpokenID; }
 
-    // The texts that name the assistant and the computer, read afresh each time.
-    Q_INVOKABLE QString title() const;
-    Q_INVOKABLE QString computerUseTitle() const;
-    Q_INVOKABLE QString clearQuestion() const;
-    Q_INVOKABLE QString approvalTitle() const;
-    Q_INVOKABLE QString placeholder() const;
+    QString title() const;
+    QString computerUseTitle() const;
+    QString clearQuestion() const;
+    QString approvalTitle() const;
+    QString placeholder() const;
     // The names of `tools`, "_" read as a space, joined by " · ".
     Q_INVOKABLE static QString toolCaption(const QStringList &tools);
 
@@ -99,6 +104,8 @@ signals:
     void stateChanged();
     void canSendChanged();
     void statusChanged();
+    void namesChanged();
+    void hintChanged();
 
 private:
     void stateArrived();

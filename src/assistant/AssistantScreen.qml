@@ -34,10 +34,10 @@ ScreenPage {
         anchors.top: parent.top
         height: 44
 
-        Text {
+        PlainText {
+            objectName: "assistantTitle"
             anchors.centerIn: parent
-            text: assistant.title()
-            textFormat: Text.PlainText
+            text: assistant.title
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
             color: KitPalette.primary
@@ -67,6 +67,9 @@ ScreenPage {
             objectName: "assistantMenu"
             y: menuButton.y + menuButton.height
             x: parent.width - width - Spacing.tight
+            // Wide enough for the switch that names the assistant, up to the screen's width.
+            width: Math.min(screen.width - 2 * Spacing.tight,
+                            Math.max(implicitWidth, computerUse.visible ? computerUse.implicitWidth + leftPadding + rightPadding : 0))
 
             Switch {
                 objectName: "readAloudSwitch"
@@ -75,12 +78,22 @@ ScreenPage {
                 onToggled: assistant.speaker.speakReplies = checked
             }
             Switch {
+                id: computerUse
+
                 objectName: "computerUseSwitch"
                 visible: assistant.hasState
                 height: visible ? implicitHeight : 0
-                text: assistant.computerUseTitle()
+                text: assistant.computerUseTitle
                 checked: assistant.computerUse
                 onToggled: assistant.setComputerUse(checked)
+                // The assistant's name is in the label: plain text.
+                contentItem: PlainText {
+                    leftPadding: computerUse.indicator.width + computerUse.spacing
+                    text: computerUse.text
+                    font: computerUse.font
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
             MenuSeparator {}
             MenuItem {
@@ -108,7 +121,8 @@ ScreenPage {
             spacing: Spacing.item
 
             Label {
-                text: assistant.clearQuestion()
+                objectName: "clearQuestion"
+                text: assistant.clearQuestion
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

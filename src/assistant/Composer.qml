@@ -75,14 +75,18 @@ RowLayout {
                 objectName: "messageField"
                 padding: 0
                 background: null
-                placeholderText: composer.chat.placeholder()
-                placeholderTextColor: KitPalette.tertiary
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: TextSize.body
                 color: KitPalette.primary
                 text: composer.chat.draft
                 onTextChanged: composer.chat.draft = text
+
+                Placeholder {
+                    objectName: "messagePlaceholder"
+                    field: field
+                    text: composer.chat.placeholder
+                }
             }
         }
     }

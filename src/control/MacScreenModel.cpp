@@ -40,9 +40,11 @@ MacScreenModel::MacScreenModel(QObject *parent) : QObject(parent)
     connect(&m_feed, &FeedBase::valueChanged, this, &MacScreenModel::recordChanged);
     connect(&m_feed, &FeedBase::problemChanged, this, &MacScreenModel::statusChanged);
     connect(&m_feed, &FeedBase::hasLoadedChanged, this, &MacScreenModel::statusChanged);
+    connect(this, &MacScreenModel::pendingPowerChanged, this, &MacScreenModel::powerTextChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, [this] {
         emit statusChanged();
         emit wakeChanged();
+        emit powerTextChanged();
     });
 }
 

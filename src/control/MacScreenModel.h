@@ -44,9 +44,9 @@ class MacScreenModel : public QObject
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
 
     Q_PROPERTY(QString pendingPower READ pendingPowerText NOTIFY pendingPowerChanged)
-    Q_PROPERTY(QString powerTitle READ powerTitle NOTIFY pendingPowerChanged)
-    Q_PROPERTY(QString powerDetail READ powerDetail NOTIFY pendingPowerChanged)
-    Q_PROPERTY(QString powerConfirmation READ powerConfirmation NOTIFY pendingPowerChanged)
+    Q_PROPERTY(QString powerTitle READ powerTitle NOTIFY powerTextChanged)
+    Q_PROPERTY(QString powerDetail READ powerDetail NOTIFY powerTextChanged)
+    Q_PROPERTY(QString powerConfirmation READ powerConfirmation NOTIFY powerTextChanged)
 
     Q_PROPERTY(bool waking READ isWaking NOTIFY wakeChanged)
     Q_PROPERTY(bool canWake READ canWake NOTIFY wakeChanged)
@@ -131,6 +131,8 @@ signals:
     void resultChanged();
     void problemChanged();
     void pendingPowerChanged();
+    // The confirmation's texts: a new pending action, or a new computer word.
+    void powerTextChanged();
     void wakeChanged();
 
 private:

@@ -186,14 +186,20 @@ ScreenPage {
                     spacing: 8
 
                     TextField {
+                        id: typing
+
                         objectName: "remoteTyping"
                         Layout.fillWidth: true
-                        placeholderText: remote.placeholder
                         text: remote.typed
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         EnterKey.type: Qt.EnterKeySend
                         onTextEdited: remote.typed = text
                         onAccepted: remote.sendText()
+
+                        Placeholder {
+                            field: typing
+                            text: remote.placeholder
+                        }
                     }
                     Button {
                         objectName: "sendButton"

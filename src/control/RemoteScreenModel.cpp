@@ -57,6 +57,7 @@ constexpr Chord macChords[] = {{"⌘Space", "cmd+space"}, {"⌘Tab", "cmd+Tab"},
 
 RemoteScreenModel::RemoteScreenModel(QObject *parent) : QObject(parent)
 {
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &RemoteScreenModel::namesChanged);
     connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, [this] {
         if (m_shown && keepsRefreshing() != m_loopKey)
             restartLoop();

@@ -38,9 +38,9 @@ class RemoteScreenModel : public QObject
     Q_PROPERTY(bool hasMarker READ hasMarker NOTIFY markerChanged)
     Q_PROPERTY(QPointF marker READ markerPoint NOTIFY markerChanged)
     // Read each time: the computer word may change.
-    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY namesChanged)
     // [{label, combination}] for the computer's kind.
-    Q_PROPERTY(QVariantList chords READ chords CONSTANT)
+    Q_PROPERTY(QVariantList chords READ chords NOTIFY namesChanged)
 
 public:
     enum class TapMode { Click, DoubleClick, RightClick };
@@ -98,6 +98,8 @@ public:
 
 signals:
     void shownChanged();
+    // The computer word changed: the placeholder and the chords follow it.
+    void namesChanged();
     void pictureChanged();
     void problemChanged();
     void liveChanged();

@@ -155,13 +155,17 @@ ScreenPage {
 
                 objectName: "typingField"
                 Layout.fillWidth: true
-                placeholderText: trackpad.placeholder
                 EnterKey.type: Qt.EnterKeySend
                 onAccepted: {
                     const taken = text;
                     text = "";
                     trackpad.submit(taken);
                     forceActiveFocus();
+                }
+
+                Placeholder {
+                    field: field
+                    text: trackpad.placeholder
                 }
             }
             Button {

@@ -1,5 +1,6 @@
 #include "control/TrackpadScreenModel.h"
 
+#include "client/LinkClient.h"
 #include "control/PadSender.h"
 #include "link/Words.h"
 #include "platform/Defaults.h"
@@ -8,6 +9,7 @@
 
 TrackpadScreenModel::TrackpadScreenModel(QObject *parent) : QObject(parent)
 {
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TrackpadScreenModel::namesChanged);
     const QVariant stored = platform::standardDefaults()->value(modeKey);
     m_mode = stored.isValid() ? stored.toString() : QStringLiteral("touch");
 }

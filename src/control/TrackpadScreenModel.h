@@ -22,7 +22,7 @@ class TrackpadScreenModel : public QObject
     Q_PROPERTY(int fingers READ fingers WRITE setFingers NOTIFY fingersChanged)
     Q_PROPERTY(QString hintTitle READ hintTitle NOTIFY fingersChanged)
     Q_PROPERTY(QString hintSymbol READ hintSymbol NOTIFY fingersChanged)
-    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY namesChanged)
 
 public:
     static inline const QString modeKey = QStringLiteral("pad.mode");
@@ -54,6 +54,7 @@ public:
 
 signals:
     void shownChanged();
+    void namesChanged();
     void modeChanged();
     void fingersChanged();
 

@@ -1,11 +1,13 @@
 #include "today/TodayModel.h"
 
+#include "kit/AppLook.h"
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
 #include "today/TodayText.h"
 
 #include <QLocale>
 #include <QQmlEngine>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +45,30 @@ TodayModel::TodayModel(QObject *parent)
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &TodayModel::changed);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, &TodayModel::headerChanged);
+    connect(&AppLook::shared(), &AppLook::nameChanged, this, &TodayModel::headerChanged);
+    m_headerTurn.setObjectName(QStringLiteral("headerTurn"));
+    m_headerTurn.setSingleShot(true);
+    m_headerTurn.setTimerType(Qt::PreciseTimer);
+    connect(&m_headerTurn, &QTimer::timeout, this, [this] {
+        emit headerChanged();
+        armHeaderTurn();
+    });
+    armHeaderTurn();
+}
+
+void TodayModel::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    armHeaderTurn();
+    emit headerChanged();
+}
+
+// A timer that rings a little early finds the same turn still ahead and is armed for it again.
+void TodayModel::armHeaderTurn()
+{
+    const QDateTime now = m_clock();
+    m_headerTurn.start(int(std::max<qint64>(1, now.msecsTo(TodayText::nextTurn(now)))));
 }
 
 // The feed goes when the last action holding it ends.

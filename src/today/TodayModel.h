@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -33,8 +34,8 @@ class TodayModel : public QObject
     Q_PROPERTY(KeyedListModel *reminders READ reminders CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QString newTask READ newTask WRITE setNewTask NOTIFY newTaskChanged)
-    Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
-    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QString dateLine READ dateLine NOTIFY headerChanged)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY headerChanged)
     Q_PROPERTY(bool weatherShown READ weatherShown NOTIFY changed)
     Q_PROPERTY(QString weatherText READ weatherText NOTIFY changed)
     Q_PROPERTY(QString weatherSymbol READ weatherSymbol NOTIFY changed)
@@ -64,14 +65,15 @@ public:
     KeyedListModel *events() const { return m_events; }
     KeyedListModel *reminders() const { return m_reminders; }
     // The local time the header is worked out for; the system clock unless a test sets another.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(Clock clock);
 
     const std::optional<TodayDTO> &today() const { return m_feed->value(); }
     bool hasRecord() const { return today().has_value(); }
     const QString &newTask() const { return m_newTask; }
     void setNewTask(const QString &text);
 
-    // The header, worked out afresh at every read from the clock, the locale and "look.name".
+    // The header, worked out afresh at every read from the clock, the locale and "look.name", and
+    // announced again whenever one of them turns.
     QString dateLine() const;
     QString greeting() const;
     bool weatherShown() const { return today() && today()->weather; }
@@ -105,6 +107,7 @@ public:
 
 signals:
     void changed();
+    void headerChanged();
     void newTaskChanged();
 
 private:
@@ -118,6 +121,11 @@ private:
     KeyedList<HabitDTO> *m_habits;
     KeyedList<EventDTO> *m_events;
     KeyedList<ReminderDTO> *m_reminders;
+    void armHeaderTurn();
+
     Clock m_clock;
+    // Rings when the header next reads differently; a child named "headerTurn", so a test can
+    // ring it at once.
+    QTimer m_headerTurn{this};
     QString m_newTask;
 };

@@ -65,16 +65,32 @@ QString dateLine(const QDate &date, const QLocale &locale)
     return fromIcu(text);
 }
 
+namespace {
+constexpr int afternoon = 12;
+constexpr int evening = 18;
+} // namespace
+
 QString greeting(int hour, const QString &name)
 {
-    QString text = hour < 12 ? QStringLiteral("Good morning")
-        : hour < 18          ? QStringLiteral("Good afternoon")
-                             : QStringLiteral("Good evening");
+    QString text = hour < afternoon ? QStringLiteral("Good morning")
+        : hour < evening            ? QStringLiteral("Good afternoon")
+                                    : QStringLiteral("Good evening");
     const auto first = std::find_if_not(name.begin(), name.end(), isHorizontalSpace);
     const auto last = std::find_if_not(name.rbegin(), name.rend(), isHorizontalSpace).base();
     if (first < last)
         text += QStringLiteral(", ") + QStringView(first, last).toString();
     return text;
+}
+
+QDateTime nextTurn(const QDateTime &now)
+{
+    const QDate day = now.date();
+    for (int hour : {afternoon, evening}) {
+        const QDateTime turn(day, QTime(hour, 0));
+        if (turn > now)
+            return turn;
+    }
+    return QDateTime(day.addDays(1), QTime(0, 0));
 }
 
 QString greetedName(const QString &lookName, const QString &recordName)

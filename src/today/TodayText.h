@@ -3,6 +3,7 @@
 #include "wire/TodayRecords.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -18,6 +19,9 @@ QString dateLine(const QDate &date, const QLocale &locale);
 // "Good morning", "Good afternoon" or "Good evening" for `hour` (0 to 23), and ", " + `name`
 // trimmed of spaces and tabs when anything is left of it.
 QString greeting(int hour, const QString &name);
+// When the header next reads differently after `now` (local time): noon and six in the evening
+// change the greeting, midnight the date.
+QDateTime nextTurn(const QDateTime &now);
 // Whom the header greets: the name typed in the look settings unless that is empty (spaces
 // count as typed), else the computer's name for the user.
 QString greetedName(const QString &lookName, const QString &recordName);

@@ -1,11 +1,13 @@
 // The hub's pages, their stored layout, and the folders and tiles made from them.
 
+#include "support/MemorySecretStore.h"
 #include "support/TestSupport.h"
 
 #include "app/HubFolder.h"
 #include "app/HubLayout.h"
 #include "app/HubPage.h"
 #include "app/MyPages.h"
+#include "client/LinkClient.h"
 #include "kit/AppLook.h"
 #include "kit/QuillLook.h"
 #include "platform/Defaults.h"
@@ -70,6 +72,9 @@ class HubTest : public QObject
 {
     Q_OBJECT
 
+    // The tiles follow the names the connection learns.
+    LinkClient client{std::make_shared<MemorySecretStore>()};
+    const LinkClient::Scope clientInPlace{client};
     std::unique_ptr<HubLayout> layout;
     std::optional<HubLayout::Scope> layoutInPlace;
 

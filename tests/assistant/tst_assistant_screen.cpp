@@ -250,8 +250,11 @@ private slots:
         // Clearing, from the menu, confirmed.
         click(shownItem(window, "assistantMenuButton"));
         QTRY_VERIFY(shownItem(window, "clearMenuItem"));
+        QVERIFY(shownItem(window, "computerUseSwitch"));
+        screenshot(window, "assistant-menu.png");
         click(shownItem(window, "clearMenuItem"));
         QTRY_VERIFY(shownItem(window, "clearConfirmButton"));
+        screenshot(window, "assistant-clear.png");
         click(shownItem(window, "clearConfirmButton"));
         QTRY_COMPARE(computer->calls("assistant.clear").size(), 1);
         QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");

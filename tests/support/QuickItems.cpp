@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 
 namespace testsupport {
@@ -65,6 +66,39 @@ QStringList shownTexts(QQuickItem *item, const QString &name)
         found << shownTexts(child, name);
     }
     return found;
+}
+
+namespace {
+
+void collect(QQuickItem *item, QSet<QQuickItem *> &seen, QList<QQuickItem *> &out)
+{
+    if (!item || seen.contains(item))
+        return;
+    seen.insert(item);
+    out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, seen, out);
+    for (QObject *object : item->findChildren<QObject *>()) {
+        if (auto *descendant = qobject_cast<QQuickItem *>(object)) {
+            collect(descendant, seen, out);
+        } else if (object->inherits("QQuickPopup")) {
+            // A popup is no item: its own item is the parent of its content.
+            auto *content = object->property("contentItem").value<QQuickItem *>();
+            collect(content && content->parentItem() ? content->parentItem() : content, seen, out);
+            collect(object->property("header").value<QQuickItem *>(), seen, out);
+            collect(object->property("footer").value<QQuickItem *>(), seen, out);
+        }
+    }
+}
+
+} // namespace
+
+QList<QQuickItem *> everyItem(QQuickItem *root)
+{
+    QSet<QQuickItem *> seen;
+    QList<QQuickItem *> out;
+    collect(root, seen, out);
+    return out;
 }
 
 void click(QQuickItem *item)

@@ -3,6 +3,7 @@
 // For tests that drive QML views: finding their items by object name and clicking them.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name);
 QStringList texts(QQuickItem *item, const QString &name);
 // The same of the items that show: none under a hidden item.
 QStringList shownTexts(QQuickItem *item, const QString &name);
+
+// Every item a view made at or under `root`, shown or not: its item tree, the trees of the items
+// among its QObject descendants (a menu's entries before it opens) and of its popups (their
+// headers, contents and footers), and a control's own parts (labels, placeholders).
+QList<QQuickItem *> everyItem(QQuickItem *root);
 
 // A left click at the middle of `item`, in the window that shows it.
 void click(QQuickItem *item);

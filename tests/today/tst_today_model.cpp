@@ -3,8 +3,10 @@
 #include "support/RecordingHaptics.h"
 
 #include "areas/TodayArea.h"
+#include "kit/AppLook.h"
 #include "platform/Defaults.h"
 #include "today/TodayModel.h"
+#include "today/TodayText.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -31,6 +33,13 @@ QList<QString> titles(const TodayModel &model)
     for (const TaskDTO &task : model.today()->tasks)
         out << task.title;
     return out;
+}
+
+// The change signal of the model's property `name`.
+QMetaMethod notifierOf(const char *name)
+{
+    const QMetaObject &meta = TodayModel::staticMetaObject;
+    return meta.property(meta.indexOfProperty(name)).notifySignal();
 }
 
 } // namespace
@@ -96,6 +105,58 @@ private slots:
         QCOMPARE(model->greeting(), "Good evening, Ann");
         platform::standardDefaults()->setValue(QStringLiteral("look.name"), QStringLiteral("  "));
         QCOMPARE(model->greeting(), "Good evening");
+    }
+
+    // The greeting turns at noon and at six, the date at midnight, whether or not a record comes.
+    void theHeaderTurnsWithTheClock_data()
+    {
+        QTest::addColumn<QTime>("before");
+        QTest::addColumn<int>("untilTurn"); // ms
+        QTest::addColumn<QStringList>("after"); // date line, greeting
+        QTest::newRow("noon") << QTime(11, 59, 59) << 1000
+                              << QStringList{"Thursday, December 19", "Good afternoon, Alex"};
+        QTest::newRow("evening") << QTime(17, 30) << 30 * 60 * 1000
+                                 << QStringList{"Thursday, December 19", "Good evening, Alex"};
+        QTest::newRow("midnight") << QTime(23, 59, 30) << 30 * 1000
+                                  << QStringList{"Friday, December 20", "Good morning, Alex"};
+    }
+
+    void theHeaderTurnsWithTheClock()
+    {
+        QFETCH(QTime, before);
+        QFETCH(int, untilTurn);
+        QFETCH(QStringList, after);
+        testsupport::await(model->feed().refresh());
+        auto now = std::make_shared<QDateTime>(QDate(2024, 12, 19), before);
+        model->setClock([now] { return *now; });
+        auto *turn = model->findChild<QTimer *>(QStringLiteral("headerTurn"));
+        QVERIFY(turn);
+        QVERIFY(turn->isActive());
+        QCOMPARE(turn->interval(), untilTurn);
+
+        QSignalSpy dateLine(model.get(), notifierOf("dateLine"));
+        QSignalSpy greeting(model.get(), notifierOf("greeting"));
+        *now = now->addMSecs(untilTurn);
+        QVERIFY(QMetaObject::invokeMethod(turn, "timeout"));
+        QCOMPARE(dateLine.size(), 1);
+        QCOMPARE(greeting.size(), 1);
+        QCOMPARE((QStringList{model->dateLine(), model->greeting()}), after);
+        // Armed for the turn after.
+        QVERIFY(turn->isActive());
+        QCOMPARE(turn->interval(), int(now->msecsTo(TodayText::nextTurn(*now))));
+        QVERIFY(turn->interval() >= 6 * 3600 * 1000);
+    }
+
+    void theGreetingFollowsTheLookName()
+    {
+        testsupport::await(model->feed().refresh());
+        QSignalSpy greeting(model.get(), notifierOf("greeting"));
+        AppLook::shared().setName(QStringLiteral("Ann"));
+        QCOMPARE(greeting.size(), 1);
+        QCOMPARE(model->greeting(), "Good evening, Ann");
+        AppLook::shared().setName(QString());
+        QCOMPARE(greeting.size(), 2);
+        QCOMPARE(model->greeting(), "Good evening, Alex");
     }
 
     void aSparseDayShowsLess()
