@@ -110,10 +110,3 @@ void FeedBase::setLoaded()
     m_hasLoaded = true;
     emit hasLoadedChanged();
 }
-
-QString FeedBase::userText(const std::exception &error)
-{
-    if (const auto *shown = dynamic_cast<const UserFacingError *>(&error))
-        return shown->userText();
-    return QString::fromUtf8(error.what());
-}

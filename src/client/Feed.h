@@ -83,8 +83,6 @@ protected:
     void setLoaded();
     // Everything the feed starts ends with it.
     const CancelToken &life() const { return m_life; }
-    // The text a failure shows.
-    static QString userText(const std::exception &error);
 
     QString m_method;
     double m_timeout;
@@ -158,7 +156,7 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
         if (error.kind() != LinkFailure::Case::AlreadyDone)
             failure = error.userText();
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error);
     }
     if (!self)
         co_return;
@@ -189,7 +187,7 @@ QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeou
         alreadyDone = error.kind() == LinkFailure::Case::AlreadyDone;
         failure = error.userText();
     } catch (const std::exception &error) {
-        failure = userText(error);
+        failure = failureText(error);
     }
     if (!self)
         co_return false;

@@ -21,13 +21,6 @@ struct Overloaded : Ts...
 template<class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-QString failureText(const std::exception &error)
-{
-    if (const auto *shown = dynamic_cast<const UserFacingError *>(&error))
-        return shown->userText();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 PadSender::PadSender(QObject *parent) : QObject(parent)

@@ -18,13 +18,6 @@
 
 namespace {
 
-QString failureText(const std::exception &error)
-{
-    if (const auto *shown = dynamic_cast<const UserFacingError *>(&error))
-        return shown->userText();
-    return QString::fromUtf8(error.what());
-}
-
 QString unreadableText()
 {
     return QStringLiteral("The ") + Words::computer() + QStringLiteral(" sent a picture this phone couldn't read.");

@@ -8,6 +8,13 @@ const char *UserFacingError::what() const noexcept
     return m_what.c_str();
 }
 
+QString failureText(const std::exception &error)
+{
+    if (const auto *shown = dynamic_cast<const UserFacingError *>(&error))
+        return shown->userText();
+    return QString::fromUtf8(error.what());
+}
+
 QString LinkFailure::userText() const
 {
     switch (m_case) {

@@ -16,6 +16,9 @@ private:
     mutable std::string m_what;
 };
 
+// The text a failure shows: a user-facing error's own text, else what the error says (UTF-8).
+QString failureText(const std::exception &error);
+
 // What callers of the link see when a call does not return a result.
 class LinkFailure : public UserFacingError
 {

@@ -51,13 +51,6 @@ QCoro::Task<QString> saveToPhotos(QString file, bool video)
     co_return QStringLiteral("Saved to Photos.");
 }
 
-QString failureText(const std::exception &error)
-{
-    if (const auto *user = dynamic_cast<const UserFacingError *>(&error))
-        return user->userText();
-    return QString::fromLocal8Bit(error.what());
-}
-
 QString notWhole(const TossOfferDTO &offer)
 {
     return offer.name + QStringLiteral(" didn't arrive whole. Try again.");

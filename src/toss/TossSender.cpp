@@ -78,13 +78,6 @@ TossPick::Kind kindOfFile(const QString &path)
     return TossPick::Kind::File;
 }
 
-QString failureText(const std::exception &error)
-{
-    if (const auto *user = dynamic_cast<const UserFacingError *>(&error))
-        return user->userText();
-    return QString::fromLocal8Bit(error.what());
-}
-
 } // namespace
 
 TossSender::TossSender(QObject *parent)
