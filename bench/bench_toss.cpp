@@ -20,6 +20,7 @@
 #include "areas/TossArea.h"
 #include "support/BarePost.h"
 #include "support/PairedRuns.h"
+#include "support/PeakMemory.h"
 #include "support/RatioReporter.h"
 #include "support/RemoteComputer.h"
 
@@ -454,25 +455,6 @@ void computerFetchStage(benchmark::State &state)
     });
 }
 
-// Peak memory.
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Starts a new peak at the present resident size; false where the kernel cannot.
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 void peakOfUpload(benchmark::State &state)
 {
     Rig rig;
@@ -487,12 +469,12 @@ void peakOfUpload(benchmark::State &state)
         const QString path = makeFile(QStringLiteral("peak.bin"), size);
         QCoro::waitFor(sender.addFiles({QUrl::fromLocalFile(path)}));
         QFile::remove(path);
-        const qint64 before = statusKiB("VmRSS:");
-        if (sender.picks().size() != 1 || !resetPeak())
+        const qint64 before = bench::statusKiB("VmRSS:");
+        if (sender.picks().size() != 1 || !bench::resetPeak())
             return state.SkipWithError("no pick or no peak");
         state.ResumeTiming();
         QCoro::waitFor(sender.send());
-        growth = double(statusKiB("VmHWM:") - before) / 1024;
+        growth = double(bench::statusKiB("VmHWM:") - before) / 1024;
         if (!sender.picks().isEmpty())
             return state.SkipWithError("the upload failed");
     }
@@ -511,13 +493,13 @@ void peakOfDownload(benchmark::State &state)
     const TossOfferDTO offer = offerOf(size, digestOfPattern(size));
     double growth = 0;
     for (auto _ : state) {
-        const qint64 before = statusKiB("VmRSS:");
-        if (!resetPeak())
+        const qint64 before = bench::statusKiB("VmRSS:");
+        if (!bench::resetPeak())
             return state.SkipWithError("no peak");
         qint64 stall = 0;
         if (!download(receiver, offer, stall))
             return state.SkipWithError("the download failed");
-        growth = double(statusKiB("VmHWM:") - before) / 1024;
+        growth = double(bench::statusKiB("VmHWM:") - before) / 1024;
     }
     state.counters["peak growth MiB"] = growth;
 }

@@ -1,58 +1,51 @@
 #pragma once
 
 #include "platform/SpeechOutput.h"
+#include "platform/SpeechStream.h"
 
-#include <QFutureWatcher>
+#include <functional>
+#include <memory>
 
-#include <atomic>
-#include <optional>
-#include <vector>
+// espeak-ng's sample rate, the engine made ready on first use; 0 when it cannot speak.
+int speechSampleRate();
 
-// Speech espeak-ng made: 16-bit mono samples, `rate` a second.
-struct SynthesisedSpeech
-{
-    std::vector<qint16> samples;
-    int rate = 0;
+// Takes each piece of speech as espeak-ng makes it, on the synthesising thread: 16-bit mono
+// samples at speechSampleRate(). Answers false to stop the synthesis there.
+using SpeechPieces = std::function<bool(const qint16 *samples, qsizetype count)>;
 
-    double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0; }
-    // The samples as a WAV file.
-    QByteArray wavFile() const;
-};
+// Synthesises `text` in espeak-ng's voice for `language` (a BCP 47 tag), else in its default
+// voice, handing every piece to `take` as soon as it is made. Blocks until done, so it runs on a
+// worker; calls from several threads take turns, as espeak-ng serves one at a time. False when
+// espeak-ng cannot speak, fails, or `take` stopped it. Any text is read as plain words, never as
+// markup.
+bool synthesiseSpeech(const QString &text, const QString &language, const SpeechPieces &take);
 
-// The whole of `text` in espeak-ng's voice for `language` (a BCP 47 tag), else in its default
-// voice. Blocks until done, so it runs on a worker; calls from several threads take turns, as
-// espeak-ng serves one at a time. Nothing when espeak-ng has no voices or `cancelled` turned true
-// meanwhile (which cuts the work short). Any text is read as plain words, never as markup.
-std::optional<SynthesisedSpeech> synthesiseSpeech(const QString &text, const QString &language,
-                                                  const std::atomic<bool> &cancelled);
-
-// The phone's voice for one text: espeak-ng synthesises it whole into memory on a worker, then a
-// player made for the WAV file plays it. Each utterance has its own synthesis and player, so
-// nothing a stopped one had under way reaches the next.
+// The phone's voice for one text: espeak-ng synthesises it on a worker into a stream that the
+// player plays as it fills, so the first words are heard at once and a text of any length takes
+// the same memory. Each utterance has its own synthesis, stream and player, so nothing a stopped
+// one had under way reaches the next.
 class EspeakUtterance final : public Utterance
 {
     Q_OBJECT
 
 public:
-    using Players = std::function<std::unique_ptr<SoundPlayer>(QByteArray audioFile)>;
+    using Players = std::function<std::unique_ptr<SoundPlayer>(std::shared_ptr<SpeechStream> speech)>;
 
     EspeakUtterance(QString text, QString language, Players players, QObject *parent = nullptr);
+    // Also ends the synthesis, which no longer waits for room.
     ~EspeakUtterance() override;
 
     void speak() override;
-    // Also before the synthesis is done: its work is cut short and its result dropped.
+    // Ends the synthesis at once, wherever it is.
     void stop() override;
 
 private:
-    void play(const std::optional<SynthesisedSpeech> &speech);
     void end();
 
     QString m_text;
     QString m_language;
     Players m_players;
-    // Shared with the worker, which may still run after this is gone.
-    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
-    QFutureWatcher<std::optional<SynthesisedSpeech>> m_synthesis;
+    std::shared_ptr<SpeechStream> m_speech = std::make_shared<SpeechStream>();
     std::unique_ptr<SoundPlayer> m_player;
     bool m_ended = false;
 };

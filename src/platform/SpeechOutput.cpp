@@ -2,16 +2,20 @@
 
 #include "platform/EspeakVoice.h"
 #include "platform/QtSoundPlayer.h"
+#include "platform/QtStreamPlayer.h"
 
 SpeechOutputs SpeechOutputs::desktop()
 {
-    const auto player = [](QByteArray audioFile) -> std::unique_ptr<SoundPlayer> {
-        return std::make_unique<QtSoundPlayer>(std::move(audioFile));
-    };
     return {
-        player,
-        [player](QString text, QString language) {
-            return std::make_unique<EspeakUtterance>(std::move(text), std::move(language), player);
+        [](QByteArray audioFile) -> std::unique_ptr<SoundPlayer> {
+            return std::make_unique<QtSoundPlayer>(std::move(audioFile));
+        },
+        [](QString text, QString language) {
+            return std::make_unique<EspeakUtterance>(
+                std::move(text), std::move(language),
+                [](std::shared_ptr<SpeechStream> speech) -> std::unique_ptr<SoundPlayer> {
+                    return std::make_unique<QtStreamPlayer>(std::move(speech));
+                });
         },
     };
 }

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
-// One playback of one audio file held in memory. The file's kind is recognised from its bytes;
-// nothing else (a name, a suffix) says what it is. Made for one speech and dropped after it.
+// One playback of one piece of audio: a file held in memory, whose kind is recognised from its
+// bytes (nothing else, a name or a suffix, says what it is), or speech heard as it is made. Made
+// for one speech and dropped after it.
 class SoundPlayer : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ class Utterance : public QObject
 public:
     using QObject::QObject;
 
-    // Starts at once; the voice may first make the whole speech, then it is heard.
+    // Starts at once; the first words are heard while the rest is still being made.
     virtual void speak() = 0;
     // Silences it, also before anything was heard. Reports nothing afterwards.
     virtual void stop() = 0;
@@ -55,7 +56,7 @@ struct SpeechOutputs
     // `language` is a BCP 47 tag ("en-GB"); without a voice for it the voice is the default one.
     std::function<std::unique_ptr<Utterance>(QString text, QString language)> utterance;
 
-    // Qt Multimedia's player on the default output, for the computer's audio and for espeak-ng's
-    // voice, which is synthesised into memory first.
+    // Qt Multimedia on the default output: its media player for the computer's audio, and its
+    // sound output for espeak-ng's voice, played as it is synthesised.
     static SpeechOutputs desktop();
 };

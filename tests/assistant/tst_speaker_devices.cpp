@@ -3,6 +3,7 @@
 
 #include "assistant/Speaker.h"
 #include "platform/AudioSession.h"
+#include "platform/EspeakVoice.h"
 #include "platform/QtAudioInput.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,9 @@ private:
     std::unique_ptr<AudioInput> microphone;
     float loudest = 0;
     int heardBuffers = 0;
+    // When the microphone last heard speech, in milliseconds of `clock`.
+    QElapsedTimer clock;
+    qint64 lastHeardMs = -1;
     int players = 0;
     int utterances = 0;
     std::unique_ptr<Speaker> speaker;
@@ -42,12 +46,17 @@ private slots:
     {
         microphone = DesktopAudioInputs().open();
         const QAudioFormat format = microphone->format();
+        clock.start();
         microphone->installTap(1024, [this, format](const QAudioBuffer &buffer) {
             ++heardBuffers;
+            float buffersLoudest = 0;
             for (int i = 0; i < buffer.sampleCount(); ++i)
-                loudest = std::max(loudest,
-                                   std::abs(format.normalizedSampleValue(buffer.constData<char>()
-                                                                         + i * format.bytesPerSample())));
+                buffersLoudest = std::max(buffersLoudest,
+                                          std::abs(format.normalizedSampleValue(buffer.constData<char>()
+                                                                                + i * format.bytesPerSample())));
+            loudest = std::max(loudest, buffersLoudest);
+            if (buffersLoudest > 0.05f)
+                lastHeardMs = clock.elapsed();
         });
         QCOMPARE(microphone->start(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(heardBuffers > 0, 10000);
@@ -128,6 +137,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 30000);
         QVERIFY2(spoken.elapsed() > 4500, qPrintable(QString::number(spoken.elapsed())));
         QVERIFY2(loudest > 0.05f, qPrintable(QString::number(loudest)));
+    }
+
+    // Many times what the stream between the synthesis and the output holds, and longer than the
+    // output's own buffer takes to drain: heard as it is made, to its last words, not ended at a
+    // moment when the output ran dry.
+    void aVeryLongTextIsHeardToItsEnd()
+    {
+        const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog by the river. ").repeated(4);
+        qsizetype samples = 0;
+        QVERIFY(synthesiseSpeech(text, Speaker::phoneLanguage, [&samples](const qint16 *, qsizetype count) {
+            samples += count;
+            return true;
+        }));
+        const double seconds = double(samples) / speechSampleRate();
+        QVERIFY2(samples * 2 > 8 * SpeechStream::defaultCapacity, qPrintable(QString::number(seconds)));
+        const qint64 began = clock.elapsed();
+        QCoro::waitFor(speaker->speak(text, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 90000);
+        const qint64 ended = clock.elapsed();
+        QVERIFY2(ended - began > 1000 * seconds - 100,
+                 qPrintable(QStringLiteral("%1 ms of %2 s").arg(ended - began).arg(seconds)));
+        QVERIFY2(ended - lastHeardMs < 1000,
+                 qPrintable(QStringLiteral("last heard %1 ms before its end").arg(ended - lastHeardMs)));
     }
 
     // The first is replaced while its speech is still being made: it neither crashes nor ends

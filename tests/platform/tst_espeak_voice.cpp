@@ -3,8 +3,6 @@
 #include "platform/EspeakVoice.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -16,22 +14,16 @@ QString repeated(int times)
     return sentence.repeated(times).trimmed();
 }
 
-std::optional<SynthesisedSpeech> synthesised(const QString &text, const QString &language = QStringLiteral("en-GB"))
+// The whole of `text` as espeak-ng makes it, in seconds; -1 when it made nothing.
+double synthesisedSeconds(const QString &text, const QString &language = QStringLiteral("en-GB"))
 {
-    const std::atomic<bool> cancelled = false;
-    return synthesiseSpeech(text, language, cancelled);
-}
-
-// The length of a mono 16-bit WAV file as SynthesisedSpeech writes it.
-double wavSeconds(const QByteArray &file)
-{
-    if (file.size() < 44 || !file.startsWith("RIFF") || file.mid(8, 8) != "WAVEfmt " || file.mid(36, 4) != "data")
-        return -1;
-    const auto rate = qFromLittleEndian<quint32>(file.constData() + 24);
-    const auto bytes = qFromLittleEndian<quint32>(file.constData() + 40);
-    if (rate == 0 || bytes != quint32(file.size() - 44))
-        return -1;
-    return bytes / 2.0 / rate;
+    qsizetype samples = 0;
+    const bool made = synthesiseSpeech(text, language, [&samples](const qint16 *, qsizetype count) {
+        samples += count;
+        return true;
+    });
+    const int rate = speechSampleRate();
+    return made && rate > 0 ? double(samples) / rate : -1;
 }
 
 // espeak-ng carries a little state from one text to the next: the same text may come out a
@@ -41,36 +33,39 @@ bool aboutAsLong(double seconds, double expected)
     return std::abs(seconds - expected) < 0.02 * expected;
 }
 
-// Every synthesis has ended and its result reached the main thread's event loop.
-void synthesesDone()
+// Takes what comes until the stream is at its end.
+bool hearToTheEnd(FakeStreamPlayer &player)
 {
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    return QTest::qWaitFor([&player] { return player.takeWhatCame(); }, 60000);
 }
+
+// Far more speech than a stream holds: about twenty minutes.
+const QString longText = repeated(400);
 
 } // namespace
 
-// espeak-ng's synthesis on its own, and the phone's voice over fake players: what a player gets
-// is the whole text, and what a stopped utterance had under way never plays or ends anything.
+// espeak-ng's synthesis on its own, and the phone's voice over fake players that take the speech
+// only when the test says: the speech is heard while it is made, never held whole, and a stopped
+// utterance's synthesis ends at once and never plays into or ends the next one.
 class EspeakVoiceTest : public QObject
 {
     Q_OBJECT
 
 private:
-    FakeSpeechOutputs outputs;
+    QList<QPointer<FakeStreamPlayer>> players;
 
     std::unique_ptr<EspeakUtterance> utterance(const QString &text)
     {
-        return std::make_unique<EspeakUtterance>(text, QStringLiteral("en-GB"), outputs.outputs().player);
+        return std::make_unique<EspeakUtterance>(
+            text, QStringLiteral("en-GB"), [this](std::shared_ptr<SpeechStream> speech) {
+                auto player = std::make_unique<FakeStreamPlayer>(std::move(speech));
+                players << player.get();
+                return std::unique_ptr<SoundPlayer>(std::move(player));
+            });
     }
 
 private slots:
-    void cleanup()
-    {
-        synthesesDone();
-        outputs = {};
-    }
+    void cleanup() { players.clear(); }
 
     void longTextsAreSynthesisedWhole_data()
     {
@@ -84,15 +79,12 @@ private slots:
     void longTextsAreSynthesisedWhole()
     {
         QFETCH(int, sentences);
-        const std::optional<SynthesisedSpeech> one = synthesised(repeated(1));
-        const std::optional<SynthesisedSpeech> many = synthesised(repeated(sentences));
-        QVERIFY(one && many);
-        QVERIFY2(one->seconds() > 1.5, qPrintable(QString::number(one->seconds())));
-        const double perSentence = many->seconds() / sentences;
-        QVERIFY2(
-            perSentence > 0.85 * one->seconds() && perSentence < 1.15 * one->seconds(),
-            qPrintable(
-                QStringLiteral("%1 s alone, %2 s each of %3").arg(one->seconds()).arg(perSentence).arg(sentences)));
+        const double one = synthesisedSeconds(repeated(1));
+        const double many = synthesisedSeconds(repeated(sentences));
+        QVERIFY2(one > 1.5, qPrintable(QString::number(one)));
+        const double perSentence = many / sentences;
+        QVERIFY2(perSentence > 0.85 * one && perSentence < 1.15 * one,
+                 qPrintable(QStringLiteral("%1 s alone, %2 s each of %3").arg(one).arg(perSentence).arg(sentences)));
     }
 
     void theLanguagesVoiceElseTheDefault_data()
@@ -106,95 +98,131 @@ private slots:
     void theLanguagesVoiceElseTheDefault()
     {
         QFETCH(QString, language);
-        const std::optional<SynthesisedSpeech> speech = synthesised(repeated(1), language);
-        QVERIFY(speech);
-        QVERIFY2(speech->seconds() > 1.5, qPrintable(QString::number(speech->seconds())));
+        const double seconds = synthesisedSeconds(repeated(1), language);
+        QVERIFY2(seconds > 1.5, qPrintable(QString::number(seconds)));
     }
 
     // Markup is not obeyed: the pause asked for does not come, its text is read out instead.
     void markupIsSpokenAsWords()
     {
-        const std::optional<SynthesisedSpeech> plain = synthesised(QStringLiteral("Hello there"));
-        const std::optional<SynthesisedSpeech> marked = synthesised(
-            QStringLiteral("Hello <break time=\"20s\"/> there"));
-        QVERIFY(plain && marked);
-        QVERIFY2(marked->seconds() > plain->seconds() + 1 && marked->seconds() < 10,
-                 qPrintable(QStringLiteral("%1 s beside %2 s").arg(marked->seconds()).arg(plain->seconds())));
+        const double plain = synthesisedSeconds(QStringLiteral("Hello there"));
+        const double marked = synthesisedSeconds(QStringLiteral("Hello <break time=\"20s\"/> there"));
+        QVERIFY2(plain > 0 && marked > plain + 1 && marked < 10,
+                 qPrintable(QStringLiteral("%1 s beside %2 s").arg(marked).arg(plain)));
+    }
+
+    // The taker's answer is what stops espeak-ng: nothing more is made after a refused piece.
+    void aRefusedPieceEndsTheSynthesis()
+    {
+        int pieces = 0;
+        const bool whole = synthesiseSpeech(longText, QStringLiteral("en-GB"), [&pieces](const qint16 *, qsizetype) {
+            ++pieces;
+            return false;
+        });
+        QVERIFY(!whole);
+        QCOMPARE(pieces, 1);
     }
 
     void anUtterancePlaysItsWholeTextThenEnds()
     {
+        const double whole = synthesisedSeconds(repeated(16));
         const std::unique_ptr<EspeakUtterance> voice = utterance(repeated(16));
         QSignalSpy finished(voice.get(), &Utterance::finished);
         voice->speak();
-        QTRY_COMPARE_WITH_TIMEOUT(outputs.players.size(), 1, 30000);
-        const std::optional<SynthesisedSpeech> whole = synthesised(repeated(16));
-        QVERIFY(whole);
-        const double played = wavSeconds(outputs.played.at(0));
-        QVERIFY2(aboutAsLong(played, whole->seconds()),
-                 qPrintable(QStringLiteral("%1 s of %2 s").arg(played).arg(whole->seconds())));
-        QVERIFY(outputs.players.at(0)->playing);
+        QCOMPARE(players.size(), 1);
+        QVERIFY(players.at(0)->playing);
+        QVERIFY(hearToTheEnd(*players.at(0)));
+        QVERIFY2(aboutAsLong(players.at(0)->heardSeconds(), whole),
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg(players.at(0)->heardSeconds()).arg(whole)));
         QCOMPARE(finished.size(), 0);
-        outputs.players.at(0)->finish();
+        players.at(0)->finish();
         QCOMPARE(finished.size(), 1);
     }
 
-    void aStopBeforeTheSynthesisIsTakenDropsIt_data()
+    // The player has the first words while the rest is still to be made, and the synthesis
+    // holds no more than the stream: it waits for the player, and goes on as it takes.
+    void aLongTextIsHeardWhileItIsMadeAndNeverHeldWhole()
     {
-        QTest::addColumn<bool>("synthesisEnded");
-        QTest::newRow("while it runs") << false;
-        QTest::newRow("after it ended, before its result came") << true;
+        const std::unique_ptr<EspeakUtterance> voice = utterance(longText);
+        voice->speak();
+        QCOMPARE(players.size(), 1);
+        SpeechStream &speech = *players.at(0)->speech;
+        QTRY_COMPARE_WITH_TIMEOUT(speech.available(), speech.capacity(), 30000);
+        for (int turn = 0; turn < 3; ++turn) {
+            players.at(0)->takeWhatCame();
+            QTRY_COMPARE_WITH_TIMEOUT(speech.available(), speech.capacity(), 30000);
+            QVERIFY(!speech.ended());
+        }
+        QCOMPARE(players.at(0)->heard.size(), 3 * speech.capacity());
+        voice->stop();
     }
 
-    void aStopBeforeTheSynthesisIsTakenDropsIt()
+    void aStopEndsTheSynthesisAtOnce_data()
     {
-        QFETCH(bool, synthesisEnded);
-        const std::unique_ptr<EspeakUtterance> voice = utterance(repeated(40));
+        QTest::addColumn<bool>("waitingForRoom");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("stopped as it begins") << false << false;
+        QTest::newRow("stopped while it waits for room") << true << false;
+        QTest::newRow("dropped as it begins") << false << true;
+        QTest::newRow("dropped while it waits for room") << true << true;
+    }
+
+    // Only the stop can end it: the player takes nothing, so the synthesis would wait for room.
+    void aStopEndsTheSynthesisAtOnce()
+    {
+        QFETCH(bool, waitingForRoom);
+        QFETCH(bool, dropped);
+        auto voice = utterance(longText);
         QSignalSpy finished(voice.get(), &Utterance::finished);
         voice->speak();
-        if (synthesisEnded)
-            QThreadPool::globalInstance()->waitForDone();
-        voice->stop();
-        synthesesDone();
-        QCOMPARE(outputs.players.size(), 0);
+        const std::shared_ptr<SpeechStream> speech = players.at(0)->speech;
+        if (waitingForRoom)
+            QTRY_COMPARE_WITH_TIMEOUT(speech->available(), speech->capacity(), 30000);
+        if (dropped) {
+            voice.reset();
+        } else {
+            voice->stop();
+            QVERIFY(players.at(0)->stopped);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(speech->ended(), 10000);
         QCOMPARE(finished.size(), 0);
     }
 
-    // As the speaker does it: the first is stopped and dropped at once, the second speaks; the
-    // second's end is its own.
+    // As the speaker does it: the first is stopped and dropped at once, the second speaks; only
+    // the second's speech reaches its player, and the second's end is its own.
     void twoUtterancesInARowKeepApart()
     {
-        auto first = utterance(repeated(40));
+        const double secondsSpeech = synthesisedSeconds(repeated(2));
+        auto first = utterance(longText);
         QSignalSpy firstFinished(first.get(), &Utterance::finished);
         first->speak();
+        const std::shared_ptr<SpeechStream> firstSpeech = players.at(0)->speech;
         first->stop();
         first.release()->deleteLater();
         const std::unique_ptr<EspeakUtterance> second = utterance(repeated(2));
         QSignalSpy secondFinished(second.get(), &Utterance::finished);
         second->speak();
-        QTRY_COMPARE_WITH_TIMEOUT(outputs.players.size(), 1, 30000);
-        synthesesDone();
-        QCOMPARE(outputs.players.size(), 1);
-        const std::optional<SynthesisedSpeech> secondsSpeech = synthesised(repeated(2));
-        QVERIFY(secondsSpeech);
-        const double played = wavSeconds(outputs.played.at(0));
-        QVERIFY2(aboutAsLong(played, secondsSpeech->seconds()),
-                 qPrintable(QStringLiteral("%1 s of %2 s").arg(played).arg(secondsSpeech->seconds())));
+        QCOMPARE(players.size(), 2);
+        QVERIFY(hearToTheEnd(*players.at(1)));
+        QVERIFY2(aboutAsLong(players.at(1)->heardSeconds(), secondsSpeech),
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg(players.at(1)->heardSeconds()).arg(secondsSpeech)));
+        QTRY_VERIFY(firstSpeech->ended());
         QCOMPARE(firstFinished.size(), 0);
         QCOMPARE(secondFinished.size(), 0);
-        outputs.players.at(0)->finish();
+        players.at(1)->finish();
         QCOMPARE(secondFinished.size(), 1);
     }
 
-    // A player that cannot play the file ends the utterance rather than leaving it speaking.
-    void anUnplayableFileEndsTheUtterance()
+    // A player that has nowhere to play ends the utterance rather than leaving it speaking.
+    void aPlayerWithNoOutputEndsTheUtterance()
     {
-        const auto voice = std::make_unique<EspeakUtterance>(repeated(1), QStringLiteral("en-GB"), [this](QByteArray) {
-            return outputs.outputs().player(FakeSoundPlayer::notAudio);
-        });
+        const std::unique_ptr<EspeakUtterance> voice = utterance(repeated(1));
         QSignalSpy finished(voice.get(), &Utterance::finished);
         voice->speak();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        players.at(0)->fail();
+        QCOMPARE(finished.size(), 1);
+        players.at(0)->finish();
+        QCOMPARE(finished.size(), 1);
     }
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/SpeechOutput.h"
+#include "platform/SpeechStream.h"
 
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 // Speech outputs that play nothing: each player and utterance waits until the test ends it, and
 // the outputs keep a log of what was made that outlives them.
@@ -38,6 +41,34 @@ public:
 
 private:
     QList<QString> *m_log;
+};
+
+// A player of speech as it is made that takes nothing by itself: the test takes what came when it
+// likes, as slowly as it likes.
+class FakeStreamPlayer final : public SoundPlayer
+{
+public:
+    explicit FakeStreamPlayer(std::shared_ptr<SpeechStream> stream) : speech(std::move(stream)) {}
+
+    void play() override { playing = true; }
+    void stop() override { stopped = true; }
+
+    // Takes all that came so far; true once the stream is at its end.
+    bool takeWhatCame()
+    {
+        heard += speech->take(speech->available());
+        return speech->atEnd();
+    }
+    double heardSeconds() const { return speech->rate() > 0 ? heard.size() / 2.0 / speech->rate() : 0; }
+    // Playback ended, to the end or not.
+    void finish() { emit finished(); }
+    // No output to play on.
+    void fail() { emit unplayable(); }
+
+    std::shared_ptr<SpeechStream> speech;
+    QByteArray heard;
+    bool playing = false;
+    bool stopped = false;
 };
 
 class FakeUtterance final : public Utterance
