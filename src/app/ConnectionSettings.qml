@@ -146,7 +146,7 @@ SettingsList {
         parent: Overlay.overlay
         x: parent ? (parent.width - width) / 2 : 0
         y: parent ? (parent.height - height) / 2 : 0
-        width: 320
+        width: parent ? Math.min(320, parent.width - 2 * Spacing.inset) : 320
         modal: true
         title: connection.unpairTitle
         // The computer's name is in the title: plain text.
@@ -160,7 +160,8 @@ SettingsList {
             bottomPadding: 0
             text: confirm.title
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            // Between words, and inside a name too long for a line.
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold

@@ -3,6 +3,7 @@
 // For tests that drive QML views: finding their items by object name and clicking them.
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,15 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name);
 QStringList texts(QQuickItem *item, const QString &name);
 // The same of the items that show: none under a hidden item.
 QStringList shownTexts(QQuickItem *item, const QString &name);
+
+// Where `item` draws, in scene coordinates: its rectangle, widened by the lines of a text that
+// are wider than the text item (a word too long to break, a line that neither wraps nor elides).
+QRectF paintedRect(QQuickItem *item);
+
+// The items at or under `root` that show and draw something past `right` (scene coordinates),
+// clipped or not, each as its name (else its type), its text if any and its right edge; empty
+// when all fit.
+QStringList pastRight(QQuickItem *root, qreal right);
 
 // A left click at the middle of `item`, in the window that shows it.
 void click(QQuickItem *item);
