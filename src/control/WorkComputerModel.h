@@ -11,8 +11,8 @@
 #include <optional>
 
 // The work-computer sharing page: the service's address and state, its log, and switching the
-// service off or ending the session. It asks for the status each time the page comes on screen, on a
-// pull and after each action; it does not poll.
+// service off or ending the session. It asks for the status each time the page comes on screen,
+// on a pull and after each action; it does not poll.
 class WorkComputerModel : public QObject
 {
     Q_OBJECT
