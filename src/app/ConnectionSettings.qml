@@ -149,7 +149,7 @@ SettingsList {
         parent: Overlay.overlay
         x: parent ? (parent.width - width) / 2 : 0
         y: parent ? (parent.height - height) / 2 : 0
-        width: 320
+        width: parent ? Math.min(320, parent.width - 2 * Spacing.inset) : 320
         modal: true
         // The computer's name is in the question, so the dialog has no title: the style would
         // draw one as markup beside this plain header.
@@ -164,7 +164,8 @@ SettingsList {
             bottomPadding: 0
             text: connection.unpairTitle
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            // Between words, and inside a name too long for a line.
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold

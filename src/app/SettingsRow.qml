@@ -31,31 +31,58 @@ Item {
         spacing: Spacing.row
 
         Symbol {
+            id: icon
             visible: row.symbol !== ""
             name: row.symbol
             size: 20
             color: LookStore.accentColor
         }
         Text {
+            id: label
             objectName: "rowLabel"
             text: row.label
             textFormat: Text.PlainText
             font.pixelSize: TextSize.body
             color: KitPalette.primary
             elide: Text.ElideRight
-            Layout.maximumWidth: row.width * 0.5
+            Layout.fillWidth: true
         }
+        // The value wraps between words before the label gives way, and never breaks inside a word
+        // that fits in most of the row: the label elides first.
         Text {
+            id: value
             objectName: "rowValue"
+
+            // What the label and the value share.
+            readonly property real room: line.width - line.spacing
+                                         - (icon.visible ? icon.width + line.spacing : 0)
+                                         - (chevron.visible ? chevron.width + line.spacing : 0)
+            readonly property real widest: room * 0.6
+            readonly property real widestWord: {
+                metrics.font; // measured again once the value's font is in place
+                return Math.ceil(text.split(/\s+/).reduce((most, word) => Math.max(most, metrics.advanceWidth(word)), 0));
+            }
+            readonly property real besideLabel: Math.floor(room - Math.ceil(label.implicitWidth))
+            readonly property real shownWidth: Math.min(room, Math.max(Math.min(widestWord, widest),
+                                                                       Math.min(implicitWidth, besideLabel)))
+
             text: row.value
             textFormat: Text.PlainText
             font.pixelSize: TextSize.body
             color: KitPalette.secondary
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignRight
-            Layout.fillWidth: true
+            Layout.minimumWidth: shownWidth
+            Layout.preferredWidth: shownWidth
+            Layout.maximumWidth: shownWidth
+
+            FontMetrics {
+                id: metrics
+                font: value.font
+            }
         }
         Symbol {
+            id: chevron
             visible: row.opens
             name: "chevron.right"
             size: 14

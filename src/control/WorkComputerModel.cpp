@@ -119,11 +119,16 @@ QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self
         self->setStatus(std::move(status));
 }
 
-void WorkComputerModel::appear()
+void WorkComputerModel::setOnScreen(bool onScreen)
 {
+    if (onScreen == m_onScreen)
+        return;
+    m_onScreen = onScreen;
     m_life.cancel();
     m_life = CancelToken();
-    refresh();
+    if (onScreen)
+        refresh();
+    emit onScreenChanged();
 }
 
 void WorkComputerModel::pullRefresh()

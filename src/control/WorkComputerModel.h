@@ -11,8 +11,8 @@
 #include <optional>
 
 // The work-computer sharing page: the service's address and state, its log, and switching the
-// service off or ending the session. It asks for the status on appearing, on a pull and after each
-// action; it does not poll.
+// service off or ending the session. It asks for the status each time the page comes on screen,
+// on a pull and after each action; it does not poll.
 class WorkComputerModel : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ class WorkComputerModel : public QObject
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
     Q_PROPERTY(KeyedListModel *log READ log CONSTANT)
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
 
 public:
     static constexpr double timeout = 20;
@@ -44,6 +45,9 @@ public:
     QString footer() const;
     KeyedListModel *log() { return &m_log; }
     bool isRefreshing() const { return m_refreshing; }
+    bool onScreen() const { return m_onScreen; }
+    // Coming on screen asks for the status; going away cancels what that showing asked.
+    void setOnScreen(bool onScreen);
 
     // The stored address, or the default.
     static QString storedSite();
@@ -55,8 +59,6 @@ public:
     // Strict RFC 3339 with seconds and a zone, no fraction; none otherwise.
     static std::optional<QDateTime> internetTime(const QString &text);
 
-    // Runs when the page comes on screen; cancelled with it.
-    Q_INVOKABLE void appear();
     Q_INVOKABLE void pullRefresh();
     Q_INVOKABLE void turnOff();
     Q_INVOKABLE void endSession();
@@ -66,6 +68,7 @@ public:
 signals:
     void changed();
     void refreshingChanged();
+    void onScreenChanged();
 
 private:
     static QCoro::Task<void> refreshFor(QPointer<WorkComputerModel> self, CancelToken cancel);
@@ -77,5 +80,6 @@ private:
     std::optional<WorkStatusDTO> m_status;
     KeyedList<WorkStatusDTO::Entry> m_log;
     bool m_refreshing = false;
+    bool m_onScreen = false;
     CancelToken m_life;
 };

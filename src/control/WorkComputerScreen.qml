@@ -15,7 +15,7 @@ ScreenPage {
 
     WorkComputerModel {
         id: model
-        Component.onCompleted: appear()
+        onScreen: screen.visible
     }
 
     component LabelledRow: RowLayout {

@@ -1,23 +1,19 @@
 #include "ShareSheet.h"
 
+#include "platform/UrlOpener.h"
+
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QUrl>
 
 namespace platform {
 
-DesktopShareSheet::DesktopShareSheet(Opener open) : m_open(std::move(open))
+ShareSheet::Outcome DesktopShareSheet::share(QString file)
 {
-    if (!m_open)
-        m_open = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-}
-
-void DesktopShareSheet::share(QString file)
-{
-    if (m_open(QUrl::fromLocalFile(file)))
-        return;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::clipboard()->setText(file);
+    if (UrlOpener::shared().open(QUrl::fromLocalFile(file)))
+        return Outcome::HandedOn;
+    QGuiApplication::clipboard()->setText(file);
+    return Outcome::PathCopied;
 }
 
 } // namespace platform

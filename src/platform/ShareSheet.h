@@ -3,9 +3,6 @@
 #include "platform/Shared.h"
 
 #include <QString>
-#include <QUrl>
-
-#include <functional>
 
 namespace platform {
 
@@ -15,24 +12,21 @@ class DesktopShareSheet;
 class ShareSheet : public Shared<ShareSheet, DesktopShareSheet>
 {
 public:
+    // What became of the file: handed on, or, where nothing takes it, its path on the clipboard
+    // (which the user should be told).
+    enum class Outcome { HandedOn, PathCopied };
+
     virtual ~ShareSheet() = default;
-    virtual void share(QString file) = 0;
+    virtual Outcome share(QString file) = 0;
 };
 
-// A desktop has no share sheet: the file opens in the program the desktop chooses for it, and
-// when none opens it, its path goes to the clipboard, to be pasted wherever the user likes.
+// A desktop has no share sheet: the file opens in the program the desktop chooses for it
+// (`UrlOpener`), and when none opens it, its path goes to the clipboard, to be pasted wherever the
+// user likes.
 class DesktopShareSheet final : public ShareSheet
 {
 public:
-    using Opener = std::function<bool(const QUrl &)>;
-
-    // `open` stands in for the desktop (tests); QDesktopServices::openUrl unless given.
-    explicit DesktopShareSheet(Opener open = {});
-
-    void share(QString file) override;
-
-private:
-    Opener m_open;
+    Outcome share(QString file) override;
 };
 
 } // namespace platform

@@ -13,7 +13,8 @@ Card {
     objectName: "checkInCard"
     title: "Check-in"
 
-    // A labelled row: the title in a column 62 points wide, then the row's controls.
+    // A labelled row: the title in a column 62 points wide, then the row's controls in the rest of
+    // the card's width, which they fit themselves to.
     component CheckInRow: RowLayout {
         property alias label: rowTitle.text
         property alias controlSpacing: inner.spacing
@@ -33,24 +34,24 @@ Card {
         Row {
             id: inner
             spacing: 6
-        }
-        Item {
             Layout.fillWidth: true
         }
     }
 
-    // Dots for a count: coloured up to the count, one more to tap, the number past ten.
-    component Dots: Row {
+    // Dots for a count: coloured up to the count, one more to tap, the number past ten. Where the
+    // row is too narrow for them all, they go on under.
+    component Dots: Flow {
         id: dots
 
         property CheckInCardModel rules
-        property int count
+        property real count // a count of any size: an int would wrap past 2^31
         property int dotCount
         property string number
         property string symbol
         property color tone
         signal tapped(int dot)
 
+        width: parent ? parent.width : 0
         spacing: 3
         Accessible.role: Accessible.StaticText
         Accessible.name: String(count)
@@ -73,10 +74,14 @@ Card {
             }
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            objectName: "countNumber"
             visible: dots.number !== ""
+            width: Math.min(implicitWidth, dots.width)
+            height: 32
+            verticalAlignment: Text.AlignVCenter
             text: dots.number
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.pixelSize: TextSize.footnote
             font.weight: Font.DemiBold
             color: KitPalette.secondary
@@ -96,7 +101,7 @@ Card {
                 readonly property bool chosen: card.model.mood === index + 1
 
                 objectName: "mood" + (index + 1)
-                implicitWidth: 40
+                implicitWidth: Math.min(40, (parent.width - 4 * parent.spacing) / 5)
                 implicitHeight: 36
                 Accessible.name: card.model.moodNames[index]
                 background: Rectangle {
@@ -129,7 +134,7 @@ Card {
                 required property int index
 
                 objectName: "energy" + (index + 1)
-                implicitWidth: 30
+                implicitWidth: Math.min(30, (parent.width - 4 * parent.spacing) / 5)
                 implicitHeight: 36
                 Accessible.name: card.model.energyName(index + 1)
                 background: Item {
@@ -184,6 +189,8 @@ Card {
         Text {
             objectName: "sleepHours"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, parent.width - sleepLess.width - sleepMore.width - 2 * parent.spacing)
+            elide: Text.ElideRight
             visible: card.model.sleepShown
             text: card.model.sleepText
             textFormat: Text.PlainText
@@ -193,6 +200,7 @@ Card {
             rightPadding: 4
         }
         SmallButton {
+            id: sleepLess
             objectName: "sleepLess"
             anchors.verticalCenter: parent.verticalCenter
             visible: card.model.sleepShown
@@ -203,6 +211,7 @@ Card {
             onClicked: card.model.stepSleep(false)
         }
         SmallButton {
+            id: sleepMore
             objectName: "sleepMore"
             anchors.verticalCenter: parent.verticalCenter
             visible: card.model.sleepShown
@@ -227,6 +236,7 @@ Card {
         label: "Steps"
 
         Symbol {
+            id: walking
             anchors.verticalCenter: parent.verticalCenter
             name: "figure.walk"
             color: KitPalette.secondary
@@ -234,6 +244,8 @@ Card {
         Text {
             objectName: "stepsCount"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, parent.width - walking.width - parent.spacing)
+            elide: Text.ElideRight
             text: card.model.stepsText
             textFormat: Text.PlainText
             font.pixelSize: TextSize.headline

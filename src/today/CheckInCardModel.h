@@ -50,10 +50,10 @@ class CheckInCardModel : public QObject
     Q_PROPERTY(QStringList moodNames READ moodNames CONSTANT)
     Q_PROPERTY(int mood READ mood NOTIFY changed)     // 0 for none
     Q_PROPERTY(int energy READ energy NOTIFY changed) // 0 for none
-    Q_PROPERTY(int water READ water NOTIFY changed)
+    Q_PROPERTY(qint64 water READ water NOTIFY changed)
     Q_PROPERTY(int waterDots READ waterDots NOTIFY changed)
     Q_PROPERTY(QString waterNumber READ waterNumber NOTIFY changed)
-    Q_PROPERTY(int coffee READ coffee NOTIFY changed)
+    Q_PROPERTY(qint64 coffee READ coffee NOTIFY changed)
     Q_PROPERTY(int coffeeDots READ coffeeDots NOTIFY changed)
     Q_PROPERTY(QString coffeeNumber READ coffeeNumber NOTIFY changed)
     Q_PROPERTY(bool sleepShown READ sleepShown NOTIFY changed)
@@ -76,10 +76,10 @@ public:
 
     int mood() const { return int(shown().mood.value_or(0)); }
     int energy() const { return int(shown().energy.value_or(0)); }
-    int water() const { return int(shown().water); }
+    qint64 water() const { return shown().water; }
     int waterDots() const { return CheckInRules::dotCount(shown().water, shown().waterTarget); }
     QString waterNumber() const { return number(shown().water); }
-    int coffee() const { return int(shown().coffee); }
+    qint64 coffee() const { return shown().coffee; }
     int coffeeDots() const { return CheckInRules::dotCount(shown().coffee, CheckInRules::coffeeTarget); }
     QString coffeeNumber() const { return number(shown().coffee); }
     bool sleepShown() const { return shown().sleep.has_value(); }
@@ -92,7 +92,7 @@ public:
     // For the views, which pass the value shown so that their bindings follow it.
     Q_INVOKABLE int barHeight(int bar) const { return CheckInRules::barHeight(bar); }
     Q_INVOKABLE bool barFilled(int bar, int energy) const;
-    Q_INVOKABLE bool dotFilled(int dot, int count) const { return CheckInRules::dotFilled(dot, count); }
+    Q_INVOKABLE bool dotFilled(int dot, qint64 count) const { return CheckInRules::dotFilled(dot, count); }
     Q_INVOKABLE QString energyName(int bar) const;
 
     // The controls. Every one but Sleep plays a light haptic.

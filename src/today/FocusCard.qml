@@ -68,7 +68,9 @@ Card {
                 color: KitPalette.secondary
                 wrapMode: Text.Wrap
             }
-            RowLayout {
+            // On under each other where the card is too narrow for both.
+            Flow {
+                Layout.fillWidth: true
                 spacing: Spacing.tight
 
                 SmallButton {

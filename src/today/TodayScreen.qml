@@ -98,6 +98,8 @@ ScreenPage {
                     font.weight: Font.DemiBold
                     color: KitPalette.primary
                 }
+                // Within the page's width: the weather gives way first, the count only past half
+                // the page.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 14
@@ -106,6 +108,8 @@ ScreenPage {
                     RowLayout {
                         visible: today.weatherShown
                         spacing: 5
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
                         Symbol {
                             name: today.weatherSymbol
                             size: 16
@@ -116,12 +120,13 @@ ScreenPage {
                             text: today.weatherText
                             wrapMode: Text.NoWrap
                             elide: Text.ElideRight
-                            Layout.maximumWidth: page.width - 120
+                            Layout.fillWidth: true
                         }
                     }
                     RowLayout {
                         visible: today.unreadText !== ""
                         spacing: 5
+                        Layout.minimumWidth: Math.min(implicitWidth, page.width / 2)
                         Symbol {
                             name: "envelope.fill"
                             size: 15
@@ -131,6 +136,8 @@ ScreenPage {
                             objectName: "unreadLabel"
                             text: today.unreadText
                             wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
                         }
                     }
                     Item {

@@ -5,15 +5,16 @@
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -31,11 +32,6 @@ constexpr qsizetype longestName = 200;
 constexpr qsizetype longestExtension = 16;
 // A download that brings far more than its offered size is not the file offered.
 constexpr qint64 slack = 16 * 1024 * 1024;
-
-void openWithSystem(const QUrl &url)
-{
-    QDesktopServices::openUrl(url);
-}
 
 // A copy for the photo library, the file itself staying in the Toss library.
 QCoro::Task<QString> saveToPhotos(QString file, bool video)
@@ -121,8 +117,7 @@ bool isHttpLink(const QUrl &url)
 
 } // namespace
 
-TossReceiver::TossReceiver(QObject *parent)
-    : QObject(parent), m_caller(toss::linkClientCaller()), m_opener(openWithSystem)
+TossReceiver::TossReceiver(QObject *parent) : QObject(parent), m_caller(toss::linkClientCaller())
 {
     reload();
 }
@@ -204,13 +199,15 @@ QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
     // Only web links go to the system; anything else offered as a link is taken as a file.
     const QUrl url = offer.link ? QUrl(*offer.link, QUrl::StrictMode) : QUrl();
     if (offer.kind == QLatin1String("link") && isHttpLink(url)) {
-        const QPointer<TossReceiver> self(this);
+        // Taken only once it opened: a link nothing opens stays offered.
+        if (!platform::UrlOpener::shared().open(url)) {
+            setNotice(offer.name + QStringLiteral(" couldn't be opened: nothing on this iPhone opens that link."));
+            Haptics::shared().notify(Haptics::Notice::Warning);
+            co_return;
+        }
+        Haptics::shared().notify(Haptics::Notice::Success);
         const QString taken = QStringLiteral("toss.taken");
         co_await runIgnoringFailure(taken, offer.id);
-        if (!self)
-            co_return;
-        m_opener(url);
-        Haptics::shared().notify(Haptics::Notice::Success);
         co_return;
     }
     // Held from now on, so a second download of the same name chooses another.

@@ -9,10 +9,8 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
-#include <QUrl>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,9 +19,9 @@ namespace platform {
 class NewFile;
 }
 
-// Takes what the computer offers: a link goes to the system, a file is downloaded piece by piece
-// into the Toss library and checked against its announced SHA-256. Shared by the whole program;
-// main thread only.
+// Takes what the computer offers: a link goes to the system (`UrlOpener`), a file is downloaded
+// piece by piece into the Toss library and checked against its announced SHA-256. Shared by the
+// whole program; main thread only.
 class TossReceiver : public QObject, public platform::Shared<TossReceiver, TossReceiver>
 {
     Q_OBJECT
@@ -61,8 +59,6 @@ public:
 
     // How the receiver reaches the computer (the program's LinkClient unless set).
     void setCaller(toss::Caller caller) { m_caller = std::move(caller); }
-    // Hands an http or https link to the system.
-    void setOpener(std::function<void(const QUrl &)> opener) { m_opener = std::move(opener); }
 
 signals:
     void takingChanged();
@@ -93,5 +89,4 @@ private:
     std::optional<QString> m_notice;
     QSet<QString> m_held; // destinations chosen by downloads under way
     toss::Caller m_caller;
-    std::function<void(const QUrl &)> m_opener;
 };

@@ -705,6 +705,17 @@ ScreenPage {
                         }
                     }
                 }
+
+                Text {
+                    objectName: "libraryNotice"
+                    visible: toss.libraryNotice !== ""
+                    Layout.fillWidth: true
+                    text: toss.libraryNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.secondary
+                }
             }
 
             Text {

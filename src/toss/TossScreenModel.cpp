@@ -355,8 +355,15 @@ QString TossScreenModel::fileName(const QString &file)
 
 void TossScreenModel::share(const QString &file)
 {
-    if (m_receiver.library().contains(file))
-        platform::ShareSheet::shared().share(file);
+    if (!m_receiver.library().contains(file))
+        return;
+    using Outcome = platform::ShareSheet::Outcome;
+    const Outcome outcome = platform::ShareSheet::shared().share(file);
+    const QString notice = outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString();
+    if (notice == m_libraryNotice)
+        return;
+    m_libraryNotice = notice;
+    emit libraryNoticeChanged();
 }
 
 void TossScreenModel::deleteFile(const QString &file)

@@ -51,6 +51,7 @@ class TossScreenModel : public QObject
     Q_PROPERTY(QString notice READ notice NOTIFY receiverChanged)
     Q_PROPERTY(QStringList libraryFiles READ libraryFiles NOTIFY receiverChanged)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY receiverChanged)
+    Q_PROPERTY(QString libraryNotice READ libraryNotice NOTIFY libraryNoticeChanged)
     Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
     Q_PROPERTY(QStringList photoFilters READ photoFilters CONSTANT)
 
@@ -115,6 +116,8 @@ public:
     QString notice() const;
     QStringList libraryFiles() const;
     int libraryCount() const;
+    // What became of the last file shared, when the user must be told: empty otherwise.
+    QString libraryNotice() const { return m_libraryNotice; }
     QUrl picturesFolder() const;
     QStringList photoFilters() const;
 
@@ -152,6 +155,7 @@ signals:
     void wristTossChanged();
     void namesChanged();
     void receiverChanged();
+    void libraryNoticeChanged();
 
 private:
     struct Sample
@@ -181,4 +185,5 @@ private:
     bool m_shown = false;
     bool m_dragging = false;
     QList<Sample> m_samples; // the drag's recent moves
+    QString m_libraryNotice;
 };

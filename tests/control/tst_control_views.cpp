@@ -210,6 +210,30 @@ private slots:
         QTRY_VERIFY(!screen->property("model").value<QObject *>()->property("refreshing").toBool());
     }
 
+    // Covered by another screen and shown again: the page asks afresh.
+    void theWorkComputerPageAsksEachTimeItComesOnScreen()
+    {
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"workComputer\" }",
+                          QUrl(QStringLiteral("qrc:/stack-test.qml")));
+        std::unique_ptr<QQuickItem> stack(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(stack, qPrintable(component.errorString()));
+        stack->setParentItem(window->contentItem());
+        stack->setSize(window->size());
+        QTRY_COMPARE(callsOf("screenshare.status"), 1);
+        QQuickItem *first = stack->property("current").value<QQuickItem *>();
+
+        QMetaObject::invokeMethod(stack.get(), "open", Q_ARG(QVariant, QStringLiteral("workComputer")),
+                                  Q_ARG(QVariant, QVariant()));
+        QTRY_COMPARE(callsOf("screenshare.status"), 2);
+        QTRY_VERIFY(!first->isVisible());
+        QMetaObject::invokeMethod(stack.get(), "back");
+        QTRY_VERIFY(first->isVisible());
+        QTRY_COMPARE(callsOf("screenshare.status"), 3);
+        QTest::qWait(100);
+        QCOMPARE(callsOf("screenshare.status"), 3);
+    }
+
     void theWorkComputerLog()
     {
         QQuickItem *screen = show("WorkComputerScreen.qml", QStringLiteral("Work computer"), 844);

@@ -161,10 +161,32 @@ private slots:
     {
         computer->fault("screenshare.status", peer::Fault::delay(200));
         auto model = std::make_unique<WorkComputerModel>();
-        model->appear();
+        model->setOnScreen(true);
         QTRY_COMPARE(callsOf("screenshare.status"), 1);
         model.reset();
         QTest::qWait(300);
+    }
+
+    void everyShowingAsksAndLeavingDropsItsAnswer()
+    {
+        WorkComputerModel model;
+        model.setOnScreen(true);
+        QTRY_VERIFY(model.hasStatus());
+        model.setOnScreen(true);
+        QCOMPARE(callsOf("screenshare.status"), 1);
+
+        // Left while the answer is on its way: it is not shown, and the next showing asks anew.
+        computer->fault("screenshare.status", peer::Fault::delay(200));
+        model.setOnScreen(false);
+        model.setOnScreen(true);
+        QTRY_COMPARE(callsOf("screenshare.status"), 2);
+        area().shareStatus.insert("on", false);
+        model.setOnScreen(false);
+        QTest::qWait(300);
+        QCOMPARE(model.statusText(), QStringLiteral("On"));
+        model.setOnScreen(true);
+        QTRY_COMPARE(model.statusText(), QStringLiteral("Off on the Mac"));
+        QCOMPARE(callsOf("screenshare.status"), 3);
     }
 };
 

@@ -1,4 +1,7 @@
+#include "support/FakeUrlOpener.h"
+
 #include "platform/ShareSheet.h"
+#include "platform/UrlOpener.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -7,8 +10,8 @@
 
 namespace {
 
-// Stands in for the desktop's handler of file addresses.
-class FileHandler : public QObject
+// Stands in for the desktop's handler of an address scheme.
+class Handler : public QObject
 {
     Q_OBJECT
 
@@ -25,39 +28,52 @@ class ShareSheetTest : public QObject
 {
     Q_OBJECT
 
+    using Outcome = platform::ShareSheet::Outcome;
+
 private slots:
     void init() { QGuiApplication::clipboard()->setText("before"); }
 
     void aFileOpensOnTheDesktopElseItsPathIsCopied_data()
     {
         QTest::addColumn<bool>("opens");
+        QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("clipboard");
-        QTest::newRow("opened") << true << "before";
-        QTest::newRow("nothing opens it") << false << "/home/u/Documents/Toss/report 2.pdf";
+        QTest::newRow("opened") << true << Outcome::HandedOn << "before";
+        QTest::newRow("nothing opens it") << false << Outcome::PathCopied << "/home/u/Documents/Toss/report 2.pdf";
     }
 
     void aFileOpensOnTheDesktopElseItsPathIsCopied()
     {
         QFETCH(bool, opens);
+        QFETCH(Outcome, outcome);
         QFETCH(QString, clipboard);
-        QList<QUrl> asked;
-        platform::DesktopShareSheet sheet([&](const QUrl &url) {
-            asked << url;
-            return opens;
-        });
-        sheet.share("/home/u/Documents/Toss/report 2.pdf");
-        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile("/home/u/Documents/Toss/report 2.pdf")});
+        FakeUrlOpener opener;
+        opener.opens = opens;
+        QCOMPARE(platform::DesktopShareSheet().share("/home/u/Documents/Toss/report 2.pdf"), outcome);
+        QCOMPARE(opener.asked, QList<QUrl>{QUrl::fromLocalFile("/home/u/Documents/Toss/report 2.pdf")});
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
     void theDesktopsOwnHandlerGetsTheFile()
     {
-        FileHandler handler;
+        Handler handler;
         QDesktopServices::setUrlHandler("file", &handler, "open");
-        platform::ShareSheet::shared().share("/tmp/a b.txt");
+        const Outcome outcome = platform::ShareSheet::shared().share("/tmp/a b.txt");
         QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(outcome, Outcome::HandedOn);
         QCOMPARE(handler.opened, QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")});
         QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    }
+
+    // The desktop's answer is passed on: a handler took the link, or none was there.
+    void theDesktopOpenerSaysWhetherALinkWasTaken()
+    {
+        Handler handler;
+        QDesktopServices::setUrlHandler("kestreltest", &handler, "open");
+        QVERIFY(platform::UrlOpener::shared().open(QUrl("kestreltest://page")));
+        QDesktopServices::unsetUrlHandler("kestreltest");
+        QCOMPARE(handler.opened, QList<QUrl>{QUrl("kestreltest://page")});
+        QVERIFY(!platform::UrlOpener::shared().open(QUrl("kestreltest://page")));
     }
 };
 

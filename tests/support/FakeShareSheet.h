@@ -4,12 +4,18 @@
 
 #include <QStringList>
 
-// Writes down every file it is asked to share; the shared share sheet for its lifetime.
+// Writes down every file it is asked to share and answers `outcome`; the shared share sheet for
+// its lifetime.
 class FakeShareSheet final : public platform::ShareSheet
 {
 public:
-    void share(QString file) override { asked << file; }
+    Outcome share(QString file) override
+    {
+        asked << file;
+        return outcome;
+    }
 
+    Outcome outcome = Outcome::HandedOn;
     QStringList asked;
 
 private:

@@ -101,6 +101,51 @@ QList<QQuickItem *> everyItem(QQuickItem *root)
     return out;
 }
 
+QRectF paintedRect(QQuickItem *item)
+{
+    QRectF local(0, 0, item->width(), item->height());
+    if (item->inherits("QQuickText")) {
+        const qreal lines = item->property("contentWidth").toReal();
+        const qreal left = item->property("leftPadding").toReal();
+        const qreal room = item->width() - left - item->property("rightPadding").toReal();
+        qreal start = left;
+        switch (item->property("effectiveHorizontalAlignment").toInt()) {
+        case Qt::AlignRight:
+            start = left + room - lines;
+            break;
+        case Qt::AlignHCenter:
+            start = left + (room - lines) / 2;
+            break;
+        default:
+            break;
+        }
+        local = local.united(QRectF(start, 0, lines, item->height()));
+    }
+    return item->mapRectToScene(local);
+}
+
+QStringList pastRight(QQuickItem *root, qreal right)
+{
+    QStringList found;
+    if (!root->isVisible() || root->opacity() <= 0)
+        return found;
+    const QRectF painted = paintedRect(root);
+    // Only what draws: a bare item holding others draws nothing itself. Half a point of slack
+    // for rounding.
+    const bool draws = root->flags().testFlag(QQuickItem::ItemHasContents);
+    if (draws && painted.width() > 0 && painted.height() > 0 && painted.right() > right + 0.5) {
+        const QString name = root->objectName().isEmpty() ? QString::fromLatin1(root->metaObject()->className())
+                                                          : root->objectName();
+        const QString text = root->property("text").toString();
+        found << QStringLiteral("%1%2 reaches %3")
+                     .arg(name, text.isEmpty() ? QString() : " \"" + text.left(40) + "\"")
+                     .arg(painted.right());
+    }
+    for (QQuickItem *child : root->childItems())
+        found << pastRight(child, right);
+    return found;
+}
+
 void click(QQuickItem *item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

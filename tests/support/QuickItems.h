@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,14 @@ QStringList shownTexts(QQuickItem *item, const QString &name);
 // among its QObject descendants (a menu's entries before it opens) and of its popups (their
 // headers, contents and footers), and a control's own parts (labels, placeholders).
 QList<QQuickItem *> everyItem(QQuickItem *root);
+// Where `item` draws, in scene coordinates: its rectangle, widened by the lines of a text that
+// are wider than the text item (a word too long to break, a line that neither wraps nor elides).
+QRectF paintedRect(QQuickItem *item);
+
+// The items at or under `root` that show and draw something past `right` (scene coordinates),
+// clipped or not, each as its name (else its type), its text if any and its right edge; empty
+// when all fit.
+QStringList pastRight(QQuickItem *root, qreal right);
 
 // A left click at the middle of `item`, in the window that shows it.
 void click(QQuickItem *item);

@@ -1,6 +1,7 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
 #include "support/FakePhotoLibrary.h"
+#include "support/FakeUrlOpener.h"
 #include "support/FullDisk.h"
 #include "support/RecordingHaptics.h"
 
@@ -57,14 +58,14 @@ private slots:
         QCOMPARE(pair(), "value");
         QVERIFY(QDir(TossReceiver::folder()).removeRecursively());
         haptics.emplace();
+        opener.emplace();
         receiver = std::make_unique<TossReceiver>();
-        receiver->setOpener([this](const QUrl &url) { opened << url; });
-        opened.clear();
     }
 
     void cleanup()
     {
         receiver.reset();
+        opener.reset();
         haptics.reset();
         stop();
     }
@@ -373,16 +374,38 @@ private slots:
         const TossOfferDTO link = offer("o1");
         testsupport::await(receiver->accept(link));
         testsupport::await(receiver->accept(link));
-        QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/"), QUrl("https://example.com/")}));
+        QCOMPARE(opener->asked, (QList<QUrl>{QUrl("https://example.com/"), QUrl("https://example.com/")}));
         QCOMPARE(callsOf("toss.fetch"), 0);
+        QCOMPARE(callsOf("toss.taken"), 2);
         QCOMPARE(haptics->played.last(), "notice:success");
 
         QJsonObject local = offerOf("o2", "passwords", "link");
         local.insert("link", "file:///etc/passwd");
         area().offer(local, "as a file");
         accept("o2");
-        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opener->asked.size(), 2);
         QCOMPARE(namesIn(receiver->library()), QStringList{"passwords"});
+    }
+
+    // Nothing on the machine opens it: the offer stays, and the user is told.
+    void aLinkNothingOpensStaysOfferedAndSaysSo()
+    {
+        QJsonObject web = offerOf("o1", "Boarding pass", "link");
+        web.insert("link", "https://example.com/pass");
+        area().offer(web, QByteArray());
+        opener->opens = false;
+        testsupport::await(receiver->accept(offer("o1")));
+        QCOMPARE(opener->asked, QList<QUrl>{QUrl("https://example.com/pass")});
+        QCOMPARE(callsOf("toss.taken"), 0);
+        QCOMPARE(haptics->played, QStringList{"notice:warning"});
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("Boarding pass couldn't be opened: nothing on this iPhone opens that link."));
+        QVERIFY(receiver->taking().isEmpty());
+
+        opener->opens = true;
+        testsupport::await(receiver->accept(offer("o1")));
+        QCOMPARE(callsOf("toss.taken"), 1);
+        QCOMPARE(haptics->played.last(), "notice:success");
     }
 
     void aPhotoOrVideoAlsoGoesToThePhotoLibraryAndStaysInTheTossLibrary_data()
@@ -483,7 +506,7 @@ private:
 
     std::optional<RecordingHaptics> haptics;
     std::unique_ptr<TossReceiver> receiver;
-    QList<QUrl> opened;
+    std::optional<FakeUrlOpener> opener;
 };
 
 QTEST_GUILESS_MAIN(TossReceiverTest)

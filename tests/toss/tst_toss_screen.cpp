@@ -6,6 +6,7 @@
 #include "support/FakeMotionSource.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeShareSheet.h"
+#include "support/FakeUrlOpener.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
@@ -168,9 +169,40 @@ private slots:
         FakeShareSheet shareSheet;
         testsupport::click(findItem(root, "shareButton"));
         QCOMPARE(shareSheet.asked, QStringList{arrived.fileName()});
+        QVERIFY(!findItem(root, "libraryNotice")->isVisible());
+        // Nothing on the desktop opens it: its path went to the clipboard, and the page says so.
+        shareSheet.outcome = platform::ShareSheet::Outcome::PathCopied;
+        testsupport::click(findItem(root, "shareButton"));
+        QTRY_COMPARE(shownTexts(root, "libraryNotice"), QStringList{"Copied where the file is."});
+        QTest::qWait(100);
+        screenshot(window.get(), QStringLiteral("toss-path-copied.png"));
+        shareSheet.outcome = platform::ShareSheet::Outcome::HandedOn;
+        testsupport::click(findItem(root, "shareButton"));
+        QTRY_VERIFY(!findItem(root, "libraryNotice")->isVisible());
         testsupport::click(findItem(root, "trashButton"));
         QTRY_VERIFY(!findItem(root, "libraryCard")->isVisible());
         QVERIFY(!QFileInfo::exists(TossReceiver::folder() + "/Quarterly report.pdf"));
+    }
+
+    void aLinkNothingOpensStaysOfferedAndSaysSo()
+    {
+        FakeUrlOpener opener;
+        opener.opens = false;
+        open();
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY(findItem(root, "offer-of-2"));
+        const int polls = callsOf("toss.inbox");
+        testsupport::click(findItem(findItem(root, "offer-of-2"), "acceptButton"));
+        QTRY_COMPARE(shownTexts(root, "receiveNotice"),
+                     QStringList{"Kestrel site couldn't be opened: nothing on this iPhone opens that link."});
+        QCOMPARE(opener.asked, QList<QUrl>{QUrl("https://kestrel.example.net/")});
+        QCOMPARE(haptics.played.last(), "notice:warning");
+        // The refresh after the accept still lists it, with its buttons.
+        QTRY_VERIFY(callsOf("toss.inbox") > polls);
+        QTest::qWait(100);
+        QVERIFY(findItem(findItem(root, "offer-of-2"), "acceptButton")->isVisible());
+        QCOMPARE(callsOf("toss.taken"), 0);
+        screenshot(window.get(), QStringLiteral("toss-link-not-opened.png"));
     }
 
     void theDemoOffersAndPicturesReachTheComputer()

@@ -1,0 +1,12 @@
+#include "UrlOpener.h"
+
+#include <QDesktopServices>
+
+namespace platform {
+
+bool DesktopUrlOpener::open(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace platform
