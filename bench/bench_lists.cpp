@@ -107,10 +107,7 @@ void limit(benchmark::State &state)
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(1000)->Iterations(15);
-    b->Arg(10000)->Iterations(9);
-    b->Arg(100000)->Iterations(5);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace

@@ -44,9 +44,9 @@ public:
 
     // A reply that needs more single-row signals than this is applied at once: its moves as one
     // layout change, its insertions and removals as one reset. Each row signal shifts the rows
-    // behind it, so the limit keeps any reply within a few passes over the list (measured with
-    // bench_lists).
-    static constexpr int rowSignalLimit = 32;
+    // behind it; 8 moves already cost a fifth more than one layout change at 1,000 rows, and
+    // 32 moves more than twice as much (bench_lists, "limit").
+    static constexpr int rowSignalLimit = 8;
 
 signals:
     void countChanged();
