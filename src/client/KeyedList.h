@@ -120,7 +120,7 @@ private:
     void replaceAll(QList<R> next, const QList<Key> &nextKeys);
     void removeMissing(const QHash<Key, int> &place);
     void reorder(const QHash<Key, int> &place);
-    void moveRows(const std::vector<int> &order, const std::vector<bool> &staying);
+    void moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying);
     void rearrange(const std::vector<int> &order);
     void insertNew(const QList<R> &next, const QList<Key> &nextKeys, const QSet<Key> &present);
     void updateChanged(const QList<R> &next);
@@ -322,12 +322,12 @@ void KeyedList<R>::reorder(const QHash<Key, int> &place)
     if (std::count(staying.begin(), staying.end(), false) > rowSignalLimit)
         rearrange(order);
     else
-        moveRows(order, staying);
+        moveOneByOne(order, staying);
 }
 
 template<class R>
     requires wire::HasIdentity<R>
-void KeyedList<R>::moveRows(const std::vector<int> &order, const std::vector<bool> &staying)
+void KeyedList<R>::moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying)
 {
     // The longest run already in the next order stays where it is; each other row moves to just
     // after the row that comes before it in the next order. Where a row is now follows from
