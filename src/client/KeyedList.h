@@ -12,14 +12,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 // A list of records as QML views show them. Each of the record's fields is a role named after
 // its wire name, with the value RecordVariant gives it; rows are told apart by the record's
 // identity (wire::identity). A new list is applied as removals, moves, insertions and changes of
-// single rows, never as a reset, so the views' delegates, their scroll position and a gesture half
-// done on a row all outlast a refresh. An identical list signals nothing; a row whose fields
-// changed signals one change with the roles of exactly those fields.
+// single rows, so the views' delegates, their scroll position and a gesture half done on a row all
+// outlast a refresh; only a reply that reorders or replaces much of the list at once comes as one
+// layout change or one reset (rowSignalLimit), so no reply costs more than sorting the list. An
+// identical list signals nothing; a row whose fields changed signals one change with the roles of
+// exactly those fields.
 //
 // Two rows with the same identity (the computer's mistake) both stay: the second is told apart
 // as the second row of that identity, the third as the third, and so on.
@@ -37,6 +41,12 @@ public:
 
     // Every field of the row by its wire name; empty for a row that does not exist.
     Q_INVOKABLE QVariantMap get(int row) const;
+
+    // A reply that needs more single-row signals than this is applied at once: its moves as one
+    // layout change, its insertions and removals as one reset. Each row signal shifts the rows
+    // behind it; 8 moves already cost a fifth more than one layout change at 1,000 rows, and
+    // 32 moves more than twice as much (bench_lists, "limit").
+    static constexpr int rowSignalLimit = 8;
 
 signals:
     void countChanged();
@@ -66,7 +76,7 @@ public:
 
     const QList<R> &rows() const { return m_rows; }
 
-    // Makes `next` the list, row by row.
+    // Makes `next` the list, row by row (at once when it changes much: rowSignalLimit).
     void setRows(QList<R> next);
 
     // Every value `feed` publishes becomes the list through `select`, a pointer to the record's
@@ -82,31 +92,37 @@ protected:
 private:
     using Identity = std::decay_t<decltype(std::declval<const R &>().identity())>;
 
-    // An identity and which row of that identity this is (0 for the first).
+    // An identity and which row of that identity this is (0 for the first). Its hash is made
+    // once: identities that are texts compare and hash through their normalised form.
     struct Key
     {
-        Identity identity;
+        Identity identity{};
         int occurrence = 0;
+        size_t hash = 0;
 
         friend bool operator==(const Key &a, const Key &b)
         {
-            return a.occurrence == b.occurrence && wire::Coder<Identity>::equal(a.identity, b.identity);
+            return a.hash == b.hash && a.occurrence == b.occurrence
+                && wire::Coder<Identity>::equal(a.identity, b.identity);
         }
-        friend size_t qHash(const Key &key, size_t seed = 0)
-        {
-            return wire::Coder<Identity>::hash(key.identity, wire::hashCombine(seed, size_t(key.occurrence)));
-        }
+        friend size_t qHash(const Key &key, size_t seed = 0) { return wire::hashCombine(seed, key.hash); }
     };
 
     static QList<QByteArray> fieldNames();
     static QList<Key> keysOf(const QList<R> &rows);
     static QList<int> changedRoles(const R &before, const R &after);
-    // Positions in `ranks` of one longest strictly increasing run of its values.
-    static QSet<int> longestIncreasing(const std::vector<int> &ranks);
+    // Runs of neighbouring keys that `other` does not hold.
+    template<class Set>
+    static int runsMissing(const QList<Key> &keys, const Set &other);
+    // Which positions of `ranks` form one longest strictly increasing run of its values.
+    static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
 
-    void removeMissing(const QSet<Key> &kept);
-    void reorder(const QList<Key> &nextKeys);
-    void insertNew(const QList<R> &next, const QList<Key> &nextKeys);
+    void replaceAll(QList<R> next, const QList<Key> &nextKeys);
+    void removeMissing(const QHash<Key, int> &place);
+    void reorder(const QHash<Key, int> &place);
+    void moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying);
+    void rearrange(const std::vector<int> &order);
+    void insertNew(const QList<R> &next, const QList<Key> &nextKeys, const QSet<Key> &present);
     void updateChanged(const QList<R> &next);
 
     QList<R> m_rows;
@@ -188,9 +204,12 @@ auto KeyedList<R>::keysOf(const QList<R> &rows) -> QList<Key>
     QList<Key> keys;
     keys.reserve(rows.size());
     QHash<Key, int> seen; // identity (as occurrence 0) -> rows of it so far
+    seen.reserve(rows.size());
     for (const R &row : rows) {
-        int &count = seen[Key{row.identity(), 0}];
-        keys.append(Key{row.identity(), count++});
+        const size_t hash = wire::Coder<Identity>::hash(row.identity(), 0);
+        int &count = seen[Key{row.identity(), 0, hash}];
+        keys.append(Key{row.identity(), count, wire::hashCombine(hash, size_t(count))});
+        ++count;
     }
     return keys;
 }
@@ -200,25 +219,59 @@ template<class R>
 void KeyedList<R>::setRows(QList<R> next)
 {
     const QList<Key> nextKeys = keysOf(next);
+    QHash<Key, int> place; // where each row of the reply goes
+    place.reserve(nextKeys.size());
+    for (int i = 0; i < nextKeys.size(); ++i)
+        place.insert(nextKeys.at(i), i);
+    const QSet<Key> present(m_keys.begin(), m_keys.end());
     const int before = size();
-    removeMissing(QSet<Key>(nextKeys.begin(), nextKeys.end()));
-    reorder(nextKeys);
-    insertNew(next, nextKeys);
-    updateChanged(next);
+    if (runsMissing(m_keys, place) + runsMissing(nextKeys, present) > rowSignalLimit) {
+        replaceAll(std::move(next), nextKeys);
+    } else {
+        removeMissing(place);
+        reorder(place);
+        insertNew(next, nextKeys, present);
+        updateChanged(next);
+    }
     if (size() != before)
         emit countChanged();
 }
 
 template<class R>
     requires wire::HasIdentity<R>
-void KeyedList<R>::removeMissing(const QSet<Key> &kept)
+template<class Set>
+int KeyedList<R>::runsMissing(const QList<Key> &keys, const Set &other)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (const Key &key : keys) {
+        const bool missing = !other.contains(key);
+        runs += missing && !inRun;
+        inRun = missing;
+    }
+    return runs;
+}
+
+template<class R>
+    requires wire::HasIdentity<R>
+void KeyedList<R>::replaceAll(QList<R> next, const QList<Key> &nextKeys)
+{
+    beginResetModel();
+    m_rows = std::move(next);
+    m_keys = nextKeys;
+    endResetModel();
+}
+
+template<class R>
+    requires wire::HasIdentity<R>
+void KeyedList<R>::removeMissing(const QHash<Key, int> &place)
 {
     // From the end, one signal per run of neighbouring rows.
     for (int last = size() - 1; last >= 0; --last) {
-        if (kept.contains(m_keys.at(last)))
+        if (place.contains(m_keys.at(last)))
             continue;
         int first = last;
-        while (first > 0 && !kept.contains(m_keys.at(first - 1)))
+        while (first > 0 && !place.contains(m_keys.at(first - 1)))
             --first;
         beginRemoveRows({}, first, last);
         m_rows.remove(first, last - first + 1);
@@ -230,7 +283,7 @@ void KeyedList<R>::removeMissing(const QSet<Key> &kept)
 
 template<class R>
     requires wire::HasIdentity<R>
-QSet<int> KeyedList<R>::longestIncreasing(const std::vector<int> &ranks)
+std::vector<bool> KeyedList<R>::longestIncreasing(const std::vector<int> &ranks)
 {
     // Patience sorting: tails[k] is the position ending the best run of length k + 1.
     std::vector<int> tails;
@@ -245,68 +298,114 @@ QSet<int> KeyedList<R>::longestIncreasing(const std::vector<int> &ranks)
         else
             *place = i;
     }
-    QSet<int> run;
+    std::vector<bool> run(ranks.size(), false);
     for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[i])
-        run.insert(i);
+        run[i] = true;
     return run;
 }
 
 template<class R>
     requires wire::HasIdentity<R>
-void KeyedList<R>::reorder(const QList<Key> &nextKeys)
+void KeyedList<R>::reorder(const QHash<Key, int> &place)
 {
-    // Every row left is in the next list. The longest run already in the next order stays where
-    // it is; each other row moves to just after the row that comes before it in the next order.
-    QHash<Key, int> rank;
-    for (int i = 0; i < nextKeys.size(); ++i)
-        rank.insert(nextKeys.at(i), i);
+    // Every row left is in the next list; ranks[p] is where the row now at p goes.
     std::vector<int> ranks;
+    ranks.reserve(m_keys.size());
     for (const Key &key : m_keys)
-        ranks.push_back(rank.value(key));
-    const QSet<int> staying = longestIncreasing(ranks);
-    if (staying.size() == m_keys.size())
+        ranks.push_back(place.value(key));
+    if (std::is_sorted(ranks.begin(), ranks.end()))
         return; // already in the next order: the usual poll
-    QSet<Key> still;
-    for (int position : staying)
-        still.insert(m_keys.at(position));
-    const QSet<Key> present(m_keys.begin(), m_keys.end());
+    std::vector<int> order(ranks.size()); // the positions of now, in the next order
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return ranks[a] < ranks[b]; });
+    const std::vector<bool> staying = longestIncreasing(ranks);
+    if (std::count(staying.begin(), staying.end(), false) > rowSignalLimit)
+        rearrange(order);
+    else
+        moveOneByOne(order, staying);
+}
 
-    // Positions are looked up only for the rows that move, so a poll costs what its moves cost.
-    const Key *placed = nullptr; // the last row of the next order handled so far
-    for (const Key &key : nextKeys) {
-        if (!present.contains(key))
-            continue; // new: inserted later
-        if (!still.contains(key)) {
-            const int from = int(m_keys.indexOf(key));
-            const int to = placed ? int(m_keys.indexOf(*placed)) + 1 : 0;
+template<class R>
+    requires wire::HasIdentity<R>
+void KeyedList<R>::moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying)
+{
+    // The longest run already in the next order stays where it is; each other row moves to just
+    // after the row that comes before it in the next order. Where a row is now follows from
+    // where it was through the moves made so far, which are few.
+    std::vector<std::pair<int, int>> moves; // from, landing
+    const auto now = [&moves](int position) {
+        for (const auto &[from, landing] : moves) {
+            if (position == from)
+                position = landing;
+            else if (from < landing && position > from && position <= landing)
+                --position;
+            else if (landing < from && position >= landing && position < from)
+                ++position;
+        }
+        return position;
+    };
+    int placed = -1; // where the last row of the next order handled so far was
+    for (const int was : order) {
+        if (!staying[was]) {
+            const int from = now(was);
+            const int to = placed < 0 ? 0 : now(placed) + 1;
             if (to != from && to != from + 1) {
                 beginMoveRows({}, from, from, {}, to);
                 const int landing = to > from ? to - 1 : to;
                 m_rows.move(from, landing);
                 m_keys.move(from, landing);
                 endMoveRows();
+                moves.emplace_back(from, landing);
             }
         }
-        placed = &key;
+        placed = was;
     }
 }
 
 template<class R>
     requires wire::HasIdentity<R>
-void KeyedList<R>::insertNew(const QList<R> &next, const QList<Key> &nextKeys)
+void KeyedList<R>::rearrange(const std::vector<int> &order)
 {
-    const QSet<Key> present(m_keys.begin(), m_keys.end());
+    // One signal for the whole new order; persistent indexes follow their rows.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<R> rows;
+    QList<Key> keys;
+    rows.reserve(m_rows.size());
+    keys.reserve(m_keys.size());
+    std::vector<int> landing(order.size());
+    for (int i = 0; i < int(order.size()); ++i) {
+        rows.append(std::move(m_rows[order[i]]));
+        keys.append(std::move(m_keys[order[i]]));
+        landing[order[i]] = i;
+    }
+    m_rows = std::move(rows);
+    m_keys = std::move(keys);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &kept : before)
+        after.append(index(landing[kept.row()]));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+template<class R>
+    requires wire::HasIdentity<R>
+void KeyedList<R>::insertNew(const QList<R> &next, const QList<Key> &nextKeys, const QSet<Key> &present)
+{
+    // The rows before each new run are in place already, so a run goes in with one shift.
     for (int first = 0; first < nextKeys.size(); ++first) {
         if (present.contains(nextKeys.at(first)))
             continue;
         int last = first;
         while (last + 1 < nextKeys.size() && !present.contains(nextKeys.at(last + 1)))
             ++last;
+        const int count = last - first + 1;
         beginInsertRows({}, first, last);
-        for (int i = first; i <= last; ++i) {
-            m_rows.insert(i, next.at(i));
-            m_keys.insert(i, nextKeys.at(i));
-        }
+        m_rows.insert(first, count, R());
+        m_keys.insert(first, count, Key());
+        std::copy(next.begin() + first, next.begin() + last + 1, m_rows.begin() + first);
+        std::copy(nextKeys.begin() + first, nextKeys.begin() + last + 1, m_keys.begin() + first);
         endInsertRows();
         first = last;
     }

@@ -51,11 +51,14 @@ void PadSender::setNaturalScrolling(bool on)
 
 void PadSender::Offset::add(double dx, double dy)
 {
-    // A step that is not a number would spoil the sum for good and could never be sent.
-    if (!std::isfinite(dx) || !std::isfinite(dy))
+    // A step that is not a number, or one that would take the sum to infinity, would spoil the
+    // sum for good: it could never be sent.
+    const double nextX = x + dx;
+    const double nextY = y + dy;
+    if (!std::isfinite(nextX) || !std::isfinite(nextY))
         return;
-    x += dx;
-    y += dy;
+    x = nextX;
+    y = nextY;
 }
 
 void PadSender::move(double dx, double dy)

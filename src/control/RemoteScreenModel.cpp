@@ -1,6 +1,7 @@
 #include "control/RemoteScreenModel.h"
 
 #include "client/LinkClient.h"
+#include "control/WholePicture.h"
 #include "link/LinkFailure.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
@@ -24,7 +25,7 @@ QString unreadableText()
 }
 
 // Runs on a pool thread. The declared size is read first, so a picture whose pixels would not fit
-// the limit is refused before anything is allocated for it.
+// the limit is refused before anything is allocated for it; so is one that did not arrive whole.
 QImage decodePicture(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
@@ -32,6 +33,8 @@ QImage decodePicture(QByteArray bytes)
     const QSize declared = reader.size();
     const qint64 limit = qint64(RemoteScreenModel::allocationLimitMB) * 1024 * 1024;
     if (!declared.isValid() || qint64(declared.width()) * declared.height() * 4 > limit)
+        return {};
+    if (!isWholePicture(bytes, reader.format()))
         return {};
     reader.setAllocationLimit(RemoteScreenModel::allocationLimitMB);
     return reader.read();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -50,8 +51,9 @@ private:
 };
 
 // QUdpSocket, one per datagram, released when the send ends. Linux sockets from Qt have broadcast
-// permission, so subnet broadcast addresses work. A name takes its first IPv4 address, else its
-// first address.
+// permission, so subnet broadcast addresses work. A host is sent to only when it is an address in
+// its strict text or a name (strictAddress(), isHostName()); a name takes its first IPv4
+// address, else its first address.
 class LinuxUdpSender final : public UdpSender
 {
 public:
@@ -64,6 +66,13 @@ public:
     QCoro::Task<void> send(QByteArray packet, QString host, quint16 port) override;
 
     static QHostAddress preferred(const QList<QHostAddress> &addresses);
+    // The address of a strict dotted quad (four decimal parts of 0 to 255, no leading zeros) or
+    // of an IPv6 address in its standard text; nothing for any other text.
+    static std::optional<QHostAddress> strictAddress(const QString &host);
+    // A DNS name (letters, digits and inner hyphens, labels of 1 to 63, at most 253 in all)
+    // whose last label holds a letter and is no hexadecimal number, so no parser reads it as an
+    // address.
+    static bool isHostName(const QString &host);
 
 private:
     std::unique_ptr<SystemResolver> m_system;

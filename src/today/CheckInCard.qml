@@ -43,9 +43,9 @@ Card {
     component Dots: Flow {
         id: dots
 
-        property CheckInCardModel rules
-        property real count // a count of any size: an int would wrap past 2^31
+        property string count
         property int dotCount
+        property int filled
         property string number
         property string symbol
         property color tone
@@ -54,7 +54,7 @@ Card {
         width: parent ? parent.width : 0
         spacing: 3
         Accessible.role: Accessible.StaticText
-        Accessible.name: String(count)
+        Accessible.name: count
 
         Repeater {
             model: dots.dotCount
@@ -66,7 +66,7 @@ Card {
                 contentItem: Symbol {
                     name: dots.symbol
                     size: 15
-                    color: dots.rules.dotFilled(index + 1, dots.count)
+                    color: index < dots.filled
                            ? dots.tone
                            : Qt.rgba(KitPalette.primary.r, KitPalette.primary.g, KitPalette.primary.b, 0.2)
                 }
@@ -156,9 +156,9 @@ Card {
         label: "Water"
 
         Dots {
-            rules: card.model
-            count: card.model.water
+            count: card.model.waterCount
             dotCount: card.model.waterDots
+            filled: card.model.waterFilled
             number: card.model.waterNumber
             symbol: "drop.fill"
             tone: KitPalette.water
@@ -171,9 +171,9 @@ Card {
         label: "Coffee"
 
         Dots {
-            rules: card.model
-            count: card.model.coffee
+            count: card.model.coffeeCount
             dotCount: card.model.coffeeDots
+            filled: card.model.coffeeFilled
             number: card.model.coffeeNumber
             symbol: "cup.and.saucer.fill"
             tone: KitPalette.coffee

@@ -13,9 +13,9 @@ int dotCount(qint64 count, qint64 target)
     return int(std::min<qint64>(std::max({target, oneMore, qint64(1)}), maxDots));
 }
 
-bool dotFilled(int dot, qint64 count)
+int filledDots(qint64 count)
 {
-    return dot <= count;
+    return int(std::clamp<qint64>(count, 0, maxDots));
 }
 
 bool showsNumber(qint64 count)
@@ -28,9 +28,16 @@ qint64 afterTap(int dot, qint64 count)
     return dot == count ? count - 1 : dot;
 }
 
+std::optional<int> chosen(const std::optional<qint64> &value)
+{
+    if (!value || *value < 1 || *value > 5)
+        return std::nullopt;
+    return int(*value);
+}
+
 std::optional<qint64> choose(const std::optional<qint64> &current, int value)
 {
-    if (current == value)
+    if (chosen(current) == value)
         return std::nullopt;
     return value;
 }
@@ -40,7 +47,7 @@ int barHeight(int bar)
     return 5 * bar + 10;
 }
 
-bool barFilled(int bar, const std::optional<qint64> &energy)
+bool barFilled(int bar, std::optional<int> energy)
 {
     return energy && bar <= *energy;
 }
@@ -124,7 +131,7 @@ QString CheckInCardModel::stepsText() const
 
 bool CheckInCardModel::barFilled(int bar, int energy) const
 {
-    return CheckInRules::barFilled(bar, energy > 0 ? std::optional<qint64>(energy) : std::nullopt);
+    return CheckInRules::barFilled(bar, CheckInRules::chosen(energy));
 }
 
 QString CheckInCardModel::energyName(int bar) const

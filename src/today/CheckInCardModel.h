@@ -23,15 +23,18 @@ inline constexpr double sleepMost = 16;
 
 // Always one dot more than the count, at least one and at most ten.
 int dotCount(qint64 count, qint64 target);
-bool dotFilled(int dot, qint64 count);
+// The dots coloured from the first: the count, within the dots there can be.
+int filledDots(qint64 count);
 // The number beside the dots, once there are more than the dots can show.
 bool showsNumber(qint64 count);
 // A tap on the dot of the count takes one away; any other dot sets the count to itself.
 qint64 afterTap(int dot, qint64 count);
+// The face or bar a value chooses: none for no value, nor for one beyond the five choices.
+std::optional<int> chosen(const std::optional<qint64> &value);
 // A tap on the chosen face or bar clears it; any other chooses it.
 std::optional<qint64> choose(const std::optional<qint64> &current, int value);
 int barHeight(int bar);
-bool barFilled(int bar, const std::optional<qint64> &energy);
+bool barFilled(int bar, std::optional<int> energy);
 // Half an hour up (`up`) or down, within 0 to 16 hours; nothing at the bound.
 std::optional<double> stepSleep(double hours, bool up);
 QString sleepText(double hours);
@@ -48,13 +51,15 @@ class CheckInCardModel : public QObject
     QML_UNCREATABLE("The Today screen's model makes its check-in card.")
     Q_PROPERTY(QStringList moodSymbols READ moodSymbols CONSTANT)
     Q_PROPERTY(QStringList moodNames READ moodNames CONSTANT)
-    Q_PROPERTY(int mood READ mood NOTIFY changed)     // 0 for none
-    Q_PROPERTY(int energy READ energy NOTIFY changed) // 0 for none
-    Q_PROPERTY(qint64 water READ water NOTIFY changed)
+    Q_PROPERTY(int mood READ mood NOTIFY changed)     // the chosen face, 0 for none
+    Q_PROPERTY(int energy READ energy NOTIFY changed) // the chosen bar, 0 for none
+    Q_PROPERTY(QString waterCount READ waterCount NOTIFY changed)
     Q_PROPERTY(int waterDots READ waterDots NOTIFY changed)
+    Q_PROPERTY(int waterFilled READ waterFilled NOTIFY changed)
     Q_PROPERTY(QString waterNumber READ waterNumber NOTIFY changed)
-    Q_PROPERTY(qint64 coffee READ coffee NOTIFY changed)
+    Q_PROPERTY(QString coffeeCount READ coffeeCount NOTIFY changed)
     Q_PROPERTY(int coffeeDots READ coffeeDots NOTIFY changed)
+    Q_PROPERTY(int coffeeFilled READ coffeeFilled NOTIFY changed)
     Q_PROPERTY(QString coffeeNumber READ coffeeNumber NOTIFY changed)
     Q_PROPERTY(bool sleepShown READ sleepShown NOTIFY changed)
     Q_PROPERTY(QString sleepText READ sleepText NOTIFY changed)
@@ -74,14 +79,20 @@ public:
     // The check-in as shown: the feed's record, with its local edits. Empty before the first.
     CheckInDTO shown() const;
 
-    int mood() const { return int(shown().mood.value_or(0)); }
-    int energy() const { return int(shown().energy.value_or(0)); }
+    // What shows and what a tap works from are the same value, whole: a count is never cut to
+    // fit an int on its way to the view.
+    int mood() const { return CheckInRules::chosen(shown().mood).value_or(0); }
+    int energy() const { return CheckInRules::chosen(shown().energy).value_or(0); }
     qint64 water() const { return shown().water; }
-    int waterDots() const { return CheckInRules::dotCount(shown().water, shown().waterTarget); }
-    QString waterNumber() const { return number(shown().water); }
+    QString waterCount() const { return QString::number(water()); }
+    int waterDots() const { return CheckInRules::dotCount(water(), shown().waterTarget); }
+    int waterFilled() const { return CheckInRules::filledDots(water()); }
+    QString waterNumber() const { return number(water()); }
     qint64 coffee() const { return shown().coffee; }
-    int coffeeDots() const { return CheckInRules::dotCount(shown().coffee, CheckInRules::coffeeTarget); }
-    QString coffeeNumber() const { return number(shown().coffee); }
+    QString coffeeCount() const { return QString::number(coffee()); }
+    int coffeeDots() const { return CheckInRules::dotCount(coffee(), CheckInRules::coffeeTarget); }
+    int coffeeFilled() const { return CheckInRules::filledDots(coffee()); }
+    QString coffeeNumber() const { return number(coffee()); }
     bool sleepShown() const { return shown().sleep.has_value(); }
     QString sleepText() const;
     bool canSleepLess() const;
@@ -92,7 +103,6 @@ public:
     // For the views, which pass the value shown so that their bindings follow it.
     Q_INVOKABLE int barHeight(int bar) const { return CheckInRules::barHeight(bar); }
     Q_INVOKABLE bool barFilled(int bar, int energy) const;
-    Q_INVOKABLE bool dotFilled(int dot, qint64 count) const { return CheckInRules::dotFilled(dot, count); }
     Q_INVOKABLE QString energyName(int bar) const;
 
     // The controls. Every one but Sleep plays a light haptic.

@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+
 using peer::Outcome;
 
 namespace {
@@ -35,6 +38,19 @@ QList<Row> rows(const QString &text)
         Row row;
         row.id = parts.first();
         row.title = parts.last();
+        list.append(row);
+    }
+    return list;
+}
+
+// Rows r0, r1, ... in that order.
+QList<Row> numbered(int count)
+{
+    QList<Row> list;
+    for (int i = 0; i < count; ++i) {
+        Row row;
+        row.id = QStringLiteral("r%1").arg(i);
+        row.title = row.id;
         list.append(row);
     }
     return list;
@@ -189,6 +205,79 @@ private slots:
         for (const QString &change : changes)
             QVERIFY2(change.startsWith(QLatin1String("move")), qPrintable(change));
         QCOMPARE(text(list.rows()), after);
+    }
+
+    void manyChangesComeAtOnce_data()
+    {
+        QTest::addColumn<QList<Row>>("after");
+        QTest::addColumn<QStringList>("expected");
+        const int limit = KeyedListModel::rowSignalLimit;
+        const QList<Row> start = numbered(200);
+        // The first `moved` rows go to the end in reverse: exactly `moved` rows leave the longest run.
+        const auto movedToTheEnd = [&start](int moved) {
+            QList<Row> list = start.sliced(moved);
+            for (int i = moved - 1; i >= 0; --i)
+                list.append(start.at(i));
+            return list;
+        };
+        QTest::newRow("moves up to the limit") << movedToTheEnd(limit) << QStringList(limit, QStringLiteral("move"));
+        QTest::newRow("one move more") << movedToTheEnd(limit + 1) << QStringList{"layout"};
+        QList<Row> reversed = start;
+        std::reverse(reversed.begin(), reversed.end());
+        QTest::newRow("reversed") << reversed << QStringList{"layout"};
+        QList<Row> shuffled = start;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+        QTest::newRow("shuffled") << shuffled << QStringList{"layout"};
+        QList<Row> renamed = reversed;
+        renamed[3].title = QStringLiteral("Renamed");
+        QTest::newRow("reversed, one renamed") << renamed << QStringList{"layout", "change 3-3 title"};
+        QList<Row> halved;
+        for (int i = 0; i < start.size(); i += 2)
+            halved.append(start.at(i));
+        QTest::newRow("every other row gone") << halved << QStringList{"reset"};
+        QList<Row> between;
+        for (int i = 0; i < start.size(); ++i) {
+            between.append(start.at(i));
+            if (i % 2)
+                between.append(rows(QStringLiteral("n%1").arg(i)).first());
+        }
+        QTest::newRow("a new row after every other") << between << QStringList{"reset"};
+        QList<Row> fewGone = start;
+        for (int i = 0; i < limit; ++i)
+            fewGone.removeAt(i * 2);
+        QTest::newRow("gone apart, up to the limit") << fewGone << QStringList(limit, QStringLiteral("remove"));
+    }
+
+    void manyChangesComeAtOnce()
+    {
+        QFETCH(QList<Row>, after);
+        QFETCH(QStringList, expected);
+        KeyedList<Row> list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setRows(numbered(200));
+        Journal journal(list);
+        list.setRows(after);
+        QStringList kinds;
+        for (const QString &entry : journal.taken())
+            kinds << (entry.startsWith(QLatin1String("change")) ? entry : entry.section(u' ', 0, 0));
+        QCOMPARE(kinds, expected);
+        QCOMPARE(text(list.rows()), text(after));
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(list.get(i).value("title"), QVariant(after.at(i).title));
+    }
+
+    void aLayoutChangeKeepsIndexesOnTheirRows()
+    {
+        KeyedList<Row> list;
+        list.setRows(numbered(200));
+        const QPersistentModelIndex fifth = list.index(5);
+        const QPersistentModelIndex last = list.index(199);
+        QList<Row> reversed = numbered(200);
+        std::reverse(reversed.begin(), reversed.end());
+        list.setRows(reversed);
+        QCOMPARE(fifth.row(), 194);
+        QCOMPARE(last.row(), 0);
+        QCOMPARE(list.get(fifth.row()).value("id"), QVariant("r5"));
     }
 
     void followsAFeed()

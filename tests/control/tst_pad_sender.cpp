@@ -176,6 +176,10 @@ private slots:
                               << QList<QString>{"pad.click left 1", "pad.key w down", "pad.move 1 0", "pad.key w up"};
         QTest::newRow("a step that is not a number is left out")
             << "move nan 1; move 2 0" << QList<QString>{"pad.click left 1", "pad.move 2 0"};
+        QTest::newRow("a step that would make the sum infinite is left out")
+            << "move 1e308 0; move 1e308 0; move -1e308 2" << QList<QString>{"pad.click left 1", "pad.move 0 2"};
+        QTest::newRow("so is a scroll step") << "scroll 0 -1e308; scroll 0 -1e308; scroll 3 1e308"
+                                             << QList<QString>{"pad.click left 1", "pad.scroll 3 0"};
     }
 
     void discreteEventsKeepTheirPlaceAmongMotion()

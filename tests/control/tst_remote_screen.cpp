@@ -6,8 +6,10 @@
 #include "support/RecordingHaptics.h"
 
 #include "control/RemoteScreenModel.h"
+#include "control/WholePicture.h"
 #include "platform/Defaults.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 #include <cmath>
@@ -159,6 +161,7 @@ private slots:
         QTest::newRow("line break") << Picture::LineBreak << QString() << mac;
         QTest::newRow("not a picture") << Picture::NotAPicture << QString() << mac;
         QTest::newRow("60000 x 60000") << Picture::Huge << QString() << mac;
+        QTest::newRow("cut inside its scan data") << Picture::CutShort << QString() << mac;
         QTest::newRow("from a PC") << Picture::NotAPicture << "PC"
                                    << "The PC sent a picture this phone couldn't read.";
     }
@@ -185,6 +188,48 @@ private slots:
         testsupport::await(screen->fetch());
         QVERIFY(!screen->problem());
         QVERIFY(screen->picture() != good);
+    }
+
+    void picturesCutShortAreNotWhole_data()
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+        const auto encoded = [&image](const char *format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        const QByteArray jpeg = encoded("JPEG");
+        const QByteArray png = encoded("PNG");
+        const QByteArray bmp = encoded("BMP");
+        const qsizetype scan = jpeg.indexOf(QByteArrayView("\xFF\xDA", 2));
+        QVERIFY(scan > 0);
+
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("JPEG") << jpeg << QByteArray("jpeg") << true;
+        QTest::newRow("JPEG cut inside its scan data") << jpeg.first(scan + 40) << QByteArray("jpeg") << false;
+        QTest::newRow("JPEG without its end marker") << jpeg.chopped(2) << QByteArray("jpeg") << false;
+        QTest::newRow("PNG") << png << QByteArray("png") << true;
+        QTest::newRow("PNG cut before its end chunk") << png.chopped(12) << QByteArray("png") << false;
+        QTest::newRow("PNG cut inside its end chunk") << png.chopped(4) << QByteArray("png") << false;
+        QTest::newRow("PNG cut in its first chunk") << png.first(20) << QByteArray("png") << false;
+        QTest::newRow("PNG with IEND in its data only")
+            << png.first(png.size() - 12) + QByteArray("IEND") << QByteArray("png") << false;
+        QTest::newRow("BMP: left to its decoder") << bmp.chopped(100) << QByteArray("bmp") << true;
+    }
+
+    void picturesCutShortAreNotWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, whole);
+        QCOMPARE(isWholePicture(bytes, format), whole);
     }
 
     void aFailureKeepsThePictureUntilTheNextSuccess()

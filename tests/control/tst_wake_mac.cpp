@@ -239,20 +239,31 @@ private slots:
     void linuxSenderDeliversOnLoopback_data()
     {
         QTest::addColumn<QString>("host");
-        QTest::newRow("by address") << "127.0.0.1";
-        QTest::newRow("by name") << "localhost";
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("by address") << "127.0.0.1" << true;
+        QTest::newRow("by name") << "localhost" << true;
+        // Numeric forms the system's parsers take for 127.0.0.1.
+        QTest::newRow("octal") << "0177.0.0.1" << false;
+        QTest::newRow("one number") << "2130706433" << false;
+        QTest::newRow("two parts") << "127.1" << false;
+        QTest::newRow("hexadecimal") << "0x7f.0.0.1" << false;
     }
     void linuxSenderDeliversOnLoopback()
     {
         QFETCH(QString, host);
+        QFETCH(bool, delivered);
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         platform::LinuxUdpSender sender;
         const QByteArray packet = *WakeMac::packet(QStringLiteral("aa:bb:cc:dd:ee:ff"));
         testsupport::await(sender.send(packet, host, receiver.localPort()));
+        // Loopback delivers in order: a datagram of the sender's arrives before this marker.
+        QUdpSocket marker;
+        marker.writeDatagram(QByteArray("marker"), QHostAddress::LocalHost, receiver.localPort());
         const QByteArray got = receive(receiver);
-        QCOMPARE(got.size(), 102);
-        QCOMPARE(got, packet);
+        QCOMPARE(got, delivered ? packet : QByteArray("marker"));
+        if (delivered)
+            QCOMPARE(receive(receiver), QByteArray("marker"));
         QVERIFY(!receiver.hasPendingDatagrams());
     }
 
@@ -318,6 +329,59 @@ private slots:
         QTRY_VERIFY(ended);
         QVERIFY(resolver.aborted.isEmpty());
         QCOMPARE(receive(receiver), QByteArray("wake"));
+    }
+
+    void hostTexts_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("taken"); // "address", "name" (looked up) or "skipped"
+        for (const char *address : {"127.0.0.1", "192.168.1.20", "0.0.0.0", "255.255.255.255", "::1", "fe80::1:2",
+                                    "2001:db8::8a2e:370:7334", "::ffff:192.168.1.1"})
+            QTest::newRow(address) << address << "address";
+        for (const char *name : {"localhost", "studio.local", "my-mac.lan", "mac1", "10.0.0.lan"})
+            QTest::newRow(name) << name << "name";
+        for (const char *text : {"010.0.0.7",
+                                 "0177.0.0.1",
+                                 "2130706433",
+                                 "127.1",
+                                 "0x7f.0.0.1",
+                                 "127.0.0.0x1",
+                                 "0x7f",
+                                 "0XFF",
+                                 "256.1.1.1",
+                                 "1.2.3.4.5",
+                                 "+1.2.3.4",
+                                 "1.2.3.4 ",
+                                 "",
+                                 "::ffff:010.0.0.7",
+                                 "fe80::1%eth0",
+                                 "studio..local",
+                                 "-studio.local",
+                                 "studio-.local",
+                                 "studio.local.",
+                                 "stu dio.local",
+                                 "stüdio.local"})
+            QTest::newRow(qPrintable(QStringLiteral("skipped: '%1'").arg(QString::fromUtf8(text))))
+                << QString::fromUtf8(text) << "skipped";
+    }
+    void hostTexts()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, taken);
+        using platform::LinuxUdpSender;
+        const std::optional<QHostAddress> address = LinuxUdpSender::strictAddress(host);
+        QCOMPARE(address.has_value(), taken == "address");
+        if (address)
+            QCOMPARE(*address, QHostAddress(host));
+        QCOMPARE(LinuxUdpSender::isHostName(host), taken == "name");
+
+        if (address)
+            return; // no datagram to real networks
+        // Only a name reaches the resolver; the rest is skipped without a word.
+        HeldResolver resolver;
+        LinuxUdpSender sender(&resolver, std::chrono::milliseconds(1));
+        testsupport::await(sender.send(QByteArray("x"), host, 9));
+        QCOMPARE(resolver.names, taken == "name" ? QStringList{host} : QStringList());
     }
 
     void preferredAddress()

@@ -56,10 +56,7 @@ private slots:
         QFETCH(int, tapped);
         QFETCH(qint64, after);
         QCOMPARE(CheckInRules::dotCount(count, target), dots);
-        int coloured = 0;
-        for (int dot = 1; dot <= dots; ++dot)
-            coloured += CheckInRules::dotFilled(dot, count);
-        QCOMPARE(coloured, filled);
+        QCOMPARE(CheckInRules::filledDots(count), filled);
         QCOMPARE(CheckInRules::showsNumber(count), number);
         QCOMPARE(CheckInRules::afterTap(tapped, count), after);
     }
@@ -90,6 +87,32 @@ private slots:
         QCOMPARE(step.has_value(), after >= 0);
         if (step)
             QCOMPARE(*step, after);
+    }
+
+    void aValueChoosesOnlyWithinTheChoices_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("value");
+        QTest::addColumn<std::optional<int>>("chosen");
+        QTest::addColumn<std::optional<qint64>>("tapOnThree"); // what a tap on the third sends
+        const std::optional<qint64> none;
+        QTest::newRow("none") << none << std::optional<int>() << std::optional<qint64>(3);
+        QTest::newRow("3") << std::optional<qint64>(3) << std::optional<int>(3) << none;
+        QTest::newRow("5") << std::optional<qint64>(5) << std::optional<int>(5) << std::optional<qint64>(3);
+        QTest::newRow("0") << std::optional<qint64>(0) << std::optional<int>() << std::optional<qint64>(3);
+        QTest::newRow("6") << std::optional<qint64>(6) << std::optional<int>() << std::optional<qint64>(3);
+        QTest::newRow("-2") << std::optional<qint64>(-2) << std::optional<int>() << std::optional<qint64>(3);
+        // 2^32 + 3, which a cut to 32 bits would read as 3.
+        QTest::newRow("4294967299") << std::optional<qint64>(4294967299) << std::optional<int>()
+                                    << std::optional<qint64>(3);
+    }
+
+    void aValueChoosesOnlyWithinTheChoices()
+    {
+        QFETCH(std::optional<qint64>, value);
+        QFETCH(std::optional<int>, chosen);
+        QFETCH(std::optional<qint64>, tapOnThree);
+        QCOMPARE(CheckInRules::chosen(value), chosen);
+        QCOMPARE(CheckInRules::choose(value, 3), tapOnThree);
     }
 
     void facesBarsAndTexts()
@@ -173,6 +196,35 @@ private slots:
         QCOMPARE(kept.coffee, 1);
         QCOMPARE(kept.sleep, 8.0);
         QVERIFY(!model->feed().notice());
+    }
+
+    void countsBeyond32BitsShowAndTapAsTheyAre()
+    {
+        auto &today = computer->area<peer::TodayArea>().today;
+        QJsonObject checkIn = today.value("checkIn").toObject();
+        checkIn.insert("mood", 4294967299.0); // 2^32 + 3
+        checkIn.insert("energy", 4294967298.0);
+        checkIn.insert("water", 4294967299.0);
+        checkIn.insert("coffee", 4294967296.0);
+        today.insert("checkIn", checkIn);
+        testsupport::await(model->feed().refresh());
+
+        QCOMPARE(card->mood(), 0); // no face chosen: the value is none of them
+        QCOMPARE(card->energy(), 0);
+        QVERIFY(!card->barFilled(1, card->energy()));
+        QCOMPARE(card->waterCount(), "4294967299");
+        QCOMPARE(card->waterNumber(), "4294967299");
+        QCOMPARE(card->waterFilled(), 10);
+        QCOMPARE(card->coffeeFilled(), 10);
+        QCOMPARE(card->coffeeDots(), 10);
+
+        card->tapMood(3); // chooses the face, as it showed unchosen
+        QCOMPARE(card->mood(), 3);
+        card->tapWater(3);
+        QCOMPARE(card->water(), qint64(3));
+        QTRY_COMPARE(callsOf("checkin.set"), 2);
+        QCOMPARE(computer->calls("checkin.set").at(0).params, (QJsonObject{{"mood", 3}}));
+        QCOMPARE(computer->calls("checkin.set").at(1).params, (QJsonObject{{"water", 3}}));
     }
 
     void sleepAtItsBoundsAndLoggingLastNight()

@@ -104,6 +104,13 @@ QByteArray declaringSize(QByteArray jpeg, quint16 width, quint16 height)
     return jpeg;
 }
 
+// The bytes up to half-way between the start of the scan (its SOS marker) and the end.
+QByteArray cutInScan(const QByteArray &jpeg)
+{
+    const qsizetype scan = jpeg.indexOf(QByteArrayView("\xFF\xDA", 2));
+    return jpeg.first(scan + (jpeg.size() - scan) / 2);
+}
+
 } // namespace
 
 QByteArray PointerArea::desktopJpeg() const
@@ -135,6 +142,8 @@ QString PointerArea::screenText() const
         return QString::fromLatin1(QByteArray("no picture here, only text").toBase64());
     case Picture::Huge:
         return QString::fromLatin1(declaringSize(desktopJpeg(), 60000, 60000).toBase64());
+    case Picture::CutShort:
+        return QString::fromLatin1(cutInScan(desktopJpeg()).toBase64());
     }
     return QString::fromLatin1(desktopJpeg().toBase64());
 }

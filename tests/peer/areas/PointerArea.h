@@ -27,6 +27,7 @@ public:
         LineBreak,   // the same base64 with a line break in it
         NotAPicture, // strict base64 of bytes that are no picture
         Huge,        // a JPEG whose header declares 60000 × 60000
+        CutShort,    // the JPEG cut half-way through its scan data, as a dropped transfer leaves it
     };
 
     QSize screenSize{1280, 800};
