@@ -14,6 +14,7 @@
 
 #include "app/FrameSource.h"
 #include "assistant/Speaker.h"
+#include "client/Feed.h"
 #include "platform/ScenePhase.h"
 
 #include <QClipboard>
@@ -259,6 +260,65 @@ private slots:
         QTest::qWait(400); // the spinner fades in
         screenshot(window, QStringLiteral("pairing-progress.png"));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+    }
+
+    // Right after a pairing, on a fresh phone and after unpairing, the tabs open on the
+    // computer's day: the first calls of the new pairing are answered, and Today never says the
+    // computer refused this phone, not even for a moment.
+    void aFreshPairingGoesStraightToItsScreens()
+    {
+        RecordingHaptics haptics;
+        FakeCameraAccess camera;
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace(phase);
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker(speech.outputs());
+        const Speaker::Scope speakerInPlace(speaker);
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = showWindow(engine, 844);
+        QVERIFY(window);
+
+        for (const char *when : {"on a fresh phone", "after unpairing"}) {
+            QTRY_VERIFY(shownItem(window, "pairingScreen"));
+            computer->clearRecords();
+            // Every problem Today's feed reports, from the moment the tabs are made: the root
+            // view makes them as the pairing comes into force, before this hears of it.
+            QStringList problems;
+            QPointer<FeedBase> feed;
+            const auto note = [&] {
+                if (feed && feed->problem())
+                    problems << *feed->problem();
+            };
+            const auto watch = connect(client.get(), &LinkClient::endpointChanged, this, [&] {
+                QQuickItem *today = shownItem(window, "todayScreen");
+                if (!today || feed)
+                    return;
+                feed = today->property("model").value<QObject *>()->property("feed").value<FeedBase *>();
+                note();
+                connect(feed, &FeedBase::problemChanged, this, note);
+            });
+
+            QGuiApplication::clipboard()->setText(computer->pairingCode());
+            click(shownItem(window, "pasteButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+            QVERIFY2(feed, when);
+            QQuickItem *today = shownItem(window, "tabPage0");
+            QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 2000);
+            disconnect(watch);
+            QVERIFY2(problems.isEmpty(), qPrintable(QString::fromLatin1(when) + ": " + problems.join(" / ")));
+            QVERIFY(!shownItem(window, "loadingHint"));
+            // The computer opened each request of the new pairing and answered it.
+            QCOMPARE(callsOf("today.get"), 1);
+            for (const peer::Recorded &request : computer->requests("/rpc"))
+                QVERIFY2(request.envelope, when);
+            QCOMPARE(client->reach(), LinkClient::Reach::Connected);
+
+            client->unpair();
+        }
     }
 
     // While the keychain is still reading the pairing back, the window shows a spinner: neither
