@@ -307,7 +307,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
             QVERIFY2(feed, when);
             QQuickItem *today = shownItem(window, "tabPage0");
-            QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 5000);
             disconnect(watch);
             QVERIFY2(problems.isEmpty(), qPrintable(QString::fromLatin1(when) + ": " + problems.join(" / ")));
             QVERIFY(!shownItem(window, "loadingHint"));

@@ -643,13 +643,16 @@ private slots:
         QVERIFY(!QCoro::waitFor(SharedPairing(store).load()));
     }
 
-    // The client reads back the pairing a former run stored (with a relay record) while the user
-    // unpairs, pairs with the same or another computer, or both, and the keychain answers late:
-    // the restore's read, the removals and the saves each end in one of the six orders. After each
-    // the keychain holds exactly the items of the pairing in force, which the next start restores.
+    // The client reads back the pairing a former run stored (with a relay record), or a route
+    // refresh reads its key, while the user unpairs, pairs with the same or another computer, or
+    // both, and the keychain answers late: the read, the removals and the saves each end in one of
+    // the six orders. After each the keychain holds exactly the items of the pairing in force,
+    // which the next start restores.
     void theKeychainHoldsOnlyThePairingInForce_data()
     {
-        QTest::addColumn<QStringList>("steps"); // "unpair", "pair this", "pair other"
+        // "restored" (the read back is over before the rest), "refresh", "unpair", "pair this",
+        // "pair other"
+        QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("inForce");   // "this", "other" or "none"
         QTest::addColumn<QStringList>("order"); // in which the held reads, removals and saves end
         const QList<std::tuple<QString, QStringList, QString>> flows{
@@ -658,6 +661,8 @@ private slots:
             {"pair another", {"pair other"}, "other"},
             {"pair another, unpair", {"pair other", "unpair"}, "none"},
             {"pair again, unpair", {"pair this", "unpair"}, "none"},
+            {"restored; refresh, unpair, pair again", {"restored", "refresh", "unpair", "pair this"}, "this"},
+            {"restored; unpair, pair another", {"restored", "unpair", "pair other"}, "other"},
         };
         QStringList order{"read", "remove", "save"};
         do {
@@ -685,13 +690,29 @@ private slots:
             held.insert("save", "save KestrelLink.shared " + device);
         }
         const auto late = std::make_shared<LateSecretStore>(store);
-        for (const QString &operation : std::as_const(held))
-            late->hold(operation);
-
+        const auto holdAll = [&] {
+            for (const QString &operation : std::as_const(held))
+                late->hold(operation);
+        };
+        const bool readingBack = steps.first() != "restored";
+        if (readingBack)
+            holdAll();
         auto client = std::make_unique<LinkClient>(late);
-        QTRY_COMPARE(late->waiting(), 1); // the stored pairing is being read back
+        if (readingBack) {
+            QTRY_COMPARE(late->waiting(), 1);
+        } else {
+            QTRY_VERIFY(!client->isRestoring());
+            holdAll();
+        }
         std::vector<QCoro::Task<Settled<void>>> pairings;
         for (const QString &step : steps) {
+            if (step == "restored")
+                continue;
+            if (step == "refresh") {
+                client->refreshRoute();
+                QTRY_COMPARE(late->waiting(), 1); // it reads the key
+                continue;
+            }
             if (step == "unpair") {
                 client->unpair();
                 continue;
