@@ -121,8 +121,8 @@ private:
     // The pairing that an unpairing or a new pairing ends: the one in force, else the one still
     // being read back (which is then no longer read back).
     std::optional<LinkEndpoint> takeEndingPairing();
-    // Remove what a pairing kept in the keychain. Each removal is asked for at once, so it is
-    // done before anything a later pairing stores under the same name.
+    // What a pairing kept in the keychain goes. Each removal is asked for at once, so it is done
+    // before anything a later pairing stores under the same name.
     void forgetOldPairing(const LinkEndpoint &old);
     void clearStoredPairing(const std::optional<LinkEndpoint> &old);
     // A session for `endpoint` with the relay host added when a relay record exists.

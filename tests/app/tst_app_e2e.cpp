@@ -45,6 +45,23 @@ class AppEndToEndTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
+    // What the program's window needs in place of the desktop's devices, while it is shown.
+    struct ProgramFakes
+    {
+        RecordingHaptics haptics;
+        FakeCameraAccess camera;
+        // The program's own phase, from its windows, as main() puts it in place.
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace{phase};
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker{speech.outputs()};
+        const Speaker::Scope speakerInPlace{speaker};
+    };
+
     // The program's window, shown offscreen at a phone's width, on the pairing screen.
     QQuickWindow *showWindow(QQmlApplicationEngine &engine, int height)
     {
@@ -70,19 +87,8 @@ private slots:
 
     void pairsByPasteAndShowsTheTabs()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        camera.state = platform::CameraAccess::Status::Authorized;
-        // The program's own phase, from its windows, as main() puts it in place.
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
+        fakes.camera.state = platform::CameraAccess::Status::Authorized;
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -130,7 +136,7 @@ private slots:
         // The computer tab is the computer's own screen.
         QTRY_VERIFY(testsupport::findItem(shownItem(window, "tabPage2"), QStringLiteral("macScreen")));
         QVERIFY(!shownItem(window, "tabPage0"));
-        QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
+        QCOMPARE(fakes.haptics.played, (QList<QString>{"notice:success", "selection"}));
 
         // More's stack opens a screen over its first and goes back to it.
         click(shownItem(window, "tab4"));
@@ -149,18 +155,8 @@ private slots:
     // and a code the camera shows pairs the phone.
     void theScannerSheetIsModalAndReadsTheCode()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        camera.state = platform::CameraAccess::Status::Authorized;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
+        fakes.camera.state = platform::CameraAccess::Status::Authorized;
         QQmlApplicationEngine engine;
         // Short enough for the page to scroll beneath the sheet.
         QQuickWindow *window = showWindow(engine, 600);
@@ -210,25 +206,15 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(framesUntilTabs(), 15000);
         QVERIFY(client->isPaired());
-        QCOMPARE(haptics.played.count("notice:success"), 2); // the code read, then the pairing
+        QCOMPARE(fakes.haptics.played.count("notice:success"), 2); // the code read, then the pairing
     }
 
     // The pairing screen's states as the user sees them: the camera switched off, a problem,
     // then the spinner while a pairing runs.
     void thePairingScreensStates()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        camera.state = platform::CameraAccess::Status::Denied;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
+        fakes.camera.state = platform::CameraAccess::Status::Denied;
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 900);
         QVERIFY(window);
@@ -267,17 +253,7 @@ private slots:
     // computer refused this phone, not even for a moment.
     void aFreshPairingGoesStraightToItsScreens()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 844);
         QVERIFY(window);
@@ -329,16 +305,7 @@ private slots:
         auto late = std::make_shared<LateSecretStore>(store);
         late->hold("read KestrelLink " + computer->device());
         useClient(std::make_unique<LinkClient>(late));
-        FakeCameraAccess camera;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 844);
         QVERIFY(window);
