@@ -1,6 +1,7 @@
 #include "client/LinkClient.h"
 
 #include "link/AwayRelay.h"
+#include "link/OrderedSecrets.h"
 #include "platform/Defaults.h"
 
 #include <QSysInfo>
@@ -38,7 +39,7 @@ QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session, CancelToke
 
 LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent)
     : QObject(parent)
-    , m_secrets(std::move(secrets))
+    , m_secrets(std::make_shared<OrderedSecrets>(std::move(secrets)))
     , m_keychain(m_secrets)
     , m_sharedPairing(m_secrets)
     , m_transport(std::make_shared<RelayingTransport>(std::make_shared<HttpTransport>(HttpTransport::makeSession()),
@@ -63,13 +64,16 @@ QCoro::Task<void> LinkClient::restore()
 {
     QPointer<LinkClient> self(this);
     const auto endpoint = readStoredEndpoint();
+    m_readingBack = endpoint;
     std::optional<QByteArray> key;
     if (endpoint)
         key = co_await m_keychain.read(endpoint->device);
     if (!self)
         co_return;
-    // A stored endpoint without its key stays in the defaults: nothing is deleted here.
+    // A stored endpoint without its key stays in the defaults: nothing is deleted here. A pairing
+    // made (or undone) meanwhile is the one in force, and has forgotten this one.
     if (!endpoint || !key || m_generation != 0) {
+        m_readingBack.reset();
         endRestoring();
         co_return;
     }
@@ -78,17 +82,18 @@ QCoro::Task<void> LinkClient::restore()
     auto session = co_await sessionFor(*endpoint, *key, workingHost);
     if (!self)
         co_return;
-    // A pairing made (or undone) meanwhile is the one in force.
     if (m_generation != 0) {
         endRestoring();
         co_return;
     }
-    // The pairing, its working host and its session come into force together.
-    setEndpoint(endpoint);
+    m_readingBack.reset();
+    // The pairing, its working host and its session come into force together, the session
+    // first: whoever the news wakes calls through it.
+    m_session = std::move(session);
     m_workingHost = workingHost;
+    setEndpoint(endpoint);
     if (m_workingHost)
         emit workingHostChanged();
-    m_session = std::move(session);
     endRestoring();
     // Every start rewrites the share program's copy of the pairing still in force.
     co_await m_sharedPairing.store(*endpoint, *key, workingHost);
@@ -153,6 +158,7 @@ QCoro::Task<void> LinkClient::pair(QString code)
         throw LinkFailure::rejected(notACode);
     const LinkEndpoint endpoint{{}, offer->name, offer->hosts, offer->port, offer->device};
     QPointer<LinkClient> self(this);
+    const quint64 unpairings = m_unpairings;
 
     auto session = std::make_shared<LinkSession>(endpoint, *key, m_transport);
     // (Built apart: GCC 12 miscompiles an initializer list inside a co_await expression.)
@@ -170,36 +176,53 @@ QCoro::Task<void> LinkClient::pair(QString code)
     // Not an identity record: the computer is taken for a Mac and pairing goes on.
     const auto hello = wire::tryDecode<HelloDTO>(confirmed);
 
-    if (!co_await m_keychain.save(*key, endpoint.device))
-        throw LinkFailure::rejected(notSaved);
+    // The user unpaired while the computer confirmed: this pairing is not wanted any more.
+    if (!self || m_unpairings != unpairings)
+        co_return;
+    const bool saved = co_await m_keychain.save(*key, endpoint.device);
     if (!self)
         co_return;
+    if (m_unpairings != unpairings) {
+        // ... nor while its key was saved: what it saved goes, unless a pairing made since uses it.
+        if (saved && (!m_endpoint || m_endpoint->device != endpoint.device))
+            m_keychain.remove(endpoint.device);
+        co_return;
+    }
+    if (!saved)
+        throw LinkFailure::rejected(notSaved);
     // The new pairing comes into force at one stroke: no call started from here on reaches the
     // old computer, and nothing one started before teaches the new pairing.
-    const std::optional<LinkEndpoint> previous = m_endpoint;
+    const std::optional<LinkEndpoint> previous = takeEndingPairing();
     ++m_generation;
     storeEndpoint(endpoint);
     Words::forget();
     Words::learn(Words::computerOfKind(hello ? hello->kind : std::nullopt), std::nullopt);
-    setEndpoint(endpoint);
+    // Its session first: the screens the news opens call through it at once.
     m_session = session;
     setReach(Reach::Connected, true);
     remember(session->workingHost());
+    setEndpoint(endpoint);
     emit namesChanged();
 
-    const PairingGuard pairing(*this);
-    co_await m_sharedPairing.store(endpoint, *key, std::nullopt);
-    // Only now that the new pairing is stored do the old computer's items go, unless yet another
-    // pairing (or an unpairing) came meanwhile: that one looks after them.
-    if (previous && previous->device != endpoint.device && pairing.holds())
-        co_await forgetOldPairing(*previous);
+    auto sharing = m_sharedPairing.store(endpoint, *key, std::nullopt);
+    // The old computer's items go after the new pairing's are asked for, whatever comes next.
+    if (previous && previous->device != endpoint.device)
+        forgetOldPairing(*previous);
+    co_await std::move(sharing);
 }
 
-QCoro::Task<void> LinkClient::forgetOldPairing(LinkEndpoint old)
+std::optional<LinkEndpoint> LinkClient::takeEndingPairing()
 {
-    co_await m_keychain.remove(old.device);
-    co_await m_keychain.remove(Keychain::relayAccount);
-    co_await m_secrets->remove(SharedPairing::service, old.device);
+    if (m_endpoint)
+        return m_endpoint;
+    return std::exchange(m_readingBack, std::nullopt);
+}
+
+void LinkClient::forgetOldPairing(const LinkEndpoint &old)
+{
+    m_keychain.remove(old.device);
+    m_keychain.remove(Keychain::relayAccount);
+    m_secrets->remove(SharedPairing::service, old.device);
 }
 
 void LinkClient::unpair()
@@ -209,9 +232,9 @@ void LinkClient::unpair()
         // holds the key for it.
         tellForgotten(m_session, m_life);
     }
-    const std::optional<LinkEndpoint> old = m_endpoint;
-    const quint64 generation = ++m_generation;
-    clearStoredPairing(old, generation);
+    clearStoredPairing(takeEndingPairing());
+    ++m_generation;
+    ++m_unpairings;
 
     const auto defaults = platform::standardDefaults();
     defaults->remove(endpointKey);
@@ -227,19 +250,12 @@ void LinkClient::unpair()
     emit namesChanged();
 }
 
-QCoro::Task<void> LinkClient::clearStoredPairing(std::optional<LinkEndpoint> old, quint64 generation)
+void LinkClient::clearStoredPairing(const std::optional<LinkEndpoint> &old)
 {
-    QPointer<LinkClient> self(this);
-    // A pairing made meanwhile has stored its own items: leave them be.
-    const auto stillUnpaired = [&] { return self && m_generation == generation; };
     if (old)
-        co_await m_keychain.remove(old->device);
-    if (!stillUnpaired())
-        co_return;
-    co_await m_keychain.remove(Keychain::relayAccount);
-    if (!stillUnpaired())
-        co_return;
-    co_await m_sharedPairing.clear();
+        m_keychain.remove(old->device);
+    m_keychain.remove(Keychain::relayAccount);
+    m_sharedPairing.clear();
 }
 
 void LinkClient::refreshRoute()

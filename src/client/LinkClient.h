@@ -114,8 +114,13 @@ private:
 
     QCoro::Task<void> restore();
     void endRestoring();
-    QCoro::Task<void> forgetOldPairing(LinkEndpoint old);
-    QCoro::Task<void> clearStoredPairing(std::optional<LinkEndpoint> old, quint64 generation);
+    // The pairing that an unpairing or a new pairing ends: the one in force, else the one still
+    // being read back (which is then no longer read back).
+    std::optional<LinkEndpoint> takeEndingPairing();
+    // What a pairing kept in the keychain goes. Each removal is asked for at once, so it is done
+    // before anything a later pairing stores under the same name.
+    void forgetOldPairing(const LinkEndpoint &old);
+    void clearStoredPairing(const std::optional<LinkEndpoint> &old);
     // A session for `endpoint` with the relay host added when a relay record exists.
     QCoro::Task<std::shared_ptr<LinkSession>> sessionFor(LinkEndpoint endpoint, QByteArray key,
                                                          std::optional<QString> preferred);
@@ -141,9 +146,13 @@ private:
     std::optional<QString> m_workingHost;
     Reach m_reach = Reach::Unknown;
     bool m_restoring = true;
+    // The pairing a former run stored, while it is read back.
+    std::optional<LinkEndpoint> m_readingBack;
     // Raised by every pairing and unpairing: work begun under one pairing never writes into
     // another (PairingGuard).
     quint64 m_generation = 0;
+    // Raised by every unpairing: a pairing under way when the user unpaired does not come into force.
+    quint64 m_unpairings = 0;
     RouteKeeper m_routes{*this};
     CancelToken m_life;
 };

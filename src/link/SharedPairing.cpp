@@ -52,12 +52,15 @@ QCoro::Task<> SharedPairing::clear() const
     const auto suite = platform::GroupDefaults::read(group);
     if (!suite)
         co_return;
-    if (const auto endpoint = storedEndpoint(*suite))
-        co_await secrets->remove(service, endpoint->device);
+    const auto endpoint = storedEndpoint(*suite);
+    // The suite is emptied at once, before the keychain answers: a pairing stored meanwhile keeps
+    // its record. Without an endpoint the share program reads nothing, key or not.
     platform::GroupDefaults::change(group, [](platform::GroupDefaults &current) {
         current.remove(endpointKey);
         current.remove(workingHostKey);
     });
+    if (endpoint)
+        co_await secrets->remove(service, endpoint->device);
 }
 
 QCoro::Task<std::optional<SharedPairing::Record>> SharedPairing::load() const

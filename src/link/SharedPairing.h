@@ -36,7 +36,7 @@ public:
     // then the key.
     QCoro::Task<> store(LinkEndpoint endpoint, QByteArray key, std::optional<QString> workingHost) const;
     void remember(QString host) const;
-    // Removes the key of the stored endpoint's device, then the endpoint and the working host.
+    // Removes the endpoint and the working host, then the key of that endpoint's device.
     QCoro::Task<> clear() const;
 
     // The share program's read: the whole record, or nothing when any part of it is missing.

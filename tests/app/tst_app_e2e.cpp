@@ -14,6 +14,7 @@
 
 #include "app/FrameSource.h"
 #include "assistant/Speaker.h"
+#include "client/Feed.h"
 #include "platform/ScenePhase.h"
 
 #include <QClipboard>
@@ -44,6 +45,23 @@ class AppEndToEndTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
+    // What the program's window needs in place of the desktop's devices, while it is shown.
+    struct ProgramFakes
+    {
+        RecordingHaptics haptics;
+        FakeCameraAccess camera;
+        // The program's own phase, from its windows, as main() puts it in place.
+        platform::DesktopScenePhase phase;
+        const platform::ScenePhase::Scope phaseInPlace{phase};
+        FakeAudioSession audioSession;
+        FakePermissions permissions;
+        FakeAudioInputs microphones;
+        FakeSpeechRecognizers recognizers;
+        FakeSpeechOutputs speech;
+        Speaker speaker{speech.outputs()};
+        const Speaker::Scope speakerInPlace{speaker};
+    };
+
     // The program's window, shown offscreen at a phone's width, on the pairing screen.
     QQuickWindow *showWindow(QQmlApplicationEngine &engine, int height)
     {
@@ -69,19 +87,8 @@ private slots:
 
     void pairsByPasteAndShowsTheTabs()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        camera.state = platform::CameraAccess::Status::Authorized;
-        // The program's own phase, from its windows, as main() puts it in place.
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
+        fakes.camera.state = platform::CameraAccess::Status::Authorized;
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -129,7 +136,7 @@ private slots:
         // The computer tab is the computer's own screen.
         QTRY_VERIFY(testsupport::findItem(shownItem(window, "tabPage2"), QStringLiteral("macScreen")));
         QVERIFY(!shownItem(window, "tabPage0"));
-        QCOMPARE(haptics.played, (QList<QString>{"notice:success", "selection"}));
+        QCOMPARE(fakes.haptics.played, (QList<QString>{"notice:success", "selection"}));
 
         // More's stack opens a screen over its first and goes back to it.
         click(shownItem(window, "tab4"));
@@ -148,18 +155,8 @@ private slots:
     // and a code the camera shows pairs the phone.
     void theScannerSheetIsModalAndReadsTheCode()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        camera.state = platform::CameraAccess::Status::Authorized;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
+        fakes.camera.state = platform::CameraAccess::Status::Authorized;
         QQmlApplicationEngine engine;
         // Short enough for the page to scroll beneath the sheet.
         QQuickWindow *window = showWindow(engine, 600);
@@ -209,25 +206,15 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(framesUntilTabs(), 15000);
         QVERIFY(client->isPaired());
-        QCOMPARE(haptics.played.count("notice:success"), 2); // the code read, then the pairing
+        QCOMPARE(fakes.haptics.played.count("notice:success"), 2); // the code read, then the pairing
     }
 
     // The pairing screen's states as the user sees them: the camera switched off, a problem,
     // then the spinner while a pairing runs.
     void thePairingScreensStates()
     {
-        RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        camera.state = platform::CameraAccess::Status::Denied;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
+        fakes.camera.state = platform::CameraAccess::Status::Denied;
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 900);
         QVERIFY(window);
@@ -261,6 +248,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
     }
 
+    // Right after a pairing, on a fresh phone and after unpairing, the tabs open on the
+    // computer's day: the first calls of the new pairing are answered, and Today never says the
+    // computer refused this phone, not even for a moment.
+    void aFreshPairingGoesStraightToItsScreens()
+    {
+        ProgramFakes fakes;
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = showWindow(engine, 844);
+        QVERIFY(window);
+
+        for (const char *when : {"on a fresh phone", "after unpairing"}) {
+            QTRY_VERIFY(shownItem(window, "pairingScreen"));
+            computer->clearRecords();
+            // Every problem Today's feed reports, from the moment the tabs are made: the root
+            // view makes them as the pairing comes into force, before this hears of it.
+            QStringList problems;
+            QPointer<FeedBase> feed;
+            const auto note = [&] {
+                if (feed && feed->problem())
+                    problems << *feed->problem();
+            };
+            const auto watch = connect(client.get(), &LinkClient::endpointChanged, this, [&] {
+                QQuickItem *today = shownItem(window, "todayScreen");
+                if (!today || feed)
+                    return;
+                feed = today->property("model").value<QObject *>()->property("feed").value<FeedBase *>();
+                note();
+                connect(feed, &FeedBase::problemChanged, this, note);
+            });
+
+            QGuiApplication::clipboard()->setText(computer->pairingCode());
+            click(shownItem(window, "pasteButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+            QVERIFY2(feed, when);
+            QQuickItem *today = shownItem(window, "tabPage0");
+            QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 5000);
+            disconnect(watch);
+            QVERIFY2(problems.isEmpty(), qPrintable(QString::fromLatin1(when) + ": " + problems.join(" / ")));
+            QVERIFY(!shownItem(window, "loadingHint"));
+            // The computer opened each request of the new pairing and answered it.
+            QCOMPARE(callsOf("today.get"), 1);
+            for (const peer::Recorded &request : computer->requests("/rpc"))
+                QVERIFY2(request.envelope, when);
+            QCOMPARE(client->reach(), LinkClient::Reach::Connected);
+
+            client->unpair();
+        }
+    }
+
     // While the keychain is still reading the pairing back, the window shows a spinner: neither
     // the pairing screen nor the tabs.
     void aSpinnerShowsWhileThePairingIsReadBack()
@@ -269,16 +305,7 @@ private slots:
         auto late = std::make_shared<LateSecretStore>(store);
         late->hold("read KestrelLink " + computer->device());
         useClient(std::make_unique<LinkClient>(late));
-        FakeCameraAccess camera;
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace(phase);
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker(speech.outputs());
-        const Speaker::Scope speakerInPlace(speaker);
+        ProgramFakes fakes;
         QQmlApplicationEngine engine;
         QQuickWindow *window = showWindow(engine, 844);
         QVERIFY(window);

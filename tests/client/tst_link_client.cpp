@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <tuple>
+
 using peer::Fault;
 using peer::Outcome;
 using peer::Role;
@@ -38,6 +41,23 @@ QString codeFor(const peer::TestComputer &computer, const QList<QString> &hosts,
                             {"device", computer.device()},
                             {"key", QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding))}};
     return "KX1:" + QString::fromLatin1(QJsonDocument(offer).toJson(QJsonDocument::Compact).toBase64());
+}
+
+// Lets the event loop run the turns that what is under way takes (the keychain's answers and
+// the work they wake are handed on from one turn to the next).
+void letTurnsPass()
+{
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// The keychain's items as "service account", with their values beside.
+QMap<QString, QByteArray> itemsIn(const MemorySecretStore &store)
+{
+    QMap<QString, QByteArray> items;
+    for (auto item = store.items.cbegin(); item != store.items.cend(); ++item)
+        items.insert(item.key().first + u' ' + item.key().second, item.value());
+    return items;
 }
 
 } // namespace
@@ -515,12 +535,13 @@ private slots:
         client->refreshRoute();
         QTRY_COMPARE(late->waiting(), 1);
         auto adding = settle(client->addHost(computer->host(2)));
-        QTRY_COMPARE(late->waiting(), 2);
+        // The second edit's copy waits in line behind the first.
+        const QList<QString> both = pairedHosts() + QList<QString>{"100.64.0.9", computer->host(2)};
+        QTRY_COMPARE(client->endpoint()->hosts, both);
         late->release();
         QCOMPARE(*QCoro::waitFor(std::move(adding)).value, true);
         QTRY_COMPARE(callsOf("relay.info"), 1);
 
-        const QList<QString> both = pairedHosts() + QList<QString>{"100.64.0.9", computer->host(2)};
         QCOMPARE(client->endpoint()->hosts, both);
         QCOMPARE(wire::decode<LinkEndpoint>(stored("endpoint").toByteArray()).hosts, both);
         const auto shared = QCoro::waitFor(SharedPairing(store).load());
@@ -568,6 +589,165 @@ private slots:
         QVERIFY(client->isPaired());
         QCOMPARE(waitSettled(client->call<JSONValue>("today.get", {}, 5)).kind(), "value");
         late->release();
+    }
+
+    // Whoever hears that a pairing came into force may call through it at once: a screen the news
+    // opens reaches the new computer, on a fresh phone, after unpairing and over an old pairing.
+    void aCallMadeAsAPairingComesIntoForceReachesIt_data()
+    {
+        QTest::addColumn<QString>("before"); // "nothing", "unpaired" or "paired with another computer"
+        QTest::newRow("fresh") << "nothing";
+        QTest::newRow("after unpairing") << "unpaired";
+        QTest::newRow("over another pairing") << "paired with another computer";
+    }
+
+    void aCallMadeAsAPairingComesIntoForceReachesIt()
+    {
+        QFETCH(QString, before);
+        peer::TestComputer other;
+        QVERIFY(other.start({Role::Computer}));
+        std::unique_ptr<LinkClient> client = restoredClient(store);
+        if (before != "nothing")
+            QCOMPARE(waitSettled(client->pair(other.pairingCode())).kind(), "value");
+        if (before == "unpaired")
+            client->unpair();
+
+        std::optional<QCoro::Task<Settled<TodayDTO>>> calling;
+        connect(client.get(), &LinkClient::endpointChanged, this, [&] {
+            if (!calling)
+                calling.emplace(settle(client->call<TodayDTO>("today.get", {}, 5)));
+        });
+        QCOMPARE(waitSettled(client->pair(code())).kind(), "value");
+        QVERIFY(calling);
+        QCOMPARE(QCoro::waitFor(std::move(*calling)).kind(), "value");
+        QCOMPARE(callsOf("today.get"), 1);
+        QCOMPARE(other.calls("today.get").size(), 0);
+        QCOMPARE(client->reach(), Reach::Connected);
+    }
+
+    // The share program's copy of the key is saved once the pairing is in force: an unpairing
+    // before that save ends leaves no copy behind.
+    void anUnpairingBeforeTheSharedCopyIsSavedLeavesNone()
+    {
+        auto late = std::make_shared<LateSecretStore>(store);
+        late->hold("save KestrelLink.shared " + computer->device());
+        const auto client = restoredClient(late);
+        auto pairing = settle(client->pair(code()));
+        QTRY_COMPARE(late->waiting(), 1);
+        QVERIFY(client->isPaired());
+        client->unpair();
+        late->release();
+        QCOMPARE(QCoro::waitFor(std::move(pairing)).kind(), "value");
+        letTurnsPass();
+        QCOMPARE(itemsIn(*store), (QMap<QString, QByteArray>()));
+        QVERIFY(!QCoro::waitFor(SharedPairing(store).load()));
+    }
+
+    // The client reads back the pairing a former run stored (with a relay record), or a route
+    // refresh reads its key, while the user unpairs, pairs with the same or another computer, or
+    // both, and the keychain answers late: the read, the removals and the saves each end in one of
+    // the six orders. After each the keychain holds exactly the items of the pairing in force,
+    // which the next start restores.
+    void theKeychainHoldsOnlyThePairingInForce_data()
+    {
+        // "restored" (the read back is over before the rest), "refresh", "unpair", "pair this",
+        // "pair other"
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("inForce");   // "this", "other" or "none"
+        QTest::addColumn<QStringList>("order"); // in which the held reads, removals and saves end
+        const QList<std::tuple<QString, QStringList, QString>> flows{
+            {"unpair, pair again", {"unpair", "pair this"}, "this"},
+            {"unpair, pair another", {"unpair", "pair other"}, "other"},
+            {"pair another", {"pair other"}, "other"},
+            {"pair another, unpair", {"pair other", "unpair"}, "none"},
+            {"pair again, unpair", {"pair this", "unpair"}, "none"},
+            {"restored; refresh, unpair, pair again", {"restored", "refresh", "unpair", "pair this"}, "this"},
+            {"restored; unpair, pair another", {"restored", "unpair", "pair other"}, "other"},
+        };
+        QStringList order{"read", "remove", "save"};
+        do {
+            for (const auto &[name, steps, inForce] : flows)
+                QTest::addRow("%s; %s", qPrintable(name), qPrintable(order.join(", "))) << steps << inForce << order;
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+
+    void theKeychainHoldsOnlyThePairingInForce()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, inForce);
+        QFETCH(QStringList, order);
+        pairedClient();
+        store->items.insert({Keychain::service, Keychain::relayAccount}, "{\"url\":\"https://r\",\"mailbox\":\"m\"}");
+        peer::TestComputer other;
+        QVERIFY(other.start({Role::Computer}));
+        const QString old = computer->device();
+        QMultiMap<QString, QString> held; // kind: operation
+        held.insert("read", "read KestrelLink " + old);
+        held.insert("remove", "remove KestrelLink " + old);
+        held.insert("remove", "remove KestrelLink.shared " + old);
+        for (const QString &device : {old, other.device()}) {
+            held.insert("save", "save KestrelLink " + device);
+            held.insert("save", "save KestrelLink.shared " + device);
+        }
+        const auto late = std::make_shared<LateSecretStore>(store);
+        const auto holdAll = [&] {
+            for (const QString &operation : std::as_const(held))
+                late->hold(operation);
+        };
+        const bool readingBack = steps.first() != "restored";
+        if (readingBack)
+            holdAll();
+        auto client = std::make_unique<LinkClient>(late);
+        if (readingBack) {
+            QTRY_COMPARE(late->waiting(), 1);
+        } else {
+            QTRY_VERIFY(!client->isRestoring());
+            holdAll();
+        }
+        std::vector<QCoro::Task<Settled<void>>> pairings;
+        for (const QString &step : steps) {
+            if (step == "restored")
+                continue;
+            if (step == "refresh") {
+                client->refreshRoute();
+                QTRY_COMPARE(late->waiting(), 1); // it reads the key
+                continue;
+            }
+            if (step == "unpair") {
+                client->unpair();
+                continue;
+            }
+            peer::TestComputer &target = step == "pair this" ? *computer : other;
+            pairings.push_back(settle(client->pair(step == "pair this" ? code() : other.pairingCode())));
+            // Once the computer has confirmed, the pairing asks for its key to be saved.
+            QTRY_COMPARE(target.calls("pair.confirm").size(), 1);
+            QTRY_COMPARE(HttpSession::liveExchanges(), 0);
+            letTurnsPass();
+        }
+        for (const QString &kind : order) {
+            for (const QString &operation : held.values(kind))
+                late->release(operation);
+            letTurnsPass();
+        }
+        for (QCoro::Task<Settled<void>> &pairing : pairings)
+            QCOMPARE(QCoro::waitFor(std::move(pairing)).kind(), "value");
+        letTurnsPass();
+        QCOMPARE(late->waiting(), 0);
+
+        const peer::TestComputer *kept = inForce == "this" ? computer.get() : inForce == "other" ? &other : nullptr;
+        QMap<QString, QByteArray> expected;
+        if (kept) {
+            QCOMPARE(client->endpoint() ? client->endpoint()->device : QString(), kept->device());
+            expected.insert("KestrelLink " + kept->device(), kept->key());
+            expected.insert("KestrelLink.shared " + kept->device(), kept->key());
+        } else {
+            QVERIFY(!client->isPaired());
+        }
+        QCOMPARE(itemsIn(*store), expected);
+        client.reset();
+        QTRY_COMPARE(HttpSession::liveExchanges(), 0);
+        const auto next = restoredClient(store);
+        QCOMPARE(next->endpoint() ? next->endpoint()->device : QString(), kept ? kept->device() : QString());
     }
 
     // A request through the relay is cancelled while the keychain is still reading the relay

@@ -1,6 +1,8 @@
 #include "link/AwayRelay.h"
 #include "link/Keychain.h"
+#include "link/OrderedSecrets.h"
 #include "support/Await.h"
+#include "support/LateSecretStore.h"
 #include "support/MemorySecretStore.h"
 
 #include <QtTest>
@@ -109,6 +111,30 @@ private slots:
     }
 
     void noRelayItemIsNoRecord() { QCOMPARE(await(AwayRelay::info(*keychain)).has_value(), false); }
+
+    // Over a keychain that answers late and out of turn, the steps on one item end in the order
+    // they were asked for (a save asked after a removal outlives it, a read sees the save before
+    // it), while another item's steps do not wait for them.
+    void stepsOnOneItemKeepTheirOrder()
+    {
+        store->items.insert({"KestrelLink", "DEV-1"}, otherKey);
+        const auto late = std::make_shared<LateSecretStore>(store);
+        late->hold("remove KestrelLink DEV-1");
+        const Keychain ordered(std::make_shared<OrderedSecrets>(late));
+        auto removing = ordered.remove("DEV-1");
+        auto saving = ordered.save(key, "DEV-1");
+        auto reading = ordered.read("DEV-1");
+        QCOMPARE(await(ordered.save(otherKey, "DEV-2")), true);
+        QCOMPARE(late->waiting(), 1);
+        QVERIFY(!saving.isReady());
+        late->release();
+        QCOMPARE(await(std::move(reading)), key);
+        QVERIFY(saving.isReady() && removing.isReady());
+        QCOMPARE(store->items.value({"KestrelLink", "DEV-1"}), key);
+        QCOMPARE(store->calls,
+                 (QList<QString>{"save KestrelLink DEV-2", "remove KestrelLink DEV-1", "save KestrelLink DEV-1",
+                                 "read KestrelLink DEV-1"}));
+    }
 
 private:
     std::shared_ptr<MemorySecretStore> store;

@@ -4,7 +4,7 @@
 
 #include "link/CancelToken.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <chrono>
 #include <memory>
@@ -17,13 +17,19 @@ class LateSecretStore final : public platform::SecretStore
 public:
     explicit LateSecretStore(std::shared_ptr<MemorySecretStore> inner) : m_inner(std::move(inner)) {}
 
-    void hold(const QString &operation) { m_held.insert(operation); }
+    void hold(const QString &operation)
+    {
+        if (!m_held.contains(operation))
+            m_held.insert(operation, CancelToken());
+    }
+    // Lets `operation` go on, and holds it no more.
+    void release(const QString &operation) { m_held.take(operation).cancel(); }
     // Lets every held operation go on, and holds nothing more.
     void release()
     {
-        m_held.clear();
-        const CancelToken gate = std::exchange(m_gate, CancelToken());
-        gate.cancel();
+        const QHash<QString, CancelToken> gates = std::exchange(m_held, {});
+        for (const CancelToken &gate : gates)
+            gate.cancel();
     }
     // Operations waiting now.
     int waiting() const { return *m_waiting; }
@@ -47,12 +53,14 @@ public:
 private:
     QCoro::Task<void> pass(QString operation)
     {
-        if (!m_held.contains(operation))
+        const auto held = m_held.constFind(operation);
+        if (held == m_held.constEnd())
             co_return;
+        const CancelToken gate = *held;
         const std::shared_ptr<int> waiting = m_waiting;
         ++*waiting;
         try {
-            co_await sleepFor(std::chrono::hours(1), m_gate);
+            co_await sleepFor(std::chrono::hours(1), gate);
         } catch (const Cancelled &) {
             // released
         }
@@ -60,7 +68,6 @@ private:
     }
 
     std::shared_ptr<MemorySecretStore> m_inner;
-    QSet<QString> m_held;
-    CancelToken m_gate;
+    QHash<QString, CancelToken> m_held; // each with the gate its operations wait at
     std::shared_ptr<int> m_waiting = std::make_shared<int>(0);
 };
