@@ -15,6 +15,7 @@
 #include "app/FrameSource.h"
 #include "assistant/Speaker.h"
 #include "platform/ScenePhase.h"
+#include "kit/ViewEngine.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ class AppEndToEndTest : public QObject, testsupport::ClientFixture
     // The program's window, shown offscreen at a phone's width, on the pairing screen.
     QQuickWindow *showWindow(QQmlApplicationEngine &engine, int height)
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
         if (engine.rootObjects().size() != 1)
             return nullptr;
@@ -84,7 +85,7 @@ private slots:
         const Speaker::Scope speakerInPlace(speaker);
 
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
