@@ -10,6 +10,7 @@
 #include "client/LinkClient.h"
 #include "program/DesktopBackends.h"
 #include "sensors/HealthSync.h"
+#include "kit/ViewEngine.h"
 
 #include <QCoroTask>
 #include <QDeadlineTimer>
@@ -38,7 +39,7 @@ template<class Load>
 int untilFirstFrame(const QElapsedTimer &clock, qint64 notCountedNs, Load load)
 {
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ViewEngine::setUp(engine);
     qint64 frameNs = -1;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&](QObject *root) {
         auto *window = qobject_cast<QQuickWindow *>(root);

@@ -1,6 +1,6 @@
 #include "app/ConnectionSettingsModel.h"
 
-#include "app/ComputerWord.h"
+#include "link/Words.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ ConnectionSettingsModel::~ConnectionSettingsModel()
 
 QString ConnectionSettingsModel::computerWord() const
 {
-    return ComputerWord::text();
+    return Words::computerAsStored();
 }
 
 QString ConnectionSettingsModel::macName() const

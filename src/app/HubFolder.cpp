@@ -1,11 +1,11 @@
 #include "app/HubFolder.h"
 
-#include "app/ComputerWord.h"
 #include "app/HubLayout.h"
 #include "app/MyPages.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
 #include "kit/QuillLook.h"
+#include "link/Words.h"
 
 namespace HubFolders {
 
@@ -51,7 +51,7 @@ QString title(HubFolder folder)
 {
     switch (folder) {
     case HubFolder::control:
-        return "Control the " + ComputerWord::text();
+        return "Control the " + Words::computerAsStored();
     case HubFolder::home:
         return QStringLiteral("Home & Devices");
     case HubFolder::out:

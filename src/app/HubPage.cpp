@@ -1,6 +1,6 @@
 #include "app/HubPage.h"
 
-#include "app/ComputerWord.h"
+#include "link/Words.h"
 
 namespace HubPages {
 
@@ -49,7 +49,7 @@ std::optional<HubPage> fromRawValue(const QString &text)
 Info info(HubPage page)
 {
     // The stored word exactly as it is, an empty one included.
-    const QString word = ComputerWord::text();
+    const QString word = Words::computerAsStored();
     switch (page) {
     case HubPage::deck:
         return {"Deck", "Buttons for your " + word, "square.grid.3x3.fill", 0x7B4FD6};

@@ -1,10 +1,10 @@
 #include "app/SettingsModels.h"
 
-#include "app/ComputerWord.h"
 #include "app/ConnectionSettingsModel.h"
 #include "assistant/Speaker.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
+#include "kit/Screens.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 #include "sensors/HealthSync.h"
@@ -71,7 +71,7 @@ QString SettingsModel::title(const QString &id)
         return {};
     if (tab->title)
         return QLatin1String(tab->title);
-    return id == QLatin1String("quill") ? Words::assistant() : ComputerWord::text();
+    return id == QLatin1String("quill") ? Words::assistant() : Words::computerAsStored();
 }
 
 QString SettingsModel::symbol(const QString &id)
@@ -79,7 +79,7 @@ QString SettingsModel::symbol(const QString &id)
     const Tab *tab = find(id);
     if (!tab)
         return {};
-    return tab->symbol ? QString(QLatin1String(tab->symbol)) : ComputerWord::symbol();
+    return tab->symbol ? QString(QLatin1String(tab->symbol)) : ScreenTable::computerSymbol();
 }
 
 QUrl SettingsModel::view(const QString &id)
@@ -149,12 +149,12 @@ void GeneralSettingsModel::setQuillLook(bool on)
 
 QString GeneralSettingsModel::nameNote() const
 {
-    return "Used for the greeting on Today. Leave it empty to use the name from the " + ComputerWord::text() + ".";
+    return "Used for the greeting on Today. Leave it empty to use the name from the " + Words::computerAsStored() + ".";
 }
 
 QString GeneralSettingsModel::quillFooter() const
 {
-    return "The dark, glowing look of full-screen Quill on the " + ComputerWord::text() + ".";
+    return "The dark, glowing look of full-screen Quill on the " + Words::computerAsStored() + ".";
 }
 
 QuillSettingsModel::QuillSettingsModel(QObject *parent) : QObject(parent)
@@ -185,7 +185,7 @@ QString QuillSettingsModel::name() const
 
 QString QuillSettingsModel::nameFooter() const
 {
-    return "Change the name, personality and voice on the " + ComputerWord::text() + ", in Settings, "
+    return "Change the name, personality and voice on the " + Words::computerAsStored() + ", in Settings, "
         + Words::assistant() + ".";
 }
 
@@ -217,7 +217,7 @@ QString DataSettingsModel::problem() const
 
 QString DataSettingsModel::footer() const
 {
-    return "Steps and sleep go to your " + ComputerWord::text()
+    return "Steps and sleep go to your " + Words::computerAsStored()
         + " by themselves whenever you open the app. To stop it, turn Kestrel off in the Health app, under Sharing, "
           "Apps.";
 }
@@ -235,7 +235,7 @@ UpdateSettingsModel::UpdateSettingsModel(const QVariant &version, const QVariant
 
 QString UpdateSettingsModel::footer() const
 {
-    return "Your " + ComputerWord::text()
+    return "Your " + Words::computerAsStored()
         + " builds and installs new versions of this app by itself whenever its code changes, while the iPhone is "
           "nearby and unlocked.";
 }
@@ -254,7 +254,7 @@ QString MoreModel::macName() const
 
 QString MoreModel::symbol() const
 {
-    return ComputerWord::symbol();
+    return ScreenTable::computerSymbol();
 }
 
 QString MoreModel::statusText() const

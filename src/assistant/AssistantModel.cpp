@@ -57,7 +57,7 @@ QVariantMap AssistantModel::hint() const
     const QString name = Words::assistant();
     const QString computer = Words::computer();
     if (!m_feed.value()->hasKey) {
-        const QString message = computer == QLatin1String("PC")
+        const QString message = Words::isPC(computer)
             ? QStringLiteral("On your PC, open Kestrel, go to Settings, and add an Anthropic API key under %1.")
                   .arg(name)
             : QStringLiteral("On your Mac, open Kestrel, go to Home, and add a Claude API key on the Quill card.");

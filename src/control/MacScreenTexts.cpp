@@ -1,6 +1,7 @@
 #include "control/MacScreenTexts.h"
 
 #include "kit/Format.h"
+#include "link/Words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 namespace MacScreenText {
 
 namespace {
-
-bool isPC(const QString &word)
-{
-    return word == QLatin1String("PC");
-}
 
 // 2^63: the first double beyond a signed 64-bit integer.
 constexpr double limit64 = 9223372036854775808.0;
@@ -84,7 +80,7 @@ QString screenSubtitle(bool canSeeScreen, bool canControl, const QString &word)
 {
     if (canSeeScreen && canControl)
         return QStringLiteral("Tap to click, type from here.");
-    if (isPC(word))
+    if (Words::isPC(word))
         return QStringLiteral("The PC can't show its screen or be controlled right now.");
     return QStringLiteral("The Mac still needs to allow %1 for Kestrel.")
         .arg(canSeeScreen ? QStringLiteral("Accessibility") : QStringLiteral("Screen Recording"));
@@ -108,7 +104,7 @@ QString workComputerSubtitle(const QString &word)
 
 QString emptyTrashButton(const QString &word)
 {
-    return isPC(word) ? QStringLiteral("Empty the Recycle Bin") : QStringLiteral("Empty the Trash");
+    return Words::isPC(word) ? QStringLiteral("Empty the Recycle Bin") : QStringLiteral("Empty the Trash");
 }
 
 QString powerFootnote(const std::optional<PowerInfoDTO> &info, const QString &word)
@@ -193,8 +189,7 @@ QString title(PowerAction action, const QString &word)
     case PowerAction::ShutDown:
         return QStringLiteral("Shut the ") + word + QStringLiteral(" down?");
     case PowerAction::EmptyTrash:
-        return word == QLatin1String("PC") ? QStringLiteral("Empty the Recycle Bin?")
-                                           : QStringLiteral("Empty the Trash?");
+        return Words::isPC(word) ? QStringLiteral("Empty the Recycle Bin?") : QStringLiteral("Empty the Trash?");
     }
     return {};
 }
@@ -211,9 +206,8 @@ QString detail(PowerAction action, const QString &word)
         return QStringLiteral("Anything unsaved on the ") + word
             + QStringLiteral(" may be lost, and it can only be turned back on at the ") + word + QLatin1Char('.');
     case PowerAction::EmptyTrash:
-        return word == QLatin1String("PC")
-            ? QStringLiteral("Everything in the Recycle Bin on the PC is deleted for good.")
-            : QStringLiteral("Everything in the Trash on the Mac is deleted for good.");
+        return Words::isPC(word) ? QStringLiteral("Everything in the Recycle Bin on the PC is deleted for good.")
+                                 : QStringLiteral("Everything in the Trash on the Mac is deleted for good.");
     }
     return {};
 }
@@ -228,7 +222,7 @@ QString confirmation(PowerAction action, const QString &word)
     case PowerAction::ShutDown:
         return QStringLiteral("Shut Down");
     case PowerAction::EmptyTrash:
-        return word == QLatin1String("PC") ? QStringLiteral("Empty Recycle Bin") : QStringLiteral("Empty Trash");
+        return Words::isPC(word) ? QStringLiteral("Empty Recycle Bin") : QStringLiteral("Empty Trash");
     }
     return {};
 }

@@ -122,7 +122,7 @@ QString RemoteScreenModel::placeholder()
 QVariantList RemoteScreenModel::chords()
 {
     QVariantList list;
-    const bool pc = Words::computer() == u"PC";
+    const bool pc = Words::isPC();
     for (const Chord &chord : pc ? std::span<const Chord>(pcChords) : std::span<const Chord>(macChords))
         list.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(chord.label)},
                                 {QStringLiteral("combination"), QString::fromUtf8(chord.combination)}});

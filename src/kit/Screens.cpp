@@ -112,8 +112,13 @@ QString symbol(const QString &id)
         return {};
     const QLatin1String name(entry->symbol);
     if (name == QLatin1String(computerName))
-        return Words::computer() == QLatin1String("PC") ? QStringLiteral("pc") : QStringLiteral("desktopcomputer");
+        return computerSymbol();
     return name;
+}
+
+QString computerSymbol()
+{
+    return Words::isPC() ? QStringLiteral("pc") : QStringLiteral("desktopcomputer");
 }
 
 } // namespace ScreenTable

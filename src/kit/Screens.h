@@ -19,6 +19,8 @@ QUrl url(const QString &id);
 // The title and symbol, with the stored names of the assistant and the computer read now.
 QString title(const QString &id);
 QString symbol(const QString &id);
+// The symbol of the computer the word in force names.
+QString computerSymbol();
 
 } // namespace ScreenTable
 

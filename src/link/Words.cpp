@@ -17,6 +17,21 @@ QString Words::computer()
     return stored.isEmpty() ? mac : stored;
 }
 
+QString Words::computerAsStored()
+{
+    return platform::standardDefaults()->value(computerKey, mac).toString();
+}
+
+bool Words::isPC(const QString &word)
+{
+    return word == pc;
+}
+
+bool Words::isPC()
+{
+    return isPC(computer());
+}
+
 QString Words::computerOfKind(const std::optional<QString> &kind)
 {
     return kind == QLatin1String("windows") ? pc : mac;
@@ -28,13 +43,13 @@ QString Words::assistant()
     const QString stored = defaults->value(assistantKey).toString();
     if (!stored.isEmpty())
         return stored;
-    return defaults->value(computerKey).toString() == pc ? QStringLiteral("Halden") : QStringLiteral("Quill");
+    return isPC(defaults->value(computerKey).toString()) ? QStringLiteral("Halden") : QStringLiteral("Quill");
 }
 
 bool Words::learn(const std::optional<QString> &computer, const std::optional<QString> &assistantName)
 {
     bool changed = false;
-    if (computer && (*computer == pc || *computer == mac) && *computer != Words::computer()) {
+    if (computer && (isPC(*computer) || *computer == mac) && *computer != Words::computer()) {
         platform::standardDefaults()->setValue(computerKey, *computer);
         changed = true;
     }

@@ -13,6 +13,12 @@ inline constexpr int maxAssistantLength = 30; // user-perceived characters
 
 // "Mac", or "PC" once the computer said so.
 QString computer();
+// The stored computer word exactly as it is (an empty one too), or "Mac" while none is stored:
+// the shell's texts show it so.
+QString computerAsStored();
+// Whether `word`, or the word in force, is the PC's.
+bool isPC(const QString &word);
+bool isPC();
 
 // The assistant's name: the stored one, else "Halden" for a PC and "Quill" otherwise.
 QString assistant();

@@ -16,6 +16,7 @@
 #include "assistant/Speaker.h"
 #include "client/Feed.h"
 #include "platform/ScenePhase.h"
+#include "kit/ViewEngine.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,7 +66,7 @@ class AppEndToEndTest : public QObject, testsupport::ClientFixture
     // The program's window, shown offscreen at a phone's width, on the pairing screen.
     QQuickWindow *showWindow(QQmlApplicationEngine &engine, int height)
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
         if (engine.rootObjects().size() != 1)
             return nullptr;
@@ -91,7 +92,7 @@ private slots:
         fakes.camera.state = platform::CameraAccess::Status::Authorized;
 
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

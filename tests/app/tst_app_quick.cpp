@@ -1,3 +1,4 @@
+#include "kit/ViewEngine.h"
 #include "support/TestSupport.h"
 
 #include <QQmlEngine>
@@ -11,7 +12,7 @@ class AppSetup : public QObject
 
 public slots:
     void applicationAvailable() { testsupport::clearDefaults(); }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine) { ViewEngine::setUp(*engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_app_quick, AppSetup)

@@ -12,6 +12,7 @@
 #include "control/PadSender.h"
 #include "kit/AppLook.h"
 #include "sensors/HealthSync.h"
+#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -41,7 +42,7 @@ private slots:
     void initTestCase()
     {
         testsupport::clearDefaults();
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
     }
 
     void isTheSharedObject_data()

@@ -20,6 +20,7 @@
 #include "kit/Screens.h"
 #include "link/Words.h"
 #include "wire/TodayRecords.h"
+#include "kit/ViewEngine.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -212,7 +213,7 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
 private slots:
     void initTestCase()
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         window.resize(390, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -17,6 +17,7 @@
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
+#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -49,7 +50,7 @@ class ScreensTest : public QObject
 private slots:
     void initTestCase()
     {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         window.resize(390, 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -11,6 +11,7 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "kit/QuillLook.h"
+#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -81,7 +82,7 @@ private slots:
         QCOMPARE(pair(), QStringLiteral("value"));
 
         engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(*engine);
         window = std::make_unique<QQuickWindow>();
         window->resize(390, 844);
         window->show();

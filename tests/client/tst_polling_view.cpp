@@ -4,6 +4,7 @@
 
 #include "client/Feed.h"
 #include "wire/TodayRecords.h"
+#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,7 +30,7 @@ private slots:
         QCOMPARE(pair(), "value");
         Feed<TodayDTO> feed("today.get", 60, 5);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Client\n"
                           "ApplicationWindow { id: window\n"

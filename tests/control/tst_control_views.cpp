@@ -10,6 +10,7 @@
 #include "control/MacScreenModel.h"
 #include "control/WakeMac.h"
 #include "control/WorkComputerModel.h"
+#include "kit/ViewEngine.h"
 
 #include <QLocale>
 #include <QQmlComponent>
@@ -73,7 +74,7 @@ private slots:
         QVERIFY(start());
         QCOMPARE(pair(), "value");
         engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(*engine);
         window = std::make_unique<QQuickWindow>();
         window->resize(390, 844);
         window->show();

@@ -13,6 +13,7 @@
 #include "control/RemoteScreenModel.h"
 #include "control/TrackpadScreenModel.h"
 #include "platform/Defaults.h"
+#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -280,7 +281,7 @@ private slots:
     void theTrackpadWithAFingerDown()
     {
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         QQuickWindow window;
         window.resize(390, 760);
         QQuickItem *screen = show(engine, window, "TrackpadScreen.qml");
@@ -309,7 +310,7 @@ private slots:
         platform::standardDefaults()->setValue(TrackpadScreenModel::modeKey, QStringLiteral("motion"));
         motion->setStyle(MotionPad::Style::Game);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         QQuickWindow window;
         window.resize(390, 760);
         QQuickItem *screen = show(engine, window, "TrackpadScreen.qml");
@@ -339,7 +340,7 @@ private slots:
     {
         testsupport::ManualSleeper sleeper;
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         QQuickWindow window;
         window.resize(390, 760);
         QQuickItem *screen = show(engine, window, "RemoteScreen.qml");
@@ -376,7 +377,7 @@ private slots:
             return peer::Outcome::refusal(QStringLiteral("Screen recording is off for Kestrel."));
         });
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(engine);
         QQuickWindow window;
         window.resize(390, 760);
         QQuickItem *screen = show(engine, window, "RemoteScreen.qml");

@@ -1,3 +1,4 @@
+#include "kit/ViewEngine.h"
 #include "support/TestSupport.h"
 
 #include <QQmlEngine>
@@ -12,7 +13,7 @@ class KitSetup : public QObject
 
 public slots:
     void applicationAvailable() { testsupport::clearDefaults(); }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine) { ViewEngine::setUp(*engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_kit_quick, KitSetup)

@@ -33,6 +33,39 @@ private slots:
         QCOMPARE(Words::assistant(), "Orla");
     }
 
+    // The shell shows the stored word as it is; only "PC" exactly is the PC.
+    void theStoredWord_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("asStored");
+        QTest::addColumn<QString>("inForce");
+        QTest::addColumn<bool>("pc");
+        QTest::newRow("nothing") << QVariant() << "Mac"
+                                 << "Mac" << false;
+        QTest::newRow("empty") << QVariant(QString()) << ""
+                               << "Mac" << false;
+        QTest::newRow("PC") << QVariant("PC") << "PC"
+                            << "PC" << true;
+        QTest::newRow("pc") << QVariant("pc") << "pc"
+                            << "pc" << false;
+        QTest::newRow("Mac") << QVariant("Mac") << "Mac"
+                             << "Mac" << false;
+    }
+
+    void theStoredWord()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, asStored);
+        QFETCH(QString, inForce);
+        QFETCH(bool, pc);
+        if (stored.isValid())
+            store("words.computer", stored);
+        QCOMPARE(Words::computerAsStored(), asStored);
+        QCOMPARE(Words::computer(), inForce);
+        QCOMPARE(Words::isPC(), pc);
+        QCOMPARE(Words::isPC(inForce), pc);
+    }
+
     void learn_data()
     {
         QTest::addColumn<QString>("storedComputer"); // empty: nothing stored

@@ -224,8 +224,35 @@ void TestComputer::serveComputer(const HttpRequest &request, const HttpResponder
     found.value()(request, responder);
 }
 
+int TestComputer::release(const QString &method)
+{
+    QList<HeldAnswer> going;
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        if (method.isEmpty() || held->answer.heldFor == method) {
+            going.append(std::move(*held));
+            held = m_held.erase(held);
+        } else {
+            ++held;
+        }
+    }
+    for (HeldAnswer &held : going) {
+        held.answer.heldFor.clear();
+        send(held.answer, held.responder);
+    }
+    return int(going.size());
+}
+
+int TestComputer::heldAnswers() const
+{
+    return int(m_held.size());
+}
+
 void TestComputer::send(const RpcAnswer &answer, const HttpResponder &responder)
 {
+    if (!answer.heldFor.isEmpty()) {
+        m_held.append({answer, responder});
+        return;
+    }
     if (answer.delayMs > 0) {
         QTimer::singleShot(answer.delayMs, this, [this, answer, responder] {
             RpcAnswer now = answer;
@@ -261,7 +288,8 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
 
     const Fault fault = takeFault(call->method);
     if (fault.kind == Fault::Kind::Status)
-        return {fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply, fault.delayMs};
+        return {fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply, fault.delayMs,
+                fault.held ? call->method : QString()};
 
     Outcome outcome;
     if (m_answered.contains(call->id)) {
@@ -289,7 +317,7 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
     const RpcAnswer::Delivery delivery = fault.kind == Fault::Kind::Drop ? RpcAnswer::Delivery::Drop
         : fault.kind == Fault::Kind::Huge                                ? RpcAnswer::Delivery::Huge
                                                                          : RpcAnswer::Delivery::Reply;
-    return {200, sealReply(json, fault.kind), delivery, fault.delayMs};
+    return {200, sealReply(json, fault.kind), delivery, fault.delayMs, fault.held ? call->method : QString()};
 }
 
 std::optional<QJsonValue> TestComputer::fixture(const QString &method) const

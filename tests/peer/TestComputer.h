@@ -79,10 +79,12 @@ struct Fault
     Kind kind = Kind::None;
     int status = 0;
     int delayMs = 0; // waits this long before answering (any kind, None included)
+    bool held = false; // the call is carried out, its answer waits for `TestComputer::release`
 
     static Fault of(Kind kind) { return {kind, 0, 0}; }
     static Fault withStatus(int status) { return {Kind::Status, status, 0}; }
     static Fault delay(int ms) { return {Kind::None, 0, ms}; }
+    static Fault hold() { return {Kind::None, 0, 0, true}; }
 };
 
 // The computer's answer to one sealed request, before it becomes HTTP (another service, such
@@ -98,6 +100,7 @@ struct RpcAnswer
     QByteArray body;
     Delivery delivery = Delivery::Reply;
     int delayMs = 0;
+    QString heldFor; // the method whose held answer this is; empty when it goes out at once
 };
 
 struct Recorded
@@ -144,6 +147,11 @@ public:
     void answer(const QString &method, const Outcome &outcome);
     // The next `times` calls of `method` (every method when empty; -1 for all calls) meet `fault`.
     void fault(const QString &method, Fault fault, int times = 1);
+    // Sends the answers held for `method` (for every method when empty), oldest first, as a
+    // test or a later call's handler decides; returns how many went out.
+    int release(const QString &method = {});
+    // Answers held and not yet released.
+    int heldAnswers() const;
     // A further HTTP route on the computer's addresses (beside "/hello" and "/rpc").
     void route(const QByteArray &path, HttpServer::Handler handler);
 
@@ -175,6 +183,11 @@ private:
         Fault fault;
         int remaining; // -1: without end
     };
+    struct HeldAnswer
+    {
+        RpcAnswer answer;
+        HttpResponder responder;
+    };
 
     // Installs every area the computer has (written from the list in CMakeLists.txt).
     void installAreas();
@@ -201,6 +214,7 @@ private:
 
     QHash<QString, Method> m_methods;
     QHash<QString, std::deque<PendingFault>> m_faults;
+    QList<HeldAnswer> m_held; // in the order they were held
     QHash<QByteArray, HttpServer::Handler> m_routes;
     QSet<QString> m_answered;
 

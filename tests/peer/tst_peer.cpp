@@ -320,6 +320,46 @@ private slots:
         QCOMPARE(entryOf(day.today, "habits", "H-1").value(u"done").toBool(), true);
     }
 
+    // A held answer waits, with the call already carried out, until the test lets it go; other
+    // calls are answered meanwhile.
+    void aHeldAnswerWaitsForItsRelease()
+    {
+        peer::TestComputer computer;
+        QVERIFY(computer.start({peer::Role::Computer}));
+        const auto &day = computer.area<peer::TodayArea>();
+        computer.fault(QStringLiteral("habit.toggle"), peer::Fault::hold());
+
+        QNetworkAccessManager network;
+        const auto postAsync = [&](const QString &id, const QString &method, const QJsonObject &params) {
+            QUrl url;
+            url.setScheme(QStringLiteral("http"));
+            url.setHost(computer.host(0));
+            url.setPort(computer.port());
+            url.setPath(QStringLiteral("/rpc"));
+            QNetworkRequest request(url);
+            request.setRawHeader("X-KX-Device", computer.device().toUtf8());
+            return std::unique_ptr<QNetworkReply>(network.post(request, sealedFor(computer, id, method, params)));
+        };
+        const auto held = postAsync(QStringLiteral("ID-1"), QStringLiteral("habit.toggle"), idOf("H-1"));
+        QTRY_COMPARE(computer.heldAnswers(), 1);
+        QCOMPARE(entryOf(day.today, "habits", "H-1").value(u"done").toBool(), true);
+
+        const auto other = postAsync(QStringLiteral("ID-2"), QStringLiteral("today.get"), {});
+        QTRY_VERIFY(other->isFinished());
+        QCOMPARE(other->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(!held->isFinished());
+
+        QCOMPARE(computer.release(QStringLiteral("today.get")), 0);
+        QCOMPARE(computer.release(QStringLiteral("habit.toggle")), 1);
+        QTRY_VERIFY(held->isFinished());
+        QCOMPARE(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        const QJsonObject reply = QJsonDocument::fromJson(LinkCodec::open(held->readAll(), computer.key(),
+                                                                          SealingContext::reply(computer.device())))
+                                      .object();
+        QCOMPARE(reply.value(u"id").toString(), QStringLiteral("ID-1"));
+        QCOMPARE(computer.heldAnswers(), 0);
+    }
+
     void faultsApplyForTheirCount()
     {
         peer::TestComputer computer;

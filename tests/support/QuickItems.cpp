@@ -1,5 +1,7 @@
 #include "support/QuickItems.h"
 
+#include "kit/ViewEngine.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -14,7 +16,7 @@ namespace testsupport {
 
 std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &qml, QString *problem)
 {
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ViewEngine::setUp(engine);
     QQmlComponent component(&engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/test-window.qml")));
     std::unique_ptr<QObject> made(component.create());

@@ -8,6 +8,7 @@
 #include "platform/SingleLaunch.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
+#include "kit/ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &backends.speaker, &Speaker::stop);
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ViewEngine::setUp(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

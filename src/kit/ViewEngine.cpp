@@ -1,0 +1,11 @@
+#include "kit/ViewEngine.h"
+
+#include "kit/PictureNetwork.h"
+
+#include <QQmlEngine>
+
+void ViewEngine::setUp(QQmlEngine &engine)
+{
+    ViewEngine::setUp(engine);
+    PictureNetwork::setUp(engine);
+}
