@@ -1,5 +1,7 @@
 #include "support/QuickItems.h"
 
+#include "kit/Palette.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +25,7 @@ std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &q
     if (!window || !QTest::qWaitForWindowExposed(window))
         return nullptr;
     made.release();
+    Palette::dress(window);
     return std::unique_ptr<QQuickWindow>(window);
 }
 
