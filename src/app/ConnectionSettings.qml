@@ -107,7 +107,7 @@ SettingsList {
                     textFormat: Text.PlainText
                     font.pixelSize: TextSize.body
                     font.weight: Font.DemiBold
-                    color: LookStore.accentColor
+                    color: LookStore.accentText
                     opacity: parent.enabled ? (parent.down ? 0.6 : 1) : 0.35
                     verticalAlignment: Text.AlignVCenter
                 }

@@ -49,7 +49,7 @@ PressScale {
                             anchors.centerIn: parent
                             name: tile.symbols[parent.index]
                             size: 13
-                            color: "white"
+                            color: KitPalette.inkOn(parent.color)
                         }
                     }
                 }

@@ -73,7 +73,7 @@ ScreenPage {
                                     anchors.centerIn: parent
                                     name: tile.modelData.symbol
                                     size: 22
-                                    color: "white"
+                                    color: KitPalette.inkOn(parent.color)
                                 }
                             }
                             ColumnLayout {

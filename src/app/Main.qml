@@ -2,8 +2,10 @@ import QtQuick
 import Kestrel.App
 import Kestrel.Kit
 
-// The program's one window.
+// The program's one window; its controls, popups and sheets in the colours of the look.
 Window {
+    id: window
+
     width: 390
     height: 844
     minimumWidth: 320
@@ -14,4 +16,6 @@ Window {
     RootView {
         anchors.fill: parent
     }
+
+    Component.onCompleted: KitPalette.dress(window)
 }

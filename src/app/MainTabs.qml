@@ -67,7 +67,7 @@ Item {
                     id: tabButton
 
                     required property int index
-                    readonly property color tone: checked ? LookStore.accentColor : KitPalette.secondary
+                    readonly property color tone: checked ? LookStore.accentText : KitPalette.secondary
 
                     objectName: "tab" + tabButton.index
                     checked: tabsModel.tab === tabButton.index

@@ -17,6 +17,17 @@ ScreenPage {
     SettingsList {
         anchors.fill: parent
 
+        Text {
+            objectName: "screenTitle"
+            Layout.fillWidth: true
+            text: screen.title
+            textFormat: Text.PlainText
+            font.pixelSize: TextSize.largeTitle
+            font.weight: Font.Bold
+            color: KitPalette.primary
+            elide: Text.ElideRight
+        }
+
         SettingsSection {
             Layout.fillWidth: true
             SettingsRow {

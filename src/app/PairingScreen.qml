@@ -145,7 +145,7 @@ Item {
                         text: settingsButton.text
                         textFormat: Text.PlainText
                         font.pixelSize: TextSize.body
-                        color: LookStore.accentColor
+                        color: LookStore.accentText
                         opacity: settingsButton.down ? 0.6 : 1
                     }
                 }

@@ -12,18 +12,6 @@ Control {
     objectName: "rootView"
     padding: 0
 
-    // The accent tints every control; a background swatch decides light or dark for them.
-    palette.highlight: LookStore.accentColor
-    palette.highlightedText: LookStore.onAccent
-    palette.window: LookStore.pageColor
-    palette.windowText: KitPalette.primary
-    palette.base: KitPalette.secondaryGroupedBackground
-    palette.text: KitPalette.primary
-    palette.button: KitPalette.secondaryGroupedBackground
-    palette.buttonText: KitPalette.primary
-    palette.mid: KitPalette.tertiary
-    palette.dark: KitPalette.secondary
-
     RootModel {
         id: rootModel
     }

@@ -35,7 +35,7 @@ Item {
             visible: row.symbol !== ""
             name: row.symbol
             size: 20
-            color: LookStore.accentColor
+            color: LookStore.accentText
         }
         Text {
             id: label

@@ -59,7 +59,7 @@ ScreenPage {
                             required property int index
                             required property string modelData
                             readonly property bool chosen: settings.tab === modelData
-                            readonly property color tone: chosen ? LookStore.accentColor : KitPalette.primary
+                            readonly property color tone: chosen ? LookStore.accentText : KitPalette.primary
 
                             objectName: "tab-" + modelData
                             leftPadding: 12

@@ -45,7 +45,7 @@ Item {
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             font.pixelSize: TextSize.body
-            color: bubble.mine ? "white" : KitPalette.primary
+            color: bubble.mine ? LookStore.onAccent : KitPalette.primary
             selectionColor: bubble.mine ? Qt.darker(LookStore.accentColor, 1.5) : LookStore.accentColor
         }
         Text {

@@ -107,7 +107,7 @@ RowLayout {
             name: "arrow.up"
             size: 17
             font.weight: Font.Bold
-            color: "white"
+            color: composer.chat.canSend ? LookStore.onAccent : KitPalette.primary
         }
     }
 }

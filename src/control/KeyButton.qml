@@ -21,7 +21,7 @@ AbstractButton {
             visible: button.label === ""
             anchors.centerIn: parent
             name: button.symbol
-            color: LookStore.accentColor
+            color: LookStore.accentText
         }
         Text {
             id: caption

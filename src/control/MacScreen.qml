@@ -235,7 +235,7 @@ ScreenPage {
                             Symbol {
                                 name: link.modelData.symbol
                                 size: TextSize.title3
-                                color: LookStore.accentColor
+                                color: LookStore.accentText
                                 Layout.preferredWidth: 34
                             }
                             ColumnLayout {
@@ -292,7 +292,7 @@ ScreenPage {
 
                         Symbol {
                             name: modeRow.symbol
-                            color: LookStore.accentColor
+                            color: LookStore.accentText
                             Layout.preferredWidth: 26
                             Layout.alignment: Qt.AlignTop
                             Layout.topMargin: 2
@@ -413,7 +413,7 @@ ScreenPage {
 
                                 Symbol {
                                     name: tile.modelData.symbol
-                                    color: LookStore.accentColor
+                                    color: LookStore.accentText
                                     Layout.preferredWidth: 24
                                 }
                                 Text {

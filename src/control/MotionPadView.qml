@@ -39,7 +39,7 @@ Item {
                 Accessible.name: "Motion settings"
                 contentItem: Symbol {
                     name: "gearshape"
-                    color: LookStore.accentColor
+                    color: LookStore.accentText
                 }
                 onClicked: settings.open()
             }

@@ -29,7 +29,7 @@ ScreenPage {
         contentItem: Symbol {
             name: "ellipsis.circle"
             size: TextSize.title3
-            color: LookStore.accentColor
+            color: LookStore.accentText
         }
         onClicked: menu.open()
 

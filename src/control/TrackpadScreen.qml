@@ -42,7 +42,7 @@ ScreenPage {
                 flat: true
                 contentItem: Symbol {
                     name: "slider.horizontal.3"
-                    color: LookStore.accentColor
+                    color: LookStore.accentText
                 }
                 onClicked: settings.open()
             }
@@ -174,7 +174,7 @@ ScreenPage {
                 Accessible.name: "Delete"
                 contentItem: Symbol {
                     name: "delete.left"
-                    color: LookStore.accentColor
+                    color: LookStore.accentText
                 }
                 onClicked: trackpad.deleteBackward()
             }

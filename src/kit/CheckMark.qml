@@ -1,7 +1,7 @@
 import QtQuick
 import Kestrel.Kit
 
-// A round check box: an outline when off; when on, a filled circle with a white check mark.
+// A round check box: an outline when off; when on, a filled circle with a check mark that reads on it.
 Item {
     id: mark
 
@@ -40,7 +40,7 @@ Item {
             name: "checkmark"
             size: mark.size * 0.48
             font.bold: true
-            color: "white"
+            color: KitPalette.inkOn(mark.color)
         }
     }
 }

@@ -31,6 +31,20 @@ double contrastRatio(const QColor &a, const QColor &b)
     return first > second ? first / second : second / first;
 }
 
+QColor mixed(const QColor &from, const QColor &to, qreal share)
+{
+    const auto channel = [share](float a, float b) { return float(a + (b - a) * share); };
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()));
+}
+
+QColor over(const QColor &color, const QColor &ground)
+{
+    return mixed(ground, color, color.alphaF());
+}
+
 QColor textOn(const QColor &fill)
 {
     static const QColor white(Qt::white);

@@ -40,6 +40,12 @@ QColor colorFromHex(quint32 hex);
 // ratio of their relative luminances, each plus 0.05, the lighter over the darker.
 double contrastRatio(const QColor &a, const QColor &b);
 
+// The opaque colour `share` of the way from `from` to `to` (0 is `from`, 1 is `to`).
+QColor mixed(const QColor &from, const QColor &to, qreal share);
+
+// `color`, with its opacity, laid over the opaque `ground`: the opaque colour a person sees.
+QColor over(const QColor &color, const QColor &ground);
+
 // The colour of text and symbols drawn on a filled button or badge of `fill`: white while it
 // stands out by at least 3:1 (the least for headline-sized text), else a dark ink.
 QColor textOn(const QColor &fill);

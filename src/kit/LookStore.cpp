@@ -4,6 +4,8 @@
 #include "kit/Palette.h"
 #include "platform/Defaults.h"
 
+#include <algorithm>
+
 namespace {
 
 QString storedText(const QString &key, const QString &fallback)
@@ -42,6 +44,19 @@ QColor LookStore::accentColor()
 QColor LookStore::onAccent()
 {
     return textOn(accentColor());
+}
+
+QColor LookStore::accentText()
+{
+    // What small text needs, so that it still reads on a tint of the accent or a pressed fill.
+    constexpr double least = 4.5;
+    const QColor page = pageColor();
+    const QColor card = over(cardFill(), page);
+    const QColor accent = accentColor();
+    QColor text = accent;
+    for (int step = 1; step <= 10 && std::min(contrastRatio(text, page), contrastRatio(text, card)) < least; ++step)
+        text = mixed(accent, Palette::primary(), step / 10.0);
+    return text;
 }
 
 QColor LookStore::pageColor()

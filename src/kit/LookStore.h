@@ -22,6 +22,8 @@ class LookStore : public QObject
     Q_PROPERTY(QColor accentColor READ accentColorValue NOTIFY changed)
     // Text and symbols drawn on the accent colour.
     Q_PROPERTY(QColor onAccent READ onAccentValue NOTIFY changed)
+    // Text and symbols drawn in the accent on the page and its cards.
+    Q_PROPERTY(QColor accentText READ accentTextValue NOTIFY changed)
     Q_PROPERTY(QColor pageColor READ pageColorValue NOTIFY changed)
     Q_PROPERTY(bool showsQuillWash READ showsQuillWashValue NOTIFY changed)
     Q_PROPERTY(QColor cardFill READ cardFillValue NOTIFY changed)
@@ -37,6 +39,9 @@ public:
     static QColor accentColor();
     // textOn() the accent colour.
     static QColor onAccent();
+    // The accent where it stands out by 4.5:1 from the page and from a card on it, else the accent
+    // taken toward the scheme's text colour until it does: a light accent on a light page reads.
+    static QColor accentText();
     // The background swatch's colour, else the system's grouped page background.
     static QColor pageColor();
     // The stored background is exactly "quill": the page wears the persona wash.
@@ -52,6 +57,7 @@ private:
     QVariant backgroundValue() const;
     QColor accentColorValue() const { return accentColor(); }
     QColor onAccentValue() const { return onAccent(); }
+    QColor accentTextValue() const { return accentText(); }
     QColor pageColorValue() const { return pageColor(); }
     bool showsQuillWashValue() const { return showsQuillWash(); }
     QColor cardFillValue() const { return cardFill(); }

@@ -6,7 +6,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QPalette>
+#include <QQuickWindow>
 
 QColor ColorPair::resolve(bool darkScheme) const
 {
@@ -46,6 +48,35 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// Qt Quick's palette type is not public in C++: its colour groups are reached through their
+// properties, named as QPalette's roles with a small first letter.
+void setGroup(QObject *group, const QPalette &palette, QPalette::ColorGroup which)
+{
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    for (int i = 0; i < roles.keyCount(); ++i) {
+        const auto role = QPalette::ColorRole(roles.value(i));
+        if (role == QPalette::NoRole || role == QPalette::NColorRoles)
+            continue;
+        QByteArray name(roles.key(i));
+        name[0] = char(QChar::toLower(uchar(name[0])));
+        group->setProperty(name.constData(), palette.color(which, role));
+    }
+}
+
+void apply(QQuickWindow *window, const QPalette &palette)
+{
+    auto *quick = window->property("palette").value<QObject *>();
+    if (!quick)
+        return;
+    const std::pair<const char *, QPalette::ColorGroup> groups[] = {{"active", QPalette::Active},
+                                                                    {"inactive", QPalette::Inactive},
+                                                                    {"disabled", QPalette::Disabled}};
+    for (const auto &[name, which] : groups) {
+        if (auto *group = quick->property(name).value<QObject *>())
+            setGroup(group, palette, which);
+    }
+}
+
 } // namespace
 
 Palette::Palette(QObject *parent) : QObject(parent)
@@ -82,7 +113,9 @@ QColor Palette::secondary()
 
 QColor Palette::tertiary()
 {
-    return withAlpha(ColorPair{0x3C3C43, 0xEBEBF5}.resolve(darkScheme()), 0.3);
+    // As faint as it can be while it still reads at 3:1 on the page and on a card.
+    const bool dark = darkScheme();
+    return withAlpha(ColorPair{0x3C3C43, 0xEBEBF5}.resolve(dark), dark ? 0.5 : 0.58);
 }
 
 QColor Palette::track()
@@ -97,12 +130,67 @@ QColor Palette::hairline()
 
 QColor Palette::groupedBackground()
 {
+    if (LookStore::background())
+        return ColorPair{0xF2F2F7, 0x000000}.resolve(darkScheme());
     return systemPalette().color(QPalette::Window);
 }
 
 QColor Palette::secondaryGroupedBackground()
 {
+    if (LookStore::background())
+        return ColorPair{0xFFFFFF, 0x1C1C1E}.resolve(darkScheme());
     return systemPalette().color(QPalette::Base);
+}
+
+QPalette Palette::controls()
+{
+    const QColor page = LookStore::pageColor();
+    const QColor ink = primary();
+    const QColor card = over(LookStore::cardFill(), page);
+    const QColor button = mixed(page, ink, 0.14);
+    const QColor accent = LookStore::accentColor();
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const auto text = [&](const QColor &ground) { return disabled ? mixed(ground, ink, 0.55) : ink; };
+        const QColor fill = disabled ? mixed(page, accent, 0.5) : accent;
+        palette.setColor(group, QPalette::Window, page);
+        palette.setColor(group, QPalette::WindowText, text(page));
+        palette.setColor(group, QPalette::Base, card);
+        palette.setColor(group, QPalette::AlternateBase, mixed(card, ink, 0.04));
+        palette.setColor(group, QPalette::Text, text(card));
+        palette.setColor(group, QPalette::PlaceholderText, mixed(card, ink, 0.55));
+        palette.setColor(group, QPalette::Button, button);
+        palette.setColor(group, QPalette::ButtonText, text(button));
+        palette.setColor(group, QPalette::Light, mixed(page, ink, 0.18));
+        palette.setColor(group, QPalette::Midlight, mixed(page, ink, 0.24));
+        palette.setColor(group, QPalette::Mid, mixed(page, ink, 0.36));
+        palette.setColor(group, QPalette::Dark, fill);
+        palette.setColor(group, QPalette::BrightText, textOn(fill));
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+        // Selected text and the highlighted row of a list: a tint of the accent under the ink.
+        palette.setColor(group, QPalette::Highlight, mixed(card, accent, 0.35));
+        palette.setColor(group, QPalette::HighlightedText, ink);
+        palette.setColor(group, QPalette::Link, LookStore::accentText());
+        palette.setColor(group, QPalette::LinkVisited, LookStore::accentText());
+        palette.setColor(group, QPalette::ToolTipBase, button);
+        palette.setColor(group, QPalette::ToolTipText, ink);
+    }
+    return palette;
+}
+
+void Palette::dress(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    apply(window, controls());
+    QObject::connect(&AppearanceWatch::instance(), &AppearanceWatch::changed, window,
+                     [window] { apply(window, controls()); });
+}
+
+QColor Palette::inkOn(const QColor &fill) const
+{
+    return textOn(fill);
 }
 
 QColor Palette::pair(quint32 light, quint32 dark, bool darkScheme) const

@@ -2,7 +2,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QtQml/qqmlregistration.h>
+
+class QQuickWindow;
+Q_MOC_INCLUDE(<QQuickWindow>)
 
 // A colour that differs between light and dark appearance, both as 0xRRGGBB.
 struct ColorPair
@@ -31,13 +35,19 @@ private:
     AppearanceWatch();
 };
 
-// The shared named colours and the platform's appearance.
+// The shared named colours, the platform's appearance and the palette of the window's controls.
 //
 // Qt 6.4 has no colour-scheme hint (QStyleHints::colorScheme arrives in 6.5), so the system's
 // appearance is read from the application palette: dark when its window colour is darker than
 // its window text. The grouped page background is the palette's window colour and the secondary
 // grouped (card) background its base colour; without a GUI application both come from Qt's light
-// default palette. A chosen background swatch forces its own scheme, as the root view asks for it.
+// default palette. A chosen background swatch forces its own scheme, as the root view asks for it,
+// and with it the grouped backgrounds of that scheme.
+//
+// The controls of Qt's Basic style take every colour from their palette, which a window hands to
+// its items and to the popups, dialogs and sheets of its overlay. The window's palette is worked
+// out whole from the look, so no control draws the desktop's light fill under the look's white
+// text, or the reverse.
 //
 // In QML it is KitPalette: QtQuick has a Palette type of its own, which would otherwise win or
 // lose by import order.
@@ -83,6 +93,17 @@ public:
     static QColor hairline();
     static QColor groupedBackground();
     static QColor secondaryGroupedBackground();
+
+    // Every role of every colour group, from the page colour, the scheme's text colour and the
+    // accent: the accent fills what is on (a switch, a slider's track, a highlighted button), a
+    // disabled control's text stays readable.
+    static QPalette controls();
+    // Gives `window` controls() now and again after every change of the look or of the system's
+    // palette. The program's window is dressed so as it is made.
+    Q_INVOKABLE static void dress(QQuickWindow *window);
+
+    // textOn() for QML: the symbol or text colour on a filled badge of `fill`.
+    Q_INVOKABLE QColor inkOn(const QColor &fill) const;
 
     // For QML bindings: passing `Palette.dark` makes the binding follow scheme changes.
     Q_INVOKABLE QColor pair(quint32 light, quint32 dark, bool darkScheme) const;

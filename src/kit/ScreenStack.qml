@@ -56,7 +56,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.left"
                     size: TextSize.title2
-                    color: LookStore.accentColor
+                    color: LookStore.accentText
                 }
                 Text {
                     id: backTitle
@@ -67,7 +67,7 @@ Item {
                     text: views.depth > 1 ? views.get(views.depth - 2).title : ""
                     textFormat: Text.PlainText
                     font.pixelSize: TextSize.body
-                    color: LookStore.accentColor
+                    color: LookStore.accentText
                     elide: Text.ElideRight
                 }
             }

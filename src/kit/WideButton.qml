@@ -10,7 +10,7 @@ AbstractButton {
 
     property bool prominent: false
     property string symbol
-    readonly property color labelColor: prominent ? LookStore.onAccent : LookStore.accentColor
+    readonly property color labelColor: prominent ? LookStore.onAccent : LookStore.accentText
 
     Layout.fillWidth: true
     opacity: enabled ? 1 : 0.4

@@ -21,7 +21,7 @@ AbstractButton {
         text: button.text
         textFormat: Text.PlainText
         font: button.font
-        color: button.prominent ? LookStore.onAccent : LookStore.accentColor
+        color: button.prominent ? LookStore.onAccent : LookStore.accentText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -92,7 +92,7 @@ ScreenPage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: source.symbol
                 size: 20
-                color: LookStore.accentColor
+                color: LookStore.accentText
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -100,7 +100,7 @@ ScreenPage {
                 textFormat: Text.PlainText
                 font.pixelSize: TextSize.caption
                 font.weight: Font.DemiBold
-                color: LookStore.accentColor
+                color: LookStore.accentText
             }
         }
         background: Rectangle {
@@ -118,7 +118,7 @@ ScreenPage {
             text: plain.text
             textFormat: Text.PlainText
             font.pixelSize: TextSize.subheadline
-            color: LookStore.accentColor
+            color: LookStore.accentText
             opacity: plain.down ? 0.5 : 1
         }
     }
@@ -128,7 +128,7 @@ ScreenPage {
         id: symbolButton
 
         property string symbol
-        property color tint: LookStore.accentColor
+        property color tint: LookStore.accentText
 
         padding: 4
         contentItem: Symbol {

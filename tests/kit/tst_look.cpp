@@ -9,6 +9,9 @@
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickWindow>
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +53,29 @@ void addBackgrounds()
     }
 }
 
+// A desktop's dark palette: light text on dark controls.
+QPalette darkDesktop()
+{
+    return QPalette(Qt::white, QColor(0x35, 0x35, 0x35), QColor(0x50, 0x50, 0x50), QColor(0x20, 0x20, 0x20),
+                    QColor(0x2A, 0x2A, 0x2A), Qt::white, Qt::white, QColor(0x1E, 0x1E, 0x1E), QColor(0x2D, 0x2D, 0x2D));
+}
+
+// Every background with every accent, under a light and a dark desktop.
+void addLooks()
+{
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<bool>("darkSystem");
+    for (const Swatch &background : LookColors::backgrounds()) {
+        for (const Swatch &accent : LookColors::accents()) {
+            for (bool darkSystem : {false, true}) {
+                const QString row = background.id + " " + accent.id + (darkSystem ? " dark" : " light");
+                QTest::newRow(qPrintable(row)) << background.id << accent.id << darkSystem;
+            }
+        }
+    }
+}
+
 // Every accent swatch, named by its id.
 void addAccents()
 {
@@ -64,8 +90,19 @@ class LookTest : public QObject
 {
     Q_OBJECT
 
+    QPalette lightDesktop;
+
+    void wear(const QString &background, const QString &accent, bool darkSystem)
+    {
+        QGuiApplication::setPalette(darkSystem ? darkDesktop() : lightDesktop);
+        store(AppLook::backgroundKey, background);
+        store(AppLook::accentKey, accent);
+    }
+
 private slots:
+    void initTestCase() { lightDesktop = QGuiApplication::palette(); }
     void init() { testsupport::clearDefaults(); }
+    void cleanup() { QGuiApplication::setPalette(lightDesktop); }
 
     void swatchIdsAreUnique()
     {
@@ -335,6 +372,144 @@ private slots:
             QVERIFY(shade.alphaF() > 0 && shade.alphaF() < 0.25f);
         }
         QVERIFY(Palette::track().alphaF() > Palette::hairline().alphaF());
+    }
+
+    // Each colour the controls draw text in stands out from the fill it is drawn on, in every
+    // colour group; with a background swatch nothing comes from the desktop.
+    void controlsAreReadableInEveryLook_data() { addLooks(); }
+
+    void controlsAreReadableInEveryLook()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, accent);
+        QFETCH(bool, darkSystem);
+        wear(background, accent, darkSystem);
+        const QPalette palette = Palette::controls();
+        using P = QPalette;
+        using Pairs = QList<std::pair<P::ColorRole, P::ColorRole>>;
+        // A disabled control's text only on its own fill; an enabled one's also where it is
+        // highlighted, pressed or selected.
+        const Pairs own = {{P::WindowText, P::Window},
+                           {P::Text, P::Base},
+                           {P::PlaceholderText, P::Base},
+                           {P::ButtonText, P::Button},
+                           {P::BrightText, P::Dark}};
+        const Pairs marked = {{P::HighlightedText, P::Highlight},
+                              {P::HighlightedText, P::Light},
+                              {P::WindowText, P::Light},
+                              {P::WindowText, P::Midlight},
+                              {P::ToolTipText, P::ToolTipBase},
+                              {P::Link, P::Window},
+                              {P::Text, P::Highlight}};
+        for (const P::ColorGroup group : {P::Active, P::Inactive, P::Disabled}) {
+            for (const auto &[ink, ground] : group == P::Disabled ? own : own + marked) {
+                const double ratio = contrastRatio(palette.color(group, ink), palette.color(group, ground));
+                QVERIFY2(
+                    ratio >= 3,
+                    qPrintable(
+                        QStringLiteral("group %1, role %2 on %3: %4:1").arg(group).arg(ink).arg(ground).arg(ratio)));
+            }
+        }
+        if (background != QLatin1String("system")) {
+            QGuiApplication::setPalette(darkSystem ? lightDesktop : darkDesktop());
+            QCOMPARE(Palette::controls(), palette);
+        }
+    }
+
+    // Accent text on the page and on a card reads, and is the accent itself where that does.
+    void accentTextReads_data() { addLooks(); }
+
+    void accentTextReads()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, accent);
+        QFETCH(bool, darkSystem);
+        wear(background, accent, darkSystem);
+        const QColor page = LookStore::pageColor();
+        const QColor card = over(LookStore::cardFill(), page);
+        const QColor text = LookStore::accentText();
+        QVERIFY(contrastRatio(text, page) >= 4.5);
+        QVERIFY(contrastRatio(text, card) >= 4.5);
+        const QColor accentColor = LookStore::accentColor();
+        if (contrastRatio(accentColor, page) >= 4.5 && contrastRatio(accentColor, card) >= 4.5)
+            QCOMPARE(text, accentColor);
+    }
+
+    void accentTextOnWhite_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<bool>("asItIs");
+        QTest::newRow("cyan on quill") << "quill"
+                                       << "cyan" << true;
+        QTest::newRow("cyan on white") << "white"
+                                       << "cyan" << false;
+        QTest::newRow("orange on quill") << "quill"
+                                         << "orange" << true;
+        QTest::newRow("orange on white") << "white"
+                                         << "orange" << false;
+        QTest::newRow("yellow on sand") << "sand"
+                                        << "yellow" << false;
+    }
+
+    void accentTextOnWhite()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, accent);
+        QFETCH(bool, asItIs);
+        wear(background, accent, false);
+        QCOMPARE(LookStore::accentText() == LookStore::accentColor(), asItIs);
+    }
+
+    // A swatch forces its scheme on the grouped backgrounds too, whatever the desktop's.
+    void groupedBackgroundsFollowTheSwatch_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<bool>("darkSystem");
+        QTest::addColumn<QColor>("page");
+        QTest::addColumn<QColor>("card");
+        QTest::newRow("quill, light desktop") << "quill" << false << colorFromHex(0x000000) << colorFromHex(0x1C1C1E);
+        QTest::newRow("white, dark desktop") << "white" << true << colorFromHex(0xF2F2F7) << colorFromHex(0xFFFFFF);
+        QTest::newRow("system, dark desktop")
+            << "system" << true << QColor(0x2D, 0x2D, 0x2D) << QColor(0x1E, 0x1E, 0x1E);
+    }
+
+    void groupedBackgroundsFollowTheSwatch()
+    {
+        QFETCH(QString, background);
+        QFETCH(bool, darkSystem);
+        QFETCH(QColor, page);
+        QFETCH(QColor, card);
+        wear(background, QString(), darkSystem);
+        QCOMPARE(Palette::groupedBackground(), page);
+        QCOMPARE(Palette::secondaryGroupedBackground(), card);
+    }
+
+    // A dressed window's palette, which its popups take, follows the look and the desktop.
+    void aDressedWindowFollowsTheLook()
+    {
+        QQuickWindow window;
+        Palette::dress(&window);
+        auto *palette = window.property("palette").value<QObject *>();
+        QVERIFY(palette);
+        const auto shown = [palette](const char *group, const char *role) {
+            return palette->property(group).value<QObject *>()->property(role).value<QColor>();
+        };
+        const auto expect = [&] {
+            const QPalette look = Palette::controls();
+            QCOMPARE(shown("active", "button"), look.color(QPalette::Active, QPalette::Button));
+            QCOMPARE(shown("inactive", "windowText"), look.color(QPalette::Inactive, QPalette::WindowText));
+            QCOMPARE(shown("disabled", "buttonText"), look.color(QPalette::Disabled, QPalette::ButtonText));
+            QCOMPARE(shown("active", "placeholderText"), look.color(QPalette::Active, QPalette::PlaceholderText));
+        };
+        expect();
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        QCOMPARE(shown("active", "window"), colorFromHex(0x061019));
+        expect();
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        QGuiApplication::setPalette(darkDesktop());
+        QCOMPARE(shown("active", "window"), QColor(0x2D, 0x2D, 0x2D));
+        expect();
     }
 
     void quillLookAppliesOnce()

@@ -1,5 +1,6 @@
 #include "support/QuickItems.h"
 
+#include "kit/Palette.h"
 #include "kit/ViewEngine.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &q
     if (!window || !QTest::qWaitForWindowExposed(window))
         return nullptr;
     made.release();
+    Palette::dress(window);
     return std::unique_ptr<QQuickWindow>(window);
 }
 

@@ -17,8 +17,9 @@ class QQuickWindow;
 namespace testsupport {
 
 // The window `qml` describes (a Window or ApplicationWindow around what the test shows), made in
-// `engine` with the program's modules importable, once it is exposed; nullptr when it could not
-// be made, with the reason in `problem`.
+// `engine` with the program's modules importable and dressed in the look's palette as the
+// program's window is, once it is exposed; nullptr when it could not be made, with the reason in
+// `problem`.
 std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &qml, QString *problem = nullptr);
 
 // The first item named `name` at or under `item`. It walks the item tree, because delegates and

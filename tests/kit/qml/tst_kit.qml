@@ -109,6 +109,10 @@ Item {
             compare(symbol.font.pixelSize, 24);
             compare(symbol.color, Qt.color("white"));
             compare(symbol.text, Symbols.glyph("checkmark"));
+            // White would not read on Quill cyan: the mark takes the dark ink there.
+            mark.color = "#4FD8F5";
+            compare(symbol.color, KitPalette.inkOn(Qt.color("#4FD8F5")));
+            verify(!Qt.colorEqual(symbol.color, "white"));
         }
 
         function test_pageWash_data() {
@@ -227,7 +231,7 @@ Item {
         function test_wideButton(data) {
             AppLook.accent = data.accent;
             const button = createTemporaryObject(wideComponent, root, { prominent: data.prominent, symbol: "qrcode" });
-            compare(button.labelColor, data.prominent ? LookStore.onAccent : LookStore.accentColor);
+            compare(button.labelColor, data.prominent ? LookStore.onAccent : LookStore.accentText);
             const label = findChild(button, "wideButtonText");
             compare(label.text, "Scan the code");
             compare(label.color, button.labelColor);
