@@ -42,7 +42,6 @@ ScreenPage {
             font.weight: Font.DemiBold
             color: KitPalette.primary
             // Centred in the bar, clear of the menu button on either side.
-            objectName: "assistantTitle"
             width: Math.max(0, bar.width - 2 * (bar.width - menuButton.x + Spacing.tight))
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
