@@ -34,7 +34,7 @@ Item {
             Symbol {
                 name: "hand.raised.fill"
                 size: TextSize.headline
-                color: KitPalette.ember
+                color: LookStore.readableOnPage(KitPalette.ember)
             }
             Text {
                 objectName: "approvalTitle"

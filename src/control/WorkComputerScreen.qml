@@ -203,7 +203,7 @@ ScreenPage {
 
                         Symbol {
                             name: entry.ok ? "checkmark.circle" : "exclamationmark.triangle"
-                            color: entry.ok ? "#34C759" : "#FF9500"
+                            color: LookStore.readableOnPage(entry.ok ? KitPalette.good : KitPalette.ember)
                             size: TextSize.title3
                         }
                         ColumnLayout {

@@ -49,13 +49,16 @@ QColor LookStore::onAccent()
 QColor LookStore::accentText()
 {
     // What small text needs, so that it still reads on a tint of the accent or a pressed fill.
-    constexpr double least = 4.5;
+    return readable(accentColor(), 4.5);
+}
+
+QColor LookStore::readable(const QColor &colour, double least)
+{
     const QColor page = pageColor();
     const QColor card = over(cardFill(), page);
-    const QColor accent = accentColor();
-    QColor text = accent;
+    QColor text = colour;
     for (int step = 1; step <= 10 && std::min(contrastRatio(text, page), contrastRatio(text, card)) < least; ++step)
-        text = mixed(accent, Palette::primary(), step / 10.0);
+        text = mixed(colour, Palette::primary(), step / 10.0);
     return text;
 }
 

@@ -42,6 +42,12 @@ public:
     // The accent where it stands out by 4.5:1 from the page and from a card on it, else the accent
     // taken toward the scheme's text colour until it does: a light accent on a light page reads.
     static QColor accentText();
+    // `colour` where it stands out by `least` from the page and from a card on it, else taken
+    // toward the scheme's text colour until it does.
+    static QColor readable(const QColor &colour, double least);
+    // For QML: a status colour (ember, good, warn...) as a symbol or a large text on the page or a
+    // card, at 3:1. The binding follows the palette colour it is given, which changes with the look.
+    Q_INVOKABLE QColor readableOnPage(const QColor &colour) const { return readable(colour, 3); }
     // The background swatch's colour, else the system's grouped page background.
     static QColor pageColor();
     // The stored background is exactly "quill": the page wears the persona wash.

@@ -6,7 +6,12 @@ SwatchModel::SwatchModel(QObject *parent) : QAbstractListModel(parent) {}
 
 QColor SwatchModel::checkColor(const Swatch &swatch)
 {
-    return swatch.id == QLatin1String("system") || swatch.dark ? QColor(Qt::white) : QColor(Qt::black);
+    if (swatch.id == QLatin1String("system"))
+        return Qt::white;
+    if (!swatch.dark)
+        return Qt::black;
+    // White, unless it would not read on the swatch (orange, teal): then the ink of text on them.
+    return textOn(swatch.color());
 }
 
 void SwatchModel::setSwatches(const QList<Swatch> &list)

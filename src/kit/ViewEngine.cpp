@@ -6,6 +6,6 @@
 
 void ViewEngine::setUp(QQmlEngine &engine)
 {
-    ViewEngine::setUp(engine);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     PictureNetwork::setUp(engine);
 }

@@ -114,9 +114,8 @@ Card {
                 contentItem: Symbol {
                     name: card.model.moodSymbols[face.index]
                     size: 20
-                    color: face.chosen ? KitPalette.primary
-                                       : Qt.rgba(KitPalette.secondary.r, KitPalette.secondary.g,
-                                                 KitPalette.secondary.b, KitPalette.secondary.a * 0.6)
+                    // An unchosen face is dimmed no further than its frame lets it read.
+                    color: face.chosen ? KitPalette.primary : KitPalette.secondary
                 }
                 onClicked: card.model.tapMood(index + 1)
             }

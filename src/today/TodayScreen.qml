@@ -244,7 +244,7 @@ ScreenPage {
                                     visible: today.showsStar(taskRow.row.priority, taskRow.row.done)
                                     name: "star.fill"
                                     size: 13
-                                    color: KitPalette.ember
+                                    color: LookStore.readableOnPage(KitPalette.ember)
                                 }
                             }
 
@@ -370,7 +370,7 @@ ScreenPage {
                                     Symbol {
                                         name: "flame.fill"
                                         size: 13
-                                        color: KitPalette.ember
+                                        color: LookStore.readableOnPage(KitPalette.ember)
                                     }
                                     Text {
                                         text: String(habitRow.row.streak)

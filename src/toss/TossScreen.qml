@@ -419,7 +419,7 @@ ScreenPage {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: "hand.point.up.left.and.text"
                                 size: 34
-                                color: KitPalette.ember
+                                color: LookStore.readableOnPage(KitPalette.ember)
                             }
                             Text {
                                 width: parent.width

@@ -161,7 +161,9 @@ private slots:
         QQuickItem *card = shown(QStringLiteral("checkInCard"));
         QCOMPARE(shown(QStringLiteral("countNumber"))->property("text").toString(), QStringLiteral("12345678901"));
         // The dots are coloured by the count itself, not by what is left of it in 32 bits.
-        QCOMPARE(card->property("model").value<QObject *>()->property("water").toLongLong(), 12345678901LL);
+        const QObject *checkInModel = card->property("model").value<QObject *>();
+        QCOMPARE(checkInModel->property("waterCount").toString(), QStringLiteral("12345678901"));
+        QCOMPARE(checkInModel->property("waterFilled").toInt(), checkInModel->property("waterDots").toInt());
         QVERIFY(rightOf(shown(QStringLiteral("sleepMore"))) <= rightOf(card));
         // The header and every card within their own width, not only the window's.
         for (QQuickItem *part : header->parentItem()->childItems()) {

@@ -20,6 +20,7 @@
 #include "assistant/Speaker.h"
 #include "kit/AppLook.h"
 #include "kit/Screens.h"
+#include "kit/ViewEngine.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -156,6 +157,21 @@ class LookContrastTest : public QObject, public ClientFixture
         QTest::qWait(20); // a frame for what animates a colour change
     }
 
+    // The window once two frames in a row are alike: a palette change reaches the items through
+    // posted events, which a loaded machine may take a while to deliver.
+    QImage settledFrame()
+    {
+        QImage frame = window->grabWindow();
+        for (int tries = 0; tries < 40; ++tries) {
+            QTest::qWait(50);
+            QImage next = window->grabWindow();
+            if (next == frame)
+                break;
+            frame = std::move(next);
+        }
+        return frame;
+    }
+
     // In every look, the faint texts at or under what `show` gives, which it shows once the look
     // is worn (null when it cannot); the Quill look's frame saved as `shot`.
     QStringList faintInEveryLook(const std::function<QQuickItem *()> &show, const QString &shot)
@@ -168,7 +184,7 @@ class LookContrastTest : public QObject, public ClientFixture
                 faults << look.name() + ": " + shot + " is not shown";
                 continue;
             }
-            const QImage frame = window->grabWindow();
+            const QImage frame = settledFrame();
             for (const FaintText &faint : faintTexts(root, frame))
                 faults << look.name() + ": " + faint.describe();
             if (look.background == QLatin1String("quill") && look.accent == QLatin1String("cyan") && !look.darkSystem)
@@ -245,7 +261,7 @@ private slots:
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ViewEngine::setUp(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
         QCOMPARE(engine->rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
@@ -292,12 +308,6 @@ private slots:
             QTRY_VERIFY(shownItem(window, QStringLiteral("motionPadView")));
             faults << faintOnScreen(id + "-motion");
         }
-        // Still faint, drawn as their own pages ask: the light scheme's ember (0xE8830C) on cards,
-        // Today's check-in faces, the work computer's fixed green and orange, the swatch check
-        // mark that stays white on orange.
-        static const QStringList stillFaint = {"today", "settings", "toss", "workComputer"};
-        if (stillFaint.contains(id))
-            QEXPECT_FAIL("", "colours of their own pages, under 3:1 on light cards", Continue);
         QVERIFY2(faults.isEmpty(),
                  qPrintable(QStringLiteral("%1 faint texts, the first:\n").arg(faults.size())
                             + faults.mid(0, 25).join('\n')));

@@ -435,6 +435,27 @@ private slots:
             QCOMPARE(text, accentColor);
     }
 
+    // The status colours drawn as symbols read at 3:1 in every look, as they are where they do.
+    void statusColoursRead_data() { addLooks(); }
+
+    void statusColoursRead()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, accent);
+        QFETCH(bool, darkSystem);
+        wear(background, accent, darkSystem);
+        const QColor page = LookStore::pageColor();
+        const QColor card = over(LookStore::cardFill(), page);
+        for (const QColor colour : {Palette::pick(Palette::emberPair), Palette::pick(Palette::goodPair),
+                                    Palette::pick(Palette::warnPair)}) {
+            const QColor shown = LookStore::readable(colour, 3);
+            QVERIFY(contrastRatio(shown, page) >= 3);
+            QVERIFY(contrastRatio(shown, card) >= 3);
+            if (contrastRatio(colour, page) >= 3 && contrastRatio(colour, card) >= 3)
+                QCOMPARE(shown, colour);
+        }
+    }
+
     void accentTextOnWhite_data()
     {
         QTest::addColumn<QString>("background");
@@ -535,23 +556,27 @@ private slots:
     void checkMarkColour_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<bool>("white");
+        QTest::addColumn<QColor>("check");
         for (const QString id : {"system", "quill", "black", "graphite", "navy", "forest", "plum", "maroon", "slate",
-                                 "indigo", "blue", "teal", "green", "orange", "red", "pink", "purple", "mono"})
-            QTest::newRow(qPrintable(id)) << id << true;
+                                 "indigo", "blue", "green", "red", "pink", "purple", "mono"})
+            QTest::newRow(qPrintable(id)) << id << QColor(Qt::white);
         for (const QString id : {"white", "sand", "mint", "sky", "blush", "cyan", "yellow"})
-            QTest::newRow(qPrintable(id)) << id << false;
+            QTest::newRow(qPrintable(id)) << id << QColor(Qt::black);
+        // Dark swatches on which white falls under 3:1 carry the ink of text on the accent.
+        for (const QString id : {"teal", "orange"})
+            QTest::newRow(qPrintable(id)) << id << colorFromHex(0x0B1A24);
     }
 
     void checkMarkColour()
     {
         QFETCH(QString, id);
-        QFETCH(bool, white);
+        QFETCH(QColor, check);
         const Swatch *swatch = LookColors::find(LookColors::backgrounds(), id);
         if (!swatch)
             swatch = LookColors::find(LookColors::accents(), id);
         QVERIFY(swatch);
-        QCOMPARE(SwatchModel::checkColor(*swatch), white ? QColor(Qt::white) : QColor(Qt::black));
+        QCOMPARE(SwatchModel::checkColor(*swatch), check);
+        QVERIFY(id == QLatin1String("system") || contrastRatio(check, swatch->color()) >= 3);
     }
 
     void onlyTheSelectedSwatchIsMarked_data()
