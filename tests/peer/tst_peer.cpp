@@ -81,8 +81,8 @@ class PeerTest : public QObject
             .object();
     }
 
-    // Posts `box` over HTTP to the computer's first address as the paired phone; the status, or 0.
-    static int post(const peer::TestComputer &computer, const QByteArray &box)
+    // A "/rpc" request to the computer's first address as the paired phone makes it.
+    static QNetworkRequest rpcRequest(const peer::TestComputer &computer)
     {
         QUrl url;
         url.setScheme(QStringLiteral("http"));
@@ -92,8 +92,14 @@ class PeerTest : public QObject
         QNetworkRequest request(url);
         request.setRawHeader("X-KX-Device", computer.device().toUtf8());
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+        return request;
+    }
+
+    // Posts `box` over HTTP to the computer's first address as the paired phone; the status, or 0.
+    static int post(const peer::TestComputer &computer, const QByteArray &box)
+    {
         QNetworkAccessManager network;
-        const std::unique_ptr<QNetworkReply> reply(network.post(request, box));
+        const std::unique_ptr<QNetworkReply> reply(network.post(rpcRequest(computer), box));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         if (!finished.wait(5000))
             return 0;
@@ -331,14 +337,8 @@ private slots:
 
         QNetworkAccessManager network;
         const auto postAsync = [&](const QString &id, const QString &method, const QJsonObject &params) {
-            QUrl url;
-            url.setScheme(QStringLiteral("http"));
-            url.setHost(computer.host(0));
-            url.setPort(computer.port());
-            url.setPath(QStringLiteral("/rpc"));
-            QNetworkRequest request(url);
-            request.setRawHeader("X-KX-Device", computer.device().toUtf8());
-            return std::unique_ptr<QNetworkReply>(network.post(request, sealedFor(computer, id, method, params)));
+            return std::unique_ptr<QNetworkReply>(
+                network.post(rpcRequest(computer), sealedFor(computer, id, method, params)));
         };
         const auto held = postAsync(QStringLiteral("ID-1"), QStringLiteral("habit.toggle"), idOf("H-1"));
         QTRY_COMPARE(computer.heldAnswers(), 1);
