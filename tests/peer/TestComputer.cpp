@@ -277,19 +277,19 @@ void TestComputer::send(const RpcAnswer &answer, const HttpResponder &responder)
 RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &body)
 {
     if (QString::fromUtf8(device) != m_device)
-        return {401, "unknown device", RpcAnswer::Delivery::Reply, 0};
+        return {401, "unknown device", RpcAnswer::Delivery::Reply, 0, {}};
     // A box that does not open is sealed under a pairing this computer no longer holds.
     const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
     if (!opened)
-        return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0};
+        return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0, {}};
     const std::optional<Call> call = readCall(*opened);
     if (!call)
-        return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0};
+        return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0, {}};
 
     const Fault fault = takeFault(call->method);
     if (fault.kind == Fault::Kind::Status)
-        return {fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply, fault.delayMs,
-                fault.held ? call->method : QString()};
+        return {
+            fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply, fault.delayMs, {}};
 
     Outcome outcome;
     if (m_answered.contains(call->id)) {
@@ -317,7 +317,8 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
     const RpcAnswer::Delivery delivery = fault.kind == Fault::Kind::Drop ? RpcAnswer::Delivery::Drop
         : fault.kind == Fault::Kind::Huge                                ? RpcAnswer::Delivery::Huge
                                                                          : RpcAnswer::Delivery::Reply;
-    return {200, sealReply(json, fault.kind), delivery, fault.delayMs, fault.held ? call->method : QString()};
+    return {200, sealReply(json, fault.kind), delivery, fault.delayMs,
+            fault.kind == Fault::Kind::Held ? call->method : QString()};
 }
 
 std::optional<QJsonValue> TestComputer::fixture(const QString &method) const

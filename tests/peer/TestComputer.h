@@ -75,16 +75,16 @@ struct Fault
         NotEnvelope,  // seals JSON that is not a reply envelope
         Drop,         // closes the connection without an answer
         Huge,         // announces a body of 1 GiB, sends a little of it and stays open
+        Held,         // the well-formed answer, kept until `TestComputer::release` lets it go
     };
     Kind kind = Kind::None;
     int status = 0;
     int delayMs = 0; // waits this long before answering (any kind, None included)
-    bool held = false; // the call is carried out, its answer waits for `TestComputer::release`
 
     static Fault of(Kind kind) { return {kind, 0, 0}; }
     static Fault withStatus(int status) { return {Kind::Status, status, 0}; }
     static Fault delay(int ms) { return {Kind::None, 0, ms}; }
-    static Fault hold() { return {Kind::None, 0, 0, true}; }
+    static Fault hold() { return of(Kind::Held); }
 };
 
 // The computer's answer to one sealed request, before it becomes HTTP (another service, such
