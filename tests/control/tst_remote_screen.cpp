@@ -10,6 +10,7 @@
 #include "platform/Defaults.h"
 
 #include <QBuffer>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -50,6 +51,10 @@ class RemoteScreenTest : public QObject, testsupport::ClientFixture
     }
 
 private slots:
+    // The decoders' threads end before the program does: LeakSanitizer's check at exit stops
+    // every thread and fails when one is still on its way out.
+    void cleanupTestCase() { QThreadPool::globalInstance()->waitForDone(); }
+
     void init()
     {
         QVERIFY(start());
