@@ -84,6 +84,18 @@ void addAccents()
         QTest::newRow(qPrintable(swatch.id)) << swatch;
 }
 
+// `shown` stands out by `least` from the page and from a card on it, and is `asked` itself
+// where that already does.
+void readsOnPageAndCard(const QColor &shown, const QColor &asked, double least)
+{
+    const QColor page = LookStore::pageColor();
+    const QColor card = over(LookStore::cardFill(), page);
+    QVERIFY(contrastRatio(shown, page) >= least);
+    QVERIFY(contrastRatio(shown, card) >= least);
+    if (contrastRatio(asked, page) >= least && contrastRatio(asked, card) >= least)
+        QCOMPARE(shown, asked);
+}
+
 } // namespace
 
 class LookTest : public QObject
@@ -425,14 +437,7 @@ private slots:
         QFETCH(QString, accent);
         QFETCH(bool, darkSystem);
         wear(background, accent, darkSystem);
-        const QColor page = LookStore::pageColor();
-        const QColor card = over(LookStore::cardFill(), page);
-        const QColor text = LookStore::accentText();
-        QVERIFY(contrastRatio(text, page) >= 4.5);
-        QVERIFY(contrastRatio(text, card) >= 4.5);
-        const QColor accentColor = LookStore::accentColor();
-        if (contrastRatio(accentColor, page) >= 4.5 && contrastRatio(accentColor, card) >= 4.5)
-            QCOMPARE(text, accentColor);
+        readsOnPageAndCard(LookStore::accentText(), LookStore::accentColor(), 4.5);
     }
 
     // The status colours drawn as symbols read at 3:1 in every look, as they are where they do.
@@ -444,16 +449,9 @@ private slots:
         QFETCH(QString, accent);
         QFETCH(bool, darkSystem);
         wear(background, accent, darkSystem);
-        const QColor page = LookStore::pageColor();
-        const QColor card = over(LookStore::cardFill(), page);
-        for (const QColor colour : {Palette::pick(Palette::emberPair), Palette::pick(Palette::goodPair),
-                                    Palette::pick(Palette::warnPair)}) {
-            const QColor shown = LookStore::readable(colour, 3);
-            QVERIFY(contrastRatio(shown, page) >= 3);
-            QVERIFY(contrastRatio(shown, card) >= 3);
-            if (contrastRatio(colour, page) >= 3 && contrastRatio(colour, card) >= 3)
-                QCOMPARE(shown, colour);
-        }
+        for (const QColor colour :
+             {Palette::pick(Palette::emberPair), Palette::pick(Palette::goodPair), Palette::pick(Palette::warnPair)})
+            readsOnPageAndCard(LookStore::readable(colour, 3), colour, 3);
     }
 
     void accentTextOnWhite_data()
