@@ -9,8 +9,11 @@ if(KX_SANITIZE)
   file(REAL_PATH ${CMAKE_CXX_COMPILER} compiler)
   get_filename_component(compiler_folder ${compiler} DIRECTORY)
   set(symbolizer "external_symbolizer_path=${compiler_folder}/llvm-symbolizer")
+  # intercept_tls_get_addr=0: clang 16's runtime misreads glibc 2.36's dynamic TLS blocks (of the
+  # plugins Qt loads) and its leak check at exit then crashes on a bogus range; without the
+  # interception those blocks are not scanned, and nothing of ours lives only there.
   set(KX_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=${symbolizer}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+    "ASAN_OPTIONS=${symbolizer}:detect_leaks=1:intercept_tls_get_addr=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=${symbolizer}:print_stacktrace=1:halt_on_error=1")
 endif()

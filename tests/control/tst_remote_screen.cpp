@@ -10,7 +10,6 @@
 #include "platform/Defaults.h"
 
 #include <QBuffer>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -51,10 +50,6 @@ class RemoteScreenTest : public QObject, testsupport::ClientFixture
     }
 
 private slots:
-    // The decoders' threads end before the program does: LeakSanitizer's check at exit stops
-    // every thread and fails when one is still on its way out.
-    void cleanupTestCase() { QThreadPool::globalInstance()->waitForDone(); }
-
     void init()
     {
         QVERIFY(start());
