@@ -362,7 +362,8 @@ private slots:
         QTRY_COMPARE(area->pointer, QPoint(384, 240));
         QVERIFY(testsupport::shownItem(&window, QStringLiteral("tapMarker")));
         photograph(window, QStringLiteral("remote-screen-marker.png"));
-        QVERIFY(sleeper.wake()); // the snapshot after the click shows the pointer there
+        QTRY_COMPARE(sleeper.waiting(), 1); // the click's answer came: the marker's wait began
+        QVERIFY(sleeper.wake());             // the snapshot after the click shows the pointer there
         QTRY_VERIFY(!model->hasMarker());
         QTRY_COMPARE(callsOf(QStringLiteral("screen.get")), 3);
         QTRY_VERIFY(!model->isFetching());
