@@ -3,7 +3,7 @@
 #include "client/Feed.h"
 #include "client/KeyedList.h"
 #include "link/CancelToken.h"
-#include "toss/TossMotion.h"
+#include "upload/TossMotion.h"
 #include "toss/TossPapers.h"
 #include "wire/TossRecords.h"
 
