@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class TossReceiver;
+
+// The library card of the Toss page: the newest files the shared receiver took in, and sharing
+// and deleting them.
+class TossLibraryCardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Toss screen's model makes its library card.")
+    Q_PROPERTY(QStringList libraryFiles READ libraryFiles NOTIFY changed)
+    Q_PROPERTY(int libraryCount READ libraryCount NOTIFY changed)
+    Q_PROPERTY(QString libraryNotice READ libraryNotice NOTIFY changed)
+
+public:
+    static constexpr qsizetype libraryShown = 30;
+
+    explicit TossLibraryCardModel(QObject *parent = nullptr);
+
+    QStringList libraryFiles() const;
+    int libraryCount() const;
+    // What became of the last file shared, when the user must be told: empty otherwise.
+    QString libraryNotice() const { return m_libraryNotice; }
+
+    Q_INVOKABLE static QString fileName(const QString &file);
+    // Reads the library folder again.
+    void reload();
+    Q_INVOKABLE void share(const QString &file);
+    Q_INVOKABLE void deleteFile(const QString &file);
+
+signals:
+    void changed();
+
+private:
+    TossReceiver &m_receiver;
+    QString m_libraryNotice;
+};
