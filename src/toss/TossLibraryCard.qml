@@ -19,11 +19,12 @@ Card {
         spacing: Spacing.row
 
         Repeater {
-            model: card.model.libraryFiles
+            model: card.model.files
             delegate: Item {
                 id: file
 
-                required property string modelData
+                required property string path
+                required property string name
 
                 objectName: "libraryRow"
                 width: parent ? parent.width : 0
@@ -43,7 +44,7 @@ Card {
                     PlainText {
                         objectName: "libraryName"
                         Layout.fillWidth: true
-                        text: card.model.fileName(file.modelData)
+                        text: file.name
                         elide: Text.ElideMiddle
                         font.pixelSize: TextSize.subheadline
                         color: KitPalette.primary
@@ -51,13 +52,13 @@ Card {
                     SymbolButton {
                         objectName: "shareButton"
                         symbol: "square.and.arrow.up"
-                        onClicked: card.model.share(file.modelData)
+                        onClicked: card.model.share(file.path)
                     }
                     SymbolButton {
                         objectName: "trashButton"
                         symbol: "trash"
                         tint: KitPalette.warn
-                        onClicked: card.model.deleteFile(file.modelData)
+                        onClicked: card.model.deleteFile(file.path)
                     }
                 }
             }

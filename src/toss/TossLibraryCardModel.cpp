@@ -5,14 +5,29 @@
 
 #include <QFileInfo>
 
-TossLibraryCardModel::TossLibraryCardModel(QObject *parent) : QObject(parent), m_receiver(TossReceiver::shared())
+namespace {
+
+QList<KeyedRole<QString>> fileRoles()
 {
-    connect(&m_receiver, &TossReceiver::libraryChanged, this, &TossLibraryCardModel::changed);
+    return {KeyedRole<QString>::of("path", [](const QString &file) { return file; }),
+            KeyedRole<QString>::of("name", &TossLibraryCardModel::fileName)};
 }
 
-QStringList TossLibraryCardModel::libraryFiles() const
+} // namespace
+
+TossLibraryCardModel::TossLibraryCardModel(QObject *parent)
+    : QObject(parent)
+    , m_receiver(TossReceiver::shared())
+    , m_files(new KeyedRows<QString, QString>([](const QString &file) { return file; }, fileRoles(), this))
 {
-    return m_receiver.library().mid(0, libraryShown);
+    follow();
+    connect(&m_receiver, &TossReceiver::libraryChanged, this, &TossLibraryCardModel::follow);
+}
+
+void TossLibraryCardModel::follow()
+{
+    m_files->setRows(m_receiver.library().mid(0, libraryShown));
+    emit changed();
 }
 
 int TossLibraryCardModel::libraryCount() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/KeyedList.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +15,8 @@ class TossLibraryCardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The Toss screen's model makes its library card.")
-    Q_PROPERTY(QStringList libraryFiles READ libraryFiles NOTIFY changed)
+    // The newest files, each a row keyed by its path, with its "path" and its "name".
+    Q_PROPERTY(KeyedListModel *files READ files CONSTANT)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY changed)
     Q_PROPERTY(QString libraryNotice READ libraryNotice NOTIFY changed)
 
@@ -22,12 +25,14 @@ public:
 
     explicit TossLibraryCardModel(QObject *parent = nullptr);
 
-    QStringList libraryFiles() const;
+    KeyedListModel *files() const { return m_files; }
+    // The paths the rows show, newest first.
+    const QStringList &libraryFiles() const { return m_files->rows(); }
     int libraryCount() const;
     // What became of the last file shared, when the user must be told: empty otherwise.
     QString libraryNotice() const { return m_libraryNotice; }
 
-    Q_INVOKABLE static QString fileName(const QString &file);
+    static QString fileName(const QString &file);
     // Reads the library folder again.
     void reload();
     Q_INVOKABLE void share(const QString &file);
@@ -37,6 +42,9 @@ signals:
     void changed();
 
 private:
+    void follow();
+
     TossReceiver &m_receiver;
+    KeyedRows<QString, QString> *m_files;
     QString m_libraryNotice;
 };

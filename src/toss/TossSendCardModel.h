@@ -23,7 +23,7 @@ class TossSendCardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The Toss screen's model makes its send card.")
-    Q_PROPERTY(TossPapers *papers READ papers CONSTANT)
+    Q_PROPERTY(KeyedListModel *papers READ papers CONSTANT)
     Q_PROPERTY(int pickCount READ pickCount NOTIFY changed)
     Q_PROPERTY(bool sending READ isSending NOTIFY changed)
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)

@@ -253,6 +253,25 @@ private slots:
         QCOMPARE(last.data(TossPapers::PaperWidthRole).toInt(), 230);
     }
 
+    void anUploadsProgressChangesOnlyThePapersProgress()
+    {
+        QTemporaryDir files;
+        QFile note(files.filePath("note.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("twelve bytes");
+        note.close();
+        testsupport::await(sender->addFiles({QUrl::fromLocalFile(note.fileName())}));
+        addLink("https://example.com/a");
+        computer->area<peer::TossArea>().chunk = 4;
+        QSignalSpy changed(model->sendCard()->papers(), &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(model->sendCard()->papers(), &QAbstractItemModel::rowsRemoved);
+        testsupport::await(sender->send());
+        QCOMPARE(removed.size(), 2);
+        QCOMPARE(changed.size(), 3); // after each of the three pieces
+        for (const QList<QVariant> &signal : std::as_const(changed))
+            QCOMPARE(signal.at(2).value<QList<int>>(), QList<int>{TossPapers::ProgressRole});
+    }
+
     void theWristSwitchStopsAndStartsAtOnce()
     {
         addLink("https://example.com/a");
@@ -374,6 +393,34 @@ private slots:
         model->libraryCard()->deleteFile(TossReceiver::folder()
                                          + QStringLiteral("/../elsewhere.txt")); // not of the library
         QCOMPARE(model->libraryCard()->libraryCount(), 30);
+    }
+
+    void theLibraryChangesRowByRow()
+    {
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            QFile file(TossReceiver::folder() + u'/' + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        model->appear();
+        KeyedListModel *rows = model->libraryCard()->files();
+        QCOMPARE(rows->rowCount(), 3);
+        const QString middle = rows->get(1).value("path").toString();
+        QCOMPARE(rows->get(1).value("name").toString(), TossLibraryCardModel::fileName(middle));
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        model->libraryCard()->deleteFile(middle);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QFile arrived(TossReceiver::folder() + QStringLiteral("/d.txt"));
+        QVERIFY(arrived.open(QIODevice::WriteOnly));
+        QVERIFY(arrived.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+        arrived.close();
+        receiver->reload();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0); // newest first
+        QCOMPARE(rows->get(0).value("name").toString(), "d.txt");
+        QCOMPARE(reset.size(), 0);
     }
 
     void titlesNameTheComputer()
