@@ -28,9 +28,10 @@
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "platform/LargeBuffers.h"
+#include "toss/TossCaller.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossSender.h"
-#include "toss/TossUpload.h"
+#include "upload/TossUpload.h"
 #include "wire/LinkEnvelope.h"
 
 #include <QDir>

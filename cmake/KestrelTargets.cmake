@@ -103,25 +103,36 @@ function(kx_subsystem name)
     QML_FILES ${ARG_QML_FILES} ${ARG_QML_SINGLETONS})
 endfunction()
 
-# kx_link_qml_modules(TARGET): links every recorded QML module into the executable TARGET and gives
-# it the header "KestrelModules.h", which imports them all (include it in one source file). It
-# runs once the whole project is read, so modules declared after TARGET count too.
+# kx_link_qml_modules(TARGET [MODULES module ...]): links QML modules into the executable TARGET and
+# gives it the header "KestrelModules.h", which imports them (include it in one source file):
+# every recorded module, or only the MODULES named, the library targets of kx_subsystem() or
+# kx_qml_module(), every module its views import among them. It runs once the whole project is
+# read, so modules declared after TARGET count too.
 function(kx_link_qml_modules target)
+  cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
   cmake_language(EVAL CODE
-    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _kx_link_qml_modules [[${target}]])")
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _kx_link_qml_modules [[${target}]] ${ARG_MODULES})")
 endfunction()
 
 function(_kx_link_qml_modules target)
   get_property(modules GLOBAL PROPERTY KX_QML_MODULES)
   get_property(classes GLOBAL PROPERTY KX_QML_PLUGIN_CLASSES)
-  foreach(module IN LISTS modules)
-    target_link_libraries(${target} PRIVATE ${module} ${module}plugin)
-  endforeach()
+  set(linked ${ARGN})
+  if(NOT linked)
+    set(linked ${modules})
+  endif()
   set(imports "")
-  foreach(class IN LISTS classes)
+  foreach(module IN LISTS linked)
+    list(FIND modules ${module} at)
+    if(at LESS 0)
+      message(FATAL_ERROR "kx_link_qml_modules(${target}): ${module} is not a QML module")
+    endif()
+    list(GET classes ${at} class)
+    target_link_libraries(${target} PRIVATE ${module} ${module}plugin)
     string(APPEND imports "Q_IMPORT_QML_PLUGIN(${class})\n")
   endforeach()
-  set(folder ${PROJECT_BINARY_DIR}/generated)
+  # A header of its own: another program may import other modules.
+  set(folder ${PROJECT_BINARY_DIR}/generated/${target})
   file(CONFIGURE OUTPUT ${folder}/KestrelModules.h
     CONTENT "// Made by kx_link_qml_modules() from the QML modules of the subsystems.\n#pragma once\n\n#include <QtQml/qqmlextensionplugin.h>\n\n${imports}")
   target_include_directories(${target} PRIVATE ${folder})

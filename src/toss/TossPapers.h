@@ -1,25 +1,22 @@
 #pragma once
 
+#include "client/KeyedList.h"
 #include "toss/TossPick.h"
 
-#include <QAbstractListModel>
 #include <QSize>
-#include <QtQml/qqmlregistration.h>
+#include <QUuid>
 
 class TossSender;
 
 // The paper cards of the send card's stack: the first picks of the shared sender, in pick order,
 // each keyed by its pick's id, so a card outlives the sending of the picks before it.
-class TossPapers : public QAbstractListModel
+class TossPapers : public KeyedRows<TossPick, QUuid>
 {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The screen model holds the papers.")
-
 public:
     // Papers drawn however many picks wait.
     static constexpr int shown = 4;
 
+    // The roles, in the order of the role table.
     enum Role {
         KeyRole = Qt::UserRole + 1,
         LabelRole,
@@ -38,14 +35,6 @@ public:
 
     explicit TossPapers(TossSender &sender, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
 private:
-    // Brings the rows to the sender's first picks: removals, then insertions, then changes.
-    void follow();
-
-    TossSender &m_sender;
-    QList<TossPick> m_rows;
+    static QList<KeyedRole<TossPick>> roles();
 };

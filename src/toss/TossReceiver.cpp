@@ -1,11 +1,13 @@
 #include "TossReceiver.h"
 
-#include "client/LinkClient.h"
+#include "link/CancelToken.h"
 #include "link/LinkFailure.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/UrlOpener.h"
+#include "toss/TossCaller.h"
+#include "upload/SafeName.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -27,9 +29,6 @@ namespace {
 
 using platform::Haptics;
 
-// File names of at most 255 bytes: room is left for " 99" and ".part".
-constexpr qsizetype longestName = 200;
-constexpr qsizetype longestExtension = 16;
 // A download that brings far more than its offered size is not the file offered.
 constexpr qint64 slack = 16 * 1024 * 1024;
 
@@ -50,23 +49,6 @@ QCoro::Task<QString> saveToPhotos(QString file, bool video)
 QString notWhole(const TossOfferDTO &offer)
 {
     return offer.name + QStringLiteral(" didn't arrive whole. Try again.");
-}
-
-// The longest start of `text` that fits in `bytes` bytes of UTF-8, cut between characters.
-QString fitted(const QString &text, qsizetype bytes)
-{
-    QString out;
-    qsizetype used = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, width);
-        used += character.toUtf8().size();
-        if (used > bytes)
-            break;
-        out += character;
-        i += width;
-    }
-    return out;
 }
 
 // Twice the offered size and the slack, or the largest size when that does not fit.
@@ -130,26 +112,6 @@ QString TossReceiver::folder()
     return folder;
 }
 
-QString TossReceiver::safeName(const QString &offered)
-{
-    // Either separator: the computer may be a PC.
-    QString name = offered.mid(std::max(offered.lastIndexOf(u'/'), offered.lastIndexOf(u'\\')) + 1);
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format; });
-    name = name.trimmed();
-    while (name.startsWith(u'.'))
-        name.remove(0, 1);
-    if (name.endsWith(QLatin1String(".part"), Qt::CaseInsensitive))
-        name.replace(name.size() - 5, 1, u'_');
-    if (name.toUtf8().size() > longestName) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const QString extension = dot > 0 && name.size() - dot <= longestExtension ? name.mid(dot) : QString();
-        name = fitted(name.left(name.size() - extension.size()), longestName - extension.toUtf8().size()) + extension;
-    }
-    if (name.isEmpty())
-        name = QStringLiteral("Download");
-    return name;
-}
-
 void TossReceiver::reload()
 {
     QFileInfoList entries = QDir(folder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
@@ -211,7 +173,7 @@ QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
         co_return;
     }
     // Held from now on, so a second download of the same name chooses another.
-    const QString destination = unique(folder() + u'/' + safeName(offer.name), true);
+    const QString destination = unique(folder() + u'/' + toss::safeName(offer.name), true);
     m_held.insert(destination);
     setTaking(offer.id, 0.0);
     co_await download(offer, destination);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Shared.h"
-#include "toss/TossUpload.h"
+#include "upload/TossUpload.h"
 #include "wire/TossRecords.h"
 
 #include <QCoroTask>
@@ -45,10 +45,6 @@ public:
 
     // The library folder (created when missing).
     static QString folder();
-    // An offered name as one file name of the library: its last part, without control
-    // characters, never hidden nor looking like a download under way, never empty, within the
-    // length a file name may have.
-    static QString safeName(const QString &offered);
 
     void reload();
     // Never throws; the outcome is told in `notice` and by haptics.

@@ -1,11 +1,12 @@
 #include "TossSender.h"
 
-#include "client/LinkClient.h"
+#include "link/CancelToken.h"
 #include "link/LinkFailure.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/VideoThumbnailer.h"
+#include "toss/TossCaller.h"
 
 #include <QBuffer>
 #include <QCoroFuture>

@@ -3,7 +3,7 @@
 #include "platform/PickedItem.h"
 #include "platform/Shared.h"
 #include "toss/TossPick.h"
-#include "toss/TossUpload.h"
+#include "upload/TossUpload.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -116,9 +116,9 @@ private slots:
             at.ry() -= 20;
             QTest::mouseMove(window.get(), at, 16);
         }
-        QTRY_VERIFY(model()->lift() < -150);
+        QTRY_VERIFY(model()->sendCard()->lift() < -150);
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at, 16);
-        QTRY_VERIFY(model()->isFlying());
+        QTRY_VERIFY(model()->sendCard()->isFlying());
         QCOMPARE(haptics.played.last(), "notice:success");
 
         auto &toss = computer->area<peer::TossArea>();
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(toss.links.size(), 1);
         QTRY_COMPARE(shownTexts(root, "sendStatus"), QStringList{"All 3 are on your Mac."});
         QVERIFY(findItem(root, "emptyStack")->isVisible());
-        QVERIFY(!model()->isFlying());
+        QVERIFY(!model()->sendCard()->isFlying());
     }
 
     void anAcceptedOfferReachesTheLibrary()
@@ -219,13 +219,14 @@ private slots:
         open();
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY(findItem(root, "offer-demo-pdf"));
-        QCOMPARE(model()->picturesFolder(), QUrl::fromLocalFile(pictures));
+        QCOMPARE(model()->sendCard()->picturesFolder(), QUrl::fromLocalFile(pictures));
         QStringList symbols;
         for (const char *id : {"offer-demo-photo", "offer-demo-pdf", "offer-demo-link"})
             symbols << findItem(findItem(root, id), "offerSymbol")->property("name").toString();
         QCOMPARE(symbols, (QStringList{"photo", "doc", "link"}));
 
-        model()->addPhotos({QUrl::fromLocalFile(pictures + "/Harbour.png")}); // what the Photos dialog hands on
+        model()->sendCard()->addPhotos(
+            {QUrl::fromLocalFile(pictures + "/Harbour.png")}); // what the Photos dialog hands on
         QTRY_COMPARE(shownTexts(root, "wideButtonText"), QStringList{"Send it"});
         QTRY_VERIFY(!sender->isLoading());
         testsupport::click(findItem(root, "sendButton"));

@@ -118,26 +118,26 @@ private slots:
         QFETCH(double, translation);
         QFETCH(double, velocity);
         QFETCH(bool, tosses);
-        QCOMPARE(TossScreenModel::tosses(translation, velocity), tosses);
+        QCOMPARE(TossSendCardModel::tosses(translation, velocity), tosses);
     }
 
     void theStackFollowsTheFingerUpAndBarelyDown()
     {
         addLink("https://example.com/a");
-        model->dragMoved(0, -6); // not a drag yet
-        QCOMPARE(model->lift(), 0.0);
-        model->dragMoved(0, -200);
-        QCOMPARE(model->lift(), -200.0);
-        QCOMPARE(model->stackScale(), 0.92);
-        model->dragMoved(0, -400);
-        QCOMPARE(model->stackScale(), 0.92);
-        model->dragMoved(0, 50);
-        QCOMPARE(model->lift(), 20.0);
-        QCOMPARE(model->motion(), TossScreenModel::Motion::Follow);
+        model->sendCard()->dragMoved(0, -6); // not a drag yet
+        QCOMPARE(model->sendCard()->lift(), 0.0);
+        model->sendCard()->dragMoved(0, -200);
+        QCOMPARE(model->sendCard()->lift(), -200.0);
+        QCOMPARE(model->sendCard()->stackScale(), 0.92);
+        model->sendCard()->dragMoved(0, -400);
+        QCOMPARE(model->sendCard()->stackScale(), 0.92);
+        model->sendCard()->dragMoved(0, 50);
+        QCOMPARE(model->sendCard()->lift(), 20.0);
+        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Follow);
         now += 1; // held still before letting go
-        model->dragEnded(0, 50);
-        QCOMPARE(model->lift(), 0.0);
-        QCOMPARE(model->motion(), TossScreenModel::Motion::Spring);
+        model->sendCard()->dragEnded(0, 50);
+        QCOMPARE(model->sendCard()->lift(), 0.0);
+        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Spring);
         QVERIFY(haptics->played.isEmpty());
     }
 
@@ -146,45 +146,45 @@ private slots:
         addLink("https://example.com/a");
         for (int step = 1; step <= 10; ++step) {
             now += 0.1;
-            model->dragMoved(0, -10 * step);
+            model->sendCard()->dragMoved(0, -10 * step);
         }
-        model->dragEnded(0, -100);
-        QCOMPARE(model->motion(), TossScreenModel::Motion::Spring);
-        QVERIFY(!model->isFlying());
+        model->sendCard()->dragEnded(0, -100);
+        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Spring);
+        QVERIFY(!model->sendCard()->isFlying());
 
-        model->dragMoved(0, -20);
+        model->sendCard()->dragMoved(0, -20);
         now += 0.03;
-        model->dragMoved(0, -60);
-        model->dragEnded(0, -60); // about -1300 points a second
-        QVERIFY(model->isFlying());
+        model->sendCard()->dragMoved(0, -60);
+        model->sendCard()->dragEnded(0, -60); // about -1300 points a second
+        QVERIFY(model->sendCard()->isFlying());
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
     }
 
     void theTossFliesWaitsAndSends()
     {
         addLink("https://example.com/a");
-        QVERIFY(model->toss());
+        QVERIFY(model->sendCard()->toss());
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
-        QCOMPARE(model->lift(), -700.0);
-        QVERIFY(model->isFlying());
-        QCOMPARE(model->stackScale(), 0.7);
-        QCOMPARE(model->motion(), TossScreenModel::Motion::Fly);
+        QCOMPARE(model->sendCard()->lift(), -700.0);
+        QVERIFY(model->sendCard()->isFlying());
+        QCOMPARE(model->sendCard()->stackScale(), 0.7);
+        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Fly);
         QCOMPARE(sleeper->asked(), QList<std::chrono::milliseconds>{std::chrono::milliseconds(300)});
         QCOMPARE(callsOf("toss.link"), 0);
 
         QVERIFY(sleeper->wake());
-        QTRY_VERIFY(!model->isFlying());
-        QCOMPARE(model->lift(), 0.0);
-        QCOMPARE(model->motion(), TossScreenModel::Motion::Follow);
-        QTRY_COMPARE(model->pickCount(), 0);
+        QTRY_VERIFY(!model->sendCard()->isFlying());
+        QCOMPARE(model->sendCard()->lift(), 0.0);
+        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Follow);
+        QTRY_COMPARE(model->sendCard()->pickCount(), 0);
         QCOMPARE(callsOf("toss.link"), 1);
-        QCOMPARE(model->status(), "On your Mac.");
+        QCOMPARE(model->sendCard()->status(), "On your Mac.");
     }
 
     void theSendGoesOnWhenThePageHasGone()
     {
         addLink("https://example.com/a");
-        QVERIFY(model->toss());
+        QVERIFY(model->sendCard()->toss());
         model.reset();
         QVERIFY(sleeper->wake());
         QTRY_COMPARE(callsOf("toss.link"), 1);
@@ -193,17 +193,17 @@ private slots:
 
     void nothingTossesWithoutPicksOrWhileSending()
     {
-        QVERIFY(!model->toss());
+        QVERIFY(!model->sendCard()->toss());
         addLink("https://example.com/a");
         computer->fault("toss.link", Fault::delay(600));
         auto sending = sender->send();
-        QVERIFY(model->isSending());
+        QVERIFY(model->sendCard()->isSending());
         haptics->played.clear();
-        QVERIFY(!model->toss());
-        model->dragMoved(0, -300);
-        QCOMPARE(model->lift(), 0.0);
-        model->dragEnded(0, -300);
-        QVERIFY(!model->isFlying());
+        QVERIFY(!model->sendCard()->toss());
+        model->sendCard()->dragMoved(0, -300);
+        QCOMPARE(model->sendCard()->lift(), 0.0);
+        model->sendCard()->dragEnded(0, -300);
+        QVERIFY(!model->sendCard()->isFlying());
         QVERIFY(haptics->played.isEmpty());
         QVERIFY(sleeper->asked().isEmpty());
         testsupport::await(std::move(sending));
@@ -211,28 +211,28 @@ private slots:
 
     void theLabelsFollowThePicks()
     {
-        QCOMPARE(model->pickCount(), 0);
-        QVERIFY(!model->clearShown());
+        QCOMPARE(model->sendCard()->pickCount(), 0);
+        QVERIFY(!model->sendCard()->clearShown());
         addLink("https://example.com/1");
-        QCOMPARE(model->sendLabel(), "Send it");
-        QCOMPARE(model->hint(), "Toss up to send");
-        QVERIFY(model->clearShown());
+        QCOMPARE(model->sendCard()->sendLabel(), "Send it");
+        QCOMPARE(model->sendCard()->hint(), "Toss up to send");
+        QVERIFY(model->sendCard()->clearShown());
         addLink("https://example.com/2");
-        QCOMPARE(model->sendLabel(), "Send all 2");
+        QCOMPARE(model->sendCard()->sendLabel(), "Send all 2");
         for (int n = 3; n <= 7; ++n)
             addLink(QStringLiteral("https://example.com/%1").arg(n));
-        QCOMPARE(model->pickCount(), 7);
-        QCOMPARE(model->papers()->rowCount(), 4);
-        QCOMPARE(model->sendLabel(), "Send all 7");
+        QCOMPARE(model->sendCard()->pickCount(), 7);
+        QCOMPARE(model->sendCard()->papers()->rowCount(), 4);
+        QCOMPARE(model->sendCard()->sendLabel(), "Send all 7");
 
         computer->fault("toss.link", Fault::delay(400));
         auto sending = sender->send();
-        QCOMPARE(model->sendLabel(), "Sending…");
-        QCOMPARE(model->hint(), "Sending…");
-        QVERIFY(!model->clearShown());
+        QCOMPARE(model->sendCard()->sendLabel(), "Sending…");
+        QCOMPARE(model->sendCard()->hint(), "Sending…");
+        QVERIFY(!model->sendCard()->clearShown());
         testsupport::await(std::move(sending));
-        QCOMPARE(model->pickCount(), 0);
-        QCOMPARE(model->papers()->rowCount(), 0);
+        QCOMPARE(model->sendCard()->pickCount(), 0);
+        QCOMPARE(model->sendCard()->papers()->rowCount(), 0);
     }
 
     void papersMoveUpAsPicksAreSent()
@@ -240,17 +240,36 @@ private slots:
         for (int n = 1; n <= 5; ++n)
             addLink(QStringLiteral("https://example.com/%1").arg(n));
         const QString fifth = sender->picks().at(4).id.toString(QUuid::WithoutBraces);
-        QSignalSpy removed(model->papers(), &QAbstractItemModel::rowsRemoved);
-        QSignalSpy reset(model->papers(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model->sendCard()->papers(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model->sendCard()->papers(), &QAbstractItemModel::modelReset);
         sender->remove(sender->picks().first());
         QCOMPARE(removed.size(), 1);
         QCOMPARE(reset.size(), 0);
-        QCOMPARE(model->papers()->rowCount(), 4);
-        const QModelIndex last = model->papers()->index(3);
+        QCOMPARE(model->sendCard()->papers()->rowCount(), 4);
+        const QModelIndex last = model->sendCard()->papers()->index(3);
         QCOMPARE(last.data(TossPapers::KeyRole).toString(), fifth);
         QCOMPARE(last.data(TossPapers::LabelRole).toString(), "https://example.com/5");
         QCOMPARE(last.data(TossPapers::IsLinkRole).toBool(), true);
         QCOMPARE(last.data(TossPapers::PaperWidthRole).toInt(), 230);
+    }
+
+    void anUploadsProgressChangesOnlyThePapersProgress()
+    {
+        QTemporaryDir files;
+        QFile note(files.filePath("note.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("twelve bytes");
+        note.close();
+        testsupport::await(sender->addFiles({QUrl::fromLocalFile(note.fileName())}));
+        addLink("https://example.com/a");
+        computer->area<peer::TossArea>().chunk = 4;
+        QSignalSpy changed(model->sendCard()->papers(), &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(model->sendCard()->papers(), &QAbstractItemModel::rowsRemoved);
+        testsupport::await(sender->send());
+        QCOMPARE(removed.size(), 2);
+        QCOMPARE(changed.size(), 3); // after each of the three pieces
+        for (const QList<QVariant> &signal : std::as_const(changed))
+            QCOMPARE(signal.at(2).value<QList<int>>(), QList<int>{TossPapers::ProgressRole});
     }
 
     void theWristSwitchStopsAndStartsAtOnce()
@@ -262,16 +281,16 @@ private slots:
         QCOMPARE(sleeper->asked().size(), 1); // one toss
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
 
-        model->setWristToss(false);
+        model->sendCard()->setWristToss(false);
         QVERIFY(!motion.running);
-        QCOMPARE(platform::storedBool(*platform::standardDefaults(), TossScreenModel::wristKey), false);
+        QCOMPARE(platform::storedBool(*platform::standardDefaults(), TossSendCardModel::wristKey), false);
         motion.running = true; // as if sampling for someone else
         now += 3;
         motion.replay({wristTurn()});
         QCOMPARE(sleeper->asked().size(), 1);
 
         motion.running = false;
-        model->setWristToss(true);
+        model->sendCard()->setWristToss(true);
         QVERIFY(motion.running);
         motion.replay({wristTurn()});
         QCOMPARE(sleeper->asked().size(), 2);
@@ -282,10 +301,10 @@ private slots:
 
     void theWristSettingIsStored()
     {
-        QVERIFY(model->wristToss()); // nothing stored
-        model->setWristToss(false);
+        QVERIFY(model->sendCard()->wristToss()); // nothing stored
+        model->sendCard()->setWristToss(false);
         makeModel();
-        QVERIFY(!model->wristToss());
+        QVERIFY(!model->sendCard()->wristToss());
         model->appear();
         QVERIFY(!motion.running);
         QCOMPARE(motion.starts, 0);
@@ -298,23 +317,23 @@ private slots:
         urls->setUrls({QUrl(QStringLiteral("https://example.com/a b?q=1"))});
         urls->setText(QStringLiteral("not this"));
         clipboard->setMimeData(urls);
-        model->pasteLink();
+        model->sendCard()->pasteLink();
         QCOMPARE(sender->picks().size(), 1);
         QCOMPARE(sender->picks().first().name, "example.com");
         QCOMPARE(sender->picks().first().link.value_or(QString()), "https://example.com/a%20b?q=1");
 
         clipboard->setText(QStringLiteral("  https://kestrel.example.net/x \n"));
-        model->pasteLink();
+        model->sendCard()->pasteLink();
         QCOMPARE(sender->picks().size(), 2);
         QCOMPARE(sender->picks().last().link.value_or(QString()), "https://kestrel.example.net/x");
 
         clipboard->setText(QStringLiteral("plain words"));
-        model->pasteLink();
-        QCOMPARE(model->status(), "That isn't a link.");
+        model->sendCard()->pasteLink();
+        QCOMPARE(model->sendCard()->status(), "That isn't a link.");
 
         clipboard->clear();
-        model->pasteLink();
-        QCOMPARE(model->status(), "There's no link on your clipboard.");
+        model->sendCard()->pasteLink();
+        QCOMPARE(model->sendCard()->status(), "There's no link on your clipboard.");
         QCOMPARE(sender->picks().size(), 2);
     }
 
@@ -340,15 +359,15 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, symbol);
-        QCOMPARE(TossScreenModel::symbolOf(kind), symbol);
+        QCOMPARE(TossReceiveCardModel::symbolOf(kind), symbol);
     }
 
     void offerSizesAreDecimalAndNothingUnderAByte()
     {
-        QCOMPARE(TossScreenModel::sizeText(0), QString());
-        QCOMPARE(TossScreenModel::sizeText(-1), QString());
-        QCOMPARE(TossScreenModel::sizeText(2'000'000), "2 MB");
-        QCOMPARE(TossScreenModel::sizeText(1'500'000), "1.5 MB");
+        QCOMPARE(TossReceiveCardModel::sizeText(0), QString());
+        QCOMPARE(TossReceiveCardModel::sizeText(-1), QString());
+        QCOMPARE(TossReceiveCardModel::sizeText(2'000'000), "2 MB");
+        QCOMPARE(TossReceiveCardModel::sizeText(1'500'000), "1.5 MB");
     }
 
     void theLibraryListsThirtyOfItsFilesNewestFirst()
@@ -361,29 +380,60 @@ private slots:
             QVERIFY(file.flush());
             QVERIFY(file.setFileTime(start.addSecs(n), QFileDevice::FileModificationTime));
         }
-        QSignalSpy changed(model.get(), &TossScreenModel::receiverChanged);
+        QSignalSpy changed(model->libraryCard(), &TossLibraryCardModel::changed);
         model->appear();
         QVERIFY(changed.size() >= 1);
-        QCOMPARE(model->libraryCount(), 31);
-        QCOMPARE(model->libraryFiles().size(), 30);
-        QCOMPARE(TossScreenModel::fileName(model->libraryFiles().first()), "file 31.txt");
-        QCOMPARE(TossScreenModel::fileName(model->libraryFiles().last()), "file 2.txt");
+        QCOMPARE(model->libraryCard()->libraryCount(), 31);
+        QCOMPARE(model->libraryCard()->libraryFiles().size(), 30);
+        QCOMPARE(TossLibraryCardModel::fileName(model->libraryCard()->libraryFiles().first()), "file 31.txt");
+        QCOMPARE(TossLibraryCardModel::fileName(model->libraryCard()->libraryFiles().last()), "file 2.txt");
 
-        model->deleteFile(model->libraryFiles().first());
-        QCOMPARE(model->libraryCount(), 30);
-        model->deleteFile(TossReceiver::folder() + QStringLiteral("/../elsewhere.txt")); // not of the library
-        QCOMPARE(model->libraryCount(), 30);
+        model->libraryCard()->deleteFile(model->libraryCard()->libraryFiles().first());
+        QCOMPARE(model->libraryCard()->libraryCount(), 30);
+        model->libraryCard()->deleteFile(TossReceiver::folder()
+                                         + QStringLiteral("/../elsewhere.txt")); // not of the library
+        QCOMPARE(model->libraryCard()->libraryCount(), 30);
+    }
+
+    void theLibraryChangesRowByRow()
+    {
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            QFile file(TossReceiver::folder() + u'/' + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        model->appear();
+        KeyedListModel *rows = model->libraryCard()->files();
+        QCOMPARE(rows->rowCount(), 3);
+        const QString middle = rows->get(1).value("path").toString();
+        QCOMPARE(rows->get(1).value("name").toString(), TossLibraryCardModel::fileName(middle));
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        model->libraryCard()->deleteFile(middle);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        QFile arrived(TossReceiver::folder() + QStringLiteral("/d.txt"));
+        QVERIFY(arrived.open(QIODevice::WriteOnly));
+        QVERIFY(arrived.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+        arrived.close();
+        receiver->reload();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0); // newest first
+        QCOMPARE(rows->get(0).value("name").toString(), "d.txt");
+        QCOMPARE(reset.size(), 0);
     }
 
     void titlesNameTheComputer()
     {
         const QString name = client->macName();
-        QCOMPARE(model->toTitle(), "To " + name);
-        QCOMPARE(model->fromTitle(), "From " + name);
+        QCOMPARE(model->sendCard()->toTitle(), "To " + name);
+        QCOMPARE(model->receiveCard()->fromTitle(), "From " + name);
         QVERIFY(model->footnote().startsWith("Toss goes straight from this iPhone to " + name + " over your Wi-Fi"));
-        QVERIFY(model->nothingWaiting().startsWith("Nothing waiting. Drop files on the Toss screen on the Mac and"));
+        QVERIFY(model->receiveCard()->nothingWaiting().startsWith(
+            "Nothing waiting. Drop files on the Toss screen on the Mac and"));
         platform::standardDefaults()->setValue(QStringLiteral("words.computer"), QStringLiteral("PC"));
-        QVERIFY(model->nothingWaiting().startsWith("Nothing waiting. Drop files on the Toss screen on the PC and"));
+        QVERIFY(model->receiveCard()->nothingWaiting().startsWith(
+            "Nothing waiting. Drop files on the Toss screen on the PC and"));
     }
 
     void anAcceptedOfferLeavesTheListAtOnce()
@@ -393,21 +443,51 @@ private slots:
                                                "new");
         testsupport::await(model->inbox().refresh());
         const TossOfferDTO offer = model->inbox().value()->offers.last();
-        testsupport::await(model->accept(offer));
+        testsupport::await(model->receiveCard()->accept(offer));
         QCOMPARE(offerIds(model->inbox()), (QStringList{"of-1", "of-2", "of-3"}));
         QCOMPARE(receiver->library().size(), 1);
         QCOMPARE(QFileInfo(receiver->library().first()).fileName(), "new.txt");
-        QCOMPARE(model->libraryCount(), 1);
-        QCOMPARE(model->notice(), "new.txt is in your Toss library below. Tap Share to save it to Files.");
+        QCOMPARE(model->libraryCard()->libraryCount(), 1);
+        QCOMPARE(model->receiveCard()->notice(),
+                 "new.txt is in your Toss library below. Tap Share to save it to Files.");
+    }
+
+    void aDownloadsProgressChangesOnlyTheReceiveCard()
+    {
+        auto &toss = computer->area<peer::TossArea>();
+        toss.offer(QJsonObject{{"id", "of-4"}, {"name", "big.bin"}, {"kind", "file"}}, QByteArray(2000, 'b'));
+        toss.pieceSizes = {400};
+        testsupport::await(model->inbox().refresh());
+        const TossOfferDTO offer = model->inbox().value()->offers.last();
+        QList<std::shared_ptr<QSignalSpy>> others;
+        for (QObject *card : std::initializer_list<QObject *>{model->sendCard(), model->libraryCard()})
+            for (int i = 0; i < card->metaObject()->propertyCount(); ++i)
+                if (const QMetaProperty property = card->metaObject()->property(i); property.hasNotifySignal())
+                    others << std::make_shared<QSignalSpy>(card, property.notifySignal());
+        QSignalSpy receiveChanged(model->receiveCard(), &TossReceiveCardModel::changed);
+        // What the other cards had said by each step of the download, its last one included.
+        QList<qsizetype> heardAtSteps;
+        connect(receiver.operator->(), &TossReceiver::takingChanged, this, [&] {
+            if (!receiver->taking().contains("of-4"))
+                return;
+            qsizetype heard = 0;
+            for (const auto &spy : std::as_const(others))
+                heard += spy->size();
+            heardAtSteps << heard;
+        });
+        testsupport::await(model->receiveCard()->accept(offer));
+        QCOMPARE(heardAtSteps, QList<qsizetype>(6, 0)); // 0, then five pieces
+        QVERIFY(receiveChanged.size() >= 6);
+        QCOMPARE(model->libraryCard()->libraryCount(), 1); // the arrival itself is the library's
     }
 
     void aDeclinedOfferLeavesTheListAtOnce()
     {
         refreshInbox();
-        model->declineOffer(QStringLiteral("of-1"));
-        QTRY_COMPARE(model->offers()->rowCount(), 2);
+        model->receiveCard()->declineOffer(QStringLiteral("of-1"));
+        QTRY_COMPARE(model->receiveCard()->offers()->rowCount(), 2);
         QCOMPARE(offerIds(model->inbox()), (QStringList{"of-2", "of-3"}));
-        model->declineOffer(QStringLiteral("of-9")); // no such offer
+        model->receiveCard()->declineOffer(QStringLiteral("of-9")); // no such offer
         QTest::qWait(50);
         QCOMPARE(callsOf("toss.decline"), 1);
     }
@@ -424,7 +504,7 @@ private:
     {
         testsupport::await(model->inbox().refresh());
         QCOMPARE(offerIds(model->inbox()), (QStringList{"of-1", "of-2", "of-3"}));
-        QCOMPARE(model->offers()->rowCount(), 3);
+        QCOMPARE(model->receiveCard()->offers()->rowCount(), 3);
     }
 
     void addLink(const QString &link)

@@ -23,9 +23,6 @@ using Send = std::function<QCoro::Task<JSONValue>(double timeout)>;
 // the piece before it is on its way.
 using Caller = std::function<Send(QString method, JSONObject params)>;
 
-// The program's connection, LinkClient.
-Caller linkClientCaller();
-
 // Makes a call ready and sends it.
 QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout);
 

@@ -1,6 +1,5 @@
 #include "TossUpload.h"
 
-#include "client/LinkClient.h"
 #include "link/LinkFailure.h"
 #include "wire/PairingRecords.h"
 #include "wire/TossRecords.h"
@@ -21,16 +20,6 @@ QString Sha256::hex()
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&m_state, digest);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
-}
-
-Caller linkClientCaller()
-{
-    return [](QString method, JSONObject params) -> Send {
-        const auto prepared = std::make_shared<LinkClient::PreparedCall>(
-            LinkClient::shared().prepare(std::move(method), std::move(params)));
-        return
-            [prepared](double timeout) { return LinkClient::shared().send<JSONValue>(std::move(*prepared), timeout); };
-    };
 }
 
 QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout)

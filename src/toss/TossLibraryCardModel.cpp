@@ -1,0 +1,65 @@
+#include "TossLibraryCardModel.h"
+
+#include "platform/ShareSheet.h"
+#include "toss/TossReceiver.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QList<KeyedRole<QString>> fileRoles()
+{
+    return {KeyedRole<QString>::of("path", [](const QString &file) { return file; }),
+            KeyedRole<QString>::of("name", &TossLibraryCardModel::fileName)};
+}
+
+} // namespace
+
+TossLibraryCardModel::TossLibraryCardModel(QObject *parent)
+    : QObject(parent)
+    , m_receiver(TossReceiver::shared())
+    , m_files(new KeyedRows<QString, QString>([](const QString &file) { return file; }, fileRoles(), this))
+{
+    follow();
+    connect(&m_receiver, &TossReceiver::libraryChanged, this, &TossLibraryCardModel::follow);
+}
+
+void TossLibraryCardModel::follow()
+{
+    m_files->setRows(m_receiver.library().mid(0, libraryShown));
+    emit changed();
+}
+
+int TossLibraryCardModel::libraryCount() const
+{
+    return int(m_receiver.library().size());
+}
+
+QString TossLibraryCardModel::fileName(const QString &file)
+{
+    return QFileInfo(file).fileName();
+}
+
+void TossLibraryCardModel::reload()
+{
+    m_receiver.reload();
+}
+
+void TossLibraryCardModel::share(const QString &file)
+{
+    if (!m_receiver.library().contains(file))
+        return;
+    using Outcome = platform::ShareSheet::Outcome;
+    const Outcome outcome = platform::ShareSheet::shared().share(file);
+    const QString notice = outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString();
+    if (notice == m_libraryNotice)
+        return;
+    m_libraryNotice = notice;
+    emit changed();
+}
+
+void TossLibraryCardModel::deleteFile(const QString &file)
+{
+    if (m_receiver.library().contains(file))
+        m_receiver.deleteFile(file);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "client/KeyedList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class TossReceiver;
+
+// The library card of the Toss page: the newest files the shared receiver took in, and sharing
+// and deleting them.
+class TossLibraryCardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Toss screen's model makes its library card.")
+    // The newest files, each a row keyed by its path, with its "path" and its "name".
+    Q_PROPERTY(KeyedListModel *files READ files CONSTANT)
+    Q_PROPERTY(int libraryCount READ libraryCount NOTIFY changed)
+    Q_PROPERTY(QString libraryNotice READ libraryNotice NOTIFY changed)
+
+public:
+    static constexpr qsizetype libraryShown = 30;
+
+    explicit TossLibraryCardModel(QObject *parent = nullptr);
+
+    KeyedListModel *files() const { return m_files; }
+    // The paths the rows show, newest first.
+    const QStringList &libraryFiles() const { return m_files->rows(); }
+    int libraryCount() const;
+    // What became of the last file shared, when the user must be told: empty otherwise.
+    QString libraryNotice() const { return m_libraryNotice; }
+
+    static QString fileName(const QString &file);
+    // Reads the library folder again.
+    void reload();
+    Q_INVOKABLE void share(const QString &file);
+    Q_INVOKABLE void deleteFile(const QString &file);
+
+signals:
+    void changed();
+
+private:
+    void follow();
+
+    TossReceiver &m_receiver;
+    KeyedRows<QString, QString> *m_files;
+    QString m_libraryNotice;
+};

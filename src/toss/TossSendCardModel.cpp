@@ -1,0 +1,236 @@
+#include "TossSendCardModel.h"
+
+#include "client/LinkClient.h"
+#include "platform/Defaults.h"
+#include "platform/Haptics.h"
+#include "platform/PickedItem.h"
+#include "toss/TossSender.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <utility>
+
+using platform::Haptics;
+
+TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, Clock clock, Sleeper sleeper, QObject *parent)
+    : QObject(parent)
+    , m_sender(TossSender::shared())
+    , m_clock(clock)
+    , m_sleeper(std::move(sleeper))
+    , m_wrist(motion, std::move(clock))
+    , m_papers(new TossPapers(m_sender, this))
+{
+    m_wristToss = platform::storedBool(*platform::standardDefaults(), wristKey).value_or(true);
+    for (const auto signal : {&TossSender::picksChanged, &TossSender::sendingChanged, &TossSender::loadingChanged,
+                              &TossSender::statusChanged})
+        connect(&m_sender, signal, this, &TossSendCardModel::changed);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossSendCardModel::changed);
+}
+
+bool TossSendCardModel::tosses(double translation, double velocity)
+{
+    return translation < tossDistance || translation + velocity * predictionTime < tossPredicted;
+}
+
+int TossSendCardModel::pickCount() const
+{
+    return int(m_sender.picks().size());
+}
+
+bool TossSendCardModel::isSending() const
+{
+    return m_sender.isSending();
+}
+
+bool TossSendCardModel::isLoading() const
+{
+    return m_sender.isLoading();
+}
+
+QString TossSendCardModel::status() const
+{
+    return m_sender.status().value_or(QString());
+}
+
+bool TossSendCardModel::clearShown() const
+{
+    return pickCount() > 0 && !isSending();
+}
+
+QString TossSendCardModel::sendLabel() const
+{
+    if (isSending())
+        return QStringLiteral("Sending…");
+    return pickCount() == 1 ? QStringLiteral("Send it") : QStringLiteral("Send all %1").arg(pickCount());
+}
+
+QString TossSendCardModel::hint() const
+{
+    return isSending() ? QStringLiteral("Sending…") : QStringLiteral("Toss up to send");
+}
+
+QString TossSendCardModel::toTitle() const
+{
+    return QStringLiteral("To ") + LinkClient::shared().macName();
+}
+
+qreal TossSendCardModel::stackScale() const
+{
+    return m_flying ? 0.7 : 1 - std::min(std::abs(m_lift) / 2500, 0.08);
+}
+
+void TossSendCardModel::setWristToss(bool on)
+{
+    if (m_wristToss == on)
+        return;
+    m_wristToss = on;
+    platform::standardDefaults()->setValue(wristKey, on);
+    emit wristTossChanged();
+    watchWrist();
+}
+
+QUrl TossSendCardModel::picturesFolder() const
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QStringList TossSendCardModel::photoFilters() const
+{
+    return {QStringLiteral("Photos and videos (*.jpg *.jpeg *.png *.heic *.heif *.gif *.webp *.bmp *.tif *.tiff "
+                           "*.mov *.mp4 *.m4v *.avi *.mkv *.webm *.3gp)")};
+}
+
+void TossSendCardModel::setShown(bool shown)
+{
+    m_shown = shown;
+    watchWrist();
+}
+
+void TossSendCardModel::watchWrist()
+{
+    if (m_shown && m_wristToss)
+        m_wrist.start([this] { toss(); });
+    else
+        m_wrist.stop();
+}
+
+void TossSendCardModel::dragMoved(qreal dx, qreal dy)
+{
+    if (!m_dragging) {
+        if (std::hypot(dx, dy) < minimumDrag)
+            return;
+        m_dragging = true;
+        m_samples.clear();
+    }
+    m_samples.append({m_clock(), dy});
+    if (isSending() || m_flying)
+        return;
+    moveStack(Motion::Follow, std::min<qreal>(dy, mostDown), false);
+}
+
+void TossSendCardModel::dragEnded(qreal, qreal dy)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_samples.append({m_clock(), dy});
+    const double speed = releaseSpeed();
+    m_samples.clear();
+    if (m_flying)
+        return;
+    if (tosses(dy, speed) && toss())
+        return;
+    moveStack(Motion::Spring, 0, false);
+}
+
+void TossSendCardModel::dragCancelled()
+{
+    m_dragging = false;
+    m_samples.clear();
+    if (!m_flying)
+        moveStack(Motion::Spring, 0, false);
+}
+
+double TossSendCardModel::releaseSpeed() const
+{
+    const Sample &last = m_samples.last();
+    for (const Sample &first : m_samples) {
+        if (last.at - first.at > speedWindow)
+            continue;
+        const double span = last.at - first.at;
+        return span > 0 ? (last.dy - first.dy) / span : 0;
+    }
+    return 0;
+}
+
+bool TossSendCardModel::toss()
+{
+    if (m_sender.picks().isEmpty() || isSending())
+        return false;
+    Haptics::shared().notify(Haptics::Notice::Success);
+    moveStack(Motion::Fly, flyLift, true);
+    settleAndSend(QPointer<TossSendCardModel>(this), m_sleeper);
+    return true;
+}
+
+QCoro::Task<void> TossSendCardModel::settleAndSend(QPointer<TossSendCardModel> self, Sleeper sleeper)
+{
+    // The send goes on when the page has gone: it belongs to the shared sender.
+    try {
+        co_await sleeper(flight, CancelToken());
+    } catch (const std::exception &) {
+        // A failed sleep only shortens the flight.
+    }
+    if (self)
+        self->moveStack(Motion::Follow, 0, false);
+    co_await TossSender::shared().send();
+}
+
+void TossSendCardModel::moveStack(Motion motion, qreal lift, bool flying)
+{
+    if (m_motion == motion && m_lift == lift && m_flying == flying)
+        return;
+    if (std::exchange(m_motion, motion) != motion)
+        emit motionChanged();
+    if (m_lift == lift && m_flying == flying)
+        return;
+    m_lift = lift;
+    m_flying = flying;
+    emit stackChanged();
+}
+
+void TossSendCardModel::clear()
+{
+    m_sender.clear();
+}
+
+void TossSendCardModel::pasteLink()
+{
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    if (clip && clip->hasUrls() && !clip->urls().isEmpty()) {
+        m_sender.addLink(clip->urls().first().toString(QUrl::FullyEncoded));
+    } else if (clip && clip->hasText()) {
+        m_sender.addLink(clip->text());
+    } else {
+        m_sender.setStatus(QStringLiteral("There's no link on your clipboard."));
+    }
+}
+
+void TossSendCardModel::addPhotos(const QList<QUrl> &files)
+{
+    QList<std::shared_ptr<platform::PickedItem>> items;
+    for (const QUrl &file : files)
+        if (file.isLocalFile())
+            items << platform::PickedItem::fromFile(file.toLocalFile());
+    // The sender outlives the page: the picks go on loading when it goes.
+    m_sender.add(std::move(items));
+}
+
+void TossSendCardModel::addFiles(const QList<QUrl> &files)
+{
+    m_sender.addFiles(files);
+}

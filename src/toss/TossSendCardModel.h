@@ -1,0 +1,137 @@
+#pragma once
+
+#include "link/CancelToken.h"
+#include "toss/TossPapers.h"
+#include "upload/TossMotion.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+class TossSender;
+
+// The send card of the Toss page over the shared sender: its papers and texts, the drag and the
+// toss that starts an upload, the wrist toss, and the three sources.
+class TossSendCardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Toss screen's model makes its send card.")
+    Q_PROPERTY(KeyedListModel *papers READ papers CONSTANT)
+    Q_PROPERTY(int pickCount READ pickCount NOTIFY changed)
+    Q_PROPERTY(bool sending READ isSending NOTIFY changed)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool clearShown READ clearShown NOTIFY changed)
+    Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(QString toTitle READ toTitle NOTIFY changed)
+    Q_PROPERTY(qreal lift READ lift NOTIFY stackChanged)
+    Q_PROPERTY(bool flying READ isFlying NOTIFY stackChanged)
+    Q_PROPERTY(qreal stackScale READ stackScale NOTIFY stackChanged)
+    Q_PROPERTY(Motion motion READ motion NOTIFY motionChanged)
+    Q_PROPERTY(bool wristToss READ wristToss WRITE setWristToss NOTIFY wristTossChanged)
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+    Q_PROPERTY(QStringList photoFilters READ photoFilters CONSTANT)
+
+public:
+    // How the stack goes to a new lift: with the finger, flying off (ease-in), or springing back.
+    enum class Motion { Follow, Fly, Spring };
+    Q_ENUM(Motion)
+
+    static inline const QString wristKey = QStringLiteral("toss.wrist");
+    static constexpr double minimumDrag = 10; // points before a drag begins
+    static constexpr double mostDown = 20;    // points the stack follows a finger down
+    static constexpr double tossDistance = -110;
+    static constexpr double tossPredicted = -320;
+    // Qt tells no end of a flick: it is predicted as where the finger would be this many
+    // seconds on at its speed on release, about where the stack would come to rest if thrown.
+    static constexpr double predictionTime = 0.25;
+    // A finger's speed on release is measured over its moves of this many seconds before.
+    static constexpr double speedWindow = 0.1;
+    static constexpr double flyLift = -700;
+    static constexpr std::chrono::milliseconds flight{300}; // from the toss to the send
+
+    // Seconds on a steady clock.
+    using Clock = TossMotion::Clock;
+
+    TossSendCardModel(platform::MotionSource &motion, Clock clock, Sleeper sleeper, QObject *parent = nullptr);
+
+    // Whether a drag released at `translation` points, moving at `velocity` points a second
+    // (both vertical, negative up), tosses.
+    static bool tosses(double translation, double velocity);
+
+    TossPapers *papers() const { return m_papers; }
+    int pickCount() const;
+    bool isSending() const;
+    bool isLoading() const;
+    QString status() const;
+    bool clearShown() const;
+    QString sendLabel() const;
+    QString hint() const;
+    QString toTitle() const;
+    qreal lift() const { return m_lift; }
+    bool isFlying() const { return m_flying; }
+    qreal stackScale() const;
+    Motion motion() const { return m_motion; }
+    bool wristToss() const { return m_wristToss; }
+    void setWristToss(bool on);
+    bool isWatchingWrist() const { return m_wrist.isRunning(); }
+    QUrl picturesFolder() const;
+    QStringList photoFilters() const;
+
+    // The page is on screen: the wrist toss is watched while it is and the setting is on.
+    void setShown(bool shown);
+
+    // A drag on the stack, its translation from where the finger went down.
+    Q_INVOKABLE void dragMoved(qreal dx, qreal dy);
+    Q_INVOKABLE void dragEnded(qreal dx, qreal dy);
+    // The drag was taken away (the window lost the finger): the stack springs back.
+    Q_INVOKABLE void dragCancelled();
+    // Throws the stack up and sends the picks a moment later; false when refused (no picks, or
+    // an upload runs).
+    Q_INVOKABLE bool toss();
+    Q_INVOKABLE void clear();
+    // The Link source: the clipboard's first URL, else its text, as a link pick.
+    Q_INVOKABLE void pasteLink();
+    Q_INVOKABLE void addPhotos(const QList<QUrl> &files);
+    Q_INVOKABLE void addFiles(const QList<QUrl> &files);
+
+signals:
+    void changed();
+    // Before the lift it applies to, so the view picks its animation first.
+    void motionChanged();
+    void stackChanged();
+    void wristTossChanged();
+
+private:
+    struct Sample
+    {
+        double at;
+        double dy;
+    };
+
+    static QCoro::Task<void> settleAndSend(QPointer<TossSendCardModel> self, Sleeper sleeper);
+    void moveStack(Motion motion, qreal lift, bool flying);
+    void watchWrist();
+    double releaseSpeed() const;
+
+    TossSender &m_sender;
+    Clock m_clock;
+    Sleeper m_sleeper;
+    TossMotion m_wrist;
+    TossPapers *m_papers;
+    qreal m_lift = 0;
+    bool m_flying = false;
+    Motion m_motion = Motion::Follow;
+    bool m_wristToss = true;
+    bool m_shown = false;
+    bool m_dragging = false;
+    QList<Sample> m_samples; // the drag's recent moves
+};
