@@ -90,6 +90,15 @@ private slots:
         QCOMPARE(other, 0);
     }
 
+    // The program's own needs no backend chosen for it; a scheduler put in place replaces it.
+    void theTimersAreSharedUntilAnotherIsPutInPlace()
+    {
+        QVERIFY(dynamic_cast<TimerBackgroundScheduler *>(&platform::BackgroundScheduler::shared()));
+        TimerBackgroundScheduler mine(clock());
+        const platform::BackgroundScheduler::Scope inPlace(mine);
+        QCOMPARE(&platform::BackgroundScheduler::shared(), &mine);
+    }
+
     // Nothing outlives the program: a scheduler that goes runs nothing more.
     void nothingRunsOnceTheSchedulerIsGone()
     {
