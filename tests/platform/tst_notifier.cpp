@@ -72,6 +72,12 @@ QString serviceFile()
     return QStringLiteral(KX_NOTIFIER_SERVICES "/notifications.service");
 }
 
+// Makes the bus read its service folder again, as it does by itself when the folder changes.
+void rescanServices()
+{
+    QDBusConnection::sessionBus().interface()->call(QStringLiteral("ReloadConfig"));
+}
+
 bool activatable()
 {
     return QDBusConnection::sessionBus().interface()->activatableServiceNames().value().contains(
@@ -97,6 +103,7 @@ private slots:
     {
         if (QFile::exists(serviceFile())) {
             QVERIFY(QFile::remove(serviceFile()));
+            rescanServices();
             QTRY_VERIFY(!activatable());
         }
     }
@@ -177,6 +184,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n");
         file.close();
+        rescanServices();
         QTRY_VERIFY(activatable());
         QCOMPARE(testsupport::await(notifier.permission()), Permission::Authorised);
     }
