@@ -16,6 +16,8 @@ public:
     enum class Use {
         SpokenPlayback,    // reading speech aloud
         MeasuredRecording, // listening to the microphone, unprocessed
+        PlayAndRecord,     // a call: sound out of the speaker while the microphone listens
+        ClipPlayback,      // playing a video's sound
     };
 
     virtual ~AudioSession() = default;

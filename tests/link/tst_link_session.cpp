@@ -87,7 +87,7 @@ private slots:
         computer->answer(QStringLiteral("test.noResult"), Outcome::noResult());
         computer->answer(
             QStringLiteral("test.okDuplicate"),
-            Outcome{true, QJsonObject{{QStringLiteral("done"), true}}, {}, QStringLiteral("duplicate"), {}});
+            Outcome{true, QJsonObject{{QStringLiteral("done"), true}}, {}, QStringLiteral("duplicate"), {}, {}});
         computer->answer(QStringLiteral("test.refuse"),
                          Outcome::refusal(QStringLiteral("Not now."), QStringLiteral("busy")));
         computer->answer(QStringLiteral("test.refuseBare"), Outcome::refusal(std::nullopt));

@@ -236,8 +236,9 @@ int TestComputer::release(const QString &method)
         }
     }
     for (HeldAnswer &held : going) {
-        held.answer.heldFor.clear();
-        send(held.answer, held.responder);
+        RpcAnswer answer = held.answer.madeOnRelease ? held.answer.madeOnRelease() : held.answer;
+        answer.heldFor.clear();
+        send(answer, held.responder);
     }
     return int(going.size());
 }
@@ -277,19 +278,23 @@ void TestComputer::send(const RpcAnswer &answer, const HttpResponder &responder)
 RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &body)
 {
     if (QString::fromUtf8(device) != m_device)
-        return {401, "unknown device", RpcAnswer::Delivery::Reply, 0, {}};
+        return {401, "unknown device", RpcAnswer::Delivery::Reply, 0, {}, {}};
     // A box that does not open is sealed under a pairing this computer no longer holds.
     const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
     if (!opened)
-        return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0, {}};
+        return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0, {}, {}};
     const std::optional<Call> call = readCall(*opened);
     if (!call)
-        return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0, {}};
+        return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0, {}, {}};
 
     const Fault fault = takeFault(call->method);
     if (fault.kind == Fault::Kind::Status)
-        return {
-            fault.status, "status " + QByteArray::number(fault.status), RpcAnswer::Delivery::Reply, fault.delayMs, {}};
+        return {fault.status,
+                "status " + QByteArray::number(fault.status),
+                RpcAnswer::Delivery::Reply,
+                fault.delayMs,
+                {},
+                {}};
 
     Outcome outcome;
     if (m_answered.contains(call->id)) {
@@ -298,8 +303,19 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
         m_answered.insert(call->id);
         outcome = carryOut(*call);
     }
+    if (outcome.whenReleased) {
+        RpcAnswer waiting{200, {}, RpcAnswer::Delivery::Reply, fault.delayMs, call->method, {}};
+        waiting.madeOnRelease = [this, call = *call, fault, make = outcome.whenReleased] {
+            return reply(call, fault, make());
+        };
+        return waiting;
+    }
+    return reply(*call, fault, outcome);
+}
 
-    QJsonObject envelope{{QStringLiteral("id"), fault.kind == Fault::Kind::OtherId ? newId() : call->id},
+RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, const Outcome &outcome) const
+{
+    QJsonObject envelope{{QStringLiteral("id"), fault.kind == Fault::Kind::OtherId ? newId() : call.id},
                          {QStringLiteral("ok"), outcome.ok}};
     if (outcome.result)
         envelope.insert(QStringLiteral("result"), *outcome.result);
@@ -317,8 +333,12 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
     const RpcAnswer::Delivery delivery = fault.kind == Fault::Kind::Drop ? RpcAnswer::Delivery::Drop
         : fault.kind == Fault::Kind::Huge                                ? RpcAnswer::Delivery::Huge
                                                                          : RpcAnswer::Delivery::Reply;
-    return {200, sealReply(json, fault.kind), delivery, fault.delayMs,
-            fault.kind == Fault::Kind::Held ? call->method : QString()};
+    return {200,
+            sealReply(json, fault.kind),
+            delivery,
+            fault.delayMs,
+            fault.kind == Fault::Kind::Held ? call.method : QString(),
+            {}};
 }
 
 std::optional<QJsonValue> TestComputer::fixture(const QString &method) const

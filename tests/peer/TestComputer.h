@@ -49,15 +49,19 @@ struct Outcome
     // The result as compact JSON text, in place of `result`: a piece of megabytes is written
     // straight into the reply.
     std::optional<QByteArray> resultText;
+    // Set by a method that has nothing new yet: the answer is held as a held fault's is, and made
+    // by this when `TestComputer::release` lets it go.
+    std::function<Outcome()> whenReleased;
 
-    static Outcome success(QJsonValue result) { return {true, std::move(result), {}, {}, {}}; }
-    static Outcome successText(QByteArray json) { return {true, {}, {}, {}, std::move(json)}; }
+    static Outcome success(QJsonValue result) { return {true, std::move(result), {}, {}, {}, {}}; }
+    static Outcome successText(QByteArray json) { return {true, {}, {}, {}, std::move(json), {}}; }
     // ok, with no "result" member at all.
-    static Outcome noResult() { return {true, {}, {}, {}, {}}; }
+    static Outcome noResult() { return {true, {}, {}, {}, {}, {}}; }
     static Outcome refusal(std::optional<QString> error, std::optional<QString> code = {})
     {
-        return {false, {}, std::move(error), std::move(code), {}};
+        return {false, {}, std::move(error), std::move(code), {}, {}};
     }
+    static Outcome heldUntilRelease(std::function<Outcome()> make) { return {true, {}, {}, {}, {}, std::move(make)}; }
 };
 
 using Method = std::function<Outcome(const Call &)>;
@@ -101,6 +105,7 @@ struct RpcAnswer
     Delivery delivery = Delivery::Reply;
     int delayMs = 0;
     QString heldFor; // the method whose held answer this is; empty when it goes out at once
+    std::function<RpcAnswer()> madeOnRelease; // for an answer held until it has something new
 };
 
 struct Recorded
@@ -199,6 +204,7 @@ private:
     std::optional<QJsonObject> openEnvelope(const QByteArray &body) const;
     Fault takeFault(const QString &method);
     Outcome carryOut(const Call &call);
+    RpcAnswer reply(const Call &call, const Fault &fault, const Outcome &outcome) const;
     QByteArray sealReply(const QByteArray &json, Fault::Kind kind) const;
 
     QByteArray m_key;

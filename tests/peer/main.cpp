@@ -3,6 +3,7 @@
 
 #include "TestComputer.h"
 #include "areas/AssistantArea.h"
+#include "areas/CameraArea.h"
 #include "areas/PairingArea.h"
 #include "areas/TossArea.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     auto &routes = computer.area<peer::PairingArea>();
     routes.tailscale = QStringLiteral("kestrel-demo.tail0000.ts.net");
     routes.awayScreen = true;
+    // The camera runs live: five frames a second, and its microphone hears a tone as it plays.
+    computer.area<peer::CameraArea>().pace(std::chrono::milliseconds(200), std::chrono::milliseconds(100));
     // Offers the phone can take, and a line for every file the phone sends.
     auto &toss = computer.area<peer::TossArea>();
     toss.offerDemo();

@@ -2,6 +2,7 @@
 // the link agree on the box, the context and the pairing code.
 
 #include "TestComputer.h"
+#include "areas/CameraArea.h"
 #include "areas/PairingArea.h"
 #include "areas/TodayArea.h"
 
@@ -9,6 +10,7 @@
 #include "link/SealingContext.h"
 #include "wire/PairingRecords.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -17,6 +19,10 @@
 #include <QtTest>
 
 using peer::CodeStyle;
+using CameraSetUp = std::function<void(peer::CameraArea &)>;
+
+Q_DECLARE_METATYPE(CameraSetUp)
+Q_DECLARE_METATYPE(peer::CameraArea::Total)
 
 namespace {
 
@@ -50,6 +56,12 @@ QJsonObject entryOf(const QJsonObject &today, const char *list, const char *id)
     return {};
 }
 
+// The fixture's camera event `index`, as "camera.events" starts.
+QJsonObject fixtureEvent(int index)
+{
+    return peer::TestComputer().fixture(QStringLiteral("camera.events"))->toObject().value(u"events")[index].toObject();
+}
+
 // How the box of a request is made in the table of requests the computer cannot open.
 enum class Box {
     Paired,        // as the paired phone seals it
@@ -79,6 +91,25 @@ class PeerTest : public QObject
         return QJsonDocument::fromJson(
                    LinkCodec::open(answer.body, computer.key(), SealingContext::reply(computer.device())))
             .object();
+    }
+
+    // The result of a call, and whether it was held: a held answer is opened as its release
+    // would make it.
+    static QJsonValue answerOf(peer::TestComputer &computer, const QString &method, const QJsonObject &params,
+                               bool *held = nullptr)
+    {
+        static int calls = 0;
+        const QString id = QStringLiteral("CAM-") + QString::number(++calls);
+        peer::RpcAnswer answer = computer.answerRpc(computer.device().toUtf8(),
+                                                    sealedFor(computer, id, method, params));
+        if (held)
+            *held = !answer.heldFor.isEmpty();
+        if (answer.madeOnRelease)
+            answer = answer.madeOnRelease();
+        const QJsonObject reply = QJsonDocument::fromJson(LinkCodec::open(answer.body, computer.key(),
+                                                                          SealingContext::reply(computer.device())))
+                                      .object();
+        return reply.value(u"ok").toBool() ? reply.value(u"result") : QJsonValue(reply.value(u"error").toString());
     }
 
     // A "/rpc" request to the computer's first address as the paired phone makes it.
@@ -358,6 +389,265 @@ private slots:
                                       .object();
         QCOMPARE(reply.value(u"id").toString(), QStringLiteral("ID-1"));
         QCOMPARE(computer.heldAnswers(), 0);
+    }
+
+    // What each camera method answers from the camera's state, and which calls wait for news.
+    void cameraMethodsAnswer_data()
+    {
+        using Area = peer::CameraArea;
+        QTest::addColumn<CameraSetUp>("setUp");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonObject>("params");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QJsonObject>("expected"); // these members of the result
+        QTest::addColumn<QStringList>("absent");   // and not these
+
+        const auto nothing = [](Area &) {};
+        const auto third = [](Area &camera) { camera.frame = 3; };
+        const auto get = QStringLiteral("camera.get");
+        const auto at = [](double after) { return QJsonObject{{QStringLiteral("after"), after}}; };
+        QTest::newRow("the first frame at once")
+            << CameraSetUp(nothing) << get << QJsonObject() << false
+            << QJsonObject{{"frame", 1}, {"armed", true}, {"alarm", false}, {"recording", false}} << QStringList();
+        QTest::newRow("after the newest: held, then the next")
+            << CameraSetUp(third) << get << at(3) << true << QJsonObject{{"frame", 4}} << QStringList();
+        QTest::newRow("after an older frame: the newest at once")
+            << CameraSetUp(third) << get << at(2) << false << QJsonObject{{"frame", 3}} << QStringList();
+        QTest::newRow("without frame numbers: at once") << CameraSetUp([](Area &camera) {
+            camera.frame = 3;
+            camera.numbered = false;
+        }) << get << at(3) << false << QJsonObject{{"armed", true}}
+                                                        << QStringList{"frame"};
+        QTest::newRow("a picture that does not decode")
+            << CameraSetUp([](Area &camera) { camera.jpegText = QStringLiteral("no*picture"); }) << get << QJsonObject()
+            << false << QJsonObject{{"jpeg", "no*picture"}, {"frame", 1}} << QStringList();
+
+        const auto events = QStringLiteral("camera.events");
+        QTest::newRow("events: all") << CameraSetUp(nothing) << events << QJsonObject() << false
+                                     << QJsonObject{{"armed", true},
+                                                    {"events", QJsonArray{fixtureEvent(0), fixtureEvent(1)}}}
+                                     << QStringList();
+        QTest::newRow("events: strictly after since")
+            << CameraSetUp(nothing) << events << QJsonObject{{"since", 1766041920}} << false
+            << QJsonObject{{"events", QJsonArray{fixtureEvent(0)}}} << QStringList();
+        QTest::newRow("events: null") << CameraSetUp([](Area &camera) { camera.answersNull = true; }) << events
+                                      << QJsonObject() << false << QJsonObject() << QStringList{"armed", "events"};
+
+        const auto listen = QStringLiteral("camera.listen");
+        const auto chunks = [](Area &camera) { camera.chunkSizes = {1, 5}; };
+        const QByteArray tone = Area::tone();
+        const QJsonArray firstChunks{QString::fromLatin1(tone.first(1).toBase64()),
+                                     QString::fromLatin1(tone.mid(1, 5).toBase64())};
+        QTest::newRow("listen: the newest already heard: held")
+            << CameraSetUp(chunks) << listen << QJsonObject{{"after", 0}} << true
+            << QJsonObject{{"seq", 1}, {"rate", 16000}, {"chunks", firstChunks}} << QStringList();
+        QTest::newRow("listen: behind: at once") << CameraSetUp([](Area &camera) {
+            camera.chunkSizes = {1, 5};
+            camera.seq = 4;
+        }) << listen << QJsonObject{{"after", 2}} << false
+                                                 << QJsonObject{{"seq", 5}, {"chunks", firstChunks}} << QStringList();
+
+        QTest::newRow("talk") << CameraSetUp(nothing) << QStringLiteral("camera.talk")
+                              << QJsonObject{{"pcm", QString::fromLatin1(QByteArray("\x01\x02\x03\x04", 4).toBase64())}}
+                              << false << QJsonObject{{"message", "Played."}} << QStringList();
+    }
+
+    void cameraMethodsAnswer()
+    {
+        QFETCH(CameraSetUp, setUp);
+        QFETCH(QString, method);
+        QFETCH(QJsonObject, params);
+        QFETCH(bool, held);
+        QFETCH(QJsonObject, expected);
+        QFETCH(QStringList, absent);
+        peer::TestComputer computer;
+        setUp(computer.area<peer::CameraArea>());
+        bool wasHeld = false;
+        const QJsonValue result = answerOf(computer, method, params, &wasHeld);
+        QCOMPARE(wasHeld, held);
+        if (expected.isEmpty() && !absent.isEmpty())
+            QVERIFY(result.isNull());
+        for (const QString &member : expected.keys())
+            QCOMPARE(result.toObject().value(member), expected.value(member));
+        for (const QString &member : std::as_const(absent))
+            QVERIFY(!result.toObject().contains(member));
+    }
+
+    // A held frame goes out when released, drawn then and with the state of then.
+    void cameraFramesWaitForNews()
+    {
+        peer::TestComputer computer;
+        QVERIFY(computer.start({peer::Role::Computer}));
+        auto &camera = computer.area<peer::CameraArea>();
+        const QJsonObject first = answerOf(computer, QStringLiteral("camera.get"), {}).toObject();
+        const QByteArray firstJpeg = QByteArray::fromBase64(first.value(u"jpeg").toString().toLatin1());
+        QCOMPARE(QImage::fromData(firstJpeg).size(), QSize(640, 480));
+        QCOMPARE(firstJpeg, camera.newestJpeg());
+
+        QNetworkAccessManager network;
+        const QJsonObject after{{QStringLiteral("after"), 1}};
+        const std::unique_ptr<QNetworkReply> waiting(network.post(
+            rpcRequest(computer), sealedFor(computer, QStringLiteral("ID-1"), QStringLiteral("camera.get"), after)));
+        QTRY_COMPARE(computer.heldAnswers(), 1);
+        QCOMPARE(camera.frame, qint64(1));
+        answerOf(computer, QStringLiteral("camera.do"), {{QStringLiteral("action"), QStringLiteral("disarm")}});
+        camera.pace(std::chrono::milliseconds(20), std::chrono::milliseconds(0));
+        QTRY_VERIFY(waiting->isFinished());
+        camera.pace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        const QJsonObject next = QJsonDocument::fromJson(LinkCodec::open(waiting->readAll(), computer.key(),
+                                                                         SealingContext::reply(computer.device())))
+                                     .object()
+                                     .value(u"result")
+                                     .toObject();
+        QCOMPARE(next.value(u"frame").toInteger(), qint64(2));
+        QCOMPARE(next.value(u"armed").toBool(), false);
+        const QByteArray nextJpeg = QByteArray::fromBase64(next.value(u"jpeg").toString().toLatin1());
+        QCOMPARE(nextJpeg, camera.newestJpeg());
+        QCOMPARE(QImage::fromData(nextJpeg).size(), QSize(640, 480));
+        // A picture that moves: the cat walks and the stamp counts. Kept in the build folder, to
+        // look at as a person would see it.
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(camera.frameJpeg(now) != camera.frameJpeg(now.addSecs(1)));
+        QVERIFY(QImage::fromData(camera.frameJpeg(now.addSecs(5)))
+                    .save(QCoreApplication::applicationDirPath() + QStringLiteral("/camera-frame.png")));
+    }
+
+    void cameraActionsChangeItsState_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<bool>>("armedAlarmRecording");
+        QTest::newRow("arm") << "arm"
+                             << "Armed." << QList<bool>{true, false, false};
+        QTest::newRow("disarm") << "disarm"
+                                << "Disarmed." << QList<bool>{false, false, false};
+        QTest::newRow("alarm on") << "alarm.on"
+                                  << "The alarm is sounding." << QList<bool>{true, true, false};
+        QTest::newRow("alarm off") << "alarm.off"
+                                   << "The alarm is off." << QList<bool>{true, false, false};
+        QTest::newRow("record") << "record"
+                                << "Recording." << QList<bool>{true, false, true};
+        QTest::newRow("unknown") << "dance"
+                                 << "The camera doesn't know that action." << QList<bool>{true, false, false};
+    }
+
+    void cameraActionsChangeItsState()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        QFETCH(QList<bool>, armedAlarmRecording);
+        peer::TestComputer computer;
+        auto &camera = computer.area<peer::CameraArea>();
+        camera.armed = true;
+        const QJsonValue answer = answerOf(computer, QStringLiteral("camera.do"), {{QStringLiteral("action"), action}});
+        QCOMPARE(answer.isObject() ? answer.toObject().value(u"message").toString() : answer.toString(), message);
+        QCOMPARE((QList<bool>{camera.armed, camera.alarm, camera.recording}), armedAlarmRecording);
+        const QJsonObject state = answerOf(computer, QStringLiteral("camera.get"), {}).toObject();
+        QCOMPARE((QList<bool>{state.value(u"armed").toBool(), state.value(u"alarm").toBool(),
+                              state.value(u"recording").toBool()}),
+                 armedAlarmRecording);
+    }
+
+    // A recording and the alarm end by themselves; the recording saves an event with its clip.
+    void cameraRecordingsAndTheAlarmEnd()
+    {
+        peer::TestComputer computer;
+        auto &camera = computer.area<peer::CameraArea>();
+        camera.recordingLength = std::chrono::milliseconds(50);
+        camera.alarmLength = std::chrono::milliseconds(50);
+        camera.recordedClip = QByteArray("a short clip");
+        const double started = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        answerOf(computer, QStringLiteral("camera.do"), {{QStringLiteral("action"), QStringLiteral("record")}});
+        answerOf(computer, QStringLiteral("camera.do"), {{QStringLiteral("action"), QStringLiteral("alarm.on")}});
+        QVERIFY(camera.recording && camera.alarm);
+        QTRY_VERIFY(!camera.recording && !camera.alarm);
+        QCOMPARE(camera.events.size(), qsizetype(3));
+        const QJsonObject saved = camera.events.first().toObject();
+        QVERIFY(std::abs(saved.value(u"at").toDouble() - started) < 1);
+        QCOMPARE(saved.value(u"clipSeconds").toDouble(), 0.05);
+        QCOMPARE(saved.value(u"clipBytes").toInteger(), qint64(12));
+        const QImage photo = QImage::fromData(QByteArray::fromBase64(saved.value(u"thumb").toString().toLatin1()));
+        QCOMPARE(photo.size(), QSize(320, 240));
+        const QJsonObject part = answerOf(computer, QStringLiteral("camera.clip"),
+                                          {{QStringLiteral("id"), saved.value(u"id")}, {QStringLiteral("offset"), 0}})
+                                     .toObject();
+        QCOMPARE(QByteArray::fromBase64(part.value(u"data").toString().toLatin1()), QByteArray("a short clip"));
+
+        // Two in one second keep their own ids and clips.
+        camera.saveEvent(saved.value(u"at").toDouble(), QByteArray("another"), 1);
+        QVERIFY(camera.events.first().toObject().value(u"id") != saved.value(u"id"));
+        QCOMPARE(camera.clips.value(saved.value(u"id").toString()), QByteArray("a short clip"));
+    }
+
+    // A clip of 250,000 bytes in parts of 100,000, asked for at each offset the phone reaches.
+    void cameraClipsComeInParts_data()
+    {
+        using Total = peer::CameraArea::Total;
+        QTest::addColumn<Total>("total");
+        QTest::addColumn<QSet<int>>("emptyParts");
+        QTest::addColumn<QList<qint64>>("sizes");  // of the data at offsets 0, 100000, 200000
+        QTest::addColumn<QList<qint64>>("totals"); // told with them
+        QTest::newRow("whole") << Total::Whole << QSet<int>() << QList<qint64>{100000, 100000, 50000}
+                               << QList<qint64>{250000, 250000, 250000};
+        QTest::newRow("growing") << Total::Growing << QSet<int>() << QList<qint64>{100000, 100000, 50000}
+                                 << QList<qint64>{200000, 250000, 250000};
+        QTest::newRow("zero") << Total::Zero << QSet<int>() << QList<qint64>{100000, 100000, 50000}
+                              << QList<qint64>{0, 0, 0};
+        QTest::newRow("an empty first part")
+            << Total::Whole << QSet<int>{0} << QList<qint64>{0, 100000, 50000} << QList<qint64>{250000, 250000, 250000};
+    }
+
+    void cameraClipsComeInParts()
+    {
+        QFETCH(peer::CameraArea::Total, total);
+        QFETCH(QSet<int>, emptyParts);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(QList<qint64>, totals);
+        peer::TestComputer computer;
+        auto &camera = computer.area<peer::CameraArea>();
+        camera.total = total;
+        camera.emptyParts = emptyParts;
+        const QJsonObject event = camera.saveEvent(1766050000, camera.recordedClip, 30);
+        QCOMPARE(camera.recordedClip.size(), qsizetype(250000));
+        for (int part = 0; part < 3; ++part) {
+            const QJsonObject params{{QStringLiteral("id"), event.value(u"id")},
+                                     {QStringLiteral("offset"), part * 100000}};
+            const QJsonObject answer = answerOf(computer, QStringLiteral("camera.clip"), params).toObject();
+            const QByteArray data = QByteArray::fromBase64(answer.value(u"data").toString().toLatin1());
+            QCOMPARE(qint64(data.size()), sizes[part]);
+            QCOMPARE(data, camera.recordedClip.mid(part * 100000, sizes[part]));
+            QCOMPARE(answer.value(u"total").toInteger(), totals[part]);
+        }
+        const QJsonObject unknown{{QStringLiteral("id"), QStringLiteral("ev-none")}, {QStringLiteral("offset"), 0}};
+        QCOMPARE(answerOf(computer, QStringLiteral("camera.clip"), unknown),
+                 QJsonValue(QStringLiteral("That clip isn't on this computer any more.")));
+    }
+
+    // The tone loops without a seam, and the sound sent to the camera is kept as it came.
+    void cameraSoundBothWays()
+    {
+        const QByteArray tone = peer::CameraArea::tone();
+        QCOMPARE(tone.size(), qsizetype(32000));
+        const auto *samples = reinterpret_cast<const qint16 *>(tone.constData());
+        int crossings = 0;
+        for (int i = 1; i <= 16000; ++i)
+            crossings += (samples[i % 16000] >= 0) != (samples[i - 1] >= 0);
+        QCOMPARE(crossings, 880);
+
+        peer::TestComputer computer;
+        auto &camera = computer.area<peer::CameraArea>();
+        camera.chunkSizes = {20000, 20000};
+        const QJsonArray chunks =
+            answerOf(computer, QStringLiteral("camera.listen"), {}).toObject().value(u"chunks").toArray();
+        QCOMPARE(QByteArray::fromBase64(chunks[1].toString().toLatin1()), tone.mid(20000) + tone.first(8000));
+
+        const QByteArray said("\x10\x00\x20\x00", 4);
+        answerOf(computer, QStringLiteral("camera.talk"),
+                 {{QStringLiteral("pcm"), QString::fromLatin1(said.toBase64())}});
+        QCOMPARE(answerOf(computer, QStringLiteral("camera.talk"),
+                          {{QStringLiteral("pcm"), QStringLiteral("no*base64")}}),
+                 QJsonValue(QStringLiteral("That sound couldn't be read.")));
+        QCOMPARE(camera.talks, (QList<QByteArray>{said}));
     }
 
     void faultsApplyForTheirCount()

@@ -6,14 +6,14 @@
 #include <QString>
 
 // Records what the audio session was asked, as short words ("use:playback", "use:recording",
-// "activate", "deactivate"), fails where the test says, and puts itself in place for its
-// lifetime.
+// "use:play-and-record", "use:clip-playback", "activate", "deactivate"), fails where the test
+// says, and puts itself in place for its lifetime.
 class FakeAudioSession final : public AudioSession
 {
 public:
     std::optional<QString> setUse(Use use) override
     {
-        calls << (use == Use::SpokenPlayback ? QStringLiteral("use:playback") : QStringLiteral("use:recording"));
+        calls << QStringLiteral("use:") + word(use);
         return useFailure;
     }
     std::optional<QString> activate() override
@@ -28,5 +28,20 @@ public:
     std::optional<QString> activateFailure;
 
 private:
+    static QString word(Use use)
+    {
+        switch (use) {
+        case Use::SpokenPlayback:
+            return QStringLiteral("playback");
+        case Use::MeasuredRecording:
+            return QStringLiteral("recording");
+        case Use::PlayAndRecord:
+            return QStringLiteral("play-and-record");
+        case Use::ClipPlayback:
+            return QStringLiteral("clip-playback");
+        }
+        return {};
+    }
+
     const AudioSession::Scope m_inPlace{*this};
 };
