@@ -17,7 +17,14 @@ RowLayout {
         model: card.model.rows
 
         GlassCard {
-            required property var modelData
+            id: gauge
+
+            required property string title
+            required property double progress
+            required property string percent
+            required property string detail
+            required property color light
+            required property color dark
 
             objectName: "gauge"
             Layout.fillWidth: true
@@ -38,21 +45,21 @@ RowLayout {
 
                     Ring {
                         anchors.fill: parent
-                        progress: modelData.progress
+                        progress: gauge.progress
                         lineWidth: 6
-                        color: KitPalette.dark ? modelData.dark : modelData.light
+                        color: KitPalette.dark ? gauge.dark : gauge.light
                     }
                     PlainText {
                         objectName: "gaugePercent"
                         anchors.centerIn: parent
-                        text: modelData.percent
+                        text: gauge.percent
                         font.pixelSize: TextSize.subheadline
                         font.weight: Font.DemiBold
                     }
                 }
                 PlainText {
                     Layout.alignment: Qt.AlignHCenter
-                    text: modelData.title
+                    text: gauge.title
                     font.pixelSize: TextSize.subheadline
                     font.weight: Font.DemiBold
                 }
@@ -60,7 +67,7 @@ RowLayout {
                     objectName: "gaugeDetail"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: modelData.detail
+                    text: gauge.detail
                     font.pixelSize: TextSize.caption2
                     color: KitPalette.secondary
                     fontSizeMode: Text.HorizontalFit

@@ -1,41 +1,41 @@
 #include "control/GaugesCardModel.h"
 
 #include "control/MacScreenTexts.h"
-#include "kit/Palette.h"
+
+#include <QColor>
 
 namespace {
 
-QVariantMap gaugeRow(const char *title, double value, const QString &detail, ColorPair color)
+using Gauge = GaugesCardModel::Gauge;
+using Role = KeyedRole<Gauge>;
+
+Gauge gauge(const char *title, double value, const QString &detail, ColorPair color)
 {
-    return {{QStringLiteral("title"), QLatin1String(title)},
-            {QStringLiteral("progress"), MacScreenText::progress(value)},
-            {QStringLiteral("percent"), MacScreenText::percent(value)},
-            {QStringLiteral("detail"), detail},
-            {QStringLiteral("light"), QColor::fromRgb(color.light)},
-            {QStringLiteral("dark"), QColor::fromRgb(color.dark)}};
+    return {QLatin1String(title), MacScreenText::progress(value), MacScreenText::percent(value), detail, color};
+}
+
+QList<Role> roles()
+{
+    return {Role::of("title", [](const Gauge &g) { return g.title; }),
+            Role::of("progress", [](const Gauge &g) { return g.progress; }),
+            Role::of("percent", [](const Gauge &g) { return g.percent; }),
+            Role::of("detail", [](const Gauge &g) { return g.detail; }),
+            Role::of("light", [](const Gauge &g) { return QColor::fromRgb(g.color.light); }),
+            Role::of("dark", [](const Gauge &g) { return QColor::fromRgb(g.color.dark); })};
 }
 
 } // namespace
 
-GaugesCardModel::GaugesCardModel(Feed<MacDTO> &feed, QObject *parent) : QObject(parent)
+GaugesCardModel::GaugesCardModel(Feed<MacDTO> &feed, QObject *parent)
+    : QObject(parent), m_rows([](const Gauge &g) { return g.title; }, roles(), this)
 {
-    connect(&feed, &FeedBase::valueChanged, this, [this, &feed] { take(feed.value()); });
-    take(feed.value());
+    m_rows.follow(feed, &GaugesCardModel::gaugesOf);
 }
 
-QVariantList GaugesCardModel::rowsOf(const MacDTO &mac)
+QList<Gauge> GaugesCardModel::gaugesOf(const MacDTO &mac)
 {
-    return {gaugeRow("CPU", mac.cpu, MacScreenText::uptime(mac.uptime), {0x2A78D6, 0x3987E5}),
-            gaugeRow("Memory", mac.memory, MacScreenText::memoryDetail(mac.memoryUsedGB, mac.memoryTotalGB),
-                     {0x4A3AA7, 0x9085E9}),
-            gaugeRow("Disk", mac.disk, MacScreenText::diskDetail(mac.diskFreeGB), Palette::goodPair)};
-}
-
-void GaugesCardModel::take(const std::optional<MacDTO> &record)
-{
-    QVariantList next = record ? rowsOf(*record) : QVariantList();
-    if (next == m_rows)
-        return;
-    m_rows = std::move(next);
-    emit changed();
+    return {gauge("CPU", mac.cpu, MacScreenText::uptime(mac.uptime), {0x2A78D6, 0x3987E5}),
+            gauge("Memory", mac.memory, MacScreenText::memoryDetail(mac.memoryUsedGB, mac.memoryTotalGB),
+                  {0x4A3AA7, 0x9085E9}),
+            gauge("Disk", mac.disk, MacScreenText::diskDetail(mac.diskFreeGB), Palette::goodPair)};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client/Feed.h"
+#include "client/KeyedList.h"
+#include "kit/Palette.h"
 #include "wire/ComputerRecords.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The computer tab's status header: the CPU, memory and disk gauges with the uptime.
@@ -13,20 +13,25 @@ class GaugesCardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The computer tab's model makes its gauges.")
-    // Each gauge: title, progress, percent, detail and its light and dark colours; none without a record.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // Each gauge by its title: title, progress, percent, detail, and its light and dark colours;
+    // none without a record.
+    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 
 public:
+    struct Gauge
+    {
+        QString title;
+        double progress = 0;
+        QString percent;
+        QString detail;
+        ColorPair color;
+    };
+
     explicit GaugesCardModel(Feed<MacDTO> &feed, QObject *parent = nullptr);
 
-    static QVariantList rowsOf(const MacDTO &mac);
-    const QVariantList &rows() const { return m_rows; }
-
-signals:
-    void changed();
+    static QList<Gauge> gaugesOf(const MacDTO &mac);
+    KeyedListModel *rows() { return &m_rows; }
 
 private:
-    void take(const std::optional<MacDTO> &record);
-
-    QVariantList m_rows;
+    KeyedRows<Gauge, QString> m_rows;
 };

@@ -125,10 +125,10 @@ private slots:
         QCOMPARE(WakeMac::saved(), model.wake()->info());
         QCOMPARE(model.modes()->rows()->rowCount(), 2);
         QCOMPARE(model.apps()->rows()->rowCount(), 3);
-        QCOMPARE(model.gauges()->rows().size(), 3);
-        QCOMPARE(model.gauges()->rows().at(0).toMap().value("detail"), QStringLiteral("Up 3 days"));
-        QCOMPARE(model.gauges()->rows().at(1).toMap().value("detail"), QStringLiteral("19.5 of 32 GB"));
-        QCOMPARE(model.gauges()->rows().at(2).toMap().value("detail"), QStringLiteral("413 GB free"));
+        QCOMPARE(model.gauges()->rows()->rowCount(), 3);
+        QCOMPARE(model.gauges()->rows()->get(0).value("detail"), QStringLiteral("Up 3 days"));
+        QCOMPARE(model.gauges()->rows()->get(1).value("detail"), QStringLiteral("19.5 of 32 GB"));
+        QCOMPARE(model.gauges()->rows()->get(2).value("detail"), QStringLiteral("413 GB free"));
     }
 
     void eachCardSignalsOnlyItsOwnChange_data()
@@ -150,7 +150,7 @@ private slots:
         auto model = loaded();
         QTRY_VERIFY(model->wake()->info());
         CardSignals cards;
-        cards.watch("gauges", model->gauges(), &GaugesCardModel::changed);
+        cards.watchList("gauges", model->gauges()->rows());
         cards.watchList("modes", model->modes()->rows());
         cards.watch("volume", model->volume(), &VolumeCardModel::changed);
         cards.watchList("apps", model->apps()->rows());
@@ -163,6 +163,28 @@ private slots:
         testsupport::await(model->status().refresh());
         QCOMPARE(status.size(), 1); // the screen took the new record
         QCOMPARE(cards.cards(), signalled);
+    }
+
+    // A new CPU load changes the CPU gauge's ring and percentage and nothing else of the header.
+    void aNewLoadChangesOneGauge()
+    {
+        auto model = loaded();
+        KeyedListModel *gauges = model->gauges()->rows();
+        QSignalSpy changed(gauges, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(gauges, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(gauges, &QAbstractItemModel::rowsInserted);
+        area().mac.insert("cpu", 0.875);
+        testsupport::await(model->status().refresh());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 0);
+        const QHash<int, QByteArray> names = gauges->roleNames();
+        QByteArrayList roles;
+        for (int role : changed.at(0).at(2).value<QList<int>>())
+            roles << names.value(role);
+        QCOMPARE(roles, (QByteArrayList{"progress", "percent"}));
+        QCOMPARE(gauges->get(0).value("percent"), QStringLiteral("88%"));
+        QCOMPARE(reset.size() + inserted.size(), 0);
     }
 
     void powerInfoVariants()
