@@ -23,17 +23,15 @@ AbstractButton {
             name: button.symbol
             color: LookStore.accentText
         }
-        Text {
+        PlainText {
             id: caption
 
             objectName: "keyLabel"
             visible: button.label !== ""
             anchors.centerIn: parent
             text: button.label
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.footnote
             font.weight: Font.Medium
-            color: KitPalette.primary
         }
     }
 }

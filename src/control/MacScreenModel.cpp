@@ -1,69 +1,26 @@
 #include "control/MacScreenModel.h"
 
-#include <QColor>
-
-#include "kit/Palette.h"
+#include "client/LinkClient.h"
+#include "control/MacScreenTexts.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 
 using platform::Haptics;
 
-namespace {
-
-struct Tile
-{
-    const char *symbol;
-    const char *title;
-    const char *action;
-    const char *label;
-};
-
-constexpr Tile tileRows[] = {{"lock.fill", "Lock screen", "lock", "Lock"},
-                             {"moon.fill", "Sleep display", "sleepDisplay", "Sleep display"},
-                             {"circle.lefthalf.filled", "Light / dark", "darkMode", "Appearance"},
-                             {"camera.viewfinder", "Screenshot", "screenshot", "Screenshot"}};
-
-QVariantMap gaugeRow(const char *title, double value, const QString &detail, ColorPair color)
-{
-    return {{QStringLiteral("title"), QLatin1String(title)},
-            {QStringLiteral("progress"), MacScreenText::progress(value)},
-            {QStringLiteral("percent"), MacScreenText::percent(value)},
-            {QStringLiteral("detail"), detail},
-            {QStringLiteral("light"), QColor::fromRgb(color.light)},
-            {QStringLiteral("dark"), QColor::fromRgb(color.dark)}};
-}
-
-} // namespace
-
 MacScreenModel::MacScreenModel(QObject *parent) : QObject(parent)
 {
-    connect(&m_feed, &FeedBase::valueChanged, this, &MacScreenModel::recordChanged);
+    connect(&m_feed, &FeedBase::valueChanged, this, &MacScreenModel::statusChanged);
     connect(&m_feed, &FeedBase::problemChanged, this, &MacScreenModel::statusChanged);
     connect(&m_feed, &FeedBase::hasLoadedChanged, this, &MacScreenModel::statusChanged);
-    connect(this, &MacScreenModel::pendingPowerChanged, this, &MacScreenModel::powerTextChanged);
-    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, [this] {
-        emit statusChanged();
-        emit wakeChanged();
-        emit powerTextChanged();
-    });
+    connect(&m_volume, &VolumeCardModel::failed, this, [this](const QString &text) { setProblem(text); });
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MacScreenModel::statusChanged);
 }
 
-MacScreenModel::~MacScreenModel()
+MacPerform MacScreenModel::performer()
 {
-    if (m_powerInfo)
-        m_powerInfo->cancel();
-}
-
-QVariantList MacScreenModel::tiles()
-{
-    QVariantList list;
-    for (const Tile &tile : tileRows) {
-        list.append(QVariantMap{{QStringLiteral("symbol"), QLatin1String(tile.symbol)},
-                                {QStringLiteral("title"), QLatin1String(tile.title)},
-                                {QStringLiteral("action"), QLatin1String(tile.action)},
-                                {QStringLiteral("label"), QLatin1String(tile.label)}});
-    }
-    return list;
+    return [this](const QString &action, const QVariantMap &params, const QString &label) {
+        perform(action, params, label);
+    };
 }
 
 void MacScreenModel::setShown(bool shown)
@@ -72,29 +29,7 @@ void MacScreenModel::setShown(bool shown)
         return;
     m_shown = shown;
     emit shownChanged();
-    if (shown) {
-        startPowerInfo();
-    } else if (m_powerInfo) {
-        m_powerInfo->cancel();
-        m_powerInfo.reset();
-    }
-}
-
-void MacScreenModel::recordChanged()
-{
-    const std::optional<MacDTO> &record = m_feed.value();
-    const std::optional<qint64> volume = record ? record->volume : std::nullopt;
-    if (volume != m_lastVolume) {
-        m_lastVolume = volume;
-        if (volume && !m_dragging)
-            setVolume(double(*volume));
-    }
-    if (record.has_value() != m_hadRecord) {
-        m_hadRecord = record.has_value();
-        if (m_shown)
-            startPowerInfo();
-    }
-    emit statusChanged();
+    m_wake.setPageShown(shown);
 }
 
 QString MacScreenModel::title() const
@@ -105,17 +40,6 @@ QString MacScreenModel::title() const
 bool MacScreenModel::showsWakeCard() const
 {
     return !m_feed.value() && m_feed.hasLoaded() && m_feed.problem().has_value();
-}
-
-QVariantList MacScreenModel::gauges() const
-{
-    if (!m_feed.value())
-        return {};
-    const MacDTO &mac = *m_feed.value();
-    return {gaugeRow("CPU", mac.cpu, MacScreenText::uptime(mac.uptime), {0x2A78D6, 0x3987E5}),
-            gaugeRow("Memory", mac.memory, MacScreenText::memoryDetail(mac.memoryUsedGB, mac.memoryTotalGB),
-                     {0x4A3AA7, 0x9085E9}),
-            gaugeRow("Disk", mac.disk, MacScreenText::diskDetail(mac.diskFreeGB), {0x16996A, 0x2DB884})};
 }
 
 QString MacScreenModel::screenSubtitle() const
@@ -140,42 +64,6 @@ QString MacScreenModel::workComputerSubtitle() const
     return MacScreenText::workComputerSubtitle(Words::computer());
 }
 
-QString MacScreenModel::emptyTrashText() const
-{
-    return MacScreenText::emptyTrashButton(Words::computer());
-}
-
-QString MacScreenModel::powerFootnote() const
-{
-    return MacScreenText::powerFootnote(m_wakeInfo, Words::computer());
-}
-
-void MacScreenModel::setVolume(double volume)
-{
-    if (m_volume == volume)
-        return;
-    m_volume = volume;
-    emit volumeChanged();
-}
-
-void MacScreenModel::setDragging(bool dragging)
-{
-    if (m_dragging == dragging)
-        return;
-    m_dragging = dragging;
-    emit draggingVolumeChanged();
-}
-
-QString MacScreenModel::wakeButton() const
-{
-    return MacScreenText::wakeButton(LinkClient::shared().macName(), m_waking);
-}
-
-QString MacScreenModel::wakeHint() const
-{
-    return MacScreenText::wakeHint(m_wakeNote, m_wakeInfo, Words::computer());
-}
-
 void MacScreenModel::perform(const QString &action, const QVariantMap &params, const QString &label)
 {
     if (m_busy)
@@ -189,42 +77,16 @@ void MacScreenModel::perform(const QString &action, const QVariantMap &params, c
     runAction(QPointer<MacScreenModel>(this), std::move(request), m_answerSleeper);
 }
 
-void MacScreenModel::runMode(const QString &id, const QString &name)
-{
-    perform(QStringLiteral("runMode"), {{QStringLiteral("id"), id}}, name);
-}
-
-void MacScreenModel::openApp(const QString &name)
-{
-    perform(QStringLiteral("openApp"), {{QStringLiteral("name"), name}}, name);
-}
-
-void MacScreenModel::quitApp(const QString &name)
-{
-    perform(QStringLiteral("quitApp"), {{QStringLiteral("name"), name}}, name);
-}
-
-void MacScreenModel::mute()
-{
-    perform(QStringLiteral("mute"), {}, QStringLiteral("Mute"));
-}
-
-void MacScreenModel::unmute()
-{
-    perform(QStringLiteral("unmute"), {}, QStringLiteral("Unmute"));
-}
-
 QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONObject params, Sleeper hold)
 {
     QString answer;
     try {
         answer = co_await LinkClient::shared().run(QStringLiteral("mac.do"), params, actionTimeout);
     } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = failureText(error);
         if (!self)
             co_return;
-        const auto *failure = dynamic_cast<const LinkFailure *>(&error);
-        self->setProblem(failure ? failure->userText() : text);
+        self->setProblem(text);
         self->setBusy(std::nullopt);
         co_return;
     }
@@ -240,66 +102,6 @@ QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONO
         co_return;
     self->setResult(std::nullopt);
     self->setBusy(std::nullopt);
-}
-
-void MacScreenModel::beginVolumeDrag()
-{
-    setDragging(true);
-}
-
-void MacScreenModel::releaseVolume()
-{
-    setDragging(false);
-    const std::optional<qint64> value = MacScreenText::rounded(m_volume);
-    if (!value)
-        return;
-    sendVolume(QPointer<MacScreenModel>(this), *value);
-}
-
-QCoro::Task<void> MacScreenModel::sendVolume(QPointer<MacScreenModel> self, qint64 value)
-{
-    JSONObject params{{QStringLiteral("action"), JSONValue(QStringLiteral("volume"))},
-                      {QStringLiteral("value"), JSONValue(value)}};
-    std::optional<QString> failure;
-    try {
-        const QString answer = co_await LinkClient::shared().run(QStringLiteral("mac.do"), params, volumeTimeout);
-        Q_UNUSED(answer);
-    } catch (const LinkFailure &error) {
-        failure = error.userText();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        self->setProblem(failure);
-    co_await self->m_feed.refresh();
-}
-
-void MacScreenModel::startPowerInfo()
-{
-    if (m_powerInfo)
-        m_powerInfo->cancel();
-    m_powerInfo.emplace();
-    fetchPowerInfo(QPointer<MacScreenModel>(this), *m_powerInfo);
-}
-
-QCoro::Task<void> MacScreenModel::fetchPowerInfo(QPointer<MacScreenModel> self, CancelToken cancel)
-{
-    if (!self || !self->m_feed.value())
-        co_return;
-    std::optional<PowerInfoDTO> info;
-    try {
-        info = co_await LinkClient::shared().call<std::optional<PowerInfoDTO>>(QStringLiteral("power.info"),
-                                                                               JSONObject(), powerInfoTimeout, cancel);
-    } catch (...) {
-        co_return;
-    }
-    if (!self || cancel.isCancelled() || !info)
-        co_return;
-    WakeMac::remember(*info);
-    self->m_wakeInfo = info;
-    emit self->wakeChanged();
 }
 
 void MacScreenModel::setBusy(std::optional<QString> label)
@@ -331,76 +133,4 @@ void MacScreenModel::setProblem(std::optional<QString> text)
 void MacScreenModel::dismissProblem()
 {
     setProblem(std::nullopt);
-}
-
-void MacScreenModel::setPendingPower(std::optional<MacScreen::PowerAction> action)
-{
-    if (m_pendingPower == action)
-        return;
-    m_pendingPower = action;
-    emit pendingPowerChanged();
-}
-
-void MacScreenModel::askPower(const QString &raw)
-{
-    if (const auto action = MacScreen::powerAction(raw))
-        setPendingPower(action);
-}
-
-void MacScreenModel::confirmPower()
-{
-    if (!m_pendingPower)
-        return;
-    const MacScreen::PowerAction action = *m_pendingPower;
-    setPendingPower(std::nullopt);
-    perform(MacScreen::rawValue(action), {}, MacScreen::confirmation(action, Words::computer()));
-}
-
-void MacScreenModel::closePower()
-{
-    setPendingPower(std::nullopt);
-}
-
-QString MacScreenModel::powerTitle() const
-{
-    return m_pendingPower ? MacScreen::title(*m_pendingPower, Words::computer()) : QString();
-}
-
-QString MacScreenModel::powerDetail() const
-{
-    return m_pendingPower ? MacScreen::detail(*m_pendingPower, Words::computer()) : QString();
-}
-
-QString MacScreenModel::powerConfirmation() const
-{
-    return m_pendingPower ? MacScreen::confirmation(*m_pendingPower, Words::computer()) : QString();
-}
-
-void MacScreenModel::wake()
-{
-    if (m_waking)
-        return;
-    m_waking = true;
-    m_wakeNote.reset();
-    emit wakeChanged();
-    Haptics::shared().impact(Haptics::Impact::Light);
-    runWake(QPointer<MacScreenModel>(this), m_wakePlan);
-}
-
-QCoro::Task<void> MacScreenModel::runWake(QPointer<MacScreenModel> self, WakeMac::Plan plan)
-{
-    const bool answered = co_await WakeMac::wake(std::move(plan));
-    if (!self)
-        co_return;
-    self->m_waking = false;
-    if (answered) {
-        Haptics::shared().notify(Haptics::Notice::Success);
-        self->m_wakeNote.reset();
-        emit self->wakeChanged();
-        co_await self->m_feed.refresh();
-        co_return;
-    }
-    Haptics::shared().notify(Haptics::Notice::Warning);
-    self->m_wakeNote = MacScreenText::wakeFailure();
-    emit self->wakeChanged();
 }

@@ -68,22 +68,20 @@ Item {
                     size: 40
                     color: KitPalette.secondary
                 }
-                Text {
+                PlainText {
                     objectName: "motionStatus"
                     Layout.fillWidth: true
                     text: pad.status
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.headline
                     font.weight: Font.DemiBold
                     color: KitPalette.secondary
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                 }
-                Text {
+                PlainText {
                     objectName: "motionHelp"
                     Layout.fillWidth: true
                     text: pad.help
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                     horizontalAlignment: Text.AlignHCenter
@@ -189,13 +187,11 @@ Item {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: "Motion"
-                        textFormat: Text.PlainText
                         font.pixelSize: TextSize.headline
                         font.weight: Font.DemiBold
-                        color: KitPalette.primary
                         horizontalAlignment: Text.AlignHCenter
                     }
                     Button {
@@ -204,9 +200,8 @@ Item {
                         onClicked: settings.close()
                     }
                 }
-                Text {
+                PlainText {
                     text: "Sensitivity"
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                 }
@@ -219,12 +214,9 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: "Push and pull"
-                        textFormat: Text.PlainText
-                        font.pixelSize: TextSize.body
-                        color: KitPalette.primary
                     }
                     ComboBox {
                         objectName: "pushPicker"
@@ -244,17 +236,15 @@ Item {
                     checked: view.motion.holdToAim
                     onToggled: view.motion.holdToAim = checked
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "Holding the screen to aim lets you put the phone down or reposition it without the pointer moving."
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                     wrapMode: Text.Wrap
                 }
-                Text {
+                PlainText {
                     text: "Direction"
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                 }

@@ -32,14 +32,12 @@ AbstractButton {
             size: 18
             font.weight: Font.DemiBold
         }
-        Text {
+        PlainText {
             objectName: "padButtonTitle"
             Layout.alignment: Qt.AlignHCenter
             text: button.title
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.caption
             font.weight: Font.DemiBold
-            color: KitPalette.primary
         }
         Item {
             Layout.fillHeight: true

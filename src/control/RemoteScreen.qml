@@ -163,12 +163,11 @@ ScreenPage {
                 width: parent.width - 24
                 spacing: 8
 
-                Text {
+                PlainText {
                     objectName: "remoteProblem"
                     visible: remote.hasPicture && remote.problem !== ""
                     Layout.fillWidth: true
                     text: remote.problem
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.warn
                     wrapMode: Text.Wrap

@@ -82,19 +82,17 @@ ScreenPage {
                     size: 34
                     color: KitPalette.secondary
                 }
-                Text {
+                PlainText {
                     objectName: "padHintTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: trackpad.hintTitle
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.headline
                     font.weight: Font.DemiBold
                     color: KitPalette.secondary
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "One finger moves. Tap to click, two fingers to scroll or right-click. Touch and hold, then move, to drag."
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                     wrapMode: Text.Wrap
@@ -132,12 +130,10 @@ ScreenPage {
                         radius: 16
                         opacity: clickButton.down ? 0.7 : 1
                     }
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: clickButton.modelData.title
-                        textFormat: Text.PlainText
                         font.pixelSize: TextSize.headline
                         font.weight: Font.DemiBold
-                        color: KitPalette.primary
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -180,12 +176,11 @@ ScreenPage {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "padProblem"
             visible: PadSender.problem !== ""
             Layout.fillWidth: true
             text: PadSender.problem
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.footnote
             color: KitPalette.warn
             wrapMode: Text.Wrap
@@ -212,13 +207,11 @@ ScreenPage {
 
             RowLayout {
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "Trackpad"
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.headline
                     font.weight: Font.DemiBold
-                    color: KitPalette.primary
                     horizontalAlignment: Text.AlignHCenter
                 }
                 Button {
@@ -228,9 +221,8 @@ ScreenPage {
                     onClicked: settings.close()
                 }
             }
-            Text {
+            PlainText {
                 text: "Pointer speed"
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
@@ -248,10 +240,9 @@ ScreenPage {
                 checked: PadSender.naturalScrolling
                 onToggled: PadSender.naturalScrolling = checked
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: "On: content follows your fingers, like an iPhone and a Mac trackpad."
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
                 wrapMode: Text.Wrap

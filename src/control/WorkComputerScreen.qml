@@ -25,21 +25,16 @@ ScreenPage {
         Layout.fillWidth: true
         spacing: Spacing.item
 
-        Text {
+        PlainText {
             text: parent.label
-            textFormat: Text.PlainText
-            font.pixelSize: TextSize.body
-            color: KitPalette.primary
         }
         Item {
             Layout.fillWidth: true
         }
-        Text {
+        PlainText {
             objectName: "rowValue"
             Layout.maximumWidth: screen.width * 0.6
             text: parent.value
-            textFormat: Text.PlainText
-            font.pixelSize: TextSize.body
             color: KitPalette.secondary
             horizontalAlignment: Text.AlignRight
             elide: Text.ElideMiddle
@@ -65,10 +60,8 @@ ScreenPage {
                 color: KitPalette.warn
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 text: action.label
-                textFormat: Text.PlainText
-                font.pixelSize: TextSize.body
                 color: KitPalette.warn
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -91,14 +84,12 @@ ScreenPage {
             width: flick.width - 2 * Spacing.inset
             spacing: Spacing.tight
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.topMargin: Spacing.inset
                 text: screen.title
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.largeTitle
                 font.weight: Font.Bold
-                color: KitPalette.primary
                 elide: Text.ElideRight
             }
 
@@ -130,24 +121,22 @@ ScreenPage {
                     onClicked: model.turnOff()
                 }
             }
-            Text {
+            PlainText {
                 objectName: "serviceFooter"
                 Layout.fillWidth: true
                 Layout.leftMargin: Spacing.inset
                 Layout.rightMargin: Spacing.inset
                 text: model.footer
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
 
-            Text {
+            PlainText {
                 visible: model.connected
                 Layout.topMargin: Spacing.item
                 Layout.leftMargin: Spacing.inset
                 text: "CONNECTED NOW"
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
@@ -164,11 +153,10 @@ ScreenPage {
                 }
             }
 
-            Text {
+            PlainText {
                 Layout.topMargin: Spacing.item
                 Layout.leftMargin: Spacing.inset
                 text: "SESSIONS"
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
@@ -176,12 +164,10 @@ ScreenPage {
                 objectName: "sessionsSection"
                 Layout.fillWidth: true
 
-                Text {
+                PlainText {
                     objectName: "noSessions"
                     visible: model.log.count === 0
                     text: "None yet."
-                    textFormat: Text.PlainText
-                    font.pixelSize: TextSize.body
                     color: KitPalette.secondary
                 }
 
@@ -210,21 +196,17 @@ ScreenPage {
                             Layout.fillWidth: true
                             spacing: Spacing.line
 
-                            Text {
+                            PlainText {
                                 objectName: "sessionNote"
                                 Layout.fillWidth: true
                                 text: entry.note
-                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                font.pixelSize: TextSize.body
-                                color: KitPalette.primary
                             }
-                            Text {
+                            PlainText {
                                 objectName: "sessionWhen"
                                 Layout.fillWidth: true
                                 text: screen.model.when(entry.started, entry.ended, entry.ok)
                                       + (entry.away ? " · while away" : "")
-                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: TextSize.caption
                                 color: KitPalette.secondary

@@ -10,6 +10,9 @@
 #include "control/MacScreenModel.h"
 #include "control/WakeMac.h"
 #include "control/WorkComputerModel.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "kit/Palette.h"
 #include "kit/ViewEngine.h"
 
 #include <QLocale>
@@ -120,6 +123,35 @@ private slots:
         // The answer goes 2.2 s after the refresh, and the tiles come back.
         QTRY_VERIFY_WITH_TIMEOUT(lock->isEnabled(), 5000);
         QTRY_VERIFY(notice(screen)->opacity() < 0.01);
+    }
+
+    // The whole tab in the dark Quill look, White and Black: every card in the look's colours and
+    // nothing past the screen's right edge.
+    void theTabInEachLook_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("quill") << QStringLiteral("quill");
+        QTest::newRow("white") << QStringLiteral("white");
+        QTest::newRow("black") << QStringLiteral("black");
+    }
+
+    void theTabInEachLook()
+    {
+        QFETCH(QString, look);
+        const auto back = qScopeGuard([] { AppLook::shared().setBackground(QStringLiteral("system")); });
+        AppLook::shared().setBackground(look);
+        Palette::dress(window.get());
+        window->setColor(LookStore::pageColor());
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 1900);
+        QVERIFY(screen);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerFootnote")));
+        QTRY_COMPARE(shownTexts(screen, QStringLiteral("gaugePercent")), (QStringList{"23%", "61%", "48%"}));
+        QCOMPARE(testsupport::findItem(screen, QStringLiteral("macTitle"))->property("color").value<QColor>(),
+                 Palette::primary());
+        QTest::qWait(400); // the rings' animation
+        save(QStringLiteral("computer-tab-%1.png").arg(look));
+        const QStringList past = testsupport::pastRight(screen, window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
     }
 
     void theSliderSendsWhereItIsLeftAndFollowsAfter()

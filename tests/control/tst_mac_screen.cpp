@@ -16,6 +16,21 @@ namespace {
 const QString macGet = QStringLiteral("mac.get");
 const QString macDo = QStringLiteral("mac.do");
 
+// A change of the computer's status record.
+using Edit = std::function<void(QJsonObject &)>;
+
+// Sets `key` of the `index`th row of the record's list `list`.
+Edit rowEdit(const char *list, int index, const char *key, const QJsonValue &value)
+{
+    return [=](QJsonObject &mac) {
+        QJsonArray rows = mac.value(QLatin1String(list)).toArray();
+        QJsonObject row = rows.at(index).toObject();
+        row.insert(QLatin1String(key), value);
+        rows.replace(index, row);
+        mac.insert(QLatin1String(list), rows);
+    };
+}
+
 WakeMac::Plan fastPlan()
 {
     WakeMac::Plan plan;
@@ -24,6 +39,8 @@ WakeMac::Plan fastPlan()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class MacScreenTest : public QObject, testsupport::ClientFixture
 {
@@ -39,6 +56,33 @@ class MacScreenTest : public QObject, testsupport::ClientFixture
         testsupport::await(model->status().refresh());
         return model;
     }
+
+    // Counts every change signal of each card's model under the card's name.
+    struct CardSignals
+    {
+        QHash<QString, int> counts;
+
+        template<class Model, class Signal>
+        void watch(const QString &card, const Model *model, Signal signal)
+        {
+            QObject::connect(model, signal, [this, card] { ++counts[card]; });
+        }
+        void watchList(const QString &card, const KeyedListModel *list)
+        {
+            watch(card, list, &QAbstractItemModel::dataChanged);
+            watch(card, list, &QAbstractItemModel::rowsInserted);
+            watch(card, list, &QAbstractItemModel::rowsRemoved);
+            watch(card, list, &QAbstractItemModel::rowsMoved);
+            watch(card, list, &QAbstractItemModel::layoutChanged);
+            watch(card, list, &QAbstractItemModel::modelReset);
+        }
+        QStringList cards() const
+        {
+            QStringList list = counts.keys();
+            list.sort();
+            return list;
+        }
+    };
 
     QList<QJsonObject> doParams() const
     {
@@ -76,15 +120,71 @@ private slots:
         QVERIFY(!model.showsWakeCard());
         QCOMPARE(model.title(), QStringLiteral("Alex's MacBook Pro"));
         QTRY_COMPARE(callsOf("power.info"), 1);
-        QVERIFY(model.wakeInfo());
-        QCOMPARE(model.wakeInfo()->macs.size(), 2);
-        QCOMPARE(WakeMac::saved(), model.wakeInfo());
-        QCOMPARE(model.modes()->rowCount(), 2);
-        QCOMPARE(model.apps()->rowCount(), 3);
-        QCOMPARE(model.gauges().size(), 3);
-        QCOMPARE(model.gauges().at(0).toMap().value("detail"), QStringLiteral("Up 3 days"));
-        QCOMPARE(model.gauges().at(1).toMap().value("detail"), QStringLiteral("19.5 of 32 GB"));
-        QCOMPARE(model.gauges().at(2).toMap().value("detail"), QStringLiteral("413 GB free"));
+        QVERIFY(model.wake()->info());
+        QCOMPARE(model.wake()->info()->macs.size(), 2);
+        QCOMPARE(WakeMac::saved(), model.wake()->info());
+        QCOMPARE(model.modes()->rows()->rowCount(), 2);
+        QCOMPARE(model.apps()->rows()->rowCount(), 3);
+        QCOMPARE(model.gauges()->rows()->rowCount(), 3);
+        QCOMPARE(model.gauges()->rows()->get(0).value("detail"), QStringLiteral("Up 3 days"));
+        QCOMPARE(model.gauges()->rows()->get(1).value("detail"), QStringLiteral("19.5 of 32 GB"));
+        QCOMPARE(model.gauges()->rows()->get(2).value("detail"), QStringLiteral("413 GB free"));
+    }
+
+    void eachCardSignalsOnlyItsOwnChange_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("signalled");
+        QTest::newRow("volume") << Edit([](QJsonObject &mac) { mac.insert("volume", 60); }) << QStringList{"volume"};
+        QTest::newRow("cpu") << Edit([](QJsonObject &mac) { mac.insert("cpu", 0.9); }) << QStringList{"gauges"};
+        QTest::newRow("uptime") << Edit([](QJsonObject &mac) { mac.insert("uptime", 60); }) << QStringList{"gauges"};
+        QTest::newRow("an app quits") << rowEdit("apps", 0, "running", false) << QStringList{"apps"};
+        QTest::newRow("a mode's summary") << rowEdit("modes", 1, "summary", "Lights low") << QStringList{"modes"};
+        QTest::newRow("the name") << Edit([](QJsonObject &mac) { mac.insert("name", "Studio"); }) << QStringList{};
+    }
+
+    void eachCardSignalsOnlyItsOwnChange()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, signalled);
+        auto model = loaded();
+        QTRY_VERIFY(model->wake()->info());
+        CardSignals cards;
+        cards.watchList("gauges", model->gauges()->rows());
+        cards.watchList("modes", model->modes()->rows());
+        cards.watch("volume", model->volume(), &VolumeCardModel::changed);
+        cards.watchList("apps", model->apps()->rows());
+        cards.watch("power", model->power(), &PowerCardModel::changed);
+        cards.watch("power", model->power(), &PowerCardModel::pendingChanged);
+        cards.watch("wake", model->wake(), &WakeCardModel::changed);
+        QSignalSpy status(model.get(), &MacScreenModel::statusChanged);
+
+        edit(area().mac);
+        testsupport::await(model->status().refresh());
+        QCOMPARE(status.size(), 1); // the screen took the new record
+        QCOMPARE(cards.cards(), signalled);
+    }
+
+    // A new CPU load changes the CPU gauge's ring and percentage and nothing else of the header.
+    void aNewLoadChangesOneGauge()
+    {
+        auto model = loaded();
+        KeyedListModel *gauges = model->gauges()->rows();
+        QSignalSpy changed(gauges, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(gauges, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(gauges, &QAbstractItemModel::rowsInserted);
+        area().mac.insert("cpu", 0.875);
+        testsupport::await(model->status().refresh());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 0);
+        const QHash<int, QByteArray> names = gauges->roleNames();
+        QByteArrayList roles;
+        for (int role : changed.at(0).at(2).value<QList<int>>())
+            roles << names.value(role);
+        QCOMPARE(roles, (QByteArrayList{"progress", "percent"}));
+        QCOMPARE(gauges->get(0).value("percent"), QStringLiteral("88%"));
+        QCOMPARE(reset.size() + inserted.size(), 0);
     }
 
     void powerInfoVariants()
@@ -92,11 +192,11 @@ private slots:
         // No addresses: becomes the wake data, is not stored.
         area().powerInfoWithoutAddresses();
         auto model = loaded();
-        QTRY_VERIFY(model->wakeInfo());
-        QVERIFY(model->wakeInfo()->macs.isEmpty());
-        QCOMPARE(model->powerFootnote().left(38), QStringLiteral("To wake it from here after it sleeps, "));
+        QTRY_VERIFY(model->wake()->info());
+        QVERIFY(model->wake()->info()->macs.isEmpty());
+        QCOMPARE(model->power()->footnote().left(38), QStringLiteral("To wake it from here after it sleeps, "));
         QCOMPARE(WakeMac::saved(), std::nullopt);
-        QVERIFY(model->canWake());
+        QVERIFY(model->wake()->canWake());
 
         // Null, then a failure: the wake data stays.
         area().powerInfo = QJsonValue::Null;
@@ -104,14 +204,14 @@ private slots:
         model->setShown(true);
         QTRY_COMPARE(callsOf("power.info"), 2);
         QTest::qWait(20);
-        QVERIFY(model->wakeInfo());
+        QVERIFY(model->wake()->info());
         computer->fault(QStringLiteral("power.info"), peer::Fault::withStatus(500));
         model->setShown(false);
         model->setShown(true);
         QTRY_COMPARE(computer->requests("/rpc").size() >= 1, true);
         QTest::qWait(50);
-        QVERIFY(model->wakeInfo());
-        QVERIFY(model->wakeInfo()->macs.isEmpty());
+        QVERIFY(model->wake()->info());
+        QVERIFY(model->wake()->info()->macs.isEmpty());
     }
 
     void powerInfoIsCancelledWithThePage()
@@ -121,28 +221,28 @@ private slots:
         QTRY_COMPARE(callsOf("power.info"), 1);
         model->setShown(false);
         QTest::qWait(400);
-        QCOMPARE(model->wakeInfo(), std::nullopt);
+        QCOMPARE(model->wake()->info(), std::nullopt);
         QCOMPARE(WakeMac::saved(), std::nullopt);
     }
 
     void volumeFollowsExceptWhileHeld()
     {
         MacScreenModel model;
-        QCOMPARE(model.volume(), 50.0);
+        QCOMPARE(model.volume()->value(), 50.0);
         testsupport::await(model.status().refresh());
-        QCOMPARE(model.volume(), 35.0); // the first record's
+        QCOMPARE(model.volume()->value(), 35.0); // the first record's
 
-        model.beginVolumeDrag();
-        model.setVolume(72.5);
+        model.volume()->beginDrag();
+        model.volume()->setValue(72.5);
         area().mac.insert("volume", 60);
         testsupport::await(model.status().refresh());
-        QCOMPARE(model.volume(), 72.5); // held: not applied
+        QCOMPARE(model.volume()->value(), 72.5); // held: not applied
 
-        model.releaseVolume();
+        model.volume()->release();
         QTRY_COMPARE(area().actions, QList<QString>{QStringLiteral("volume")});
         QCOMPARE(doParams().first().value("value").toInteger(), 73);
         QTRY_COMPARE(model.status().value()->volume, 73);
-        QCOMPARE(model.volume(), 73.0); // the next report is applied
+        QCOMPARE(model.volume()->value(), 73.0); // the next report is applied
         QCOMPARE(model.busyLabel(), std::nullopt);
         QCOMPARE(model.result(), std::nullopt);
     }
@@ -151,8 +251,8 @@ private slots:
     {
         auto model = loaded();
         computer->clearRecords();
-        model->beginVolumeDrag();
-        model->releaseVolume();
+        model->volume()->beginDrag();
+        model->volume()->release();
         QTRY_COMPARE(doParams().size(), 1);
         QCOMPARE(doParams().first(), (QJsonObject{{"action", "volume"}, {"value", 35}}));
         QTRY_COMPARE(callsOf(macGet), 1);
@@ -163,11 +263,11 @@ private slots:
         auto model = loaded();
         area().mac.remove("volume");
         testsupport::await(model->status().refresh());
-        QCOMPARE(model->volume(), 35.0);
+        QCOMPARE(model->volume()->value(), 35.0);
         area().mac.insert("volume", 35);
-        model->setVolume(10);
+        model->volume()->setValue(10);
         testsupport::await(model->status().refresh());
-        QCOMPARE(model->volume(), 35.0); // 35 again after none is a change
+        QCOMPARE(model->volume()->value(), 35.0); // 35 again after none is a change
     }
 
     void aFailedVolumeChangeAlertsThenRefreshes()
@@ -176,7 +276,7 @@ private slots:
         area().refusals.insert("volume", "The volume is locked.");
         computer->clearRecords();
         QSignalSpy problem(model.get(), &MacScreenModel::problemChanged);
-        model->releaseVolume();
+        model->volume()->release();
         QTRY_COMPARE(model->problem(), QStringLiteral("The volume is locked."));
         QTRY_COMPARE(callsOf(macGet), 1);
         model->dismissProblem();
@@ -196,7 +296,7 @@ private slots:
         QVERIFY(model->isBusy());
         QCOMPARE(model->busyLabel(), QStringLiteral("Lock"));
         model->perform("screenshot", {}, "Screenshot"); // dropped
-        model->mute();                                  // dropped too
+        model->volume()->mute();                                  // dropped too
         QCOMPARE(haptics.played, QList<QString>{"impact:light"});
 
         QTRY_COMPARE(model->result(), QStringLiteral("Locked."));
@@ -251,14 +351,14 @@ private slots:
             hold.wake();
             QTRY_VERIFY(!model->isBusy());
         };
-        model->runMode("deep-work", "Deep work");
+        model->modes()->run("deep-work", "Deep work");
         QCOMPARE(model->busyLabel(), QStringLiteral("Deep work"));
         finish();
-        model->openApp("Mail");
+        model->apps()->open("Mail");
         finish();
-        model->quitApp("Safari");
+        model->apps()->quit("Safari");
         finish();
-        model->unmute();
+        model->volume()->unmute();
         QCOMPARE(model->busyLabel(), QStringLiteral("Unmute"));
         finish();
         model->perform("lock", {{"action", "eraseDisk"}, {"extra", "x"}}, "Lock");
@@ -269,7 +369,7 @@ private slots:
                                      {{"action", "quitApp"}, {"name", "Safari"}},
                                      {{"action", "unmute"}},
                                      {{"action", "lock"}, {"extra", "x"}}}));
-        QCOMPARE(MacScreenModel::tiles().size(), 4);
+        QCOMPARE(ActionsCardModel::tiles().size(), 4);
     }
 
     void powerIsConfirmedFirst()
@@ -278,24 +378,24 @@ private slots:
         auto model = loaded();
         model->setAnswerSleeper(hold.sleeper());
         computer->clearRecords();
-        model->askPower("nonsense");
-        QCOMPARE(model->pendingPower(), std::nullopt);
-        model->askPower("restart");
-        QCOMPARE(model->property("powerTitle").toString(), QStringLiteral("Restart the Mac?"));
-        model->closePower();
-        QCOMPARE(model->pendingPower(), std::nullopt);
+        model->power()->ask("nonsense");
+        QCOMPARE(model->power()->pending(), std::nullopt);
+        model->power()->ask("restart");
+        QCOMPARE(model->power()->property("pendingTitle").toString(), QStringLiteral("Restart the Mac?"));
+        model->power()->close();
+        QCOMPARE(model->power()->pending(), std::nullopt);
         QTest::qWait(20);
         QCOMPARE(doParams().size(), 0);
         QVERIFY(!model->isBusy());
 
-        model->askPower("shutDown");
-        model->confirmPower();
-        QCOMPARE(model->pendingPower(), std::nullopt);
+        model->power()->ask("shutDown");
+        model->power()->confirm();
+        QCOMPARE(model->power()->pending(), std::nullopt);
         QCOMPARE(model->busyLabel(), QStringLiteral("Shut Down"));
         // A power confirmation while an action runs does nothing.
-        model->askPower("sleep");
-        QCOMPARE(model->pendingPower(), MacScreen::PowerAction::Sleep);
-        model->confirmPower();
+        model->power()->ask("sleep");
+        QCOMPARE(model->power()->pending(), MacScreen::PowerAction::Sleep);
+        model->power()->confirm();
         QTRY_COMPARE(hold.waiting(), 1);
         hold.wake();
         QTRY_VERIFY(!model->isBusy());
@@ -305,11 +405,11 @@ private slots:
     void wakeCardWithoutData()
     {
         MacScreenModel model;
-        QVERIFY(!model.canWake());
-        QCOMPARE(model.wakeHint(),
+        QVERIFY(!model.wake()->canWake());
+        QCOMPARE(model.wake()->hint(),
                  QStringLiteral("Open this tab once while the Mac is awake, and it learns how to wake it from here."));
-        QCOMPARE(model.wakeButton(), "Wake up " + client->macName());
-        QCOMPARE(model.powerFootnote(), QString());
+        QCOMPARE(model.wake()->button(), "Wake up " + client->macName());
+        QCOMPARE(model.power()->footnote(), QString());
     }
 
     void aFailedWakeShowsItsNote()
@@ -320,16 +420,16 @@ private slots:
             *wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"],"wakeOnNetwork":false})")));
         area().failingStatus = 1000;
         MacScreenModel model;
-        model.setWakePlan(fastPlan());
-        QVERIFY(model.canWake());
-        QCOMPARE(model.wakeHint().left(33), QStringLiteral("\"Wake for network access\" is off "));
-        model.wake();
-        QVERIFY(model.isWaking());
-        QVERIFY(!model.canWake());
-        QCOMPARE(model.wakeButton(), "Waking " + client->macName() + "…");
-        model.wake(); // ignored
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isWaking(), 10000);
-        QCOMPARE(model.wakeHint(), MacScreenText::wakeFailure());
+        model.wake()->setPlan(fastPlan());
+        QVERIFY(model.wake()->canWake());
+        QCOMPARE(model.wake()->hint().left(33), QStringLiteral("\"Wake for network access\" is off "));
+        model.wake()->wake();
+        QVERIFY(model.wake()->isWaking());
+        QVERIFY(!model.wake()->canWake());
+        QCOMPARE(model.wake()->button(), "Waking " + client->macName() + "…");
+        model.wake()->wake(); // ignored
+        QTRY_VERIFY_WITH_TIMEOUT(!model.wake()->isWaking(), 10000);
+        QCOMPARE(model.wake()->hint(), MacScreenText::wakeFailure());
         QCOMPARE(haptics.played, (QList<QString>{"impact:light", "notice:warning"}));
         QCOMPARE(callsOf(macGet), 23);
         QVERIFY(!sender.sent.isEmpty());
@@ -342,12 +442,12 @@ private slots:
         WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"]})")));
         area().failingStatus = 3;
         MacScreenModel model;
-        model.setWakePlan(fastPlan());
+        model.wake()->setPlan(fastPlan());
         testsupport::await(model.status().refresh());
         QVERIFY(model.showsWakeCard());
-        model.wake();
+        model.wake()->wake();
         QTRY_VERIFY(model.hasRecord());
-        QVERIFY(!model.isWaking());
+        QVERIFY(!model.wake()->isWaking());
         QVERIFY(!model.showsWakeCard());
         QCOMPARE(haptics.played, (QList<QString>{"impact:light", "notice:success"}));
     }
@@ -357,13 +457,13 @@ private slots:
         FakeUdpSender sender;
         WakeMac::remember(*wire::tryDecode<PowerInfoDTO>(QByteArray(R"({"macs":["aa:bb:cc:dd:ee:ff"]})")));
         auto model = loaded();
-        model->setWakePlan(fastPlan());
+        model->wake()->setPlan(fastPlan());
         computer->clearRecords();
         computer->fault(macDo, peer::Fault::delay(150), 2);
         model->perform("lock", {}, "Lock");
-        model->releaseVolume();
+        model->volume()->release();
         area().failingStatus = 1000;
-        model->wake();
+        model->wake()->wake();
         model.reset();
         // Each runs to its end: the computer hears both actions and every poll.
         QTRY_COMPARE(area().actions.size(), 2);

@@ -48,14 +48,12 @@ Rectangle {
                         name: segment.modelData.symbol || ""
                         size: TextSize.subheadline
                     }
-                    Text {
+                    PlainText {
                         objectName: "segmentText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: segment.modelData.text
-                        textFormat: Text.PlainText
                         font.pixelSize: TextSize.subheadline
                         font.weight: segments.current === segment.index ? Font.DemiBold : Font.Normal
-                        color: KitPalette.primary
                     }
                 }
                 MouseArea {

@@ -1,0 +1,11 @@
+#include "control/ModesCardModel.h"
+
+ModesCardModel::ModesCardModel(Feed<MacDTO> &feed, MacPerform perform, QObject *parent)
+    : QObject(parent), m_rows(feed, &MacDTO::modes, this), m_perform(std::move(perform))
+{
+}
+
+void ModesCardModel::run(const QString &id, const QString &name)
+{
+    m_perform(QStringLiteral("runMode"), {{QStringLiteral("id"), id}}, name);
+}
