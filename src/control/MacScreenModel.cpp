@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "kit/Palette.h"
+#include "link/CallOutcome.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 
@@ -216,21 +217,16 @@ void MacScreenModel::unmute()
 
 QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONObject params, Sleeper hold)
 {
-    QString answer;
-    try {
-        answer = co_await LinkClient::shared().run(QStringLiteral("mac.do"), params, actionTimeout);
-    } catch (const std::exception &error) {
-        const QString text = QString::fromUtf8(error.what());
-        if (!self)
-            co_return;
-        const auto *failure = dynamic_cast<const LinkFailure *>(&error);
-        self->setProblem(failure ? failure->userText() : text);
+    const CallOutcome<QString> ran = co_await outcomeOf(
+        LinkClient::shared().run(QStringLiteral("mac.do"), params, actionTimeout));
+    if (!self || ran.cancelled)
+        co_return;
+    if (ran.failure) {
+        self->setProblem(ran.failure);
         self->setBusy(std::nullopt);
         co_return;
     }
-    if (!self)
-        co_return;
-    self->setResult(answer);
+    self->setResult(*ran.value);
     co_await self->m_feed.refresh();
     try {
         co_await hold(answerShown, CancelToken());
@@ -250,7 +246,7 @@ void MacScreenModel::beginVolumeDrag()
 void MacScreenModel::releaseVolume()
 {
     setDragging(false);
-    const std::optional<qint64> value = MacScreenText::rounded(m_volume);
+    const std::optional<qint64> value = Number::rounded(m_volume);
     if (!value)
         return;
     sendVolume(QPointer<MacScreenModel>(this), *value);
@@ -260,19 +256,12 @@ QCoro::Task<void> MacScreenModel::sendVolume(QPointer<MacScreenModel> self, qint
 {
     JSONObject params{{QStringLiteral("action"), JSONValue(QStringLiteral("volume"))},
                       {QStringLiteral("value"), JSONValue(value)}};
-    std::optional<QString> failure;
-    try {
-        const QString answer = co_await LinkClient::shared().run(QStringLiteral("mac.do"), params, volumeTimeout);
-        Q_UNUSED(answer);
-    } catch (const LinkFailure &error) {
-        failure = error.userText();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self)
+    const CallOutcome<QString> sent = co_await outcomeOf(
+        LinkClient::shared().run(QStringLiteral("mac.do"), params, volumeTimeout));
+    if (!self || sent.cancelled)
         co_return;
-    if (failure)
-        self->setProblem(failure);
+    if (sent.failure)
+        self->setProblem(sent.failure);
     co_await self->m_feed.refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "client/KeyedList.h"
 #include "control/MacScreenTexts.h"
 #include "control/WakeMac.h"
+#include "kit/Format.h"
 #include "wire/ComputerRecords.h"
 
 #include <QObject>
@@ -83,7 +84,7 @@ public:
 
     double volume() const { return m_volume; }
     void setVolume(double volume);
-    QString volumeText() const { return MacScreenText::whole(m_volume); }
+    QString volumeText() const { return Number::whole(m_volume); }
     bool isDraggingVolume() const { return m_dragging; }
 
     bool isBusy() const { return m_busy.has_value(); }

@@ -1,33 +1,13 @@
 #include "control/WorkComputerModel.h"
 
 #include "client/LinkClient.h"
+#include "kit/DateText.h"
 #include "platform/Defaults.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <cmath>
-#include <memory>
-
-namespace {
-
-QString localDateTime(const QDateTime &moment)
-{
-    const QByteArray localeName = QLocale().name().toLatin1();
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(localeName.constData())));
-    if (!format)
-        return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
-    icu::UnicodeString text;
-    format->format(UDate(moment.toMSecsSinceEpoch()), text);
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-} // namespace
+#include <algorithm>
 
 WorkComputerModel::WorkComputerModel(QObject *parent) : QObject(parent) {}
 
@@ -72,7 +52,7 @@ QString WorkComputerModel::when(const WorkStatusDTO::Entry &entry)
     const auto start = internetTime(entry.started);
     if (!start)
         return entry.started;
-    QString text = localDateTime(*start);
+    QString text = DateText::dateAndTime(*start, QLocale());
     const auto end = entry.ended ? internetTime(*entry.ended) : std::nullopt;
     if (end && entry.ok) {
         const qint64 minutes = std::max<qint64>(1, start->secsTo(*end) / 60);
