@@ -1,4 +1,4 @@
-#include "app/CameraFrameSource.h"
+#include "platform/CameraFrameSource.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -12,11 +12,11 @@
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
-#include "app/FrameSource.h"
 #include "assistant/Speaker.h"
 #include "client/Feed.h"
-#include "platform/ScenePhase.h"
 #include "kit/ViewEngine.h"
+#include "platform/FrameSource.h"
+#include "platform/ScenePhase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

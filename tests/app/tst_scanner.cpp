@@ -1,6 +1,6 @@
-#include "app/FrameSource.h"
 #include "app/QrDecoder.h"
 #include "app/ScannerController.h"
+#include "platform/FrameSource.h"
 #include "support/RecordingHaptics.h"
 
 #include "QrImages.h"
