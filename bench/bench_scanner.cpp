@@ -66,7 +66,7 @@ void cameraStartAndStop()
 
 void frameHandOver()
 {
-    FrameSource source;
+    platform::FrameSource source;
     ScannerController scanner;
     scanner.setSource(&source);
     QVideoFrame frame(QVideoFrameFormat(QSize(1920, 1080), QVideoFrameFormat::Format_BGRX8888));

@@ -5,6 +5,8 @@
 #include <QMediaDevices>
 #include <QVideoFrame>
 
+namespace platform {
+
 CameraFrameSource::CameraFrameSource(QObject *parent) : FrameSource(parent)
 {
     const QCameraDevice device = QMediaDevices::defaultVideoInput();
@@ -56,3 +58,5 @@ void CameraFrameSource::onFrame(const QVideoFrame &frame)
     if (m_active && wanted() && frame.isValid())
         emit videoFrameArrived(frame);
 }
+
+} // namespace platform
