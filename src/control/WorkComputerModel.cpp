@@ -2,6 +2,7 @@
 
 #include "client/LinkClient.h"
 #include "kit/DateText.h"
+#include "link/CallOutcome.h"
 #include "platform/Defaults.h"
 
 #include <QLocale>
@@ -87,16 +88,14 @@ QCoro::Task<void> WorkComputerModel::refresh()
 
 QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self, CancelToken cancel)
 {
-    std::optional<WorkStatusDTO> status;
-    try {
-        status = co_await LinkClient::shared().call<std::optional<WorkStatusDTO>>(QStringLiteral("screenshare.status"),
-                                                                                  JSONObject(), timeout, cancel);
-    } catch (...) {
-        status.reset();
-    }
+    const CallOutcome<std::optional<WorkStatusDTO>> got = co_await outcomeOf(
+        LinkClient::shared().call<std::optional<WorkStatusDTO>>(QStringLiteral("screenshare.status"), JSONObject(),
+                                                                timeout, cancel));
     // A cancelled request belongs to a page that is gone or has asked again.
-    if (self && !cancel.isCancelled())
-        self->setStatus(std::move(status));
+    if (!self || got.cancelled || cancel.isCancelled())
+        co_return;
+    // A failure shows as no status.
+    self->setStatus(got.value.value_or(std::nullopt));
 }
 
 void WorkComputerModel::setOnScreen(bool onScreen)
