@@ -3,8 +3,8 @@
 // scanner's worker. Prints the longest hold of each beside the 16 ms of one frame at 60 Hz.
 // Without a camera, start and stop are not measured (and say so).
 
-#include "app/CameraFrameSource.h"
 #include "app/ScannerController.h"
+#include "platform/CameraFrameSource.h"
 
 #include <QCamera>
 #include <QElapsedTimer>
@@ -66,7 +66,7 @@ void cameraStartAndStop()
 
 void frameHandOver()
 {
-    FrameSource source;
+    platform::FrameSource source;
     ScannerController scanner;
     scanner.setSource(&source);
     QVideoFrame frame(QVideoFrameFormat(QSize(1920, 1080), QVideoFrameFormat::Format_BGRX8888));

@@ -1,5 +1,6 @@
 #include "app/ConnectionSettingsModel.h"
 
+#include "link/CallOutcome.h"
 #include "link/Words.h"
 
 namespace {
@@ -165,19 +166,13 @@ QCoro::Task<void> ConnectionSettingsModel::loadAnywhere(CancelToken cancel)
     const QPointer<LinkClient> client = m_client;
     if (!client)
         co_return;
-    std::optional<AnywhereDTO> reply;
-    try {
-        const QString method = QStringLiteral("anywhere.hosts");
-        const JSONObject none;
-        reply = co_await client->call<AnywhereDTO>(method, none, m_giveUp, cancel);
-    } catch (const Cancelled &) {
+    const QString method = QStringLiteral("anywhere.hosts");
+    const JSONObject none;
+    CallOutcome<AnywhereDTO> got = co_await outcomeOf(client->call<AnywhereDTO>(method, none, m_giveUp, cancel));
+    if (!page || got.cancelled || cancel.isCancelled())
         co_return;
-    } catch (const LinkFailure &) {
-        // Silent: the away rows show their absent values.
-    }
-    if (!page || cancel.isCancelled())
-        co_return;
-    page->m_anywhere = std::move(reply);
+    // A failure is silent: the away rows show their absent values.
+    page->m_anywhere = std::move(got.value);
     emit page->changed();
 }
 

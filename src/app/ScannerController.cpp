@@ -35,7 +35,7 @@ std::optional<QString> ScannerController::pairingCode(const QStringList &codes)
     return codes.first();
 }
 
-void ScannerController::setSource(FrameSource *source)
+void ScannerController::setSource(platform::FrameSource *source)
 {
     if (source == m_source)
         return;
@@ -43,8 +43,9 @@ void ScannerController::setSource(FrameSource *source)
     disconnect(m_videoFrames);
     m_source = source;
     if (source) {
-        m_frames = connect(source, &FrameSource::frameArrived, this, &ScannerController::onFrame);
-        m_videoFrames = connect(source, &FrameSource::videoFrameArrived, this, &ScannerController::onVideoFrame);
+        m_frames = connect(source, &platform::FrameSource::frameArrived, this, &ScannerController::onFrame);
+        m_videoFrames = connect(source, &platform::FrameSource::videoFrameArrived, this,
+                                &ScannerController::onVideoFrame);
     }
     updateWanted();
     emit sourceChanged();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrameSource.h"
+#include "platform/FrameSource.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -20,7 +20,7 @@ class ScannerController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FrameSource *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(platform::FrameSource *source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool delivered READ delivered NOTIFY deliveredChanged)
     // A frame is being decoded; frames that arrive meanwhile are dropped.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -34,8 +34,8 @@ public:
     // with the prefix exactly (case-sensitive, untrimmed).
     static std::optional<QString> pairingCode(const QStringList &codes);
 
-    FrameSource *source() const { return m_source; }
-    void setSource(FrameSource *source);
+    platform::FrameSource *source() const { return m_source; }
+    void setSource(platform::FrameSource *source);
     bool delivered() const { return m_delivered; }
     bool busy() const { return m_busy; }
 
@@ -56,7 +56,7 @@ private:
     void onDecoded();
     void updateWanted();
 
-    QPointer<FrameSource> m_source;
+    QPointer<platform::FrameSource> m_source;
     QMetaObject::Connection m_frames;
     QMetaObject::Connection m_videoFrames;
     QFutureWatcher<QStringList> m_decoding;

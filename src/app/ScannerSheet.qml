@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtMultimedia
 import Kestrel.App
+import Kestrel.Frames
 import Kestrel.Kit
 
 // The scanner's page: the live camera picture with the instruction and "Cancel" at the bottom.

@@ -17,7 +17,8 @@ std::optional<QString> newestID(const std::optional<AssistantDTO> &state)
 
 } // namespace
 
-AssistantModel::AssistantModel(QObject *parent) : QObject(parent), m_ears(AudioInputs::shared().open())
+AssistantModel::AssistantModel(QObject *parent)
+    : QObject(parent), m_ears(AudioInputs::shared().open(), Dictation::phoneLocales(), lastWordsWait)
 {
     connect(&m_feed, &FeedBase::valueChanged, this, &AssistantModel::stateArrived);
     for (auto signal : {&Dictation::isListeningChanged, &Dictation::transcriptChanged, &Dictation::problemChanged})

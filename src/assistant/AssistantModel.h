@@ -1,9 +1,9 @@
 #pragma once
 
-#include "assistant/Dictation.h"
 #include "assistant/Speaker.h"
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "platform/Dictation.h"
 #include "wire/AssistantRecords.h"
 
 #include <QObject>
@@ -11,7 +11,17 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
+
+// The chat's dictation as QML reads it (`ears`); only the chat's model makes one.
+struct DictationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Dictation)
+    QML_NAMED_ELEMENT(Dictation)
+    QML_UNCREATABLE("The chat screen's model owns its dictation.")
+};
 
 // The assistant chat: the computer's conversation, polled and shown, and every action on it one
 // request whose reply is the whole new state. Beside that it reads new replies aloud, listens
@@ -50,6 +60,8 @@ public:
     static constexpr double pollInterval = 1.5;
     static constexpr double pollTimeout = 12;
     static constexpr double actionTimeout = 20;
+    // How long the chat's dictation waits for the last words after the audio ends.
+    static constexpr std::chrono::milliseconds lastWordsWait{600};
 
     // The shared speaker and a microphone of its own, from the program's layers.
     explicit AssistantModel(QObject *parent = nullptr);

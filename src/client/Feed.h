@@ -2,6 +2,7 @@
 
 #include "client/LinkClient.h"
 #include "client/RecordVariant.h"
+#include "link/CallOutcome.h"
 #include "platform/Haptics.h"
 
 #include <QObject>
@@ -140,28 +141,18 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
 {
     const qint64 ticket = takeTicket();
     QPointer<FeedBase> self(this);
-    std::optional<QString> failure;
-    try {
-        T record = co_await LinkClient::shared().call<T>(m_method, JSONObject(), m_timeout, cancel);
+    CallOutcome<T> got = co_await outcomeOf(LinkClient::shared().call<T>(m_method, JSONObject(), m_timeout, cancel));
+    if (!self || got.cancelled)
+        co_return;
+    if (got.value) {
         // A reply that came although the feed stopped meanwhile counts like any other.
-        if (!self)
-            co_return;
-        apply(std::move(record), ticket);
+        apply(std::move(*got.value), ticket);
         setProblem(std::nullopt); // also when the record itself was stale
         co_return;
-    } catch (const Cancelled &) {
-        co_return;
-    } catch (const LinkFailure &error) {
-        // The request was carried out but its reply was lost: no record, and no failure either.
-        if (error.kind() != LinkFailure::Case::AlreadyDone)
-            failure = error.userText();
-    } catch (const std::exception &error) {
-        failure = failureText(error);
     }
-    if (!self)
-        co_return;
-    if (failure && !isStale(ticket))
-        setProblem(failure);
+    // The request was carried out but its reply was lost: no record, and no failure either.
+    if (!got.alreadyDone && !isStale(ticket))
+        setProblem(got.failure);
     setLoaded();
 }
 
@@ -170,33 +161,22 @@ QCoro::Task<bool> Feed<T>::send(QString method, JSONObject params, double timeou
 {
     const qint64 ticket = takeTicket();
     QPointer<FeedBase> self(this);
-    bool alreadyDone = false;
-    QString failure;
-    try {
-        // Not cancelled with the feed: the action the user tapped completes even when its page
-        // closes meanwhile; only its reply has nowhere to go then.
-        T record = co_await LinkClient::shared().call<T>(method, params, timeout, CancelToken());
-        if (!self)
-            co_return false;
-        apply(std::move(record), ticket);
+    // Not cancelled with the feed: the action the user tapped completes even when its page
+    // closes meanwhile; only its reply has nowhere to go then.
+    CallOutcome<T> got = co_await outcomeOf(LinkClient::shared().call<T>(method, params, timeout, CancelToken()));
+    if (!self || got.cancelled)
+        co_return false;
+    if (got.value) {
+        apply(std::move(*got.value), ticket);
         setProblem(std::nullopt);
         co_return true;
-    } catch (const Cancelled &) {
-        co_return false;
-    } catch (const LinkFailure &error) {
-        alreadyDone = error.kind() == LinkFailure::Case::AlreadyDone;
-        failure = error.userText();
-    } catch (const std::exception &error) {
-        failure = failureText(error);
     }
-    if (!self)
-        co_return false;
-    if (!alreadyDone) {
-        setNotice(failure);
+    if (!got.alreadyDone) {
+        setNotice(got.failure.value_or(QString()));
         platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
     }
     co_await refreshWith(life());
-    co_return alreadyDone;
+    co_return got.alreadyDone;
 }
 
 template<class T>

@@ -2,6 +2,7 @@
 
 #include "client/LinkClient.h"
 #include "control/MacScreenTexts.h"
+#include "link/CallOutcome.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 
@@ -79,20 +80,16 @@ void MacScreenModel::perform(const QString &action, const QVariantMap &params, c
 
 QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONObject params, Sleeper hold)
 {
-    QString answer;
-    try {
-        answer = co_await LinkClient::shared().run(QStringLiteral("mac.do"), params, actionTimeout);
-    } catch (const std::exception &error) {
-        const QString text = failureText(error);
-        if (!self)
-            co_return;
-        self->setProblem(text);
+    const CallOutcome<QString> ran = co_await outcomeOf(
+        LinkClient::shared().run(QStringLiteral("mac.do"), params, actionTimeout));
+    if (!self || ran.cancelled)
+        co_return;
+    if (ran.failure) {
+        self->setProblem(ran.failure);
         self->setBusy(std::nullopt);
         co_return;
     }
-    if (!self)
-        co_return;
-    self->setResult(answer);
+    self->setResult(*ran.value);
     co_await self->m_feed.refresh();
     try {
         co_await hold(answerShown, CancelToken());

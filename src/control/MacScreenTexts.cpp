@@ -10,40 +10,16 @@ namespace MacScreenText {
 
 namespace {
 
-// 2^63: the first double beyond a signed 64-bit integer.
-constexpr double limit64 = 9223372036854775808.0;
-
 std::optional<qint64> towardZero(double value)
 {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double cut = std::trunc(value);
-    if (cut >= limit64 || cut < -limit64)
-        return std::nullopt;
-    return qint64(cut);
+    return Number::int64(std::trunc(value));
 }
 
 } // namespace
 
-std::optional<qint64> rounded(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double near = std::round(value); // halves away from zero
-    if (near >= limit64 || near < -limit64)
-        return std::nullopt;
-    return qint64(near);
-}
-
-QString whole(double value)
-{
-    const auto number = rounded(value);
-    return number ? QString::number(*number) : QStringLiteral("–");
-}
-
 QString percent(double fraction)
 {
-    return whole(fraction * 100) + QLatin1Char('%');
+    return Number::whole(fraction * 100) + QLatin1Char('%');
 }
 
 double progress(double fraction)
@@ -68,12 +44,12 @@ QString uptime(double seconds)
 QString memoryDetail(double usedGB, double totalGB)
 {
     const QString used = std::isfinite(usedGB) ? ::trimmed(usedGB) : QStringLiteral("–");
-    return used + QStringLiteral(" of ") + whole(totalGB) + QStringLiteral(" GB");
+    return used + QStringLiteral(" of ") + Number::whole(totalGB) + QStringLiteral(" GB");
 }
 
 QString diskDetail(double freeGB)
 {
-    return whole(freeGB) + QStringLiteral(" GB free");
+    return Number::whole(freeGB) + QStringLiteral(" GB free");
 }
 
 QString screenSubtitle(bool canSeeScreen, bool canControl, const QString &word)

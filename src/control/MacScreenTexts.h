@@ -10,10 +10,6 @@
 // wording, anything else the Mac's).
 namespace MacScreenText {
 
-// Rounded half away from zero; none for a value that is not a number, infinite or beyond 64 bits.
-std::optional<qint64> rounded(double value);
-// The rounded value as text, "–" when there is none.
-QString whole(double value);
 // A fraction as a percentage ("46%").
 QString percent(double fraction);
 // A fraction as ring progress: within 0...1, not a number as 0.

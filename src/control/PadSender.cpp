@@ -1,7 +1,7 @@
 #include "control/PadSender.h"
 
 #include "client/LinkClient.h"
-#include "link/LinkFailure.h"
+#include "link/CallOutcome.h"
 #include "platform/Defaults.h"
 #include "wire/PairingRecords.h"
 
@@ -140,16 +140,12 @@ QCoro::Task<void> PadSender::screenDo(QString action, QString text, bool clearsP
     JSONObject params;
     params.emplace(QStringLiteral("action"), action);
     params.emplace(QStringLiteral("text"), text);
-    std::optional<QString> failure;
-    try {
-        co_await LinkClient::shared().run(QStringLiteral("screen.do"), params, screenTimeout);
-    } catch (const std::exception &error) {
-        failure = failureText(error);
-    }
+    const CallOutcome<QString> done = co_await outcomeOf(
+        LinkClient::shared().run(QStringLiteral("screen.do"), params, screenTimeout));
     if (!self)
         co_return;
-    if (failure)
-        setProblem(failure);
+    if (done.failure)
+        setProblem(done.failure);
     else if (clearsProblem)
         setProblem(std::nullopt);
 }
@@ -215,16 +211,12 @@ QCoro::Task<void> PadSender::pumpTask()
         }
         const QString method = methodOf(*event);
         const JSONObject params = paramsOf(*event);
-        std::optional<QString> failure;
-        try {
-            co_await LinkClient::shared().call<NoteDTO>(method, params, padTimeout);
-        } catch (const std::exception &error) {
-            failure = failureText(error);
-        }
+        const CallOutcome<NoteDTO> sent = co_await outcomeOf(
+            LinkClient::shared().call<NoteDTO>(method, params, padTimeout));
         if (!self)
             co_return;
-        setProblem(failure);
-        if (failure)
+        setProblem(sent.failure);
+        if (sent.failure)
             dropBacklog(*event);
     }
 }

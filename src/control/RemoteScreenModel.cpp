@@ -2,7 +2,7 @@
 
 #include "client/LinkClient.h"
 #include "control/WholePicture.h"
-#include "link/LinkFailure.h"
+#include "link/CallOutcome.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 #include "platform/ScenePhase.h"
@@ -177,12 +177,12 @@ QCoro::Task<void> RemoteScreenModel::fetch()
         co_return;
     setFetching(true);
     QPointer<RemoteScreenModel> self(this);
-    std::optional<QString> failure;
+    const CallOutcome<ScreenDTO> got = co_await outcomeOf(
+        LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"), JSONObject(), getTimeout));
+    std::optional<QString> failure = got.failure;
     std::optional<QImage> decoded;
-    try {
-        const ScreenDTO screen = co_await LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"),
-                                                                               JSONObject(), getTimeout);
-        const std::optional<QByteArray> bytes = screen.jpeg.bytes();
+    if (got.value) {
+        const std::optional<QByteArray> bytes = got.value->jpeg.bytes();
         QImage picture;
         if (bytes) {
             const QByteArray jpeg = *bytes;
@@ -192,9 +192,6 @@ QCoro::Task<void> RemoteScreenModel::fetch()
             failure = unreadableText();
         else
             decoded = picture;
-    } catch (const Cancelled &) {
-    } catch (const std::exception &error) {
-        failure = failureText(error);
     }
     if (!self)
         co_return;
@@ -247,14 +244,10 @@ void RemoteScreenModel::act(JSONObject params)
 
 QCoro::Task<void> RemoteScreenModel::actTask(QPointer<RemoteScreenModel> self, JSONObject params, Sleeper sleeper)
 {
-    std::optional<QString> failure;
-    try {
-        co_await LinkClient::shared().run(QStringLiteral("screen.do"), params, doTimeout);
-    } catch (const std::exception &error) {
-        failure = failureText(error);
-    }
+    const CallOutcome<QString> done = co_await outcomeOf(
+        LinkClient::shared().run(QStringLiteral("screen.do"), params, doTimeout));
     if (self)
-        self->setProblem(failure);
+        self->setProblem(done.failure);
     try {
         co_await sleeper(settle, CancelToken());
     } catch (const Cancelled &) {

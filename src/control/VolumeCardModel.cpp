@@ -1,7 +1,8 @@
 #include "control/VolumeCardModel.h"
 
 #include "client/LinkClient.h"
-#include "control/MacScreenTexts.h"
+#include "kit/Format.h"
+#include "link/CallOutcome.h"
 
 VolumeCardModel::VolumeCardModel(Feed<MacDTO> &feed, MacPerform perform, QObject *parent)
     : QObject(parent), m_feed(feed), m_perform(std::move(perform))
@@ -30,7 +31,7 @@ void VolumeCardModel::setValue(double value)
 
 QString VolumeCardModel::text() const
 {
-    return MacScreenText::whole(m_value);
+    return Number::whole(m_value);
 }
 
 void VolumeCardModel::setDragging(bool dragging)
@@ -59,7 +60,7 @@ void VolumeCardModel::beginDrag()
 void VolumeCardModel::release()
 {
     setDragging(false);
-    const std::optional<qint64> value = MacScreenText::rounded(m_value);
+    const std::optional<qint64> value = Number::rounded(m_value);
     if (!value)
         return;
     send(QPointer<VolumeCardModel>(this), *value);
@@ -69,16 +70,10 @@ QCoro::Task<void> VolumeCardModel::send(QPointer<VolumeCardModel> self, qint64 v
 {
     JSONObject params{{QStringLiteral("action"), JSONValue(QStringLiteral("volume"))},
                       {QStringLiteral("value"), JSONValue(value)}};
-    std::optional<QString> failure;
-    try {
-        const QString answer = co_await LinkClient::shared().run(QStringLiteral("mac.do"), params, timeout);
-        Q_UNUSED(answer);
-    } catch (const std::exception &error) {
-        failure = failureText(error);
-    }
-    if (!self)
+    const CallOutcome<QString> sent = co_await outcomeOf(LinkClient::shared().run(QStringLiteral("mac.do"), params, timeout));
+    if (!self || sent.cancelled)
         co_return;
-    if (failure)
-        emit self->failed(*failure);
+    if (sent.failure)
+        emit self->failed(*sent.failure);
     co_await self->m_feed.refresh();
 }

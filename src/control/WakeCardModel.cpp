@@ -1,6 +1,7 @@
 #include "control/WakeCardModel.h"
 
 #include "client/LinkClient.h"
+#include "link/CallOutcome.h"
 #include "control/MacScreenTexts.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
@@ -56,17 +57,14 @@ QCoro::Task<void> WakeCardModel::fetchInfo(QPointer<WakeCardModel> self, CancelT
 {
     if (!self || !self->m_feed.value())
         co_return;
-    std::optional<PowerInfoDTO> info;
-    try {
-        info = co_await LinkClient::shared().call<std::optional<PowerInfoDTO>>(QStringLiteral("power.info"),
-                                                                               JSONObject(), infoTimeout, cancel);
-    } catch (...) {
+    // A failure shows nothing: the card keeps what it knew.
+    const CallOutcome<std::optional<PowerInfoDTO>> got = co_await outcomeOf(
+        LinkClient::shared().call<std::optional<PowerInfoDTO>>(QStringLiteral("power.info"), JSONObject(),
+                                                               infoTimeout, cancel));
+    if (!self || got.cancelled || cancel.isCancelled() || !got.value || !*got.value)
         co_return;
-    }
-    if (!self || cancel.isCancelled() || !info)
-        co_return;
-    WakeMac::remember(*info);
-    self->m_info = info;
+    WakeMac::remember(**got.value);
+    self->m_info = *got.value;
     emit self->infoChanged();
     emit self->changed();
 }

@@ -1,33 +1,14 @@
 #include "control/WorkComputerModel.h"
 
 #include "client/LinkClient.h"
+#include "kit/DateText.h"
+#include "link/CallOutcome.h"
 #include "platform/Defaults.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <cmath>
-#include <memory>
-
-namespace {
-
-QString localDateTime(const QDateTime &moment)
-{
-    const QByteArray localeName = QLocale().name().toLatin1();
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(localeName.constData())));
-    if (!format)
-        return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
-    icu::UnicodeString text;
-    format->format(UDate(moment.toMSecsSinceEpoch()), text);
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-
-} // namespace
+#include <algorithm>
 
 WorkComputerModel::WorkComputerModel(QObject *parent) : QObject(parent) {}
 
@@ -72,7 +53,7 @@ QString WorkComputerModel::when(const WorkStatusDTO::Entry &entry)
     const auto start = internetTime(entry.started);
     if (!start)
         return entry.started;
-    QString text = localDateTime(*start);
+    QString text = DateText::dateAndTime(*start, QLocale());
     const auto end = entry.ended ? internetTime(*entry.ended) : std::nullopt;
     if (end && entry.ok) {
         const qint64 minutes = std::max<qint64>(1, start->secsTo(*end) / 60);
@@ -107,16 +88,14 @@ QCoro::Task<void> WorkComputerModel::refresh()
 
 QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self, CancelToken cancel)
 {
-    std::optional<WorkStatusDTO> status;
-    try {
-        status = co_await LinkClient::shared().call<std::optional<WorkStatusDTO>>(QStringLiteral("screenshare.status"),
-                                                                                  JSONObject(), timeout, cancel);
-    } catch (...) {
-        status.reset();
-    }
+    const CallOutcome<std::optional<WorkStatusDTO>> got = co_await outcomeOf(
+        LinkClient::shared().call<std::optional<WorkStatusDTO>>(QStringLiteral("screenshare.status"), JSONObject(),
+                                                                timeout, cancel));
     // A cancelled request belongs to a page that is gone or has asked again.
-    if (self && !cancel.isCancelled())
-        self->setStatus(std::move(status));
+    if (!self || got.cancelled || cancel.isCancelled())
+        co_return;
+    // A failure shows as no status.
+    self->setStatus(got.value.value_or(std::nullopt));
 }
 
 void WorkComputerModel::setOnScreen(bool onScreen)

@@ -1,5 +1,7 @@
 #include "kit/PictureNetwork.h"
 
+#include "platform/UrlOpener.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -9,11 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-bool isWebScheme(const QString &scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
 
 // Keeps nothing and sends nothing.
 class NoCookies : public QNetworkCookieJar
@@ -56,9 +53,9 @@ public:
 protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &original, QIODevice *data) override
     {
-        const QString scheme = original.url().scheme();
-        if (operation != GetOperation || !isWebScheme(scheme))
+        if (operation != GetOperation || !platform::isWebLink(original.url()))
             return new RefusedReply(operation, original, this);
+        const QString scheme = original.url().scheme();
         QNetworkRequest request(original);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);

@@ -2,6 +2,7 @@
 
 #include "link/AwayRelay.h"
 #include "link/LinkFailure.h"
+#include "platform/UrlOpener.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,14 +16,11 @@ const QString noWayOut = QStringLiteral("This iPhone doesn't know the way to the
 const QString relayFailed = QStringLiteral("The relay couldn't reach the Mac.");
 const QString deviceHeader = QStringLiteral("X-KX-Device");
 
-// The relay's address, when its text is one we may fetch: an absolute http or https URL
-// with a host. Any other scheme (file:, data:, ...) counts as no valid address.
+// The relay's address, when its text is a web link.
 std::optional<QUrl> relayAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+    if (!platform::isWebLink(url))
         return std::nullopt;
     return url;
 }

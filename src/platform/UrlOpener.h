@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The one rule for addresses from outside that are opened or fetched: a valid http or https URL
+// with a host. Anything else (file:, data:, a bare path) counts as no valid address.
+bool isWebLink(const QUrl &url);
+
 class DesktopUrlOpener;
 
 // Hands an address to whatever on the machine opens it: a web link to the browser, a file to the

@@ -1,42 +1,16 @@
 #include "today/TodayText.h"
 
-#include <QDateTime>
+#include "kit/DateText.h"
+#include "kit/Format.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
+#include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace TodayText {
 
 namespace {
-
-// 2^63: the first double that no longer fits a signed 64-bit integer.
-constexpr double int64Limit = 9223372036854775808.0;
-
-bool fitsInt64(double whole)
-{
-    return std::isfinite(whole) && whole >= -int64Limit && whole < int64Limit;
-}
-
-// ICU's name for the locale, with its script so that zh_Hant and sr_Latn keep their writing.
-icu::Locale icuLocale(const QLocale &locale)
-{
-    if (locale.language() == QLocale::C)
-        return icu::Locale("en_US_POSIX");
-    const QString name = QLocale::languageToCode(locale.language()) + u'_' + QLocale::scriptToCode(locale.script())
-        + u'_' + QLocale::territoryToCode(locale.territory());
-    return icu::Locale(name.toLatin1().constData());
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
 
 bool isHorizontalSpace(QChar c)
 {
@@ -47,22 +21,7 @@ bool isHorizontalSpace(QChar c)
 
 QString dateLine(const QDate &date, const QLocale &locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = icuLocale(locale);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(where, status));
-    if (U_FAILURE(status))
-        return locale.toString(date, QLocale::LongFormat);
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"EEEEdMMMM"), status);
-    icu::SimpleDateFormat format(pattern, where, status);
-    if (U_FAILURE(status))
-        return locale.toString(date, QLocale::LongFormat);
-    // Noon of the day in UTC, formatted in UTC: the same day whatever the zone.
-    format.setTimeZone(*icu::TimeZone::getGMT());
-    const UDate noon = double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
-    icu::UnicodeString text;
-    format.format(noon, text);
-    return fromIcu(text);
+    return DateText::day(date, u"EEEEdMMMM", locale);
 }
 
 namespace {
@@ -100,11 +59,8 @@ QString greetedName(const QString &lookName, const QString &recordName)
 
 QString weather(const WeatherDTO &weather)
 {
-    const double rounded = std::round(weather.temperature); // halves away from zero
-    // Adding 0 turns -0 into 0, so -0.4 reads 0 and never "-0".
-    const QString degrees = fitsInt64(rounded) ? QString::number(static_cast<qint64>(rounded + 0.0))
-                                               : QStringLiteral("–");
-    return degrees + QStringLiteral("° ") + weather.summary.toLower() + QStringLiteral(" in ") + weather.city;
+    return Number::degrees(weather.temperature) + u' ' + weather.summary.toLower() + QStringLiteral(" in ")
+        + weather.city;
 }
 
 std::optional<QString> unread(const std::optional<qint64> &count)
@@ -158,10 +114,10 @@ QString eventTime(const EventDTO &event, const QLocale &locale)
 {
     if (event.allDay)
         return QStringLiteral("All day");
-    const double ms = std::floor(event.start * 1000);
-    if (!fitsInt64(ms))
+    const std::optional<qint64> ms = Number::int64(std::floor(event.start * 1000));
+    if (!ms)
         return {};
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(*ms);
     if (!start.isValid())
         return {};
     return locale.toString(start.time(), QLocale::ShortFormat);

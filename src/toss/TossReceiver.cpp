@@ -1,7 +1,7 @@
 #include "TossReceiver.h"
 
+#include "link/CallOutcome.h"
 #include "link/CancelToken.h"
-#include "link/LinkFailure.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
@@ -89,16 +89,6 @@ struct TossReceiver::PieceWriter
     }
 };
 
-namespace {
-
-bool isHttpLink(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
-} // namespace
-
 TossReceiver::TossReceiver(QObject *parent) : QObject(parent), m_caller(toss::linkClientCaller())
 {
     reload();
@@ -160,7 +150,7 @@ QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
         co_return;
     // Only web links go to the system; anything else offered as a link is taken as a file.
     const QUrl url = offer.link ? QUrl(*offer.link, QUrl::StrictMode) : QUrl();
-    if (offer.kind == QLatin1String("link") && isHttpLink(url)) {
+    if (offer.kind == QLatin1String("link") && platform::isWebLink(url)) {
         // Taken only once it opened: a link nothing opens stays offered.
         if (!platform::UrlOpener::shared().open(url)) {
             setNotice(offer.name + QStringLiteral(" couldn't be opened: nothing on this iPhone opens that link."));
@@ -183,15 +173,11 @@ QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination
 {
     const QPointer<TossReceiver> self(this);
     const auto writer = std::make_shared<PieceWriter>();
-    std::optional<QString> failure;
-    bool cancelled = false;
-    try {
-        failure = co_await fetchInto(offer, destination + QStringLiteral(".part"), writer);
-    } catch (const Cancelled &) {
-        cancelled = true;
-    } catch (const std::exception &error) {
-        failure = failureText(error);
-    }
+    const CallOutcome<std::optional<QString>> fetched = co_await outcomeOf(
+        fetchInto(offer, destination + QStringLiteral(".part"), writer));
+    // A fetch that ran to its end may still have failed: its value is that failure's text.
+    std::optional<QString> failure = fetched.value ? *fetched.value : fetched.failure;
+    const bool cancelled = fetched.cancelled;
     if (failure || cancelled || !self) {
         writer->file.discard();
         if (!self)

@@ -1,7 +1,7 @@
 #include "TossSender.h"
 
+#include "link/CallOutcome.h"
 #include "link/CancelToken.h"
-#include "link/LinkFailure.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
@@ -304,20 +304,12 @@ QCoro::Task<void> TossSender::send()
     const QList<TossPick> run = m_picks;
     const QPointer<TossSender> self(this);
     for (const TossPick &pick : run) {
-        std::optional<QString> failure;
-        bool cancelled = false;
-        try {
-            co_await sendPick(pick);
-        } catch (const Cancelled &) {
-            cancelled = true;
-        } catch (const std::exception &error) {
-            failure = failureText(error);
-        }
+        const CallOutcome<void> sent = co_await outcomeOf(sendPick(pick));
         if (!self)
             co_return;
-        if (cancelled || failure) {
-            if (failure) {
-                setStatus(failure);
+        if (sent.cancelled || sent.failure) {
+            if (sent.failure) {
+                setStatus(sent.failure);
                 Haptics::shared().notify(Haptics::Notice::Warning);
             }
             setSending(false);

@@ -12,11 +12,11 @@
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
-#include "app/FrameSource.h"
 #include "assistant/Speaker.h"
 #include "client/Feed.h"
-#include "platform/ScenePhase.h"
 #include "kit/ViewEngine.h"
+#include "platform/FrameSource.h"
+#include "platform/ScenePhase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(sheet);
         auto *shown = sheet->property("item").value<QQuickItem *>();
         QVERIFY(shown);
-        FrameSource frames;
+        platform::FrameSource frames;
         shown->setProperty("frameSource", QVariant::fromValue(&frames));
         emit frames.frameArrived(qrImage(QStringLiteral("kx1:not ours"), 400));
         // Like a camera, the source goes on sending frames; those that come while one is being

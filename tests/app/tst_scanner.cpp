@@ -1,6 +1,6 @@
-#include "app/FrameSource.h"
 #include "app/QrDecoder.h"
 #include "app/ScannerController.h"
+#include "platform/FrameSource.h"
 #include "support/RecordingHaptics.h"
 
 #include "QrImages.h"
@@ -84,7 +84,7 @@ private slots:
     {
         QFETCH(QImage, frame);
         RecordingHaptics haptics;
-        FrameSource source;
+        platform::FrameSource source;
         ScannerController scanner;
         scanner.setSource(&source);
         QSignalSpy codes(&scanner, &ScannerController::code);
@@ -106,7 +106,7 @@ private slots:
     void theFirstCodeIsDeliveredOnce()
     {
         RecordingHaptics haptics;
-        FrameSource source;
+        platform::FrameSource source;
         ScannerController scanner;
         scanner.setSource(&source);
         QSignalSpy codes(&scanner, &ScannerController::code);
@@ -131,7 +131,7 @@ private slots:
 
     void framesArrivingWhileOneIsDecodedAreDropped()
     {
-        FrameSource source;
+        platform::FrameSource source;
         ScannerController scanner;
         scanner.setSource(&source);
         QSignalSpy codes(&scanner, &ScannerController::code);
@@ -147,7 +147,7 @@ private slots:
 
     void theReceiverMayEndTheScanner()
     {
-        FrameSource source;
+        platform::FrameSource source;
         auto *scanner = new ScannerController;
         scanner->setSource(&source);
         QString received;
@@ -166,7 +166,7 @@ private slots:
     void cameraFramesAreReadOnTheWorker()
     {
         RecordingHaptics haptics;
-        FrameSource source;
+        platform::FrameSource source;
         ScannerController scanner;
         scanner.setSource(&source);
         QSignalSpy codes(&scanner, &ScannerController::code);

@@ -326,6 +326,17 @@ private slots:
         QCOMPARE(chat->statusText(), Dictation::permissionProblem);
     }
 
+    // The chat listens in the phone's own language, else Australian English, else US English.
+    void theChatListensInThePhonesLanguageFirst()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        FakeSpeechRecognizers english({"en_AU", "en_US"});
+        const AssistantModel french;
+        QLocale::setDefault(before);
+        QCOMPARE(english.asked, (QList<QString>{"fr_FR", "en_AU"}));
+    }
+
     void holdToTalkSendsWhatWasHeard()
     {
         poll();

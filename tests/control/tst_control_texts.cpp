@@ -113,15 +113,6 @@ private slots:
         QCOMPARE(MacScreenText::diskDetail(freeGB), disk);
     }
 
-    void rounding()
-    {
-        QCOMPARE(MacScreenText::rounded(2.5), 3);
-        QCOMPARE(MacScreenText::rounded(-2.5), -3);
-        QCOMPARE(MacScreenText::rounded(9.2e18), qint64(9.2e18));
-        QCOMPARE(MacScreenText::rounded(9.3e18), std::nullopt);
-        QCOMPARE(MacScreenText::rounded(-9223372036854775808.0), std::numeric_limits<qint64>::min());
-    }
-
     void power_data()
     {
         QTest::addColumn<QString>("word");
@@ -328,6 +319,23 @@ private slots:
         entry.ended = ended;
         entry.ok = ok;
         QCOMPARE(WorkComputerModel::when(entry), text);
+    }
+
+    // The times are written in the locale's own script: ICU is asked for uz_Cyrl_UZ, not uz_UZ,
+    // which it writes in Latin letters.
+    void whenKeepsTheLocalesScript()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("uz_Cyrl_UZ")));
+        WorkStatusDTO::Entry entry;
+        entry.started = QStringLiteral("2026-12-17T08:59:12Z");
+        const QString text = WorkComputerModel::when(entry);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QList<QChar::Script> scripts;
+        for (const QChar c : text) {
+            if (c.isLetter() && !scripts.contains(c.script()))
+                scripts << c.script();
+        }
+        QCOMPARE(scripts, QList<QChar::Script>{QChar::Script_Cyrillic});
     }
 
     void packet_data()

@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 class KitFormatTest : public QObject
 {
@@ -29,6 +31,93 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(trimmed(value), text);
+    }
+
+    void rounding_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<std::optional<qint64>>("rounded");
+        using Whole = std::optional<qint64>;
+        QTest::newRow("2.5") << 2.5 << Whole(3);
+        QTest::newRow("-2.5") << -2.5 << Whole(-3);
+        QTest::newRow("2.49") << 2.49 << Whole(2);
+        QTest::newRow("9.2e18") << 9.2e18 << Whole(qint64(9.2e18));
+        QTest::newRow("9.3e18") << 9.3e18 << Whole();
+        QTest::newRow("-2^63") << -9223372036854775808.0 << Whole(std::numeric_limits<qint64>::min());
+        QTest::newRow("2^63") << 9223372036854775808.0 << Whole();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << Whole();
+        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << Whole();
+    }
+
+    void rounding()
+    {
+        QFETCH(double, value);
+        QFETCH(std::optional<qint64>, rounded);
+        QCOMPARE(Number::rounded(value), rounded);
+    }
+
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<std::optional<qint64>>("int64");
+        using Whole = std::optional<qint64>;
+        QTest::newRow("0") << 0.0 << Whole(0);
+        QTest::newRow("-0") << -0.0 << Whole(0);
+        QTest::newRow("a fraction") << 2.5 << Whole();
+        QTest::newRow("largest that fits") << 9223372036854774784.0 << Whole(9223372036854774784);
+        QTest::newRow("2^63") << 9223372036854775808.0 << Whole();
+        QTest::newRow("-2^63") << -9223372036854775808.0 << Whole(std::numeric_limits<qint64>::min());
+        QTest::newRow("below -2^63") << -9223372036854777856.0 << Whole();
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << Whole();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << Whole();
+    }
+
+    void wholeNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(std::optional<qint64>, int64);
+        QCOMPARE(Number::int64(value), int64);
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<QString>("degrees");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("21.5") << 21.5 << "22"
+                              << "22°";
+        QTest::newRow("-0.5") << -0.5 << "-1"
+                              << "-1°";
+        QTest::newRow("-0.4") << -0.4 << "0"
+                              << "0°";
+        QTest::newRow("-0") << -0.0 << "0"
+                            << "0°";
+        QTest::newRow("2.49") << 2.49 << "2"
+                              << "2°";
+        QTest::newRow("-2.5") << -2.5 << "-3"
+                              << "-3°";
+        QTest::newRow("not a number") << std::nan("") << "–"
+                                      << "–°";
+        QTest::newRow("infinite") << inf << "–"
+                                  << "–°";
+        QTest::newRow("minus infinite") << -inf << "–"
+                                        << "–°";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "–"
+                              << "–°";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9223372036854775808"
+                               << "-9223372036854775808°";
+        QTest::newRow("1e300") << 1e300 << "–"
+                               << "–°";
+    }
+
+    void numberTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, whole);
+        QFETCH(QString, degrees);
+        QCOMPARE(Number::whole(value), whole);
+        QCOMPARE(Number::degrees(value), degrees);
     }
 
     void clockText_data()

@@ -1,8 +1,26 @@
+#include "link/CallOutcome.h"
 #include "link/LinkFailure.h"
 #include "platform/Defaults.h"
+#include "support/Await.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// A call that answers 7, or throws what `ending` throws, after a turn of the event loop.
+QCoro::Task<int> call(std::function<void()> ending)
+{
+    co_await sleepFor(std::chrono::milliseconds(0), CancelToken());
+    if (ending)
+        ending();
+    co_return 7;
+}
+
+} // namespace
 
 class LinkFailureTest : public QObject
 {
@@ -60,6 +78,44 @@ private slots:
         QVERIFY(LinkError("x") == LinkError("x"));
         QVERIFY(LinkUnreachable("d") == LinkUnreachable("d"));
         QVERIFY(!(LinkUnreachable("d") == LinkUnreachable("e")));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<std::function<void()>>("ending");
+        QTest::addColumn<std::optional<int>>("value");
+        QTest::addColumn<std::optional<QString>>("failure");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("alreadyDone");
+        using Text = std::optional<QString>;
+        const std::function<void()> answers;
+        QTest::newRow("answered") << answers << std::optional<int>(7) << Text() << false << false;
+        QTest::newRow("cancelled") << std::function<void()>([] { throw Cancelled(); }) << std::optional<int>() << Text()
+                                   << true << false;
+        QTest::newRow("refused") << std::function<void()>([] { throw LinkFailure::refused(); }) << std::optional<int>()
+                                 << Text(LinkFailure::refused().userText()) << false << false;
+        QTest::newRow("already done") << std::function<void()>([] { throw LinkFailure::alreadyDone(); })
+                                      << std::optional<int>() << Text("That went through.") << false << true;
+        QTest::newRow("a text of its own") << std::function<void()>([] { throw LinkError("Not now."); })
+                                           << std::optional<int>() << Text("Not now.") << false << false;
+        QTest::newRow("any other error, as UTF-8")
+            << std::function<void()>([] { throw std::runtime_error("Disk full \xe2\x80\x93 sorry"); })
+            << std::optional<int>() << Text(QStringLiteral("Disk full – sorry")) << false << false;
+    }
+
+    // However a call ends, the code after it reads one outcome, with the one failure text.
+    void outcomes()
+    {
+        QFETCH(std::function<void()>, ending);
+        QFETCH(std::optional<int>, value);
+        QFETCH(std::optional<QString>, failure);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, alreadyDone);
+        const CallOutcome<int> outcome = testsupport::await(outcomeOf(call(ending)));
+        QCOMPARE(outcome.value, value);
+        QCOMPARE(outcome.failure, failure);
+        QCOMPARE(outcome.cancelled, cancelled);
+        QCOMPARE(outcome.alreadyDone, alreadyDone);
     }
 };
 

@@ -39,21 +39,11 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("line");
+        // The locales' own cases are the kit's (tst_date_text): here the line's fields.
         QTest::newRow("en_US") << "en_US"
                                << "Thursday, December 19";
-        QTest::newRow("en_GB") << "en_GB"
-                               << "Thursday, 19 December";
-        QTest::newRow("de_DE") << "de_DE"
-                               << "Donnerstag, 19. Dezember";
-        // Where cutting the year out of a long date goes wrong.
         QTest::newRow("hu_HU") << "hu_HU"
                                << "december 19., csütörtök";
-        QTest::newRow("zh_CN") << "zh_CN"
-                               << "12月19日星期四";
-        QTest::newRow("ja_JP") << "ja_JP"
-                               << "12月19日木曜日";
-        QTest::newRow("fr_FR") << "fr_FR"
-                               << "jeudi 19 décembre";
     }
 
     void dateLines()
@@ -131,19 +121,10 @@ private slots:
     {
         QTest::addColumn<double>("temperature");
         QTest::addColumn<QString>("label");
-        const double inf = std::numeric_limits<double>::infinity();
+        // The number's own cases are the kit's (tst_kit_format): here the label around it.
         QTest::newRow("21.5") << 21.5 << "22° partly cloudy in Lisbon";
-        QTest::newRow("-0.5") << -0.5 << "-1° partly cloudy in Lisbon";
         QTest::newRow("-0.4") << -0.4 << "0° partly cloudy in Lisbon";
-        QTest::newRow("-0") << -0.0 << "0° partly cloudy in Lisbon";
-        QTest::newRow("2.49") << 2.49 << "2° partly cloudy in Lisbon";
-        QTest::newRow("-2.5") << -2.5 << "-3° partly cloudy in Lisbon";
         QTest::newRow("not a number") << std::nan("") << "–° partly cloudy in Lisbon";
-        QTest::newRow("infinite") << inf << "–° partly cloudy in Lisbon";
-        QTest::newRow("minus infinite") << -inf << "–° partly cloudy in Lisbon";
-        QTest::newRow("2^63") << 9223372036854775808.0 << "–° partly cloudy in Lisbon";
-        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9223372036854775808° partly cloudy in Lisbon";
-        QTest::newRow("1e300") << 1e300 << "–° partly cloudy in Lisbon";
     }
 
     void temperatures()

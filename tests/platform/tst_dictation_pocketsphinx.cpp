@@ -1,7 +1,7 @@
 #include "support/Await.h"
 
-#include "assistant/Dictation.h"
 #include "platform/AudioSession.h"
+#include "platform/Dictation.h"
 #include "platform/Permissions.h"
 #include "platform/PocketSphinx.h"
 #include "platform/QtAudioInput.h"
@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -125,7 +127,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         auto input = std::make_unique<RecordingInput>(recording->first, recording->second);
         RecordingInput *microphone = input.get();
-        Dictation dictation(std::move(input));
+        Dictation dictation(std::move(input), Dictation::phoneLocales(), 600ms);
         QSignalSpy heard(&dictation, &Dictation::transcriptChanged);
         dictation.start();
         QTRY_VERIFY(dictation.isListening());
@@ -152,7 +154,7 @@ private slots:
         QVERIFY(!PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::Australia)));
 
         const SpeechRecognizers::Scope noneInPlace(none);
-        Dictation dictation(DesktopAudioInputs().open());
+        Dictation dictation(DesktopAudioInputs().open(), Dictation::phoneLocales(), 600ms);
         dictation.start();
         QTRY_COMPARE(dictation.problem(), Dictation::unavailableProblem);
         QVERIFY(!dictation.isListening());

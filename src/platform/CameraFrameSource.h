@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrameSource.h"
+#include "platform/FrameSource.h"
 
 #include <QMediaCaptureSession>
 #include <QPointer>
@@ -9,6 +9,8 @@
 
 class QCamera;
 class QVideoFrame;
+
+namespace platform {
 
 // The default camera as a frame source. Its pictures go to `videoSink` (a VideoOutput's, so the
 // preview shows them) and, while wanted, on to the scanner. Without a camera it stays unconfigured
@@ -49,3 +51,5 @@ private:
     QMetaObject::Connection m_frames;
     bool m_active = false;
 };
+
+} // namespace platform

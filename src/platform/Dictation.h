@@ -1,40 +1,34 @@
 #pragma once
 
+#include "link/CancelToken.h"
 #include "platform/AudioInput.h"
 #include "platform/SpeechRecognizer.h"
 
 #include <QCoroTask>
+#include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
-// Hold-to-talk speech to text for one chat screen: start() when the microphone is pressed asks
-// for permission and listens, `transcript` follows what is recognised, and finish() on release
-// waits a moment for the last words and gives back the text. Main thread only; published
-// properties change only when their value does.
+// Hold-to-talk speech to text (the chat screen's, and any screen that listens while a button is
+// held): start() when the button is pressed asks for permission and listens, `transcript`
+// follows what is recognised, and finish() on release waits a moment for the last words and
+// gives back the text. Main thread only; published properties change only when their value does.
 class Dictation : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The chat screen's model owns its dictation.")
     Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
     Q_PROPERTY(QString transcript READ transcript NOTIFY transcriptChanged)
     // The last failure's text; undefined when there is none.
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
 
 public:
-    // Waits the given time on the main event loop.
-    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
-
     static constexpr int bufferFrames = 1024;
-    // How long finish() waits for the last words after the audio ends.
-    static constexpr std::chrono::milliseconds lastWordsWait{600};
 
     static inline const QString permissionProblem = QStringLiteral(
         "Talking needs the microphone and speech recognition. Switch them on for Kestrel in Settings.");
@@ -45,10 +39,17 @@ public:
     // The names and words every recognition is to favour, in order.
     static const QList<QString> &contextualStrings();
 
-    // Listens through `input` with the recogniser of the current locale, else of "en-AU", else
-    // of "en-US" (the one model Debian ships); waits with `sleep` (the event loop's when empty).
-    explicit Dictation(std::unique_ptr<AudioInput> input, Sleep sleep = {}, QObject *parent = nullptr);
+    // The phone's own locale, else "en-AU", else "en-US" (the one model Debian ships).
+    static QList<QLocale> phoneLocales();
+
+    // Listens through `input` with the recogniser of the first of `locales` that has one, chosen
+    // now; finish() waits `lastWordsWait` for the last words after the audio ends.
+    Dictation(std::unique_ptr<AudioInput> input, QList<QLocale> locales, std::chrono::milliseconds lastWordsWait,
+              QObject *parent = nullptr);
     ~Dictation() override;
+
+    // How finish() waits: sleepFor, unless a test puts its own in.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     bool isListening() const { return m_isListening; }
     const QString &transcript() const { return m_transcript; }
@@ -78,7 +79,8 @@ private:
     QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
 
     std::unique_ptr<AudioInput> m_input;
-    Sleep m_sleep;
+    std::chrono::milliseconds m_lastWordsWait;
+    Sleeper m_sleeper = sleepFor;
     std::shared_ptr<SpeechRecognizer> m_recognizer;
     std::shared_ptr<SpeechRecognition> m_request;
     bool m_isListening = false;

@@ -1,6 +1,5 @@
-#include "assistant/Dictation.h"
+#include "platform/Dictation.h"
 
-#include "link/CancelToken.h"
 #include "platform/AudioSession.h"
 #include "platform/Permissions.h"
 
@@ -8,13 +7,10 @@
 
 namespace {
 
-std::shared_ptr<SpeechRecognizer> chooseRecognizer()
+std::shared_ptr<SpeechRecognizer> chooseRecognizer(const QList<QLocale> &locales)
 {
-    // Debian ships a model for US English only, so that is the last resort after the phone's own.
-    const QList<QLocale> choices{QLocale(), QLocale(QLocale::English, QLocale::Australia),
-                                 QLocale(QLocale::English, QLocale::UnitedStates)};
     QList<QString> asked;
-    for (const QLocale &locale : choices) {
+    for (const QLocale &locale : locales) {
         if (asked.contains(locale.name()))
             continue;
         asked << locale.name();
@@ -22,11 +18,6 @@ std::shared_ptr<SpeechRecognizer> chooseRecognizer()
             return recognizer;
     }
     return nullptr;
-}
-
-QCoro::Task<void> eventLoopSleep(std::chrono::milliseconds duration)
-{
-    co_await sleepFor(duration, CancelToken());
 }
 
 } // namespace
@@ -41,11 +32,18 @@ const QList<QString> &Dictation::contextualStrings()
     return strings;
 }
 
-Dictation::Dictation(std::unique_ptr<AudioInput> input, Sleep sleep, QObject *parent)
+QList<QLocale> Dictation::phoneLocales()
+{
+    // Debian ships a model for US English only, so that is the last resort.
+    return {QLocale(), QLocale(QLocale::English, QLocale::Australia), QLocale(QLocale::English, QLocale::UnitedStates)};
+}
+
+Dictation::Dictation(std::unique_ptr<AudioInput> input, QList<QLocale> locales, std::chrono::milliseconds lastWordsWait,
+                     QObject *parent)
     : QObject(parent)
     , m_input(std::move(input))
-    , m_sleep(sleep ? std::move(sleep) : Sleep(eventLoopSleep))
-    , m_recognizer(chooseRecognizer())
+    , m_lastWordsWait(lastWordsWait)
+    , m_recognizer(chooseRecognizer(locales))
 {
 }
 
@@ -138,8 +136,9 @@ QCoro::Task<QString> Dictation::finish()
     if (m_request)
         m_request->endAudio();
     QPointer<Dictation> self(this);
-    const Sleep sleep = m_sleep;
-    co_await sleep(lastWordsWait);
+    const Sleeper sleeper = m_sleeper;
+    // A wait of its own: cancel() does not cut it short, and nothing else cancels it.
+    co_await sleeper(m_lastWordsWait, CancelToken());
     // cancel() or a new dictation during the wait: this one has nothing to give.
     if (!self || self->m_finishing != start || self->m_start != start || !self->m_isListening)
         co_return QString();

@@ -2,8 +2,9 @@
 #include "support/FakeAudioSession.h"
 #include "support/FakePermissions.h"
 #include "support/FakeSpeechRecognizers.h"
+#include "support/ManualSleeper.h"
 
-#include "assistant/Dictation.h"
+#include "platform/Dictation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,20 +37,26 @@ private:
     FakeAudioInput *input = nullptr; // owned by the dictation
     std::unique_ptr<Dictation> dictation;
     QList<QString> duringWait;
-    QList<std::chrono::milliseconds> waits;
+    std::unique_ptr<testsupport::ManualSleeper> sleeper;
     QList<QString> results;
     std::vector<QCoro::Task<void>> finishing;
 
     FakeSpeechRecognizer &recognizer() { return *recognizers->offered.first(); }
 
-    // The test's own sleep: it runs what the row does while finish() waits, then returns.
-    QCoro::Task<void> waitRunning(std::chrono::milliseconds duration)
+    // A release: finish() waits on the sleeper for the last words, the row's steps for the wait
+    // run, and the wait ends. A finish() that does not wait ends at once.
+    void release()
     {
-        waits << duration;
+        const qsizetype asked = sleeper->asked().size();
+        finishing.push_back(collect(dictation->finish()));
+        if (sleeper->asked().size() == asked)
+            return;
         const QList<QString> steps = std::exchange(duringWait, {});
         for (const QString &step : steps)
             run(step);
-        co_return;
+        const qsizetype returned = results.size();
+        QVERIFY(sleeper->wake());
+        QTRY_VERIFY(results.size() > returned);
     }
 
     QCoro::Task<void> collect(QCoro::Task<QString> finish)
@@ -63,8 +70,9 @@ private:
         recognizers = std::make_unique<FakeSpeechRecognizers>(offered);
         auto microphone = std::make_unique<FakeAudioInput>();
         input = microphone.get();
-        dictation = std::make_unique<Dictation>(std::move(microphone),
-                                                [this](std::chrono::milliseconds d) { return waitRunning(d); });
+        dictation = std::make_unique<Dictation>(std::move(microphone), Dictation::phoneLocales(), 600ms);
+        sleeper = std::make_unique<testsupport::ManualSleeper>();
+        dictation->setSleeper(sleeper->sleeper());
     }
 
     void run(const QString &step)
@@ -74,7 +82,7 @@ private:
         if (word == "press") {
             dictation->start();
         } else if (word == "release") {
-            finishing.push_back(collect(dictation->finish()));
+            release();
         } else if (word == "cancel") {
             dictation->cancel();
         } else if (word == "grant") {
@@ -99,7 +107,6 @@ private slots:
         audioSession = std::make_unique<FakeAudioSession>();
         permissions = std::make_unique<FakePermissions>();
         duringWait.clear();
-        waits.clear();
         results.clear();
         finishing.clear();
     }
@@ -108,6 +115,7 @@ private slots:
     {
         finishing.clear();
         dictation.reset();
+        sleeper.reset();
         recognizers.reset();
         permissions.reset();
         audioSession.reset();
@@ -218,7 +226,7 @@ private slots:
         QCOMPARE(permissions->asked, asks);
         QCOMPARE(audioSession->calls, session);
         if (!wait.isEmpty())
-            QCOMPARE(waits.first(), 600ms);
+            QCOMPARE(sleeper->asked().first(), 600ms);
     }
 
     // The buffers go to the recognition as the microphone gave them; the request is set up the

@@ -1,9 +1,11 @@
-#include "app/CameraFrameSource.h"
+#include "platform/CameraFrameSource.h"
 
 #include <QCamera>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QVideoFrame>
+
+namespace platform {
 
 CameraFrameSource::CameraFrameSource(QObject *parent) : FrameSource(parent)
 {
@@ -56,3 +58,5 @@ void CameraFrameSource::onFrame(const QVideoFrame &frame)
     if (m_active && wanted() && frame.isValid())
         emit videoFrameArrived(frame);
 }
+
+} // namespace platform

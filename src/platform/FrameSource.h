@@ -5,6 +5,8 @@
 #include <QVideoFrame>
 #include <QtQml/qqmlregistration.h>
 
+namespace platform {
+
 // Where the code scanner's pictures come from: the camera, or a test feeding images.
 class FrameSource : public QObject
 {
@@ -28,3 +30,5 @@ signals:
 private:
     bool m_wanted = true;
 };
+
+} // namespace platform

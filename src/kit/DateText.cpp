@@ -1,0 +1,65 @@
+#include "kit/DateText.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace DateText {
+
+namespace {
+
+// ICU's name for the locale with its script: QLocale::name() leaves the script out.
+icu::Locale icuLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return icu::Locale("en_US_POSIX");
+    const QString name = QLocale::languageToCode(locale.language()) + u'_' + QLocale::scriptToCode(locale.script())
+        + u'_' + QLocale::territoryToCode(locale.territory());
+    return icu::Locale(name.toLatin1().constData());
+}
+
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+} // namespace
+
+QString dateAndTime(const QDateTime &moment, const QLocale &locale)
+{
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale)));
+    if (!format)
+        return locale.toString(moment.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString text;
+    format->format(UDate(moment.toMSecsSinceEpoch()), text);
+    return fromIcu(text);
+}
+
+QString day(const QDate &date, QStringView skeleton, const QLocale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale where = icuLocale(locale);
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(where, status));
+    if (U_FAILURE(status))
+        return locale.toString(date, QLocale::LongFormat);
+    const icu::UnicodeString fields(skeleton.utf16(), int32_t(skeleton.size()));
+    const icu::UnicodeString pattern = generator->getBestPattern(fields, status);
+    icu::SimpleDateFormat format(pattern, where, status);
+    if (U_FAILURE(status))
+        return locale.toString(date, QLocale::LongFormat);
+    // Noon of the day in UTC, formatted in UTC: the same day whatever the zone.
+    format.setTimeZone(*icu::TimeZone::getGMT());
+    const UDate noon = double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    icu::UnicodeString text;
+    format.format(noon, text);
+    return fromIcu(text);
+}
+
+} // namespace DateText

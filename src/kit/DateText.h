@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+// Dates as a locale writes them, through ICU. The locale keeps its script, so uz_Cyrl_UZ writes
+// Cyrillic and zh_Hant traditional characters.
+namespace DateText {
+
+// The moment in local time as the locale's medium date and short time ("Dec 17, 2026, 8:59 AM").
+QString dateAndTime(const QDateTime &moment, const QLocale &locale);
+// The day as the locale writes the fields of an ICU date skeleton, in its own order and
+// punctuation: "EEEEdMMMM" gives "Thursday, December 19" in en_US and "jeudi 19 décembre" in fr_FR.
+QString day(const QDate &date, QStringView skeleton, const QLocale &locale);
+
+} // namespace DateText

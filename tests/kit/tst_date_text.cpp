@@ -1,0 +1,75 @@
+#include "kit/DateText.h"
+
+#include <QtTest>
+
+class DateTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The test runs in UTC: the moment's local time is 08:59.
+    void datesAndTimes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en_US") << "en_US" << QStringLiteral("Dec 17, 2026, 8:59\u202FAM");
+        QTest::newRow("en_GB") << "en_GB"
+                               << "17 Dec 2026, 08:59";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "17.12.2026, 08:59";
+        // uz_UZ alone is written in Latin letters: the script must reach ICU.
+        QTest::newRow("uz_Cyrl_UZ") << "uz_Cyrl_UZ"
+                                    << "17 дек, 2026 08:59";
+        QTest::newRow("uz_Latn_UZ") << "uz_Latn_UZ"
+                                    << "17-dek, 2026, 08:59";
+        QTest::newRow("zh_Hant_TW") << "zh_Hant_TW"
+                                    << "2026年12月17日 上午8:59";
+        QTest::newRow("C") << "C" << QStringLiteral("Dec 17, 2026, 8:59\u202FAM");
+    }
+
+    void datesAndTimes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const QDateTime moment = QDateTime::fromString(QStringLiteral("2026-12-17T08:59:12Z"), Qt::ISODate);
+        QCOMPARE(DateText::dateAndTime(moment, QLocale(locale)), text);
+    }
+
+    void days_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("en_US") << "en_US"
+                               << "Thursday, December 19";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "Thursday, 19 December";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "Donnerstag, 19. Dezember";
+        // Where cutting the year out of a long date goes wrong.
+        QTest::newRow("hu_HU") << "hu_HU"
+                               << "december 19., csütörtök";
+        QTest::newRow("zh_CN") << "zh_CN"
+                               << "12月19日星期四";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "12月19日木曜日";
+        QTest::newRow("fr_FR") << "fr_FR"
+                               << "jeudi 19 décembre";
+        QTest::newRow("sr_Latn_RS") << "sr_Latn_RS"
+                                    << "četvrtak, 19. decembar";
+        QTest::newRow("sr_Cyrl_RS") << "sr_Cyrl_RS"
+                                    << "четвртак, 19. децембар";
+        QTest::newRow("uz_Cyrl_UZ") << "uz_Cyrl_UZ"
+                                    << "пайшанба, 19 декабр";
+    }
+
+    // The weekday, the day and the month, in the locale's order: the same day in every time zone.
+    void days()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, line);
+        QCOMPARE(DateText::day(QDate(2024, 12, 19), u"EEEEdMMMM", QLocale(locale)), line);
+    }
+};
+
+QTEST_GUILESS_MAIN(DateTextTest)
+#include "tst_date_text.moc"
