@@ -87,11 +87,10 @@ Item {
                             size: 25
                             color: tabButton.tone
                         }
-                        Text {
+                        PlainText {
                             objectName: "tabTitle"
                             width: parent.width
                             text: tabButton.modelData.title
-                            textFormat: Text.PlainText
                             font.pixelSize: TextSize.tabBar
                             font.weight: Font.Medium
                             color: tabButton.tone

@@ -61,11 +61,10 @@ Rectangle {
             width: parent.width - 2 * Spacing.margin
             spacing: 14
 
-            Text {
+            PlainText {
                 objectName: "scannerInstruction"
                 width: parent.width
                 text: "Point the camera at the code on your computer"
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold
                 color: "white"
@@ -79,10 +78,8 @@ Rectangle {
                 text: "Cancel"
                 onClicked: sheet.cancelled()
 
-                contentItem: Text {
+                contentItem: PlainText {
                     text: "Cancel"
-                    textFormat: Text.PlainText
-                    font.pixelSize: TextSize.body
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -72,7 +72,7 @@ ScreenPage {
 
                             background: Rectangle {
                                 radius: height / 2
-                                color: tab.chosen ? Qt.alpha(LookStore.accentColor, 0.22) : "transparent"
+                                color: tab.chosen ? KitPalette.withAlpha(LookStore.accentColor, 0.22) : "transparent"
                             }
                             contentItem: Row {
                                 spacing: 6
@@ -82,11 +82,10 @@ ScreenPage {
                                     size: TextSize.subheadline
                                     color: tab.tone
                                 }
-                                Text {
+                                PlainText {
                                     objectName: "tabTitle"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: tab.modelData.title
-                                    textFormat: Text.PlainText
                                     font.pixelSize: TextSize.subheadline
                                     font.weight: tab.chosen ? Font.DemiBold : Font.Normal
                                     color: tab.tone
