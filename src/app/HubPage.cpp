@@ -10,7 +10,7 @@ namespace {
 struct Row
 {
     HubPage page;
-    // Also the page's id in the screen table, which gives its symbol.
+    // Also the page's id in the screen table, which gives its symbol and, unless `title`, its title.
     const char *raw;
     const char *subtitle;
     // The subtitle goes on with the stored computer word.

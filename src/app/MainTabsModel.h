@@ -10,7 +10,8 @@
 
 // The tabs of the paired app: Today, the assistant, the computer, Music and More, each the id of
 // its first screen in the screen table, which names them with the stored words for the assistant
-// and the computer: `tabs`, one entry per tab. A real change of the selected tab plays the selection haptic.
+// and the computer (`tabs`, one entry per tab). A real change of the selected tab plays the
+// selection haptic.
 class MainTabsModel : public QObject
 {
     Q_OBJECT

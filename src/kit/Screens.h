@@ -15,7 +15,6 @@ struct ScreenEntry
     QString title;
     QString symbol;
 
-    bool operator==(const ScreenEntry &) const = default;
     // For views: a map of "id", "title" and "symbol".
     QVariantMap toMap() const;
 };
