@@ -52,7 +52,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: panel.implicitHeight + 2 * Spacing.margin
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: KitPalette.withAlpha("black", 0.55)
 
         Column {
             id: panel
@@ -88,7 +88,7 @@ Rectangle {
                     implicitWidth: 96
                     implicitHeight: 36
                     radius: 8
-                    color: Qt.rgba(1, 1, 1, 0.25)
+                    color: KitPalette.withAlpha("white", 0.25)
                 }
             }
         }
