@@ -102,10 +102,8 @@ SettingsList {
                 enabled: connection.canAdd
                 implicitHeight: 44
                 onClicked: connection.add()
-                contentItem: Text {
+                contentItem: PlainText {
                     text: "Add"
-                    textFormat: Text.PlainText
-                    font.pixelSize: TextSize.body
                     font.weight: Font.DemiBold
                     color: LookStore.accentText
                     opacity: parent.enabled ? (parent.down ? 0.6 : 1) : 0.35
@@ -113,7 +111,7 @@ SettingsList {
                 }
             }
         }
-        Text {
+        PlainText {
             objectName: "addressNote"
             visible: connection.note !== ""
             Layout.fillWidth: true
@@ -121,7 +119,6 @@ SettingsList {
             Layout.rightMargin: Spacing.inset
             Layout.bottomMargin: Spacing.row
             text: connection.note
-            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: TextSize.footnote
             color: KitPalette.secondary
@@ -131,11 +128,9 @@ SettingsList {
             Layout.fillWidth: true
             implicitHeight: 44
             onClicked: confirm.open()
-            contentItem: Text {
+            contentItem: PlainText {
                 leftPadding: Spacing.inset
                 text: "Unpair this iPhone"
-                textFormat: Text.PlainText
-                font.pixelSize: TextSize.body
                 color: KitPalette.warn
                 verticalAlignment: Text.AlignVCenter
             }

@@ -20,7 +20,7 @@ SettingsList {
             label: "Apple Health"
             value: data.health
         }
-        Text {
+        PlainText {
             objectName: "healthProblem"
             visible: data.problem !== ""
             Layout.fillWidth: true
@@ -28,7 +28,6 @@ SettingsList {
             Layout.rightMargin: Spacing.inset
             Layout.bottomMargin: Spacing.row
             text: data.problem
-            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: TextSize.footnote
             color: KitPalette.warn

@@ -59,24 +59,21 @@ PressScale {
                 spacing: 2
                 Layout.fillWidth: true
 
-                Text {
+                PlainText {
                     objectName: "tileTitle"
                     Layout.fillWidth: true
                     text: tile.title
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.headline
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: Math.round(TextSize.headline * 0.8)
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: KitPalette.primary
                 }
-                Text {
+                PlainText {
                     objectName: "tileCount"
                     Layout.fillWidth: true
                     text: tile.count
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.caption
                     color: KitPalette.secondary
                     maximumLineCount: 1

@@ -31,14 +31,13 @@ SettingsList {
             placeholderTextColor: KitPalette.tertiary
             background: null
         }
-        Text {
+        PlainText {
             objectName: "nameNote"
             Layout.fillWidth: true
             Layout.leftMargin: Spacing.inset
             Layout.rightMargin: Spacing.inset
             Layout.bottomMargin: Spacing.row
             text: general.nameNote
-            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: TextSize.footnote
             color: KitPalette.secondary

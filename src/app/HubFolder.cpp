@@ -4,6 +4,7 @@
 #include "app/MyPages.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
+#include "kit/Palette.h"
 #include "kit/QuillLook.h"
 #include "link/Words.h"
 
@@ -149,9 +150,7 @@ QColor HubGridModel::border()
 {
     if (AppLook::shared().background() != QLatin1String("quill"))
         return Qt::transparent;
-    QColor cyan = QuillLook::cyan();
-    cyan.setAlphaF(0.25f);
-    return cyan;
+    return Palette::withAlpha(QuillLook::cyan(), 0.25);
 }
 
 HubFolderModel::HubFolderModel(QObject *parent) : QObject(parent)

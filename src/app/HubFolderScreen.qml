@@ -80,22 +80,19 @@ ScreenPage {
                                 spacing: 2
                                 Layout.fillWidth: true
 
-                                Text {
+                                PlainText {
                                     objectName: "tileTitle"
                                     Layout.fillWidth: true
                                     text: tile.modelData.title
-                                    textFormat: Text.PlainText
                                     font.pixelSize: TextSize.headline
                                     font.weight: Font.DemiBold
-                                    color: KitPalette.primary
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                 }
-                                Text {
+                                PlainText {
                                     objectName: "tileSubtitle"
                                     Layout.fillWidth: true
                                     text: tile.modelData.subtitle
-                                    textFormat: Text.PlainText
                                     font.pixelSize: TextSize.caption
                                     color: KitPalette.secondary
                                     elide: Text.ElideRight

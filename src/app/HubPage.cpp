@@ -1,5 +1,6 @@
 #include "app/HubPage.h"
 
+#include "kit/Screens.h"
 #include "link/Words.h"
 
 namespace HubPages {
@@ -9,14 +10,30 @@ namespace {
 struct Row
 {
     HubPage page;
+    // Also the page's id in the screen table, which gives its symbol and, unless `title`, its title.
     const char *raw;
+    const char *subtitle;
+    // The subtitle goes on with the stored computer word.
+    bool namesComputer;
+    quint32 color; // 0xRRGGBB
+    // nullptr: the title of its screen.
+    const char *title = nullptr;
 };
 
 constexpr Row rows[] = {
-    {HubPage::deck, "deck"},           {HubPage::toss, "toss"},       {HubPage::wingman, "wingman"},
-    {HubPage::translate, "translate"}, {HubPage::parcels, "parcels"}, {HubPage::weather, "weather"},
-    {HubPage::trackpad, "trackpad"},   {HubPage::printer, "printer"}, {HubPage::shortcuts, "shortcuts"},
-    {HubPage::sound, "sound"},         {HubPage::tapIn, "tapIn"},     {HubPage::googleHome, "googleHome"},
+    {HubPage::deck, "deck", "Buttons for your ", true, 0x7B4FD6},
+    {HubPage::toss, "toss", "Send to your ", true, 0xE8830C},
+    {HubPage::wingman, "wingman", "What to say next", false, 0xD1408F},
+    {HubPage::translate, "translate", "Any language", false, 0x2A78D6},
+    // The hub calls it so; the screen, once open, says "Deliveries".
+    {HubPage::parcels, "parcels", "Track deliveries", false, 0xB0743F, "Parcels"},
+    {HubPage::weather, "weather", "Colder or warmer", false, 0x1E9AAE},
+    {HubPage::trackpad, "trackpad", "Move and click", false, 0x16996A},
+    {HubPage::printer, "printer", "Your 3D printer", false, 0xD23F3A},
+    {HubPage::shortcuts, "shortcuts", "Run on the ", true, 0x9B5DE5},
+    {HubPage::sound, "sound", "Speakers and volume", false, 0x2F80ED},
+    {HubPage::tapIn, "tapIn", "Home or away", false, 0x4A4F5A},
+    {HubPage::googleHome, "googleHome", "Lights, TV and more", false, 0x1A8F5C},
 };
 
 } // namespace
@@ -48,35 +65,14 @@ std::optional<HubPage> fromRawValue(const QString &text)
 
 Info info(HubPage page)
 {
+    const Row &row = rows[int(page)];
+    const QString id = screen(page);
+    QString subtitle = QLatin1String(row.subtitle);
     // The stored word exactly as it is, an empty one included.
-    const QString word = Words::computerAsStored();
-    switch (page) {
-    case HubPage::deck:
-        return {"Deck", "Buttons for your " + word, "square.grid.3x3.fill", 0x7B4FD6};
-    case HubPage::toss:
-        return {"Toss", "Send to your " + word, "paperplane.fill", 0xE8830C};
-    case HubPage::wingman:
-        return {"Wingman", "What to say next", "bubble.left.and.text.bubble.right.fill", 0xD1408F};
-    case HubPage::translate:
-        return {"Translate", "Any language", "character.bubble.fill", 0x2A78D6};
-    case HubPage::parcels:
-        return {"Parcels", "Track deliveries", "shippingbox.fill", 0xB0743F};
-    case HubPage::weather:
-        return {"Weather", "Colder or warmer", "cloud.sun.fill", 0x1E9AAE};
-    case HubPage::trackpad:
-        return {"Trackpad", "Move and click", "rectangle.and.hand.point.up.left.filled", 0x16996A};
-    case HubPage::printer:
-        return {"Printer", "Your 3D printer", "cube.fill", 0xD23F3A};
-    case HubPage::shortcuts:
-        return {"Shortcuts", "Run on the " + word, "square.stack.3d.up.fill", 0x9B5DE5};
-    case HubPage::sound:
-        return {"Sound", "Speakers and volume", "speaker.wave.2.fill", 0x2F80ED};
-    case HubPage::tapIn:
-        return {"Red Av", "Home or away", "sensor.tag.radiowaves.forward.fill", 0x4A4F5A};
-    case HubPage::googleHome:
-        return {"Google Home", "Lights, TV and more", "homekit", 0x1A8F5C};
-    }
-    Q_UNREACHABLE();
+    if (row.namesComputer)
+        subtitle += Words::computerAsStored();
+    return {row.title ? QString(QLatin1String(row.title)) : ScreenTable::title(id), subtitle, ScreenTable::symbol(id),
+            row.color};
 }
 
 QString screen(HubPage page)

@@ -62,11 +62,12 @@ Item {
             spacing: 0
 
             Repeater {
-                model: tabsModel.screens
+                model: tabsModel.tabs
                 delegate: AbstractButton {
                     id: tabButton
 
                     required property int index
+                    required property var modelData
                     readonly property color tone: checked ? LookStore.accentText : KitPalette.secondary
 
                     objectName: "tab" + tabButton.index
@@ -74,7 +75,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
-                    Accessible.name: tabsModel.titles[tabButton.index]
+                    Accessible.name: tabButton.modelData.title
                     onClicked: tabsModel.tab = tabButton.index
 
                     contentItem: Column {
@@ -82,15 +83,14 @@ Item {
 
                         Symbol {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            name: tabsModel.symbols[tabButton.index]
+                            name: tabButton.modelData.symbol
                             size: 25
                             color: tabButton.tone
                         }
-                        Text {
+                        PlainText {
                             objectName: "tabTitle"
                             width: parent.width
-                            text: tabsModel.titles[tabButton.index]
-                            textFormat: Text.PlainText
+                            text: tabButton.modelData.title
                             font.pixelSize: TextSize.tabBar
                             font.weight: Font.Medium
                             color: tabButton.tone

@@ -1,7 +1,6 @@
 #include "app/MainTabsModel.h"
 
 #include "client/LinkClient.h"
-#include "kit/Screens.h"
 #include "platform/Haptics.h"
 
 MainTabsModel::MainTabsModel(QObject *parent) : QObject(parent)
@@ -25,18 +24,10 @@ void MainTabsModel::setTab(int tab)
     platform::Haptics::shared().selection();
 }
 
-QStringList MainTabsModel::titles() const
+QList<ScreenEntry> MainTabsModel::tabs() const
 {
-    QStringList list;
+    QList<ScreenEntry> list;
     for (const QString &screen : screens())
-        list << ScreenTable::title(screen);
-    return list;
-}
-
-QStringList MainTabsModel::symbols() const
-{
-    QStringList list;
-    for (const QString &screen : screens())
-        list << ScreenTable::symbol(screen);
+        list.append(ScreenTable::entry(screen));
     return list;
 }

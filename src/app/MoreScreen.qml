@@ -17,14 +17,12 @@ ScreenPage {
     SettingsList {
         anchors.fill: parent
 
-        Text {
+        PlainText {
             objectName: "screenTitle"
             Layout.fillWidth: true
             text: screen.title
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.largeTitle
             font.weight: Font.Bold
-            color: KitPalette.primary
             elide: Text.ElideRight
         }
 

@@ -41,18 +41,15 @@ Item {
                 spacing: Spacing.tight
                 Layout.fillWidth: true
 
-                Text {
+                PlainText {
                     objectName: "pairingTitle"
                     text: "Kestrel"
-                    textFormat: Text.PlainText
                     font.family: "serif"
-                    font.pixelSize: 38 // the name's own size, no text style
+                    font.pixelSize: TextSize.brand
                     font.weight: Font.DemiBold
-                    color: KitPalette.primary
                 }
-                Text {
+                PlainText {
                     text: "Your day, your assistant and your computer, from your phone."
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.title3
                     color: KitPalette.secondary
                     wrapMode: Text.Wrap
@@ -111,10 +108,8 @@ Item {
                     implicitHeight: 28
                     Layout.alignment: Qt.AlignVCenter
                 }
-                Text {
+                PlainText {
                     text: "Connecting to your computer"
-                    textFormat: Text.PlainText
-                    font.pixelSize: TextSize.body
                     color: KitPalette.secondary
                     Layout.alignment: Qt.AlignVCenter
                 }
@@ -126,11 +121,9 @@ Item {
                 spacing: Spacing.tight
                 Layout.fillWidth: true
 
-                Text {
+                PlainText {
                     text: "The camera is switched off for Kestrel, so the code can't be scanned."
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.subheadline
-                    color: KitPalette.primary
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
@@ -141,10 +134,8 @@ Item {
                     text: "Open Settings"
                     onClicked: pairing.openSettings()
 
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: settingsButton.text
-                        textFormat: Text.PlainText
-                        font.pixelSize: TextSize.body
                         color: LookStore.accentText
                         opacity: settingsButton.down ? 0.6 : 1
                     }
@@ -163,12 +154,10 @@ Item {
                     color: KitPalette.warn
                     Layout.alignment: Qt.AlignTop
                 }
-                Text {
+                PlainText {
                     objectName: "pairingProblemText"
                     text: pairing.problem
-                    textFormat: Text.PlainText
                     font.pixelSize: TextSize.subheadline
-                    color: KitPalette.primary
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop

@@ -53,7 +53,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: panel.implicitHeight + 2 * Spacing.margin
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: KitPalette.withAlpha("black", 0.55)
 
         Column {
             id: panel
@@ -62,11 +62,10 @@ Rectangle {
             width: parent.width - 2 * Spacing.margin
             spacing: 14
 
-            Text {
+            PlainText {
                 objectName: "scannerInstruction"
                 width: parent.width
                 text: "Point the camera at the code on your computer"
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold
                 color: "white"
@@ -80,10 +79,8 @@ Rectangle {
                 text: "Cancel"
                 onClicked: sheet.cancelled()
 
-                contentItem: Text {
+                contentItem: PlainText {
                     text: "Cancel"
-                    textFormat: Text.PlainText
-                    font.pixelSize: TextSize.body
                     color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -92,7 +89,7 @@ Rectangle {
                     implicitWidth: 96
                     implicitHeight: 36
                     radius: 8
-                    color: Qt.rgba(1, 1, 1, 0.25)
+                    color: KitPalette.withAlpha("white", 0.25)
                 }
             }
         }

@@ -20,19 +20,24 @@ const QString enDash = QStringLiteral("\u2013");
 struct Tab
 {
     const char *id;
-    const char *title; // nullptr: a stored word
+    // nullptr: the title or the symbol of `screen` in the screen table.
+    const char *title;
     const char *symbol;
-    const char *view;  // under qrc:/qt/qml/Kestrel/
+    const char *screen;
+    const char *view; // under qrc:/qt/qml/Kestrel/
 };
 
+// The computer tab's title: the stored word as it stands, not the computer screen's title.
+constexpr char computerAsStored[] = "%computer";
+
 constexpr Tab table[] = {
-    {"general", "General", "gearshape", "App/GeneralSettings.qml"},
-    {"quill", nullptr, "circle.hexagongrid.circle", "App/QuillSettings.qml"},
-    {"mac", nullptr, nullptr, "App/ConnectionSettings.qml"},
+    {"general", "General", "gearshape", nullptr, "App/GeneralSettings.qml"},
+    {"quill", nullptr, "circle.hexagongrid.circle", "assistant", "App/QuillSettings.qml"},
+    {"mac", computerAsStored, nullptr, "connection", "App/ConnectionSettings.qml"},
     // The pages settings come with the user's pages: an empty page until then.
-    {"pages", "Pages", "square.grid.2x2", "Kit/EmptyScreen.qml"},
-    {"data", "Data", "heart.text.square", "App/DataSettings.qml"},
-    {"updates", "Updates", "arrow.triangle.2.circlepath", "App/UpdateSettings.qml"},
+    {"pages", "Pages", "square.grid.2x2", nullptr, "Kit/EmptyScreen.qml"},
+    {"data", "Data", "heart.text.square", nullptr, "App/DataSettings.qml"},
+    {"updates", "Updates", "arrow.triangle.2.circlepath", nullptr, "App/UpdateSettings.qml"},
 };
 
 const Tab *find(const QString &id)
@@ -69,9 +74,11 @@ QString SettingsModel::title(const QString &id)
     const Tab *tab = find(id);
     if (!tab)
         return {};
-    if (tab->title)
-        return QLatin1String(tab->title);
-    return id == QLatin1String("quill") ? Words::assistant() : Words::computerAsStored();
+    if (!tab->title)
+        return ScreenTable::title(QLatin1String(tab->screen));
+    if (tab->title == computerAsStored)
+        return Words::computerAsStored();
+    return QLatin1String(tab->title);
 }
 
 QString SettingsModel::symbol(const QString &id)
@@ -79,7 +86,7 @@ QString SettingsModel::symbol(const QString &id)
     const Tab *tab = find(id);
     if (!tab)
         return {};
-    return tab->symbol ? QString(QLatin1String(tab->symbol)) : ScreenTable::computerSymbol();
+    return tab->symbol ? QString(QLatin1String(tab->symbol)) : ScreenTable::symbol(QLatin1String(tab->screen));
 }
 
 QUrl SettingsModel::view(const QString &id)
@@ -88,19 +95,11 @@ QUrl SettingsModel::view(const QString &id)
     return tab ? QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/") + QLatin1String(tab->view)) : QUrl();
 }
 
-QStringList SettingsModel::titles() const
+QList<ScreenEntry> SettingsModel::entries()
 {
-    QStringList list;
+    QList<ScreenEntry> list;
     for (const QString &id : tabs())
-        list.append(title(id));
-    return list;
-}
-
-QStringList SettingsModel::symbols() const
-{
-    QStringList list;
-    for (const QString &id : tabs())
-        list.append(symbol(id));
+        list.append({id, title(id), symbol(id)});
     return list;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kit/Screens.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,14 +17,15 @@ class LinkClient;
 
 // The settings screen's tab strip: six tabs in a fixed order, starting at "general" each time a
 // screen is made, never stored. Titles and the computer tab's symbol are read from the stored
-// words whenever they are asked for.
+// words whenever they are asked for; a tab named as a screen is (the assistant's title, the
+// computer's symbol) takes it from the screen table.
 class SettingsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
-    Q_PROPERTY(QStringList titles READ titles NOTIFY namesChanged)
-    Q_PROPERTY(QStringList symbols READ symbols NOTIFY namesChanged)
+    // One entry per tab, in the order of `tabs`.
+    Q_PROPERTY(QVariantList entries READ entryMaps NOTIFY namesChanged)
     Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)
     // The view of the chosen tab.
     Q_PROPERTY(QUrl view READ view NOTIFY tabChanged)
@@ -34,8 +38,7 @@ public:
     static QString symbol(const QString &tab);
     static QUrl view(const QString &tab);
 
-    QStringList titles() const;
-    QStringList symbols() const;
+    static QList<ScreenEntry> entries();
     QString tab() const { return m_tab; }
     QUrl view() const { return view(m_tab); }
 
@@ -47,6 +50,8 @@ signals:
     void namesChanged();
 
 private:
+    static QVariantList entryMaps() { return toMaps(entries()); }
+
     QString m_tab = QStringLiteral("general");
 };
 

@@ -37,19 +37,16 @@ Item {
             size: 20
             color: LookStore.accentText
         }
-        Text {
+        PlainText {
             id: label
             objectName: "rowLabel"
             text: row.label
-            textFormat: Text.PlainText
-            font.pixelSize: TextSize.body
-            color: KitPalette.primary
             elide: Text.ElideRight
             Layout.fillWidth: true
         }
         // The value wraps between words before the label gives way, and never breaks inside a word
         // that fits in most of the row: the label elides first.
-        Text {
+        PlainText {
             id: value
             objectName: "rowValue"
 
@@ -67,8 +64,6 @@ Item {
                                                                        Math.min(implicitWidth, besideLabel)))
 
             text: row.value
-            textFormat: Text.PlainText
-            font.pixelSize: TextSize.body
             color: KitPalette.secondary
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignRight

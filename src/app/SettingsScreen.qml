@@ -52,42 +52,40 @@ ScreenPage {
                     spacing: 6
 
                     Repeater {
-                        model: settings.tabs
+                        model: settings.entries
                         delegate: AbstractButton {
                             id: tab
 
-                            required property int index
-                            required property string modelData
-                            readonly property bool chosen: settings.tab === modelData
+                            required property var modelData
+                            readonly property bool chosen: settings.tab === modelData.id
                             readonly property color tone: chosen ? LookStore.accentText : KitPalette.primary
 
-                            objectName: "tab-" + modelData
+                            objectName: "tab-" + modelData.id
                             leftPadding: 12
                             rightPadding: 12
                             topPadding: 8
                             bottomPadding: 8
-                            Accessible.name: settings.titles[index]
-                            onClicked: settings.choose(modelData)
+                            Accessible.name: modelData.title
+                            onClicked: settings.choose(modelData.id)
                             onChosenChanged: if (chosen)
                                 strip.reveal(tab)
 
                             background: Rectangle {
                                 radius: height / 2
-                                color: tab.chosen ? Qt.alpha(LookStore.accentColor, 0.22) : "transparent"
+                                color: tab.chosen ? KitPalette.withAlpha(LookStore.accentColor, 0.22) : "transparent"
                             }
                             contentItem: Row {
                                 spacing: 6
                                 Symbol {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: settings.symbols[tab.index]
+                                    name: tab.modelData.symbol
                                     size: TextSize.subheadline
                                     color: tab.tone
                                 }
-                                Text {
+                                PlainText {
                                     objectName: "tabTitle"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: settings.titles[tab.index]
-                                    textFormat: Text.PlainText
+                                    text: tab.modelData.title
                                     font.pixelSize: TextSize.subheadline
                                     font.weight: tab.chosen ? Font.DemiBold : Font.Normal
                                     color: tab.tone
@@ -107,7 +105,7 @@ ScreenPage {
             source: settings.view
             // The pages tab is an empty page under its own title until the pages settings come.
             onLoaded: if (item.hasOwnProperty("title"))
-                item.title = settings.titles[settings.tabs.indexOf(settings.tab)]
+                item.title = settings.entries[settings.tabs.indexOf(settings.tab)].title
         }
     }
 }

@@ -13,13 +13,12 @@ ColumnLayout {
 
     spacing: Spacing.tight
 
-    Text {
+    PlainText {
         objectName: "sectionHeader"
         visible: section.header !== ""
         Layout.fillWidth: true
         Layout.leftMargin: Spacing.inset
         text: section.header.toUpperCase()
-        textFormat: Text.PlainText
         font.pixelSize: TextSize.footnote
         color: KitPalette.secondary
     }
@@ -37,14 +36,13 @@ ColumnLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "sectionFooter"
         visible: section.footer !== ""
         Layout.fillWidth: true
         Layout.leftMargin: Spacing.inset
         Layout.rightMargin: Spacing.inset
         text: section.footer
-        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: TextSize.footnote
         color: KitPalette.secondary

@@ -14,15 +14,12 @@ Item {
     Layout.fillWidth: true
     implicitHeight: 44
 
-    Text {
+    PlainText {
         anchors.left: parent.left
         anchors.leftMargin: Spacing.inset
         anchors.right: control.left
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
-        textFormat: Text.PlainText
-        font.pixelSize: TextSize.body
-        color: KitPalette.primary
         elide: Text.ElideRight
     }
 

@@ -18,7 +18,7 @@ Item {
         anchors.fill: parent
         radius: 16
         border.width: 1
-        border.color: Qt.rgba(KitPalette.ember.r, KitPalette.ember.g, KitPalette.ember.b, 0.6)
+        border.color: KitPalette.withAlpha(KitPalette.ember, 0.6)
     }
 
     ColumnLayout {
@@ -36,24 +36,19 @@ Item {
                 size: TextSize.headline
                 color: LookStore.readableOnPage(KitPalette.ember)
             }
-            Text {
+            PlainText {
                 objectName: "approvalTitle"
                 text: card.chat.approvalTitle
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold
-                color: KitPalette.primary
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
             }
         }
-        Text {
+        PlainText {
             objectName: "approvalMessage"
             text: card.chat.approvalMessage
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: TextSize.body
-            color: KitPalette.primary
             Layout.fillWidth: true
         }
         RowLayout {

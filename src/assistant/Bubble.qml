@@ -48,7 +48,7 @@ Item {
             color: bubble.mine ? LookStore.onAccent : KitPalette.primary
             selectionColor: bubble.mine ? Qt.darker(LookStore.accentColor, 1.5) : LookStore.accentColor
         }
-        Text {
+        PlainText {
             id: caption
 
             objectName: "toolCaption"
@@ -57,7 +57,6 @@ Item {
             y: words.y + words.height + 6
             width: card.width - 28
             text: visible ? bubble.chat.toolCaption(bubble.tools) : ""
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: TextSize.caption2
             color: KitPalette.secondary

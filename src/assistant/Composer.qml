@@ -101,7 +101,7 @@ RowLayout {
         onClicked: composer.chat.sendDraft()
         background: Rectangle {
             radius: 21
-            color: composer.chat.canSend ? LookStore.accentColor : Qt.rgba(KitPalette.secondary.r, KitPalette.secondary.g, KitPalette.secondary.b, 0.4)
+            color: composer.chat.canSend ? LookStore.accentColor : KitPalette.withAlpha(KitPalette.secondary, 0.4)
         }
         contentItem: Symbol {
             name: "arrow.up"

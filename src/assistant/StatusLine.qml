@@ -37,10 +37,9 @@ Item {
             size: TextSize.footnote + 2
             color: KitPalette.secondary
         }
-        Text {
+        PlainText {
             objectName: "statusText"
             text: line.chat.statusText
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.footnote
             color: KitPalette.secondary
             wrapMode: Text.Wrap

@@ -29,24 +29,21 @@ GlassCard {
             visible: card.hasHeader
             Layout.fillWidth: true
 
-            Text {
+            PlainText {
                 objectName: "cardTitle"
                 text: card.hasHeader ? String(card.title) : ""
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold
-                color: KitPalette.primary
                 Layout.alignment: Qt.AlignBaseline
             }
             Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: Spacing.tight
             }
-            Text {
+            PlainText {
                 objectName: "cardTrailing"
                 visible: card.hasTrailing
                 text: card.hasTrailing ? String(card.trailing) : ""
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.subheadline
                 color: KitPalette.secondary
                 Layout.alignment: Qt.AlignBaseline

@@ -21,8 +21,7 @@ Item {
         color: "transparent"
         border.width: 1.5
         border.color: mark.isOn ? mark.color
-                                : Qt.rgba(KitPalette.secondary.r, KitPalette.secondary.g, KitPalette.secondary.b,
-                                          KitPalette.secondary.a * 0.5)
+                                : KitPalette.withAlpha(KitPalette.secondary, KitPalette.secondary.a * 0.5)
     }
 
     Rectangle {

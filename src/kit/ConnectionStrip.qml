@@ -26,7 +26,7 @@ Item {
         radius: 14
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(stripModel.color.r, stripModel.color.g, stripModel.color.b, 0.5)
+        border.color: KitPalette.withAlpha(stripModel.color, 0.5)
     }
 
     RowLayout {
@@ -43,12 +43,10 @@ Item {
             color: stripModel.color
             Layout.alignment: Qt.AlignTop
         }
-        Text {
+        PlainText {
             objectName: "stripMessage"
             text: stripModel.message
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.subheadline
-            color: KitPalette.primary
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop

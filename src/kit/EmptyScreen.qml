@@ -7,16 +7,14 @@ ScreenPage {
 
     objectName: "emptyScreen"
 
-    Text {
+    PlainText {
         objectName: "screenTitle"
         x: Spacing.margin
         y: Spacing.inset
         width: screen.width - 2 * Spacing.margin
         text: screen.title
-        textFormat: Text.PlainText
         font.pixelSize: TextSize.largeTitle
         font.weight: Font.Bold
-        color: KitPalette.primary
         elide: Text.ElideRight
     }
 }

@@ -27,21 +27,18 @@ Item {
             color: KitPalette.tertiary
             Layout.alignment: Qt.AlignHCenter
         }
-        Text {
+        PlainText {
             objectName: "hintTitle"
             text: hint.title
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
-            color: KitPalette.primary
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
-        Text {
+        PlainText {
             objectName: "hintMessage"
             text: hint.message
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.subheadline
             color: KitPalette.secondary
             wrapMode: Text.Wrap

@@ -78,9 +78,7 @@ QColor LookStore::cardFill()
     const std::optional<Swatch> swatch = background();
     if (!swatch)
         return Palette::secondaryGroupedBackground();
-    QColor fill = swatch->dark ? QColor(Qt::white) : QColor(Qt::black);
-    fill.setAlphaF(swatch->dark ? 0.08f : 0.05f);
-    return fill;
+    return swatch->dark ? Palette::withAlpha(Qt::white, 0.08) : Palette::withAlpha(Qt::black, 0.05);
 }
 
 QString LookStore::colorScheme()

@@ -42,12 +42,6 @@ QPalette systemPalette()
     return qGuiApp ? QGuiApplication::palette() : QPalette();
 }
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 // Qt Quick's palette type is not public in C++: its colour groups are reached through their
 // properties, named as QPalette's roles with a small first letter.
 void setGroup(QObject *group, const QPalette &palette, QPalette::ColorGroup which)
@@ -186,6 +180,12 @@ void Palette::dress(QQuickWindow *window)
     apply(window, controls());
     QObject::connect(&AppearanceWatch::instance(), &AppearanceWatch::changed, window,
                      [window] { apply(window, controls()); });
+}
+
+QColor Palette::withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
 }
 
 QColor Palette::inkOn(const QColor &fill) const

@@ -102,6 +102,9 @@ public:
     // palette. The program's window is dressed so as it is made.
     Q_INVOKABLE static void dress(QQuickWindow *window);
 
+    // `color` with `alpha` (0 to 1) as its alpha: the one way a see-through colour is made.
+    Q_INVOKABLE static QColor withAlpha(QColor color, qreal alpha);
+
     // textOn() for QML: the symbol or text colour on a filled badge of `fill`.
     Q_INVOKABLE QColor inkOn(const QColor &fill) const;
 

@@ -24,11 +24,11 @@ Item {
 
                 GradientStop {
                     position: 0
-                    color: Qt.rgba(wash.cyan.r, wash.cyan.g, wash.cyan.b, 0.16)
+                    color: KitPalette.withAlpha(wash.cyan, 0.16)
                 }
                 GradientStop {
                     position: 1
-                    color: Qt.rgba(wash.cyan.r, wash.cyan.g, wash.cyan.b, 0)
+                    color: KitPalette.withAlpha(wash.cyan, 0)
                 }
             }
 

@@ -58,30 +58,26 @@ Item {
                     size: TextSize.title2
                     color: LookStore.accentText
                 }
-                Text {
+                PlainText {
                     id: backTitle
 
                     objectName: "stackBackTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, backButton.width - 2 * Spacing.row)
                     text: views.depth > 1 ? views.get(views.depth - 2).title : ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: TextSize.body
                     color: LookStore.accentText
                     elide: Text.ElideRight
                 }
             }
         }
 
-        Text {
+        PlainText {
             objectName: "stackTitle"
             anchors.centerIn: parent
             width: Math.max(0, bar.width - 2 * (backButton.x + backButton.width + Spacing.tight))
             text: views.currentItem ? views.currentItem.title : ""
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
-            color: KitPalette.primary
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }

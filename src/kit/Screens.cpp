@@ -67,6 +67,19 @@ const Entry *find(const QString &id)
 
 } // namespace
 
+QVariantMap ScreenEntry::toMap() const
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("title"), title}, {QStringLiteral("symbol"), symbol}};
+}
+
+QVariantList toMaps(const QList<ScreenEntry> &entries)
+{
+    QVariantList maps;
+    for (const ScreenEntry &entry : entries)
+        maps.append(entry.toMap());
+    return maps;
+}
+
 namespace ScreenTable {
 
 QStringList ids()
@@ -114,6 +127,11 @@ QString symbol(const QString &id)
     if (name == QLatin1String(computerName))
         return computerSymbol();
     return name;
+}
+
+ScreenEntry entry(const QString &id)
+{
+    return {id, title(id), symbol(id)};
 }
 
 QString computerSymbol()

@@ -20,21 +20,17 @@ RowLayout {
         color: KitPalette.track
         Layout.alignment: Qt.AlignTop
 
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: stepRow.number
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.footnote
             font.weight: Font.DemiBold
             color: KitPalette.secondary
         }
     }
-    Text {
+    PlainText {
         objectName: "stepText"
         text: stepRow.text
-        textFormat: Text.PlainText
-        font.pixelSize: TextSize.body
-        color: KitPalette.primary
         wrapMode: Text.Wrap
         topPadding: 1
         Layout.fillWidth: true

@@ -88,7 +88,7 @@ Item {
                             radius: width / 2
                             color: "transparent"
                             border.width: 1
-                            border.color: Qt.rgba(KitPalette.primary.r, KitPalette.primary.g, KitPalette.primary.b, 0.2)
+                            border.color: KitPalette.withAlpha(KitPalette.primary, 0.2)
                         }
                         Symbol {
                             objectName: "check"
@@ -101,10 +101,9 @@ Item {
                         }
                     }
 
-                    Text {
+                    PlainText {
                         width: cell.width
                         text: cell.name
-                        textFormat: Text.PlainText
                         font.pixelSize: TextSize.caption2
                         color: KitPalette.secondary
                         horizontalAlignment: Text.AlignHCenter

@@ -17,4 +17,11 @@ QtObject {
     readonly property int caption2: 11
     // The titles under the tab bar's symbols.
     readonly property int tabBar: 10
+
+    // The program's own sizes beside the styles: the pairing screen's name, the Today tab's
+    // greeting, the focus timer's clock, and the small figures of a row (a streak, a time).
+    readonly property int brand: 38
+    readonly property int greeting: 30
+    readonly property int clock: 19
+    readonly property int figure: 14
 }

@@ -1,5 +1,6 @@
 #include "kit/WashGrid.h"
 
+#include "kit/Palette.h"
 #include "kit/QuillLook.h"
 
 #include <QPainter>
@@ -35,7 +36,5 @@ void WashGrid::paint(QPainter *painter)
         path.moveTo(0, y);
         path.lineTo(w, y);
     }
-    QColor stroke = QuillLook::cyan();
-    stroke.setAlphaF(0.05f);
-    painter->strokePath(path, QPen(stroke, 0.5));
+    painter->strokePath(path, QPen(Palette::withAlpha(QuillLook::cyan(), 0.05), 0.5));
 }

@@ -36,10 +36,9 @@ AbstractButton {
                 color: wide.labelColor
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            PlainText {
                 objectName: "wideButtonText"
                 text: wide.text
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: wide.prominent ? Font.DemiBold : Font.Normal
                 color: wide.labelColor
@@ -51,8 +50,7 @@ AbstractButton {
     background: Rectangle {
         radius: 12
         color: wide.prominent ? LookStore.accentColor
-                              : Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g,
-                                        LookStore.accentColor.b, 0.16)
+                              : KitPalette.withAlpha(LookStore.accentColor, 0.16)
         opacity: wide.down ? 0.75 : 1
     }
 }

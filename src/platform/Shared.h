@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -67,6 +68,21 @@ private:
         static Scope *scope = nullptr;
         return scope;
     }
+};
+
+// An `Object`, made from the arguments given, and the shared one of its kind for as long as this
+// lives: one line per service where a whole set is put in place (the program's backends, the
+// tests' fakes of them).
+template<class Object>
+struct InPlace
+{
+    template<class... Args>
+    explicit InPlace(Args &&...args) : object(std::forward<Args>(args)...)
+    {
+    }
+
+    Object object;
+    const typename Object::Scope scope{object};
 };
 
 } // namespace platform

@@ -23,10 +23,9 @@ Card {
         Layout.fillWidth: true
         spacing: Spacing.item
 
-        Text {
+        PlainText {
             id: rowTitle
             Layout.preferredWidth: 62
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.subheadline
             color: KitPalette.secondary
         }
@@ -68,19 +67,18 @@ Card {
                     size: 15
                     color: index < dots.filled
                            ? dots.tone
-                           : Qt.rgba(KitPalette.primary.r, KitPalette.primary.g, KitPalette.primary.b, 0.2)
+                           : KitPalette.withAlpha(KitPalette.primary, 0.2)
                 }
                 onClicked: dots.tapped(index + 1)
             }
         }
-        Text {
+        PlainText {
             objectName: "countNumber"
             visible: dots.number !== ""
             width: Math.min(implicitWidth, dots.width)
             height: 32
             verticalAlignment: Text.AlignVCenter
             text: dots.number
-            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: TextSize.footnote
             font.weight: Font.DemiBold
@@ -106,10 +104,8 @@ Card {
                 Accessible.name: card.model.moodNames[index]
                 background: Rectangle {
                     radius: 9
-                    color: face.chosen ? Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g,
-                                                 LookStore.accentColor.b, 0.18)
-                                       : Qt.rgba(KitPalette.track.r, KitPalette.track.g, KitPalette.track.b,
-                                                 KitPalette.track.a * 0.6)
+                    color: face.chosen ? KitPalette.withAlpha(LookStore.accentColor, 0.18)
+                                       : KitPalette.withAlpha(KitPalette.track, KitPalette.track.a * 0.6)
                 }
                 contentItem: Symbol {
                     name: card.model.moodSymbols[face.index]
@@ -185,17 +181,15 @@ Card {
         label: "Sleep"
         controlSpacing: Spacing.row
 
-        Text {
+        PlainText {
             objectName: "sleepHours"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - sleepLess.width - sleepMore.width - 2 * parent.spacing)
             elide: Text.ElideRight
             visible: card.model.sleepShown
             text: card.model.sleepText
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
-            color: KitPalette.primary
             rightPadding: 4
         }
         SmallButton {
@@ -240,16 +234,14 @@ Card {
             name: "figure.walk"
             color: KitPalette.secondary
         }
-        Text {
+        PlainText {
             objectName: "stepsCount"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - walking.width - parent.spacing)
             elide: Text.ElideRight
             text: card.model.stepsText
-            textFormat: Text.PlainText
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold
-            color: KitPalette.primary
         }
     }
 }

@@ -34,14 +34,12 @@ Card {
                 lineWidth: 7
                 color: card.model.onBreak ? KitPalette.good : LookStore.accentColor
             }
-            Text {
+            PlainText {
                 objectName: "focusClock"
                 anchors.centerIn: parent
                 text: card.model.clock
-                textFormat: Text.PlainText
-                font.pixelSize: 19
+                font.pixelSize: TextSize.clock
                 font.weight: Font.DemiBold
-                color: KitPalette.primary
             }
         }
 
@@ -49,21 +47,18 @@ Card {
             Layout.fillWidth: true
             spacing: Spacing.tight
 
-            Text {
+            PlainText {
                 objectName: "focusTitle"
                 Layout.fillWidth: true
                 text: card.model.title
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.headline
                 font.weight: Font.DemiBold
-                color: KitPalette.primary
                 wrapMode: Text.Wrap
             }
-            Text {
+            PlainText {
                 objectName: "focusMinutes"
                 Layout.fillWidth: true
                 text: card.model.minutesText
-                textFormat: Text.PlainText
                 font.pixelSize: TextSize.subheadline
                 color: KitPalette.secondary
                 wrapMode: Text.Wrap

@@ -22,14 +22,6 @@ ScreenPage {
         feed: today.feed
     }
 
-    // A plain text of the page, in one of its few styles.
-    component Line: Text {
-        textFormat: Text.PlainText
-        font.pixelSize: TextSize.subheadline
-        color: KitPalette.secondary
-        wrapMode: Text.Wrap
-    }
-
     Flickable {
         id: scroller
 
@@ -82,21 +74,22 @@ ScreenPage {
                 Layout.topMargin: 12
                 spacing: 6
 
-                Line {
+                PlainText {
                     objectName: "dateLine"
+                    font.pixelSize: TextSize.subheadline
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
                     text: today.dateLine
                 }
-                Text {
+                PlainText {
                     objectName: "greeting"
                     Layout.fillWidth: true
                     text: today.greeting
-                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: "DejaVu Serif"
-                    font.pixelSize: 30
+                    font.pixelSize: TextSize.greeting
                     font.weight: Font.DemiBold
-                    color: KitPalette.primary
                 }
                 // Within the page's width: the weather gives way first, the count only past half
                 // the page.
@@ -115,8 +108,10 @@ ScreenPage {
                             size: 16
                             color: KitPalette.water
                         }
-                        Line {
+                        PlainText {
                             objectName: "weatherLabel"
+                            font.pixelSize: TextSize.subheadline
+                            color: KitPalette.secondary
                             text: today.weatherText
                             wrapMode: Text.NoWrap
                             elide: Text.ElideRight
@@ -132,8 +127,10 @@ ScreenPage {
                             size: 15
                             color: KitPalette.secondary
                         }
-                        Line {
+                        PlainText {
                             objectName: "unreadLabel"
+                            font.pixelSize: TextSize.subheadline
+                            color: KitPalette.secondary
                             text: today.unreadText
                             wrapMode: Text.NoWrap
                             elide: Text.ElideRight
@@ -153,8 +150,10 @@ ScreenPage {
                         size: 15
                         color: KitPalette.secondary
                     }
-                    Line {
+                    PlainText {
                         objectName: "nowPlaying"
+                        font.pixelSize: TextSize.subheadline
+                        color: KitPalette.secondary
                         Layout.fillWidth: true
                         text: today.nowPlaying
                         wrapMode: Text.NoWrap
@@ -177,8 +176,11 @@ ScreenPage {
                 title: "Today's list"
                 trailing: today.tasksTrailing !== "" ? today.tasksTrailing : undefined
 
-                Line {
+                PlainText {
                     objectName: "noTasks"
+                    font.pixelSize: TextSize.subheadline
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
                     visible: today.tasks.count === 0
                     Layout.fillWidth: true
                     text: "Nothing due. Add what matters most today."
@@ -218,22 +220,19 @@ ScreenPage {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: Spacing.line
-                                    Text {
+                                    PlainText {
                                         objectName: "taskTitle"
                                         Layout.fillWidth: true
                                         text: taskRow.row.title
-                                        textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        font.pixelSize: TextSize.body
                                         font.strikeout: taskRow.row.done
                                         color: taskRow.row.done ? KitPalette.secondary : KitPalette.primary
                                     }
-                                    Text {
+                                    PlainText {
                                         objectName: "taskDue"
                                         readonly property string line: today.dueLine(taskRow.row.overdue, taskRow.row.due)
                                         visible: line !== ""
                                         text: line
-                                        textFormat: Text.PlainText
                                         font.pixelSize: TextSize.caption
                                         color: KitPalette.warn
                                     }
@@ -265,11 +264,9 @@ ScreenPage {
                                             name: "trash"
                                             color: KitPalette.warn
                                         }
-                                        Text {
+                                        PlainText {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: deleteItem.text
-                                            textFormat: Text.PlainText
-                                            font.pixelSize: TextSize.body
                                             color: KitPalette.warn
                                         }
                                     }
@@ -313,8 +310,11 @@ ScreenPage {
                 title: "Habits"
                 trailing: today.habitsTrailing !== "" ? today.habitsTrailing : undefined
 
-                Line {
+                PlainText {
                     objectName: "noHabits"
+                    font.pixelSize: TextSize.subheadline
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
                     visible: today.habits.count === 0
                     Layout.fillWidth: true
                     text: "No habits are scheduled for today."
@@ -355,13 +355,10 @@ ScreenPage {
                                     name: habitRow.row.symbol
                                     color: KitPalette.secondary
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: habitRow.row.name
-                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: TextSize.body
-                                    color: KitPalette.primary
                                 }
                                 RowLayout {
                                     objectName: "habitStreak"
@@ -372,12 +369,10 @@ ScreenPage {
                                         size: 13
                                         color: LookStore.readableOnPage(KitPalette.ember)
                                     }
-                                    Text {
+                                    PlainText {
                                         text: String(habitRow.row.streak)
-                                        textFormat: Text.PlainText
-                                        font.pixelSize: 14
+                                        font.pixelSize: TextSize.figure
                                         font.weight: Font.DemiBold
-                                        color: KitPalette.primary
                                     }
                                 }
                             }
@@ -398,8 +393,11 @@ ScreenPage {
                 Layout.fillWidth: true
                 title: "Agenda"
 
-                Line {
+                PlainText {
                     objectName: "agendaEmpty"
+                    font.pixelSize: TextSize.subheadline
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
                     visible: today.events.count === 0 && today.reminders.count === 0
                     Layout.fillWidth: true
                     text: "Nothing on the calendar today."
@@ -424,32 +422,27 @@ ScreenPage {
                             width: parent ? parent.width : 0
                             spacing: Spacing.item
 
-                            Text {
+                            PlainText {
                                 objectName: "eventTime"
                                 Layout.preferredWidth: 70
                                 Layout.alignment: Qt.AlignTop
                                 text: today.eventTime(eventRow.row.start, eventRow.row.allDay)
-                                textFormat: Text.PlainText
-                                font.pixelSize: 14
+                                font.pixelSize: TextSize.figure
                                 font.weight: Font.Medium
                                 color: KitPalette.secondary
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Spacing.line
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: eventRow.row.title
-                                    textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: TextSize.body
-                                    color: KitPalette.primary
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     visible: eventRow.row.location !== ""
                                     text: eventRow.row.location
-                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     font.pixelSize: TextSize.caption
@@ -489,17 +482,13 @@ ScreenPage {
                                     isOn: false
                                     size: 22
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: reminderRow.row.title
-                                    textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font.pixelSize: TextSize.body
-                                    color: KitPalette.primary
                                 }
-                                Text {
+                                PlainText {
                                     text: reminderRow.row.list
-                                    textFormat: Text.PlainText
                                     font.pixelSize: TextSize.caption
                                     color: KitPalette.secondary
                                 }

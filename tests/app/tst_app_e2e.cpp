@@ -2,19 +2,12 @@
 
 #include "QrImages.h"
 #include "support/ClientFixture.h"
-#include "support/FakeAudioInput.h"
-#include "support/FakeAudioSession.h"
-#include "support/FakeCameraAccess.h"
-#include "support/FakePermissions.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/FakeSpeechRecognizers.h"
+#include "support/FakeBackends.h"
 #include "support/LateSecretStore.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
-#include "assistant/Speaker.h"
 #include "client/Feed.h"
-#include "kit/ViewEngine.h"
 #include "platform/FrameSource.h"
 #include "platform/ScenePhase.h"
 
@@ -49,32 +42,17 @@ class AppEndToEndTest : public QObject, testsupport::ClientFixture
     // What the program's window needs in place of the desktop's devices, while it is shown.
     struct ProgramFakes
     {
+        FakeBackends backends;
         RecordingHaptics haptics;
-        FakeCameraAccess camera;
-        // The program's own phase, from its windows, as main() puts it in place.
-        platform::DesktopScenePhase phase;
-        const platform::ScenePhase::Scope phaseInPlace{phase};
-        FakeAudioSession audioSession;
-        FakePermissions permissions;
-        FakeAudioInputs microphones;
-        FakeSpeechRecognizers recognizers;
-        FakeSpeechOutputs speech;
-        Speaker speaker{speech.outputs()};
-        const Speaker::Scope speakerInPlace{speaker};
+        // Over the fake, the program's own phase, from its windows, as main() puts it in place.
+        platform::InPlace<platform::DesktopScenePhase> phase;
     };
 
     // The program's window, shown offscreen at a phone's width, on the pairing screen.
-    QQuickWindow *showWindow(QQmlApplicationEngine &engine, int height)
+    static std::unique_ptr<QQuickWindow> showProgram(QQmlApplicationEngine &engine, int height = 844)
     {
-        ViewEngine::setUp(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
-        if (engine.rootObjects().size() != 1)
-            return nullptr;
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        if (!window || !QTest::qWaitForWindowExposed(window))
-            return nullptr;
-        window->resize(390, height);
-        return window;
+        return testsupport::showWindow(
+            engine, "import Kestrel.App\nMain { width: 390; height: " + QByteArray::number(height) + " }");
     }
 
     static QPoint centreOf(QQuickItem *item)
@@ -89,15 +67,12 @@ private slots:
     void pairsByPasteAndShowsTheTabs()
     {
         ProgramFakes fakes;
-        fakes.camera.state = platform::CameraAccess::Status::Authorized;
+        fakes.backends.camera.state = platform::CameraAccess::Status::Authorized;
 
         QQmlApplicationEngine engine;
-        ViewEngine::setUp(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        const std::unique_ptr<QQuickWindow> made = showProgram(engine);
+        QQuickWindow *window = made.get();
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         QTRY_VERIFY(shownItem(window, "pairingScreen"));
         QVERIFY(!shownItem(window, "mainTabs"));
@@ -157,10 +132,11 @@ private slots:
     void theScannerSheetIsModalAndReadsTheCode()
     {
         ProgramFakes fakes;
-        fakes.camera.state = platform::CameraAccess::Status::Authorized;
+        fakes.backends.camera.state = platform::CameraAccess::Status::Authorized;
         QQmlApplicationEngine engine;
         // Short enough for the page to scroll beneath the sheet.
-        QQuickWindow *window = showWindow(engine, 600);
+        const std::unique_ptr<QQuickWindow> made = showProgram(engine, 600);
+        QQuickWindow *window = made.get();
         QVERIFY(window);
         QTRY_VERIFY(shownItem(window, "pairingScreen"));
         QQuickItem *paste = shownItem(window, "pasteButton");
@@ -215,9 +191,10 @@ private slots:
     void thePairingScreensStates()
     {
         ProgramFakes fakes;
-        fakes.camera.state = platform::CameraAccess::Status::Denied;
+        fakes.backends.camera.state = platform::CameraAccess::Status::Denied;
         QQmlApplicationEngine engine;
-        QQuickWindow *window = showWindow(engine, 900);
+        const std::unique_ptr<QQuickWindow> made = showProgram(engine, 900);
+        QQuickWindow *window = made.get();
         QVERIFY(window);
         QTRY_VERIFY(shownItem(window, "pairingScreen"));
 
@@ -256,7 +233,8 @@ private slots:
     {
         ProgramFakes fakes;
         QQmlApplicationEngine engine;
-        QQuickWindow *window = showWindow(engine, 844);
+        const std::unique_ptr<QQuickWindow> made = showProgram(engine);
+        QQuickWindow *window = made.get();
         QVERIFY(window);
 
         for (const char *when : {"on a fresh phone", "after unpairing"}) {
@@ -308,7 +286,8 @@ private slots:
         useClient(std::make_unique<LinkClient>(late));
         ProgramFakes fakes;
         QQmlApplicationEngine engine;
-        QQuickWindow *window = showWindow(engine, 844);
+        const std::unique_ptr<QQuickWindow> made = showProgram(engine);
+        QQuickWindow *window = made.get();
         QVERIFY(window);
         QTRY_VERIFY(shownItem(window, "restoringPairing"));
         QVERIFY(shownItem(window, "loadingSpinner"));

@@ -3,17 +3,11 @@
 // or dialog it stands on, nor under the control beside it. Screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
-#include "support/FakeAudioInput.h"
-#include "support/FakeAudioSession.h"
-#include "support/FakePermissions.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/FakeSpeechRecognizers.h"
+#include "support/FakeBackends.h"
 #include "support/QuickItems.h"
 
 #include "areas/AssistantArea.h"
 #include "areas/TodayArea.h"
-#include "assistant/Speaker.h"
 #include "link/Words.h"
 
 #include <QQmlEngine>
@@ -49,14 +43,7 @@ class LongTextsTest : public QObject, ClientFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
-    FakeAudioSession session;
-    FakePermissions permissions;
-    FakeSpeechRecognizers recognizers;
-    FakeAudioInputs microphones;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
+    FakeBackends backends;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 

@@ -5,22 +5,11 @@
 
 #include "support/ClientFixture.h"
 #include "support/Contrast.h"
-#include "support/FakeAudioInput.h"
-#include "support/FakeAudioSession.h"
-#include "support/FakeCameraAccess.h"
-#include "support/FakeIdleInhibitor.h"
-#include "support/FakeMotionSource.h"
-#include "support/FakePermissions.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/FakeSpeechRecognizers.h"
+#include "support/FakeBackends.h"
 #include "support/QuickItems.h"
-#include "support/RecordingHaptics.h"
 
-#include "assistant/Speaker.h"
 #include "kit/AppLook.h"
 #include "kit/Screens.h"
-#include "kit/ViewEngine.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -131,22 +120,10 @@ class LookContrastTest : public QObject, public ClientFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase{platform::ScenePhase::Phase::Active};
-    RecordingHaptics haptics;
-    FakeCameraAccess camera;
-    FakeIdleInhibitor inhibitor;
-    FakeMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace{motion};
-    FakeAudioSession audioSession;
-    FakePermissions permissions;
-    FakeAudioInputs microphones;
-    FakeSpeechRecognizers recognizers;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
+    FakeBackends backends;
     QPalette lightDesktop;
     std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
+    std::unique_ptr<QQuickWindow> window;
     QQuickItem *more = nullptr;
 
     void wear(const Look &look)
@@ -249,7 +226,7 @@ class LookContrastTest : public QObject, public ClientFixture
     {
         QTRY_VERIFY(!findItem(more, QStringLiteral("stackViews"))->property("busy").toBool());
         // A screen whose computer never answers stays on its spinner.
-        (void)QTest::qWaitFor([this] { return !shownItem(window, QStringLiteral("loadingSpinner")); }, 5000);
+        (void)QTest::qWaitFor([this] { return !shownItem(window.get(), QStringLiteral("loadingSpinner")); }, 5000);
         QTest::qWait(300); // replies applied, rows laid out
     }
 
@@ -261,16 +238,12 @@ private slots:
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
         engine = std::make_unique<QQmlApplicationEngine>();
-        ViewEngine::setUp(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
-        QCOMPARE(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(window);
-        window->resize(390, 844);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(shownItem(window, QStringLiteral("mainTabs")));
-        click(shownItem(window, QStringLiteral("tab4")));
-        more = shownItem(window, QStringLiteral("tabPage4"));
+        QString problem;
+        window = showWindow(*engine, "import Kestrel.App\nMain { width: 390; height: 844 }", &problem);
+        QVERIFY2(window, qPrintable(problem));
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("mainTabs")));
+        click(shownItem(window.get(), QStringLiteral("tab4")));
+        more = shownItem(window.get(), QStringLiteral("tabPage4"));
         QVERIFY(more);
     }
 
@@ -284,6 +257,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        window.reset();
         engine.reset();
         QGuiApplication::setPalette(lightDesktop);
         stop();
@@ -305,7 +279,7 @@ private slots:
         // The trackpad's motion mode, with its own sheet.
         if (QObject *trackpad = modelOf(shownScreen(), "TrackpadScreenModel")) {
             trackpad->setProperty("mode", QStringLiteral("motion"));
-            QTRY_VERIFY(shownItem(window, QStringLiteral("motionPadView")));
+            QTRY_VERIFY(shownItem(window.get(), QStringLiteral("motionPadView")));
             faults << faintOnScreen(id + "-motion");
         }
         QVERIFY2(faults.isEmpty(),

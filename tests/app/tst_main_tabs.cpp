@@ -17,6 +17,15 @@ void store(const char *key, const QString &value)
         platform::standardDefaults()->setValue(QString::fromLatin1(key), value);
 }
 
+// One field of every entry, in their order.
+QStringList each(const QList<ScreenEntry> &entries, QString ScreenEntry::*field)
+{
+    QStringList values;
+    for (const ScreenEntry &entry : entries)
+        values << entry.*field;
+    return values;
+}
+
 } // namespace
 
 class MainTabsTest : public QObject
@@ -74,8 +83,9 @@ private slots:
         store("words.computer", computer);
         store("words.assistant", assistant);
         MainTabsModel tabs;
-        QCOMPARE(tabs.titles(), titles);
-        QCOMPARE(tabs.symbols(), symbols);
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::id), MainTabsModel::screens());
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::title), titles);
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::symbol), symbols);
         QCOMPARE(tabs.tab(), 0);
     }
 
@@ -84,14 +94,14 @@ private slots:
         store("words.computer", QStringLiteral("PC"));
         store("words.assistant", QStringLiteral("Wren"));
         MainTabsModel tabs;
-        QCOMPARE(tabs.titles().at(1), QStringLiteral("Wren"));
-        QCOMPARE(tabs.symbols().at(2), QStringLiteral("pc"));
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::title).at(1), QStringLiteral("Wren"));
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::symbol).at(2), QStringLiteral("pc"));
         QSignalSpy changed(&tabs, &MainTabsModel::namesChanged);
         // Unpairing forgets both words.
         client->unpair();
         QVERIFY(changed.count() >= 1);
-        QCOMPARE(tabs.titles(), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
-        QCOMPARE(tabs.symbols().at(2), QStringLiteral("desktopcomputer"));
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::title), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
+        QCOMPARE(each(tabs.tabs(), &ScreenEntry::symbol).at(2), QStringLiteral("desktopcomputer"));
     }
 
     void selectionHaptic()

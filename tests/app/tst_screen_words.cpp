@@ -4,23 +4,16 @@
 
 #include "support/Await.h"
 #include "support/ClientFixture.h"
-#include "support/FakeAudioInput.h"
-#include "support/FakeIdleInhibitor.h"
-#include "support/FakeMotionSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/FakeSpeechRecognizers.h"
+#include "support/FakeBackends.h"
 #include "support/QuickItems.h"
 
 #include "areas/AssistantArea.h"
 #include "areas/ComputerArea.h"
 #include "areas/TodayArea.h"
-#include "assistant/Speaker.h"
 #include "client/Feed.h"
 #include "kit/Screens.h"
 #include "link/Words.h"
 #include "wire/TodayRecords.h"
-#include "kit/ViewEngine.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -109,18 +102,10 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
     Q_OBJECT
 
     // The screens stay still: nothing polls.
-    FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
-    FakeIdleInhibitor inhibitor;
-    FakeMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace{motion};
-    FakeAudioInputs microphones;
-    FakeSpeechRecognizers recognizers;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
+    FakeBackends backends{platform::ScenePhase::Phase::Inactive};
     std::unique_ptr<Watchpoint> watch;
     QQmlEngine engine;
-    QQuickWindow window;
+    std::unique_ptr<QQuickWindow> window;
 
     // The computer reports its kind and its assistant's name, as it does with every day it sends.
     void report(const QString &computerWord, const QString &assistant)
@@ -180,8 +165,8 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
         if (!screen)
             return nullptr;
         made.release();
-        screen->setParentItem(window.contentItem());
-        screen->setSize(window.size());
+        screen->setParentItem(window->contentItem());
+        screen->setSize(window->size());
         return std::unique_ptr<QQuickItem>(screen);
     }
 
@@ -194,7 +179,7 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
         std::unique_ptr<QQuickItem> marked(qobject_cast<QQuickItem *>(component.create()));
         if (!marked)
             return false;
-        marked->setParentItem(window.contentItem());
+        marked->setParentItem(window->contentItem());
         marked->setProperty("text", watch->picture(canary));
         return QTest::qWaitFor([&] { return watch->paths.contains(canary); }, 5000);
     }
@@ -213,10 +198,10 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
 private slots:
     void initTestCase()
     {
-        ViewEngine::setUp(engine);
-        window.resize(390, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString problem;
+        window = testsupport::showWindow(engine, "import QtQuick\nWindow { width: 390; height: 700; visible: true }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
     }
 
     void init()
@@ -279,13 +264,13 @@ private slots:
         testsupport::click(unpair);
         QQuickItem *confirm = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            confirm = testsupport::shownItem(&window, QStringLiteral("confirmUnpair"));
+            confirm = testsupport::shownItem(window.get(), QStringLiteral("confirmUnpair"));
             return confirm != nullptr;
         }));
 
         // What the overlay shows of the question: one plain header, no label of the dialog's own.
         QList<QQuickItem *> headers;
-        for (QQuickItem *item : testsupport::everyItem(window.contentItem())) {
+        for (QQuickItem *item : testsupport::everyItem(window->contentItem())) {
             if (item->isVisible()
                 && item->property("text").toString().startsWith(QStringLiteral("Unpair this iPhone from ")))
                 headers << item;

@@ -1,11 +1,6 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
-#include "support/FakeAudioInput.h"
-#include "support/FakeIdleInhibitor.h"
-#include "support/FakeMotionSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/FakeSpeechRecognizers.h"
+#include "support/FakeBackends.h"
 #include "support/MemorySecretStore.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -13,11 +8,9 @@
 #include "client/LinkClient.h"
 
 #include "app/MainTabsModel.h"
-#include "assistant/Speaker.h"
 #include "kit/Screens.h"
 #include "kit/Symbols.h"
 #include "platform/Defaults.h"
-#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -33,27 +26,19 @@ class ScreensTest : public QObject
     Q_OBJECT
 
     // Screens that poll are made in an inactive scene, with a connection that has no pairing.
-    FakeScenePhase phase{platform::ScenePhase::Phase::Inactive};
+    FakeBackends backends{platform::ScenePhase::Phase::Inactive};
     LinkClient client{std::make_shared<MemorySecretStore>()};
     LinkClient::Scope clientInPlace{client};
-    FakeIdleInhibitor inhibitor;
-    FakeMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace{motion};
-    FakeAudioInputs microphones;
-    FakeSpeechRecognizers recognizers;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
     QQmlEngine engine;
-    QQuickWindow window;
+    std::unique_ptr<QQuickWindow> window;
 
 private slots:
     void initTestCase()
     {
-        ViewEngine::setUp(engine);
-        window.resize(390, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString problem;
+        window = testsupport::showWindow(engine, "import QtQuick\nWindow { width: 390; height: 700; visible: true }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
     }
 
     void init() { testsupport::clearDefaults(); }
@@ -99,8 +84,8 @@ private slots:
         QVERIFY(screen->metaObject()->indexOfProperty("stack") >= 0);
         QCOMPARE(screen->property("title").toString(), title);
 
-        screen->setParentItem(window.contentItem());
-        screen->setSize(window.size());
+        screen->setParentItem(window->contentItem());
+        screen->setSize(window->size());
         QVERIFY(screen->isVisible());
         // A screen not built yet shows its title, as it stands.
         if (screen->objectName() == QLatin1String("emptyScreen")) {

@@ -23,6 +23,15 @@ void store(const QString &key, const QString &value)
         platform::standardDefaults()->setValue(key, value);
 }
 
+// One field of every entry, in their order.
+QStringList each(const QList<ScreenEntry> &entries, QString ScreenEntry::*field)
+{
+    QStringList values;
+    for (const ScreenEntry &entry : entries)
+        values << entry.*field;
+    return values;
+}
+
 QVariant stored(const QString &key)
 {
     return platform::standardDefaults()->value(key);
@@ -103,8 +112,9 @@ private slots:
         store("words.assistant", assistant);
         const SettingsModel settings;
         QCOMPARE(settings.tabs(), (QStringList{"general", "quill", "mac", "pages", "data", "updates"}));
-        QCOMPARE(settings.titles(), titles);
-        QCOMPARE(settings.symbols(),
+        QCOMPARE(each(settings.entries(), &ScreenEntry::id), settings.tabs());
+        QCOMPARE(each(settings.entries(), &ScreenEntry::title), titles);
+        QCOMPARE(each(settings.entries(), &ScreenEntry::symbol),
                  (QStringList{"gearshape", "circle.hexagongrid.circle", computerSymbol, "square.grid.2x2",
                               "heart.text.square", "arrow.triangle.2.circlepath"}));
     }

@@ -11,7 +11,6 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "kit/QuillLook.h"
-#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -82,11 +81,9 @@ private slots:
         QCOMPARE(pair(), QStringLiteral("value"));
 
         engine = std::make_unique<QQmlEngine>();
-        ViewEngine::setUp(*engine);
-        window = std::make_unique<QQuickWindow>();
-        window->resize(390, 844);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QString problem;
+        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
+        QVERIFY2(window, qPrintable(problem));
         QQmlComponent component(engine.get());
         component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"more\" }", QUrl());
         stack.reset(qobject_cast<QQuickItem *>(component.create()));

@@ -5,17 +5,11 @@
 // build folder.
 
 #include "support/ClientFixture.h"
-#include "support/FakeAudioInput.h"
-#include "support/FakeAudioSession.h"
-#include "support/FakePermissions.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/FakeSpeechRecognizers.h"
+#include "support/FakeBackends.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/AssistantArea.h"
-#include "assistant/Speaker.h"
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
 
@@ -52,18 +46,11 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name)
     return visibleItem(window->contentItem(), name);
 }
 
-// The chat screen in a window of a phone's size, over fakes of every sound and speech layer.
+// The chat screen in a window of a phone's size, over fakes of every platform service.
 struct ShownChat
 {
-    FakeScenePhase phase;
+    FakeBackends backends;
     RecordingHaptics haptics;
-    FakeAudioSession session;
-    FakePermissions permissions;
-    FakeSpeechRecognizers recognizers;
-    FakeAudioInputs microphones;
-    FakeSpeechOutputs fakes;
-    Speaker speaker{fakes.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> made;
     QString problem;
@@ -211,7 +198,7 @@ private slots:
         area.reply("Tomorrow you have the dentist at 9:30 and a call with Sam at 14:00.", {"calendar_read", "weather"});
         QTRY_COMPARE_WITH_TIMEOUT(area.spoken.size(), 1, 5000);
         QTRY_COMPARE(textOf(window, "toolCaption"), "calendar read \u00B7 weather");
-        QTRY_COMPARE(chat.fakes.played.size(), 1);
+        QTRY_COMPARE(chat.backends.speech.played.size(), 1);
         QTest::qWait(1700); // another poll: nothing more is said
         QCOMPARE(area.spoken.size(), 1);
         area.addLines({{"system", "Computer use switched on"}});
@@ -319,22 +306,22 @@ private slots:
         QVERIFY(microphone);
         const QPoint centre = microphone->mapToScene(QPointF(21, 21)).toPoint();
         const auto colour = [microphone] { return microphone->property("color").value<QColor>(); };
-        FakeAudioInput *input = chat.microphones.opened;
+        FakeAudioInput *input = chat.backends.microphones.opened;
         QVERIFY(input);
-        const std::shared_ptr<FakeSpeechRecognizer> recognizer = chat.recognizers.offered.value("en_US");
+        const std::shared_ptr<FakeSpeechRecognizer> recognizer = chat.backends.recognizers.offered.value("en_US");
 
         QTest::mousePress(window, Qt::LeftButton, {}, centre);
-        QCOMPARE(chat.permissions.asked, QList<QString>{"speech"});
+        QCOMPARE(chat.backends.permissions.asked, QList<QString>{"speech"});
         QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
-        QVERIFY(chat.permissions.answerSpeech(true));
-        QVERIFY(chat.permissions.answerMicrophone(true));
+        QVERIFY(chat.backends.permissions.answerSpeech(true));
+        QVERIFY(chat.backends.permissions.answerMicrophone(true));
         QVERIFY(!input->calls.contains("start"));
         QVERIFY(!shownItem(window, "statusLine"));
         QCOMPARE(colour(), LookStore::cardFill());
 
         QTest::mousePress(window, Qt::LeftButton, {}, centre);
-        QVERIFY(chat.permissions.answerSpeech(false));
-        QVERIFY(chat.permissions.answerMicrophone(true));
+        QVERIFY(chat.backends.permissions.answerSpeech(false));
+        QVERIFY(chat.backends.permissions.answerMicrophone(true));
         QTRY_COMPARE(textOf(window, "statusText"),
                      "Talking needs the microphone and speech recognition. Switch them on for Kestrel in Settings.");
         QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
@@ -343,8 +330,8 @@ private slots:
 
         QTest::mousePress(window, Qt::LeftButton, {}, centre);
         QTest::mouseMove(window, centre + QPoint(3, -2));
-        QVERIFY(chat.permissions.answerSpeech(true));
-        QVERIFY(chat.permissions.answerMicrophone(true));
+        QVERIFY(chat.backends.permissions.answerSpeech(true));
+        QVERIFY(chat.backends.permissions.answerMicrophone(true));
         QTRY_COMPARE(textOf(window, "statusText"), "Listening");
         QCOMPARE(input->calls.count("start"), 1);
         QCOMPARE(colour(), Palette::pick(Palette::warnPair));
@@ -356,7 +343,7 @@ private slots:
         QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
         QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(),
                  "Open Spotify on the big screen");
-        QCOMPARE(chat.permissions.asked,
+        QCOMPARE(chat.backends.permissions.asked,
                  (QList<QString>{"speech", "microphone", "speech", "microphone", "speech", "microphone"}));
         QTRY_COMPARE(colour(), LookStore::cardFill());
     }

@@ -13,7 +13,6 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
-#include "kit/ViewEngine.h"
 
 #include <QLocale>
 #include <QQmlComponent>
@@ -77,11 +76,10 @@ private slots:
         QVERIFY(start());
         QCOMPARE(pair(), "value");
         engine = std::make_unique<QQmlEngine>();
-        ViewEngine::setUp(*engine);
-        window = std::make_unique<QQuickWindow>();
-        window->resize(390, 844);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QString problem;
+        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
     }
 
     void cleanup()

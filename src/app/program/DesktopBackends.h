@@ -9,27 +9,20 @@
 #include "platform/QtAudioInput.h"
 #include "platform/ScenePhase.h"
 #include "platform/SensorMotionSource.h"
+#include "platform/Shared.h"
 
-// The desktop's backend of every platform service, each in place for as long as this lives:
-// what the program (and its start-up benchmark) runs on. Nothing else chooses a backend.
+// The desktop's backend of every platform service that has no fallback, each in place for as long
+// as this lives: what the program (and its start-up benchmark) runs on. Nothing else chooses a
+// backend. Its twin of fakes is FakeBackends (tests/support): a new service gets a line in both.
 struct DesktopBackends
 {
-    platform::DesktopScenePhase phase;
-    const platform::ScenePhase::Scope phaseInPlace{phase};
-    platform::DesktopCameraAccess camera;
-    const platform::CameraAccess::Scope cameraInPlace{camera};
-    platform::ScreenSaverInhibitor inhibitor;
-    const platform::IdleInhibitor::Scope inhibitorInPlace{inhibitor};
-    platform::SensorMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace{motion};
-    DesktopAudioSession audioSession;
-    const AudioSession::Scope audioSessionInPlace{audioSession};
-    DesktopPermissions permissions;
-    const Permissions::Scope permissionsInPlace{permissions};
-    DesktopAudioInputs microphones;
-    const AudioInputs::Scope microphonesInPlace{microphones};
-    PocketSphinxRecognizers recognizers;
-    const SpeechRecognizers::Scope recognizersInPlace{recognizers};
-    Speaker speaker{SpeechOutputs::desktop()};
-    const Speaker::Scope speakerInPlace{speaker};
+    platform::InPlace<platform::DesktopScenePhase> phase;
+    platform::InPlace<platform::DesktopCameraAccess> camera;
+    platform::InPlace<platform::ScreenSaverInhibitor> inhibitor;
+    platform::InPlace<platform::SensorMotionSource> motion;
+    platform::InPlace<DesktopAudioSession> audioSession;
+    platform::InPlace<DesktopPermissions> permissions;
+    platform::InPlace<DesktopAudioInputs> microphones;
+    platform::InPlace<PocketSphinxRecognizers> recognizers;
+    platform::InPlace<Speaker> speaker{SpeechOutputs::desktop()};
 };

@@ -3,12 +3,12 @@
 #include "DesktopBackends.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
+#include "kit/ViewEngine.h"
 #include "platform/LargeBuffers.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SingleLaunch.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
-#include "kit/ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     HealthSync::shared();
     // Silenced before the event loop's last deletions: a sound stream still open when the
     // program ends crashes Qt Multimedia.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &backends.speaker, &Speaker::stop);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &backends.speaker.object, &Speaker::stop);
 
     QQmlApplicationEngine engine;
     ViewEngine::setUp(engine);

@@ -17,9 +17,8 @@ AbstractButton {
     font.pixelSize: TextSize.subheadline
     font.weight: Font.DemiBold
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: button.text
-        textFormat: Text.PlainText
         font: button.font
         color: button.prominent ? LookStore.onAccent : LookStore.accentText
         horizontalAlignment: Text.AlignHCenter
@@ -30,8 +29,7 @@ AbstractButton {
         implicitWidth: 36
         radius: 8
         color: button.prominent ? LookStore.accentColor
-                                : Qt.rgba(LookStore.accentColor.r, LookStore.accentColor.g, LookStore.accentColor.b,
-                                          button.down ? 0.25 : 0.15)
+                                : KitPalette.withAlpha(LookStore.accentColor, button.down ? 0.25 : 0.15)
         opacity: button.prominent && button.down ? 0.8 : 1
     }
 }
