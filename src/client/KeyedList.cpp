@@ -1,7 +1,7 @@
 #include "client/KeyedList.h"
 
-KeyedListModel::KeyedListModel(QList<QByteArray> fieldNames, QObject *parent)
-    : QAbstractListModel(parent), m_fieldNames(std::move(fieldNames))
+KeyedListModel::KeyedListModel(QList<QByteArray> roleNames, QObject *parent)
+    : QAbstractListModel(parent), m_roleNames(std::move(roleNames))
 {
 }
 
@@ -12,27 +12,27 @@ int KeyedListModel::rowCount(const QModelIndex &parent) const
 
 QVariant KeyedListModel::data(const QModelIndex &index, int role) const
 {
-    const int field = role - firstFieldRole;
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || field < 0
-        || field >= m_fieldNames.size())
+    const int at = role - firstRole;
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || at < 0
+        || at >= m_roleNames.size())
         return {};
-    return fieldValue(index.row(), field);
+    return roleValue(index.row(), at);
 }
 
 QHash<int, QByteArray> KeyedListModel::roleNames() const
 {
     QHash<int, QByteArray> names;
-    for (int field = 0; field < m_fieldNames.size(); ++field)
-        names.insert(firstFieldRole + field, m_fieldNames.at(field));
+    for (int at = 0; at < m_roleNames.size(); ++at)
+        names.insert(firstRole + at, m_roleNames.at(at));
     return names;
 }
 
 QVariantMap KeyedListModel::get(int row) const
 {
-    QVariantMap fields;
+    QVariantMap roles;
     if (row < 0 || row >= size())
-        return fields;
-    for (int field = 0; field < m_fieldNames.size(); ++field)
-        fields.insert(QString::fromLatin1(m_fieldNames.at(field)), fieldValue(row, field));
-    return fields;
+        return roles;
+    for (int at = 0; at < m_roleNames.size(); ++at)
+        roles.insert(QString::fromLatin1(m_roleNames.at(at)), roleValue(row, at));
+    return roles;
 }

@@ -16,17 +16,15 @@
 #include <utility>
 #include <vector>
 
-// A list of records as QML views show them. Each of the record's fields is a role named after
-// its wire name, with the value RecordVariant gives it; rows are told apart by the record's
-// identity (wire::identity). A new list is applied as removals, moves, insertions and changes of
-// single rows, so the views' delegates, their scroll position and a gesture half done on a row all
-// outlast a refresh; only a reply that reorders or replaces much of the list at once comes as one
-// layout change or one reset (rowSignalLimit), so no reply costs more than sorting the list. An
-// identical list signals nothing; a row whose fields changed signals one change with the roles of
-// exactly those fields.
+// A list of rows as QML views show them, each row a set of named roles; rows are told apart by a
+// key. A new list is applied as removals, moves, insertions and changes of single rows, so the
+// views' delegates, their scroll position and a gesture half done on a row all outlast a refresh;
+// only a reply that reorders or replaces much of the list at once comes as one layout change or
+// one reset (rowSignalLimit), so no reply costs more than sorting the list. An identical list
+// signals nothing; a row whose roles changed signals one change with exactly those roles.
 //
-// Two rows with the same identity (the computer's mistake) both stay: the second is told apart
-// as the second row of that identity, the third as the third, and so on.
+// Two rows with the same key (the computer's mistake, for records) both stay: the second is told
+// apart as the second row of that key, the third as the third, and so on.
 class KeyedListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -39,7 +37,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Every field of the row by its wire name; empty for a row that does not exist.
+    // Every role of the row by its name; empty for a row that does not exist.
     Q_INVOKABLE QVariantMap get(int row) const;
 
     // A reply that needs more single-row signals than this is applied at once: its moves as one
@@ -52,32 +50,50 @@ signals:
     void countChanged();
 
 protected:
-    explicit KeyedListModel(QList<QByteArray> fieldNames, QObject *parent);
+    explicit KeyedListModel(QList<QByteArray> roleNames, QObject *parent);
 
     virtual int size() const = 0;
-    virtual QVariant fieldValue(int row, int field) const = 0;
+    // The value of the role at `role` in the role table.
+    virtual QVariant roleValue(int row, int role) const = 0;
 
-    static constexpr int firstFieldRole = Qt::UserRole + 1;
+    static constexpr int firstRole = Qt::UserRole + 1;
 
 private:
-    QList<QByteArray> m_fieldNames;
+    QList<QByteArray> m_roleNames;
 };
 
-// The model of one record type R, which must declare its identity.
-template<class R>
-    requires wire::HasIdentity<R>
-class KeyedList : public KeyedListModel
+// One role of rows of type Row: its name, its value for QML, and whether two rows hold the same
+// value (a changed row signals the roles that are not the same).
+template<class Row>
+struct KeyedRole
+{
+    QByteArray name;
+    std::function<QVariant(const Row &)> value;
+    std::function<bool(const Row &, const Row &)> same;
+
+    // The role whose value is `get(row)`, the same wherever `get` gives equal values.
+    template<class Get>
+    static KeyedRole of(QByteArray name, Get get)
+    {
+        return {std::move(name), [get](const Row &row) { return QVariant::fromValue(get(row)); },
+                [get](const Row &a, const Row &b) { return get(a) == get(b); }};
+    }
+};
+
+// The list of rows of any type: `keyOf` gives a row's key (compared with == and hashed with
+// qHash), `roles` its roles in the order of their numbers.
+template<class Row, class Key>
+class KeyedRows : public KeyedListModel
 {
 public:
-    explicit KeyedList(QObject *parent = nullptr);
-    // A list that follows `feed` from the start (see follow()).
-    template<class T, class Select>
-    KeyedList(Feed<T> &feed, Select select, QObject *parent = nullptr);
+    using KeyOf = std::function<Key(const Row &)>;
 
-    const QList<R> &rows() const { return m_rows; }
+    KeyedRows(KeyOf keyOf, QList<KeyedRole<Row>> roles, QObject *parent = nullptr);
+
+    const QList<Row> &rows() const { return m_rows; }
 
     // Makes `next` the list, row by row (at once when it changes much: rowSignalLimit).
-    void setRows(QList<R> next);
+    void setRows(QList<Row> next);
 
     // Every value `feed` publishes becomes the list through `select`, a pointer to the record's
     // list member or a function of the record; no value is an empty list. Replaces what the list
@@ -87,52 +103,93 @@ public:
 
 protected:
     int size() const override { return int(m_rows.size()); }
-    QVariant fieldValue(int row, int field) const override;
+    QVariant roleValue(int row, int role) const override { return m_roles.at(role).value(m_rows.at(row)); }
 
 private:
-    using Identity = std::decay_t<decltype(std::declval<const R &>().identity())>;
-
-    // An identity and which row of that identity this is (0 for the first). Its hash is made
-    // once: identities that are texts compare and hash through their normalised form.
-    struct Key
+    // A key and which row of that key this is (0 for the first), with its hash made once.
+    struct RowKey
     {
-        Identity identity{};
+        Key key{};
         int occurrence = 0;
         size_t hash = 0;
 
-        friend bool operator==(const Key &a, const Key &b)
+        friend bool operator==(const RowKey &a, const RowKey &b)
         {
-            return a.hash == b.hash && a.occurrence == b.occurrence
-                && wire::Coder<Identity>::equal(a.identity, b.identity);
+            return a.hash == b.hash && a.occurrence == b.occurrence && a.key == b.key;
         }
-        friend size_t qHash(const Key &key, size_t seed = 0) { return wire::hashCombine(seed, key.hash); }
+        friend size_t qHash(const RowKey &key, size_t seed = 0) { return wire::hashCombine(seed, key.hash); }
     };
 
-    static QList<QByteArray> fieldNames();
-    static QList<Key> keysOf(const QList<R> &rows);
-    static QList<int> changedRoles(const R &before, const R &after);
+    static QList<QByteArray> namesOf(const QList<KeyedRole<Row>> &roles);
+    QList<RowKey> keysOf(const QList<Row> &rows) const;
+    QList<int> changedRoles(const Row &before, const Row &after) const;
     // Runs of neighbouring keys that `other` does not hold.
     template<class Set>
-    static int runsMissing(const QList<Key> &keys, const Set &other);
+    static int runsMissing(const QList<RowKey> &keys, const Set &other);
     // Which positions of `ranks` form one longest strictly increasing run of its values.
     static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
 
-    void replaceAll(QList<R> next, const QList<Key> &nextKeys);
-    void removeMissing(const QHash<Key, int> &place);
-    void reorder(const QHash<Key, int> &place);
+    void replaceAll(QList<Row> next, const QList<RowKey> &nextKeys);
+    void removeMissing(const QHash<RowKey, int> &place);
+    void reorder(const QHash<RowKey, int> &place);
     void moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying);
     void rearrange(const std::vector<int> &order);
-    void insertNew(const QList<R> &next, const QList<Key> &nextKeys, const QSet<Key> &present);
-    void updateChanged(const QList<R> &next);
+    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const QSet<RowKey> &present);
+    void updateChanged(QList<Row> next);
 
-    QList<R> m_rows;
-    QList<Key> m_keys;
+    KeyOf m_keyOf;
+    QList<KeyedRole<Row>> m_roles;
+    QList<Row> m_rows;
+    QList<RowKey> m_keys;
     QMetaObject::Connection m_following;
+};
+
+namespace keyed {
+
+// A record's identity as a key: identities that are texts compare and hash through their
+// normalised form.
+template<class Identity>
+struct RecordKey
+{
+    Identity identity{};
+
+    friend bool operator==(const RecordKey &a, const RecordKey &b)
+    {
+        return wire::Coder<Identity>::equal(a.identity, b.identity);
+    }
+    friend size_t qHash(const RecordKey &key, size_t seed = 0)
+    {
+        return wire::Coder<Identity>::hash(key.identity, seed);
+    }
+};
+
+template<class R>
+using RecordKeyOf = RecordKey<std::decay_t<decltype(std::declval<const R &>().identity())>>;
+
+} // namespace keyed
+
+// The list of one record type R, which must declare its identity: rows are told apart by it, and
+// each of the record's fields is a role named after its wire name, with the value RecordVariant
+// gives it.
+template<class R>
+    requires wire::HasIdentity<R>
+class KeyedList : public KeyedRows<R, keyed::RecordKeyOf<R>>
+{
+public:
+    explicit KeyedList(QObject *parent = nullptr);
+    // A list that follows `feed` from the start (see follow()).
+    template<class T, class Select>
+    KeyedList(Feed<T> &feed, Select select, QObject *parent = nullptr);
+
+private:
+    static QList<KeyedRole<R>> fieldRoles();
 };
 
 template<class R>
     requires wire::HasIdentity<R>
-KeyedList<R>::KeyedList(QObject *parent) : KeyedListModel(fieldNames(), parent)
+KeyedList<R>::KeyedList(QObject *parent)
+    : KeyedRows<R, keyed::RecordKeyOf<R>>([](const R &row) { return keyed::RecordKeyOf<R>{row.identity()}; },
+                                          fieldRoles(), parent)
 {
 }
 
@@ -141,89 +198,89 @@ template<class R>
 template<class T, class Select>
 KeyedList<R>::KeyedList(Feed<T> &feed, Select select, QObject *parent) : KeyedList(parent)
 {
-    follow(feed, std::move(select));
+    this->follow(feed, std::move(select));
 }
 
 template<class R>
     requires wire::HasIdentity<R>
+QList<KeyedRole<R>> KeyedList<R>::fieldRoles()
+{
+    QList<KeyedRole<R>> roles;
+    const auto add = [&roles](const auto &f) {
+        using M = std::decay_t<decltype(std::declval<const R &>().*f.member)>;
+        roles.append(
+            {QByteArray(f.name), [member = f.member](const R &row) { return wire::toVariant(row.*member); },
+             [member = f.member](const R &a, const R &b) { return wire::Coder<M>::equal(a.*member, b.*member); }});
+    };
+    std::apply([&](const auto &...f) { (add(f), ...); }, R::fields());
+    return roles;
+}
+
+template<class Row, class Key>
+KeyedRows<Row, Key>::KeyedRows(KeyOf keyOf, QList<KeyedRole<Row>> roles, QObject *parent)
+    : KeyedListModel(namesOf(roles), parent), m_keyOf(std::move(keyOf)), m_roles(std::move(roles))
+{
+}
+
+template<class Row, class Key>
 template<class T, class Select>
-void KeyedList<R>::follow(Feed<T> &feed, Select select)
+void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select)
 {
     disconnect(m_following);
-    const auto update = [this, &feed, select = std::function<QList<R>(const T &)>(std::move(select))] {
-        setRows(feed.value() ? select(*feed.value()) : QList<R>());
+    const auto update = [this, &feed, select = std::function<QList<Row>(const T &)>(std::move(select))] {
+        setRows(feed.value() ? select(*feed.value()) : QList<Row>());
     };
     m_following = connect(&feed, &FeedBase::valueChanged, this, update);
     update();
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-QList<QByteArray> KeyedList<R>::fieldNames()
+template<class Row, class Key>
+QList<QByteArray> KeyedRows<Row, Key>::namesOf(const QList<KeyedRole<Row>> &roles)
 {
     QList<QByteArray> names;
-    std::apply([&](const auto &...f) { (names.append(QByteArray(f.name)), ...); }, R::fields());
+    names.reserve(roles.size());
+    for (const KeyedRole<Row> &role : roles)
+        names.append(role.name);
     return names;
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-QVariant KeyedList<R>::fieldValue(int row, int field) const
+template<class Row, class Key>
+QList<int> KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
 {
-    const R &record = m_rows.at(row);
-    QVariant value;
-    int index = 0;
-    const auto take = [&](const auto &f) {
-        if (index++ == field)
-            value = wire::toVariant(record.*f.member);
-    };
-    std::apply([&](const auto &...f) { (take(f), ...); }, R::fields());
-    return value;
+    QList<int> changed;
+    for (int role = 0; role < m_roles.size(); ++role) {
+        if (!m_roles.at(role).same(before, after))
+            changed.append(firstRole + role);
+    }
+    return changed;
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-QList<int> KeyedList<R>::changedRoles(const R &before, const R &after)
+template<class Row, class Key>
+auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> QList<RowKey>
 {
-    QList<int> roles;
-    int role = firstFieldRole;
-    const auto compare = [&](const auto &f) {
-        using M = std::decay_t<decltype(before.*f.member)>;
-        if (!wire::Coder<M>::equal(before.*f.member, after.*f.member))
-            roles.append(role);
-        ++role;
-    };
-    std::apply([&](const auto &...f) { (compare(f), ...); }, R::fields());
-    return roles;
-}
-
-template<class R>
-    requires wire::HasIdentity<R>
-auto KeyedList<R>::keysOf(const QList<R> &rows) -> QList<Key>
-{
-    QList<Key> keys;
+    QList<RowKey> keys;
     keys.reserve(rows.size());
-    QHash<Key, int> seen; // identity (as occurrence 0) -> rows of it so far
+    QHash<RowKey, int> seen; // key (as occurrence 0) -> rows of it so far
     seen.reserve(rows.size());
-    for (const R &row : rows) {
-        const size_t hash = wire::Coder<Identity>::hash(row.identity(), 0);
-        int &count = seen[Key{row.identity(), 0, hash}];
-        keys.append(Key{row.identity(), count, wire::hashCombine(hash, size_t(count))});
+    for (const Row &row : rows) {
+        Key key = m_keyOf(row);
+        const size_t hash = qHash(key, size_t(0));
+        int &count = seen[RowKey{key, 0, hash}];
+        keys.append(RowKey{std::move(key), count, wire::hashCombine(hash, size_t(count))});
         ++count;
     }
     return keys;
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::setRows(QList<R> next)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::setRows(QList<Row> next)
 {
-    const QList<Key> nextKeys = keysOf(next);
-    QHash<Key, int> place; // where each row of the reply goes
+    const QList<RowKey> nextKeys = keysOf(next);
+    QHash<RowKey, int> place; // where each row of the reply goes
     place.reserve(nextKeys.size());
     for (int i = 0; i < nextKeys.size(); ++i)
         place.insert(nextKeys.at(i), i);
-    const QSet<Key> present(m_keys.begin(), m_keys.end());
+    const QSet<RowKey> present(m_keys.begin(), m_keys.end());
     const int before = size();
     if (runsMissing(m_keys, place) + runsMissing(nextKeys, present) > rowSignalLimit) {
         replaceAll(std::move(next), nextKeys);
@@ -231,20 +288,19 @@ void KeyedList<R>::setRows(QList<R> next)
         removeMissing(place);
         reorder(place);
         insertNew(next, nextKeys, present);
-        updateChanged(next);
+        updateChanged(std::move(next));
     }
     if (size() != before)
         emit countChanged();
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
+template<class Row, class Key>
 template<class Set>
-int KeyedList<R>::runsMissing(const QList<Key> &keys, const Set &other)
+int KeyedRows<Row, Key>::runsMissing(const QList<RowKey> &keys, const Set &other)
 {
     int runs = 0;
     bool inRun = false;
-    for (const Key &key : keys) {
+    for (const RowKey &key : keys) {
         const bool missing = !other.contains(key);
         runs += missing && !inRun;
         inRun = missing;
@@ -252,9 +308,8 @@ int KeyedList<R>::runsMissing(const QList<Key> &keys, const Set &other)
     return runs;
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::replaceAll(QList<R> next, const QList<Key> &nextKeys)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::replaceAll(QList<Row> next, const QList<RowKey> &nextKeys)
 {
     beginResetModel();
     m_rows = std::move(next);
@@ -262,9 +317,8 @@ void KeyedList<R>::replaceAll(QList<R> next, const QList<Key> &nextKeys)
     endResetModel();
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::removeMissing(const QHash<Key, int> &place)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::removeMissing(const QHash<RowKey, int> &place)
 {
     // From the end, one signal per run of neighbouring rows.
     for (int last = size() - 1; last >= 0; --last) {
@@ -281,9 +335,8 @@ void KeyedList<R>::removeMissing(const QHash<Key, int> &place)
     }
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-std::vector<bool> KeyedList<R>::longestIncreasing(const std::vector<int> &ranks)
+template<class Row, class Key>
+std::vector<bool> KeyedRows<Row, Key>::longestIncreasing(const std::vector<int> &ranks)
 {
     // Patience sorting: tails[k] is the position ending the best run of length k + 1.
     std::vector<int> tails;
@@ -304,14 +357,13 @@ std::vector<bool> KeyedList<R>::longestIncreasing(const std::vector<int> &ranks)
     return run;
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::reorder(const QHash<Key, int> &place)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::reorder(const QHash<RowKey, int> &place)
 {
     // Every row left is in the next list; ranks[p] is where the row now at p goes.
     std::vector<int> ranks;
     ranks.reserve(m_keys.size());
-    for (const Key &key : m_keys)
+    for (const RowKey &key : m_keys)
         ranks.push_back(place.value(key));
     if (std::is_sorted(ranks.begin(), ranks.end()))
         return; // already in the next order: the usual poll
@@ -325,9 +377,8 @@ void KeyedList<R>::reorder(const QHash<Key, int> &place)
         moveOneByOne(order, staying);
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying)
 {
     // The longest run already in the next order stays where it is; each other row moves to just
     // after the row that comes before it in the next order. Where a row is now follows from
@@ -362,14 +413,13 @@ void KeyedList<R>::moveOneByOne(const std::vector<int> &order, const std::vector
     }
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::rearrange(const std::vector<int> &order)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order)
 {
     // One signal for the whole new order; persistent indexes follow their rows.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<R> rows;
-    QList<Key> keys;
+    QList<Row> rows;
+    QList<RowKey> keys;
     rows.reserve(m_rows.size());
     keys.reserve(m_keys.size());
     std::vector<int> landing(order.size());
@@ -389,9 +439,8 @@ void KeyedList<R>::rearrange(const std::vector<int> &order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::insertNew(const QList<R> &next, const QList<Key> &nextKeys, const QSet<Key> &present)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const QSet<RowKey> &present)
 {
     // The rows before each new run are in place already, so a run goes in with one shift.
     for (int first = 0; first < nextKeys.size(); ++first) {
@@ -402,8 +451,8 @@ void KeyedList<R>::insertNew(const QList<R> &next, const QList<Key> &nextKeys, c
             ++last;
         const int count = last - first + 1;
         beginInsertRows({}, first, last);
-        m_rows.insert(first, count, R());
-        m_keys.insert(first, count, Key());
+        m_rows.insert(first, count, Row());
+        m_keys.insert(first, count, RowKey());
         std::copy(next.begin() + first, next.begin() + last + 1, m_rows.begin() + first);
         std::copy(nextKeys.begin() + first, nextKeys.begin() + last + 1, m_keys.begin() + first);
         endInsertRows();
@@ -411,15 +460,15 @@ void KeyedList<R>::insertNew(const QList<R> &next, const QList<Key> &nextKeys, c
     }
 }
 
-template<class R>
-    requires wire::HasIdentity<R>
-void KeyedList<R>::updateChanged(const QList<R> &next)
+template<class Row, class Key>
+void KeyedRows<Row, Key>::updateChanged(QList<Row> next)
 {
     for (int i = 0; i < next.size(); ++i) {
-        if (m_rows.at(i) == next.at(i))
-            continue;
         const QList<int> roles = changedRoles(m_rows.at(i), next.at(i));
+        if (roles.isEmpty())
+            continue;
         m_rows[i] = next.at(i);
         emit dataChanged(index(i), index(i), roles);
     }
+    m_rows = std::move(next); // also what no role shows
 }

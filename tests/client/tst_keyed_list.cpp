@@ -64,6 +64,47 @@ QString text(const QList<Row> &list)
     return items.join(u' ');
 }
 
+// A row that is no wire record: a reading keyed by its name, whose "high" role is worked out and
+// whose note no role shows.
+struct Reading
+{
+    QString name;
+    int level = 0;
+    QString note;
+};
+
+class Readings : public KeyedRows<Reading, QString>
+{
+public:
+    Readings()
+        : KeyedRows([](const Reading &reading) { return reading.name; },
+                    {KeyedRole<Reading>::of("name", [](const Reading &reading) { return reading.name; }),
+                     KeyedRole<Reading>::of("level", [](const Reading &reading) { return reading.level; }),
+                     KeyedRole<Reading>::of("high", [](const Reading &reading) { return reading.level >= 80; })})
+    {
+    }
+};
+
+// "cpu:50 disk:20:full": readings named cpu and disk at those levels, the second noted "full".
+QList<Reading> readings(const QString &text)
+{
+    QList<Reading> list;
+    for (const QString &item : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(u':');
+        list.append(Reading{parts.at(0), parts.at(1).toInt(), parts.value(2)});
+    }
+    return list;
+}
+
+QString text(const QList<Reading> &list)
+{
+    QStringList items;
+    for (const Reading &reading : list)
+        items << QStringLiteral("%1:%2").arg(reading.name).arg(reading.level)
+                + (reading.note.isEmpty() ? QString() : u':' + reading.note);
+    return items.join(u' ');
+}
+
 // Every structural signal of a model, in order, as short words.
 class Journal : public QObject
 {
@@ -178,6 +219,59 @@ private slots:
         QCOMPARE(journal.taken(), expected);
         QCOMPARE(text(list.rows()), text(rows(after)));
         QCOMPARE(counts.count(), rows(before).size() == rows(after).size() ? 0 : 1);
+    }
+
+    void rowsOfAnyTypeShowTheirRoles()
+    {
+        Readings list;
+        list.setRows(readings("cpu:50 disk:95:full"));
+        const QHash<int, QByteArray> roles = list.roleNames();
+        QCOMPARE(roles.size(), 3);
+        QCOMPARE(list.data(list.index(1), roles.key("high")), QVariant(true));
+        QCOMPARE(list.get(0), (QVariantMap{{"name", "cpu"}, {"level", 50}, {"high", false}}));
+        QCOMPARE(list.get(2), QVariantMap());
+    }
+
+    void rowsOfAnyTypeBecomeRowSignals_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("identical") << "cpu:50 disk:20"
+                                   << "cpu:50 disk:20" << QStringList();
+        QTest::newRow("one role changed") << "cpu:50 disk:20"
+                                          << "cpu:60 disk:20" << QStringList{"change 0-0 level"};
+        QTest::newRow("a worked-out role changes with it") << "cpu:50"
+                                                           << "cpu:90" << QStringList{"change 0-0 level,high"};
+        QTest::newRow("what no role shows") << "cpu:50:idle"
+                                            << "cpu:50:busy" << QStringList();
+        QTest::newRow("moved") << "cpu:1 memory:2 disk:3"
+                               << "disk:3 cpu:1 memory:2" << QStringList{"move 2->0"};
+        QTest::newRow("moved and changed") << "cpu:1 memory:2 disk:3"
+                                           << "disk:4 cpu:1 memory:2" << QStringList{"move 2->0", "change 0-0 level"};
+        QTest::newRow("removed, moved, inserted")
+            << "cpu:1 memory:2 disk:3 fan:4"
+            << "fan:4 battery:5 cpu:1 disk:3" << QStringList{"remove 1-1", "move 2->0", "insert 1-1"};
+        QTest::newRow("a repeated key stays") << ""
+                                              << "cpu:1 cpu:2 disk:3" << QStringList{"insert 0-2"};
+        QTest::newRow("the first of two goes") << "cpu:1 cpu:2"
+                                               << "cpu:2" << QStringList{"remove 1-1", "change 0-0 level"};
+    }
+
+    void rowsOfAnyTypeBecomeRowSignals()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, expected);
+        Readings list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setRows(readings(before));
+        Journal journal(list);
+        QSignalSpy counts(&list, &KeyedListModel::countChanged);
+        list.setRows(readings(after));
+        QCOMPARE(journal.taken(), expected);
+        QCOMPARE(text(list.rows()), after);
+        QCOMPARE(counts.count(), readings(before).size() == readings(after).size() ? 0 : 1);
     }
 
     void everyOrderIsReachedByMovesAlone_data()
