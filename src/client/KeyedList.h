@@ -117,7 +117,7 @@ private:
         {
             return a.hash == b.hash && a.occurrence == b.occurrence && a.key == b.key;
         }
-        friend size_t qHash(const RowKey &key, size_t seed = 0) { return wire::hashCombine(seed, key.hash); }
+        friend size_t qHash(const RowKey &rowKey, size_t seed = 0) { return wire::hashCombine(seed, rowKey.hash); }
     };
 
     static QList<QByteArray> namesOf(const QList<KeyedRole<Row>> &roles);
