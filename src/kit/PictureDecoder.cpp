@@ -13,11 +13,6 @@ bool fitsLimit(QSize declared, int limitMiB)
     return qint64(declared.width()) * declared.height() * 4 <= qint64(limitMiB) * 1024 * 1024;
 }
 
-bool turnsSideways(QImageIOHandler::Transformations transformation)
-{
-    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
-}
-
 } // namespace
 
 QImage decodePicture(QIODevice &device, const PictureBounds &bounds)
@@ -29,13 +24,11 @@ QImage decodePicture(QIODevice &device, const PictureBounds &bounds)
     if (declared.isValid() && !fitsLimit(declared, bounds.limitMiB))
         return {};
     const bool fitting = !bounds.box.isEmpty();
-    // The declared size is the stored one, before the picture is turned upright.
-    const QSize storedBox = fitting && turnsSideways(reader.transformation()) ? bounds.box.transposed() : bounds.box;
-    if (fitting && declared.isValid()
-        && (declared.width() > storedBox.width() || declared.height() > storedBox.height()))
-        reader.setScaledSize(declared.scaled(storedBox, Qt::KeepAspectRatio));
+    if (fitting && declared.isValid() && declared.boundedTo(bounds.box) != declared)
+        reader.setScaledSize(declared.scaled(bounds.box, Qt::KeepAspectRatio));
+    // The reader scales the picture as stored; turned upright, it may still be out of the box.
     QImage image = reader.read();
-    if (fitting && !image.isNull() && (image.width() > bounds.box.width() || image.height() > bounds.box.height()))
+    if (fitting && !image.isNull() && image.size().boundedTo(bounds.box) != image.size())
         image = image.scaled(bounds.box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
