@@ -21,10 +21,10 @@ QImage decodePicture(QIODevice &device, const PictureBounds &bounds)
     reader.setAutoTransform(true);
     reader.setAllocationLimit(bounds.limitMiB);
     const QSize declared = reader.size();
-    if (declared.isValid() && !fitsLimit(declared, bounds.limitMiB))
+    if (!declared.isValid() || !fitsLimit(declared, bounds.limitMiB))
         return {};
     const bool fitting = !bounds.box.isEmpty();
-    if (fitting && declared.isValid() && declared.boundedTo(bounds.box) != declared)
+    if (fitting && declared.boundedTo(bounds.box) != declared)
         reader.setScaledSize(declared.scaled(bounds.box, Qt::KeepAspectRatio));
     // The reader scales the picture as stored; turned upright, it may still be out of the box.
     QImage image = reader.read();

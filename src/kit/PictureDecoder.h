@@ -8,10 +8,10 @@
 class QIODevice;
 
 // Pictures from outside, decoded within bounds. The size a picture declares is read first: one
-// whose pixels would take more than the limit is refused before anything is allocated for it,
-// and the decoder is held to the same limit for a picture that declares none. The picture is
-// turned upright as its metadata says and, given a box, shrunk to fit it with its aspect kept.
-// Bytes that hold no picture give a null image.
+// that declares none, or whose pixels would take more than the limit, is refused before anything
+// is allocated for it, and the decoder is held to the same limit should the pixels not match the
+// declaration. The picture is turned upright as its metadata says and, given a box, shrunk to fit
+// it with its aspect kept. Bytes that hold no picture give a null image.
 namespace kit {
 
 struct PictureBounds
