@@ -9,11 +9,12 @@ if(KX_SANITIZE)
   file(REAL_PATH ${CMAKE_CXX_COMPILER} compiler)
   get_filename_component(compiler_folder ${compiler} DIRECTORY)
   set(symbolizer "external_symbolizer_path=${compiler_folder}/llvm-symbolizer")
-  # intercept_tls_get_addr=0: clang 16's runtime misreads glibc 2.36's dynamic TLS blocks (of the
-  # plugins Qt loads) and its leak check at exit then crashes on a bogus range; without the
-  # interception those blocks are not scanned, and nothing of ours lives only there.
+  # intercept_tls_get_addr=0: clang 16's runtime takes a dynamic TLS block that malloc placed 16
+  # bytes into a page for one with glibc 2.19's header, reads a range from before it, and its leak
+  # check at exit then dies ("Tracer caught signal 11") after every test passed; where the block
+  # lands follows the heap's history, so it struck now and then (tst_remote_screen in a fresh home).
   set(KX_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=${symbolizer}:detect_leaks=1:intercept_tls_get_addr=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+    "ASAN_OPTIONS=${symbolizer}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=${symbolizer}:print_stacktrace=1:halt_on_error=1")
 endif()

@@ -2,6 +2,7 @@
 
 #include "client/LinkClient.h"
 #include "control/WholePicture.h"
+#include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
@@ -12,7 +13,6 @@
 #include <QCoroFuture>
 #include <QImageReader>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <span>
@@ -24,20 +24,13 @@ QString unreadableText()
     return QStringLiteral("The ") + Words::computer() + QStringLiteral(" sent a picture this phone couldn't read.");
 }
 
-// Runs on a pool thread. The declared size is read first, so a picture whose pixels would not fit
-// the limit is refused before anything is allocated for it; so is one that did not arrive whole.
-QImage decodePicture(QByteArray bytes)
+// Whether the snapshot arrived whole: Qt's decoders take a picture cut short for a whole one.
+bool arrivedWhole(const QByteArray &bytes)
 {
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QSize declared = reader.size();
-    const qint64 limit = qint64(RemoteScreenModel::allocationLimitMB) * 1024 * 1024;
-    if (!declared.isValid() || qint64(declared.width()) * declared.height() * 4 > limit)
-        return {};
-    if (!isWholePicture(bytes, reader.format()))
-        return {};
-    reader.setAllocationLimit(RemoteScreenModel::allocationLimitMB);
-    return reader.read();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return isWholePicture(bytes, QImageReader::imageFormat(&buffer));
 }
 
 struct Chord
@@ -184,10 +177,8 @@ QCoro::Task<void> RemoteScreenModel::fetch()
     if (got.value) {
         const std::optional<QByteArray> bytes = got.value->jpeg.bytes();
         QImage picture;
-        if (bytes) {
-            const QByteArray jpeg = *bytes;
-            picture = co_await QtConcurrent::run(decodePicture, jpeg);
-        }
+        if (bytes && arrivedWhole(*bytes))
+            picture = co_await kit::decodePictureLater(*bytes, {allocationLimitMB, QSize()});
         if (picture.isNull())
             failure = unreadableText();
         else

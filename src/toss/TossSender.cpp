@@ -1,5 +1,6 @@
 #include "TossSender.h"
 
+#include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
 #include "link/CancelToken.h"
 #include "link/Words.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -46,21 +46,10 @@ QString imageSuffix(const QStringList &types)
     return QStringLiteral("jpg");
 }
 
-// The card's preview: the picture reduced to fit 600 × 600, decoded within a bounded allocation;
-// none when the bytes are no picture.
+// The card's preview: the picture fitted to 600 × 600; none when the bytes are no picture.
 QImage thumbnail(QIODevice &device)
 {
-    constexpr int bound = 600;
-    QImageReader reader(&device);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(256); // MiB: a hostile header cannot make us allocate more
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > bound || full.height() > bound))
-        reader.setScaledSize(full.scaled(bound, bound, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (!image.isNull() && (image.width() > bound || image.height() > bound))
-        image = image.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return kit::decodePicture(device, {256, QSize(600, 600)});
 }
 
 struct StagedCopy

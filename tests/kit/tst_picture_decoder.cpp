@@ -1,0 +1,173 @@
+#include "kit/PictureDecoder.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+// Left half red, right half blue.
+QImage halves(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), Qt::blue);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format, int quality = 90)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+// A JPEG whose metadata says to turn it a quarter clockwise (EXIF orientation 6), as a phone held
+// upright stores its photos.
+QByteArray turnedJpeg(QSize stored)
+{
+    const QByteArray jpeg = encoded(halves(stored), "jpeg");
+    const QByteArray exif = QByteArray::fromHex("ffe10022"         // APP1, 34 bytes
+                                                "457869660000"     // "Exif\0\0"
+                                                "4d4d002a00000008" // big-endian TIFF, first IFD at 8
+                                                "0001"             // one entry:
+                                                "011200030000000100060000" // orientation, short, 6
+                                                "00000000");       // no next IFD
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+// A picture of noise, so its bytes are many for its size.
+QByteArray noiseJpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    std::mt19937 random(5);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = random() | 0xff000000u;
+    }
+    return encoded(image, "jpeg", 95);
+}
+
+QImage decoded(QByteArray bytes, const kit::PictureBounds &bounds)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return kit::decodePicture(buffer, bounds);
+}
+
+// Counts the bytes the decoder takes.
+class CountingBuffer : public QBuffer
+{
+public:
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        const qint64 read = QBuffer::readData(data, most);
+        taken += std::max<qint64>(read, 0);
+        return read;
+    }
+};
+
+bool isReddish(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qBlue(pixel) < 60;
+}
+
+bool isBluish(QRgb pixel)
+{
+    return qBlue(pixel) > 200 && qRed(pixel) < 60;
+}
+
+} // namespace
+
+class PictureDecoderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picturesComeWithinTheirBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("limitMiB");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("size"); // none: no picture
+        const QByteArray wide = encoded(halves({400, 200}), "png");
+        QTest::newRow("as it is") << wide << 128 << QSize() << QSize(400, 200);
+        QTest::newRow("fitted to a box, aspect kept") << wide << 128 << QSize(100, 100) << QSize(100, 50);
+        QTest::newRow("fitted to a flat box") << wide << 128 << QSize(300, 60) << QSize(120, 60);
+        QTest::newRow("a tall one fitted")
+            << encoded(halves({200, 400}), "jpeg") << 128 << QSize(100, 100) << QSize(50, 100);
+        QTest::newRow("smaller than its box")
+            << encoded(halves({40, 20}), "png") << 128 << QSize(100, 100) << QSize(40, 20);
+        QTest::newRow("turned upright") << turnedJpeg({40, 20}) << 128 << QSize() << QSize(20, 40);
+        QTest::newRow("turned upright, then fitted")
+            << turnedJpeg({400, 200}) << 128 << QSize(100, 50) << QSize(25, 50);
+        QTest::newRow("at the limit") << encoded(halves({512, 512}), "png") << 1 << QSize() << QSize(512, 512);
+        QTest::newRow("over the limit") << encoded(halves({513, 512}), "png") << 1 << QSize() << QSize();
+        QTest::newRow("over the limit, small in its box")
+            << encoded(halves({1024, 1024}), "jpeg") << 1 << QSize(100, 100) << QSize();
+        QTest::newRow("not a picture") << QByteArray("no picture at all") << 128 << QSize() << QSize();
+        QTest::newRow("nothing") << QByteArray() << 128 << QSize() << QSize();
+        QTest::newRow("cut inside its header") << wide.left(20) << 128 << QSize() << QSize();
+        QTest::newRow("a header and noise") << wide.left(33) + QByteArray(4096, '\x5a') << 128 << QSize() << QSize();
+    }
+
+    void picturesComeWithinTheirBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, limitMiB);
+        QFETCH(QSize, box);
+        QFETCH(QSize, size);
+        const QImage image = decoded(bytes, {limitMiB, box});
+        QCOMPARE(image.isNull() ? QSize() : image.size(), size);
+    }
+
+    void aPictureOverTheLimitIsNotDecoded_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("at its size") << QSize();
+        // The decoder could make it small as it reads, and still must not read it.
+        QTest::newRow("in a small box") << QSize(64, 64);
+    }
+
+    void aPictureOverTheLimitIsNotDecoded()
+    {
+        QFETCH(QSize, box);
+        CountingBuffer buffer;
+        buffer.setData(noiseJpeg({1024, 1024})); // 4 MiB of pixels
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY(buffer.size() > 512 * 1024);
+        QVERIFY(kit::decodePicture(buffer, {1, box}).isNull());
+        QVERIFY2(buffer.taken < buffer.size() / 16, qPrintable(QString::number(buffer.taken)));
+    }
+
+    void turnedAsItsMetadataSays()
+    {
+        // Stored on its side, red on the left: a quarter clockwise puts red on top.
+        const QImage image = decoded(turnedJpeg({40, 20}), {});
+        QCOMPARE(image.size(), QSize(20, 40));
+        QVERIFY(isReddish(image.pixel(10, 5)));
+        QVERIFY(isBluish(image.pixel(10, 35)));
+    }
+
+    void decodesOnThePool()
+    {
+        QFuture<QImage> later = kit::decodePictureLater(encoded(halves({400, 200}), "png"), {128, QSize(100, 100)});
+        QCOMPARE(later.result().size(), QSize(100, 50));
+        QVERIFY(kit::decodePictureLater(QByteArray("broken"), {}).result().isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(PictureDecoderTest)
+#include "tst_picture_decoder.moc"
