@@ -120,7 +120,7 @@ private slots:
         QVERIFY(!model.showsWakeCard());
         QCOMPARE(model.title(), QStringLiteral("Alex's MacBook Pro"));
         QTRY_COMPARE(callsOf("power.info"), 1);
-        QVERIFY(model.wake()->info());
+        QTRY_VERIFY(model.wake()->info()); // the call has come; its answer follows
         QCOMPARE(model.wake()->info()->macs.size(), 2);
         QCOMPARE(WakeMac::saved(), model.wake()->info());
         QCOMPARE(model.modes()->rows()->rowCount(), 2);
