@@ -54,10 +54,10 @@ double processCpuUs()
 }
 
 // Takes everything that came, every millisecond, and says when the first samples came.
-class TakingPlayer final : public SoundPlayer
+class TakingPlayer final : public platform::SoundPlayer
 {
 public:
-    TakingPlayer(std::shared_ptr<SpeechStream> speech, std::function<void()> firstSound)
+    TakingPlayer(std::shared_ptr<platform::SpeechStream> speech, std::function<void()> firstSound)
         : m_speech(std::move(speech)), m_firstSound(std::move(firstSound))
     {
         m_taking.setInterval(1);
@@ -79,7 +79,7 @@ private:
         }
     }
 
-    std::shared_ptr<SpeechStream> m_speech;
+    std::shared_ptr<platform::SpeechStream> m_speech;
     std::function<void()> m_firstSound;
     QTimer m_taking;
 };
@@ -96,8 +96,8 @@ struct Measured
 template<class Speak>
 int measure(Speak speak)
 {
-    speechSampleRate();
-    synthesiseSpeech(QStringLiteral("Ready."), language, [](const qint16 *, qsizetype) { return true; });
+    platform::speechSampleRate();
+    platform::synthesiseSpeech(QStringLiteral("Ready."), language, [](const qint16 *, qsizetype) { return true; });
     const qint64 before = bench::statusKiB("VmRSS:");
     if (!bench::resetPeak())
         return 1;
@@ -116,10 +116,10 @@ int ours(const QString &text)
 {
     return measure([&text](const QElapsedTimer &clock) {
         qint64 firstNs = -1;
-        EspeakUtterance voice(text, language, [&](std::shared_ptr<SpeechStream> speech) {
+        platform::EspeakUtterance voice(text, language, [&](std::shared_ptr<platform::SpeechStream> speech) {
             return std::make_unique<TakingPlayer>(std::move(speech), [&] { firstNs = clock.nsecsElapsed(); });
         });
-        QObject::connect(&voice, &Utterance::finished, QCoreApplication::instance(), &QCoreApplication::quit);
+        QObject::connect(&voice, &platform::Utterance::finished, QCoreApplication::instance(), &QCoreApplication::quit);
         voice.speak();
         QCoreApplication::exec();
         return firstNs;
@@ -130,10 +130,11 @@ int baseline(const QString &text)
 {
     return measure([&text](const QElapsedTimer &clock) -> qint64 {
         std::vector<std::vector<qint16>> pieces;
-        const bool whole = synthesiseSpeech(text, language, [&pieces](const qint16 *samples, qsizetype count) {
-            pieces.emplace_back(samples, samples + count);
-            return true;
-        });
+        const bool whole = platform::synthesiseSpeech(text, language,
+                                                      [&pieces](const qint16 *samples, qsizetype count) {
+                                                          pieces.emplace_back(samples, samples + count);
+                                                          return true;
+                                                      });
         return whole && !pieces.empty() ? clock.nsecsElapsed() : -1;
     });
 }

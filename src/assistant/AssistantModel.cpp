@@ -18,10 +18,12 @@ std::optional<QString> newestID(const std::optional<AssistantDTO> &state)
 } // namespace
 
 AssistantModel::AssistantModel(QObject *parent)
-    : QObject(parent), m_ears(AudioInputs::shared().open(), Dictation::phoneLocales(), lastWordsWait)
+    : QObject(parent)
+    , m_ears(platform::AudioInputs::shared().open(), platform::Dictation::phoneLocales(), lastWordsWait)
 {
     connect(&m_feed, &FeedBase::valueChanged, this, &AssistantModel::stateArrived);
-    for (auto signal : {&Dictation::isListeningChanged, &Dictation::transcriptChanged, &Dictation::problemChanged})
+    for (auto signal : {&platform::Dictation::isListeningChanged, &platform::Dictation::transcriptChanged,
+                        &platform::Dictation::problemChanged})
         connect(&m_ears, signal, this, &AssistantModel::statusChanged);
     connect(&Speaker::shared(), &Speaker::isSpeakingChanged, this, &AssistantModel::statusChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &AssistantModel::namesChanged);

@@ -18,7 +18,7 @@
 struct DictationForeign
 {
     Q_GADGET
-    QML_FOREIGN(Dictation)
+    QML_FOREIGN(platform::Dictation)
     QML_NAMED_ELEMENT(Dictation)
     QML_UNCREATABLE("The chat screen's model owns its dictation.")
 };
@@ -32,7 +32,7 @@ class AssistantModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(FeedBase *feed READ feed CONSTANT)
     Q_PROPERTY(KeyedListModel *lines READ lines CONSTANT)
-    Q_PROPERTY(Dictation *ears READ ears CONSTANT)
+    Q_PROPERTY(platform::Dictation *ears READ ears CONSTANT)
     Q_PROPERTY(Speaker *speaker READ speaker CONSTANT)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(bool confirmClear READ confirmClear WRITE setConfirmClear NOTIFY confirmClearChanged)
@@ -69,7 +69,7 @@ public:
     FeedBase *feed() { return &m_feed; }
     Feed<AssistantDTO> &state() { return m_feed; }
     KeyedListModel *lines() { return &m_lines; }
-    Dictation *ears() { return &m_ears; }
+    platform::Dictation *ears() { return &m_ears; }
     Speaker *speaker() { return &Speaker::shared(); }
 
     const QString &draft() const { return m_draft; }
@@ -128,7 +128,7 @@ private:
 
     Feed<AssistantDTO> m_feed{QStringLiteral("assistant.get"), pollInterval, pollTimeout};
     KeyedList<ChatLineDTO> m_lines{m_feed, &AssistantDTO::lines};
-    Dictation m_ears;
+    platform::Dictation m_ears;
     QString m_draft;
     bool m_confirmClear = false;
     bool m_canSend = false;

@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QByteArray>> computerAudio(QString text)
 
 } // namespace
 
-Speaker::Speaker(SpeechOutputs outputs, QObject *parent)
+Speaker::Speaker(platform::SpeechOutputs outputs, QObject *parent)
     : QObject(parent)
     , m_outputs(std::move(outputs))
     , m_speakReplies(storedSwitch(platform::standardDefaults()->value(speakRepliesKey)))
@@ -57,11 +57,11 @@ Speaker::~Speaker()
 {
     // At once: no event loop may come to delete them later, and a sound stream still open when
     // the program ends crashes Qt Multimedia.
-    if (SoundPlayer *player = m_player.release()) {
+    if (platform::SoundPlayer *player = m_player.release()) {
         player->stop();
         delete player;
     }
-    if (Utterance *utterance = m_utterance.release()) {
+    if (platform::Utterance *utterance = m_utterance.release()) {
         utterance->stop();
         delete utterance;
     }
@@ -108,19 +108,19 @@ void Speaker::stop()
 
 void Speaker::play(QByteArray audio, QString text)
 {
-    AudioSession &session = AudioSession::shared();
-    session.setUse(AudioSession::Use::SpokenPlayback);
+    platform::AudioSession &session = platform::AudioSession::shared();
+    session.setUse(platform::AudioSession::Use::SpokenPlayback);
     session.activate();
     m_player.reset(m_outputs.player(std::move(audio)).release());
-    SoundPlayer *player = m_player.get();
+    platform::SoundPlayer *player = m_player.get();
     // Only the player held now may end the speech: one already dropped reports into nothing.
-    connect(player, &SoundPlayer::finished, this, [this, player] {
+    connect(player, &platform::SoundPlayer::finished, this, [this, player] {
         if (m_player.get() == player)
             wrapUp();
     });
     // Bytes found unplayable before anything was heard: the phone says the text instead. The
     // player is still held only while no stop() came since, so the generation is unchanged.
-    connect(player, &SoundPlayer::unplayable, this, [this, player, text] {
+    connect(player, &platform::SoundPlayer::unplayable, this, [this, player, text] {
         if (m_player.get() != player)
             return;
         dropPlayer();
@@ -132,12 +132,12 @@ void Speaker::play(QByteArray audio, QString text)
 
 void Speaker::speakOnPhone(QString text)
 {
-    AudioSession &session = AudioSession::shared();
-    session.setUse(AudioSession::Use::SpokenPlayback);
+    platform::AudioSession &session = platform::AudioSession::shared();
+    session.setUse(platform::AudioSession::Use::SpokenPlayback);
     session.activate();
     m_utterance.reset(m_outputs.utterance(std::move(text), phoneLanguage).release());
-    Utterance *utterance = m_utterance.get();
-    connect(utterance, &Utterance::finished, this, [this, utterance] {
+    platform::Utterance *utterance = m_utterance.get();
+    connect(utterance, &platform::Utterance::finished, this, [this, utterance] {
         if (m_utterance.get() == utterance)
             wrapUp();
     });
@@ -150,7 +150,7 @@ void Speaker::wrapUp()
     setSpeaking(false);
     dropPlayer();
     dropUtterance();
-    AudioSession::shared().deactivate();
+    platform::AudioSession::shared().deactivate();
 }
 
 void Speaker::setSpeaking(bool speaking)
@@ -164,7 +164,7 @@ void Speaker::setSpeaking(bool speaking)
 // Taken out before it is stopped, so that whatever stopping reports is not taken for an end.
 void Speaker::dropPlayer()
 {
-    if (std::unique_ptr<SoundPlayer, Later> player = std::move(m_player)) {
+    if (std::unique_ptr<platform::SoundPlayer, Later> player = std::move(m_player)) {
         player->disconnect(this);
         player->stop();
     }
@@ -172,7 +172,7 @@ void Speaker::dropPlayer()
 
 void Speaker::dropUtterance()
 {
-    if (std::unique_ptr<Utterance, Later> utterance = std::move(m_utterance)) {
+    if (std::unique_ptr<platform::Utterance, Later> utterance = std::move(m_utterance)) {
         utterance->disconnect(this);
         utterance->stop();
     }

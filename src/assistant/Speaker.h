@@ -29,7 +29,7 @@ public:
     static constexpr double computerVoiceTimeout = 75;
 
     // Starts from the stored "speakReplies".
-    explicit Speaker(SpeechOutputs outputs, QObject *parent = nullptr);
+    explicit Speaker(platform::SpeechOutputs outputs, QObject *parent = nullptr);
     ~Speaker() override;
 
     // Stops what plays, then speaks `text` without its "*" and "#" signs. With `inMacVoice` it
@@ -63,10 +63,10 @@ private:
     void dropPlayer();
     void dropUtterance();
 
-    SpeechOutputs m_outputs;
+    platform::SpeechOutputs m_outputs;
     // Dropped objects are deleted later: each may be the one whose signal is being handled.
-    std::unique_ptr<SoundPlayer, Later> m_player;
-    std::unique_ptr<Utterance, Later> m_utterance;
+    std::unique_ptr<platform::SoundPlayer, Later> m_player;
+    std::unique_ptr<platform::Utterance, Later> m_utterance;
     bool m_isSpeaking = false;
     bool m_speakReplies;
     qint64 m_generation = 0;

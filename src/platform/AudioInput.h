@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+
 // The microphone as one listener sees it: its own format, a tap that receives what it hears in
 // buffers of a fixed number of frames, and starting and stopping. Main thread only: the tap runs
 // there too.
@@ -39,3 +41,5 @@ public:
     virtual ~AudioInputs() = default;
     virtual std::unique_ptr<AudioInput> open() = 0;
 };
+
+} // namespace platform

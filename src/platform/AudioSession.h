@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace platform {
+
 // The program's one audio session: what it is about to do with sound, set by whoever is about to
 // use it, right before use. Other programs' sound is ducked while the session is active and told
 // to come back when it is deactivated. A desktop has no such session, so its own does nothing and
@@ -36,3 +38,5 @@ public:
     std::optional<QString> activate() override { return std::nullopt; }
     void deactivate() override {}
 };
+
+} // namespace platform

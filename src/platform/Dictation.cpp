@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace platform {
+
 namespace {
 
 std::shared_ptr<SpeechRecognizer> chooseRecognizer(const QList<QLocale> &locales)
@@ -197,3 +199,5 @@ void Dictation::setProblem(std::optional<QString> problem)
     m_problem = std::move(problem);
     emit problemChanged();
 }
+
+} // namespace platform

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+
 // Hold-to-talk speech to text (the chat screen's, and any screen that listens while a button is
 // held): start() when the button is pressed asks for permission and listens, `transcript`
 // follows what is recognised, and finish() on release waits a moment for the last words and
@@ -93,3 +95,5 @@ private:
     // The start() whose dictation a finish() is ending.
     std::optional<quint64> m_finishing;
 };
+
+} // namespace platform

@@ -6,6 +6,8 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+namespace platform {
+
 namespace {
 
 // espeak-ng keeps its state in globals and serves one caller at a time: every use holds this.
@@ -118,3 +120,5 @@ void EspeakUtterance::end()
     m_ended = true;
     emit finished();
 }
+
+} // namespace platform

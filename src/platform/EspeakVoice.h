@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+
 // espeak-ng's sample rate, the engine made ready on first use; 0 when it cannot speak.
 int speechSampleRate();
 
@@ -49,3 +51,5 @@ private:
     std::unique_ptr<SoundPlayer> m_player;
     bool m_ended = false;
 };
+
+} // namespace platform

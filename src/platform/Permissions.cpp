@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace platform {
+
 namespace {
 
 void grantLater(std::function<void(bool)> done)
@@ -21,3 +23,5 @@ void DesktopPermissions::requestMicrophone(std::function<void(bool granted)> don
 {
     grantLater(std::move(done));
 }
+
+} // namespace platform

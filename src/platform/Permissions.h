@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace platform {
+
 // The user's permission to listen: speech recognition and the microphone, each asked for on its
 // own. A desktop asks nobody, so its answers are always yes, given on the next turn of the event
 // loop as a prompt's would be. Tests put a fake in place that answers as they say.
@@ -24,3 +26,5 @@ public:
     void requestSpeechRecognition(std::function<void(bool granted)> done) override;
     void requestMicrophone(std::function<void(bool granted)> done) override;
 };
+
+} // namespace platform

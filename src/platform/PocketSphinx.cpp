@@ -9,6 +9,8 @@
 #include <err.h>
 #include <pocketsphinx.h>
 
+namespace platform {
+
 namespace {
 
 // The rate of every model Debian ships.
@@ -246,5 +248,7 @@ void PocketSphinxRecognizer::deliver(quint64 id, const QString &text)
     }
     static_cast<PocketSphinxRecognition *>(recognition.get())->deliver(text);
 }
+
+} // namespace platform
 
 #include "PocketSphinx.moc"

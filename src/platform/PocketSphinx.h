@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+
 class PocketSphinxDecoder;
 
 // The files of one pocketsphinx model, laid out as Debian's "pocketsphinx-en-us" lays them:
@@ -69,3 +71,5 @@ private:
     QHash<quint64, std::weak_ptr<SpeechRecognition>> m_recognitions;
     quint64 m_lastId = 0;
 };
+
+} // namespace platform

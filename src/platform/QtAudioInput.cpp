@@ -3,6 +3,8 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
+namespace platform {
+
 std::unique_ptr<AudioInput> DesktopAudioInputs::open()
 {
     return std::make_unique<QtAudioInput>();
@@ -77,3 +79,5 @@ void QtAudioInput::read()
     if (!m_tap)
         m_pending.clear();
 }
+
+} // namespace platform

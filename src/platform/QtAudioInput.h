@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace platform {
+
 // The default audio input through QAudioSource, read as it arrives and cut into whole buffers of
 // the tap's size; a last part smaller than that is dropped when it stops.
 class QtAudioInput final : public QObject, public AudioInput
@@ -37,3 +39,5 @@ class DesktopAudioInputs final : public AudioInputs
 public:
     std::unique_ptr<AudioInput> open() override;
 };
+
+} // namespace platform

@@ -4,6 +4,8 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+namespace platform {
+
 QtSoundPlayer::QtSoundPlayer(QByteArray audioFile, QObject *parent)
     : SoundPlayer(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
 {
@@ -68,3 +70,5 @@ void QtSoundPlayer::end(bool loaded)
     else
         emit unplayable();
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 class QAudioOutput;
 class QMediaPlayer;
 
+namespace platform {
+
 // A QMediaPlayer and its QAudioOutput for one file, fed from memory.
 class QtSoundPlayer final : public SoundPlayer
 {
@@ -29,3 +31,5 @@ private:
     bool m_loaded = false;
     bool m_ended = false;
 };
+
+} // namespace platform

@@ -4,6 +4,8 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 
+namespace platform {
+
 namespace {
 
 // The output holds a quarter of a second and is topped up every 10 ms: a main thread held up for
@@ -107,3 +109,5 @@ void QtStreamPlayer::end()
     else
         emit unplayable();
 }
+
+} // namespace platform

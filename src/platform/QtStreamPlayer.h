@@ -10,6 +10,8 @@
 class QAudioSink;
 class QIODevice;
 
+namespace platform {
+
 // Speech played as it is made: a QAudioSink on the default output, fed from a SpeechStream. It
 // is fed by turns of the event loop, as the output takes no more than it has room for, and ends
 // once the stream is at its end and the output has played all it was given.
@@ -38,3 +40,5 @@ private:
     bool m_heard = false;
     bool m_ended = false;
 };
+
+} // namespace platform

@@ -4,6 +4,8 @@
 #include "platform/QtSoundPlayer.h"
 #include "platform/QtStreamPlayer.h"
 
+namespace platform {
+
 SpeechOutputs SpeechOutputs::desktop()
 {
     return {
@@ -19,3 +21,5 @@ SpeechOutputs SpeechOutputs::desktop()
         },
     };
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+
 // One playback of one piece of audio: a file held in memory, whose kind is recognised from its
 // bytes (nothing else, a name or a suffix, says what it is), or speech heard as it is made. Made
 // for one speech and dropped after it.
@@ -60,3 +62,5 @@ struct SpeechOutputs
     // sound output for espeak-ng's voice, played as it is synthesised.
     static SpeechOutputs desktop();
 };
+
+} // namespace platform

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace platform {
+
 // What one recognition is asked to do.
 struct RecognitionOptions
 {
@@ -62,3 +64,5 @@ public:
     // The recogniser for `locale`'s language and country, or none when none is installed.
     virtual std::shared_ptr<SpeechRecognizer> recognizer(const QLocale &locale) = 0;
 };
+
+} // namespace platform

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace platform {
+
 SpeechResampler::SpeechResampler(int rate) : m_rate(rate) {}
 
 SpeechResampler::~SpeechResampler()
@@ -70,3 +72,5 @@ QList<qint16> SpeechResampler::run(QList<float> mono, bool last)
     }
     return samples;
 }
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 struct SRC_STATE_tag;
 
+namespace platform {
+
 // Turns audio of any rate, channel count and sample format into 16-bit mono at one rate, one
 // buffer after another, keeping what it needs between buffers.
 class SpeechResampler
@@ -27,3 +29,5 @@ private:
     int m_inputRate = 0;
     SRC_STATE_tag *m_state = nullptr;
 };
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace platform {
+
 SpeechStream::SpeechStream(qsizetype capacity) : m_ring(size_t(std::max<qsizetype>(capacity, 2) & ~qsizetype(1))) {}
 
 void SpeechStream::begin(int rate)
@@ -84,3 +86,5 @@ void SpeechStream::stop()
     m_stopped = true;
     m_room.wakeAll();
 }
+
+} // namespace platform

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace platform {
+
 // Speech on its way from its synthesis on a worker to its player on the main thread: 16-bit mono
 // samples, at most `capacity` bytes of them at a time, so a text of any length takes the same
 // memory. The worker waits while the stream is full; the player never waits. Both sides hold it
@@ -50,3 +52,5 @@ private:
     bool m_ended = false;
     bool m_stopped = false;
 };
+
+} // namespace platform

@@ -323,7 +323,7 @@ private slots:
         area().state.insert("busy", false);
         poll();
         QCOMPARE(chat->statusRow(), AssistantModel::ProblemRow);
-        QCOMPARE(chat->statusText(), Dictation::permissionProblem);
+        QCOMPARE(chat->statusText(), platform::Dictation::permissionProblem);
     }
 
     // The chat listens in the phone's own language, else Australian English, else US English.

@@ -21,7 +21,7 @@ class SpeakerDevicesTest : public QObject, testsupport::ClientFixture
     Q_OBJECT
 
 private:
-    std::unique_ptr<AudioInput> microphone;
+    std::unique_ptr<platform::AudioInput> microphone;
     float loudest = 0;
     int heardBuffers = 0;
     // When the microphone last heard speech, in milliseconds of `clock`.
@@ -30,8 +30,8 @@ private:
     int players = 0;
     int utterances = 0;
     std::unique_ptr<Speaker> speaker;
-    DesktopAudioSession session;
-    const AudioSession::Scope sessionInPlace{session};
+    platform::DesktopAudioSession session;
+    const platform::AudioSession::Scope sessionInPlace{session};
 
     void answerWith(const QByteArray &file)
     {
@@ -44,7 +44,7 @@ private slots:
     // One microphone for every test: the sound server takes a moment before its first buffer.
     void initTestCase()
     {
-        microphone = DesktopAudioInputs().open();
+        microphone = platform::DesktopAudioInputs().open();
         const QAudioFormat format = microphone->format();
         clock.start();
         microphone->installTap(1024, [this, format](const QAudioBuffer &buffer) {
@@ -77,8 +77,8 @@ private slots:
         loudest = 0;
         players = 0;
         utterances = 0;
-        const SpeechOutputs desktop = SpeechOutputs::desktop();
-        speaker = std::make_unique<Speaker>(SpeechOutputs{
+        const platform::SpeechOutputs desktop = platform::SpeechOutputs::desktop();
+        speaker = std::make_unique<Speaker>(platform::SpeechOutputs{
             [this, desktop](QByteArray file) {
                 ++players;
                 return desktop.player(std::move(file));
@@ -146,12 +146,12 @@ private slots:
     {
         const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog by the river. ").repeated(4);
         qsizetype samples = 0;
-        QVERIFY(synthesiseSpeech(text, Speaker::phoneLanguage, [&samples](const qint16 *, qsizetype count) {
+        QVERIFY(platform::synthesiseSpeech(text, Speaker::phoneLanguage, [&samples](const qint16 *, qsizetype count) {
             samples += count;
             return true;
         }));
-        const double seconds = double(samples) / speechSampleRate();
-        QVERIFY2(samples * 2 > 8 * SpeechStream::defaultCapacity, qPrintable(QString::number(seconds)));
+        const double seconds = double(samples) / platform::speechSampleRate();
+        QVERIFY2(samples * 2 > 8 * platform::SpeechStream::defaultCapacity, qPrintable(QString::number(seconds)));
         const qint64 began = clock.elapsed();
         QCoro::waitFor(speaker->speak(text, false));
         QTRY_VERIFY_WITH_TIMEOUT(!speaker->isSpeaking(), 90000);

@@ -16,7 +16,7 @@ class AudioInputTest : public QObject
 private slots:
     void buffersOfTheTapsSizeInTheInputsFormat()
     {
-        const std::unique_ptr<AudioInput> input = DesktopAudioInputs().open();
+        const std::unique_ptr<platform::AudioInput> input = platform::DesktopAudioInputs().open();
         const QAudioFormat format = input->format();
         QVERIFY(format.sampleRate() > 0);
         QVERIFY(format.channelCount() > 0);

@@ -10,7 +10,7 @@ class AudioInputMissingTest : public QObject
 private slots:
     void noServerMeansNoMicrophone()
     {
-        const std::unique_ptr<AudioInput> input = DesktopAudioInputs().open();
+        const std::unique_ptr<platform::AudioInput> input = platform::DesktopAudioInputs().open();
         const QAudioFormat format = input->format();
         QCOMPARE(format.sampleRate(), 0);
         QCOMPARE(format.channelCount(), 0);

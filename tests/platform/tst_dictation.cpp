@@ -18,7 +18,7 @@ namespace {
 // 1024 frames of the fake microphone's format, each sample its own index.
 QAudioBuffer someAudio(const QAudioFormat &format)
 {
-    QByteArray bytes(Dictation::bufferFrames * format.bytesPerFrame(), Qt::Uninitialized);
+    QByteArray bytes(platform::Dictation::bufferFrames * format.bytesPerFrame(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i % 251);
     return QAudioBuffer(bytes, format);
@@ -35,7 +35,7 @@ private:
     std::unique_ptr<FakePermissions> permissions;
     std::unique_ptr<FakeSpeechRecognizers> recognizers;
     FakeAudioInput *input = nullptr; // owned by the dictation
-    std::unique_ptr<Dictation> dictation;
+    std::unique_ptr<platform::Dictation> dictation;
     QList<QString> duringWait;
     std::unique_ptr<testsupport::ManualSleeper> sleeper;
     QList<QString> results;
@@ -70,7 +70,8 @@ private:
         recognizers = std::make_unique<FakeSpeechRecognizers>(offered);
         auto microphone = std::make_unique<FakeAudioInput>();
         input = microphone.get();
-        dictation = std::make_unique<Dictation>(std::move(microphone), Dictation::phoneLocales(), 600ms);
+        dictation = std::make_unique<platform::Dictation>(std::move(microphone), platform::Dictation::phoneLocales(),
+                                                          600ms);
         sleeper = std::make_unique<testsupport::ManualSleeper>();
         dictation->setSleeper(sleeper->sleeper());
     }
@@ -138,7 +139,7 @@ private slots:
         const L both{"speech", "microphone"};
         const L recorded{"use:recording", "activate", "deactivate"};
         const L listening{"use:recording", "activate"};
-        const QString permission = Dictation::permissionProblem;
+        const QString permission = platform::Dictation::permissionProblem;
 
         QTest::newRow("hold, speak, let go")
             << "" << L{"press", "grant", "hear: Hello there ", "release"} << L{} << L{"Hello there"} << "" << false
@@ -174,18 +175,19 @@ private slots:
         QTest::newRow("only spaces") << "" << L{"press", "grant", "hear: \n ", "release"} << L{} << L{""} << "" << false
                                      << " \n " << 1 << both << recorded;
         QTest::newRow("no recogniser") << "no recogniser" << L{"press", "grant"} << L{} << L{}
-                                       << Dictation::unavailableProblem << false << "" << 0 << both << L{};
+                                       << platform::Dictation::unavailableProblem << false << "" << 0 << both << L{};
         QTest::newRow("recogniser not available now")
-            << "unavailable" << L{"press", "grant"} << L{} << L{} << Dictation::unavailableProblem << false << "" << 0
-            << both << L{};
+            << "unavailable" << L{"press", "grant"} << L{} << L{} << platform::Dictation::unavailableProblem << false
+            << "" << 0 << both << L{};
         QTest::newRow("no microphone") << "no microphone" << L{"press", "grant"} << L{} << L{}
-                                       << Dictation::noMicrophoneProblem << false << "" << 0 << both << listening;
-        QTest::newRow("the session refuses")
-            << "session fails" << L{"press", "grant"} << L{} << L{} << Dictation::startProblem + "The session is busy."
-            << false << "" << 0 << both << L{"use:recording", "deactivate"};
+                                       << platform::Dictation::noMicrophoneProblem << false << "" << 0 << both
+                                       << listening;
+        QTest::newRow("the session refuses") << "session fails" << L{"press", "grant"} << L{} << L{}
+                                             << platform::Dictation::startProblem + "The session is busy." << false
+                                             << "" << 0 << both << L{"use:recording", "deactivate"};
         QTest::newRow("the microphone fails to start")
-            << "input fails" << L{"press", "grant"} << L{} << L{} << Dictation::startProblem + "The device is gone."
-            << false << "" << 1 << both << recorded;
+            << "input fails" << L{"press", "grant"} << L{} << L{}
+            << platform::Dictation::startProblem + "The device is gone." << false << "" << 1 << both << recorded;
         QTest::newRow("a new press clears the last problem at once")
             << "session fails" << L{"press", "grant", "press"} << L{} << L{} << "" << false << "" << 0
             << L{"speech", "microphone", "speech"} << L{"use:recording", "deactivate"};

@@ -45,7 +45,7 @@ std::optional<std::pair<QList<qint16>, int>> readWav(const QByteArray &file)
 
 // A microphone that hears a recording in real time: one buffer of the tap's size every time so
 // many frames would have been heard, in stereo, as a desktop's input often is.
-class RecordingInput final : public AudioInput
+class RecordingInput final : public platform::AudioInput
 {
 public:
     RecordingInput(QList<qint16> mono, int rate) : m_mono(std::move(mono))
@@ -105,12 +105,12 @@ class DictationPocketSphinxTest : public QObject
 private:
     QTemporaryDir scratch;
     // The desktop's own layers, as the program has them.
-    DesktopAudioSession session;
-    const AudioSession::Scope sessionInPlace{session};
-    DesktopPermissions permissions;
-    const Permissions::Scope permissionsInPlace{permissions};
-    PocketSphinxRecognizers recognizers;
-    const SpeechRecognizers::Scope recognizersInPlace{recognizers};
+    platform::DesktopAudioSession session;
+    const platform::AudioSession::Scope sessionInPlace{session};
+    platform::DesktopPermissions permissions;
+    const platform::Permissions::Scope permissionsInPlace{permissions};
+    platform::PocketSphinxRecognizers recognizers;
+    const platform::SpeechRecognizers::Scope recognizersInPlace{recognizers};
 
 private slots:
     void aSpokenPhraseIsRecognised()
@@ -127,8 +127,8 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         auto input = std::make_unique<RecordingInput>(recording->first, recording->second);
         RecordingInput *microphone = input.get();
-        Dictation dictation(std::move(input), Dictation::phoneLocales(), 600ms);
-        QSignalSpy heard(&dictation, &Dictation::transcriptChanged);
+        platform::Dictation dictation(std::move(input), platform::Dictation::phoneLocales(), 600ms);
+        QSignalSpy heard(&dictation, &platform::Dictation::transcriptChanged);
         dictation.start();
         QTRY_VERIFY(dictation.isListening());
         QTRY_VERIFY_WITH_TIMEOUT(microphone->heardItAll(), 15000);
@@ -148,15 +148,16 @@ private slots:
     void withoutAModelThereIsNoRecogniser()
     {
         QVERIFY(scratch.isValid());
-        PocketSphinxRecognizers none(scratch.path());
+        platform::PocketSphinxRecognizers none(scratch.path());
         QVERIFY(!none.recognizer(QLocale(QLocale::English, QLocale::UnitedStates)));
-        QVERIFY(PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::UnitedStates)));
-        QVERIFY(!PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::Australia)));
+        QVERIFY(platform::PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::UnitedStates)));
+        QVERIFY(!platform::PocketSphinxRecognizers().recognizer(QLocale(QLocale::English, QLocale::Australia)));
 
-        const SpeechRecognizers::Scope noneInPlace(none);
-        Dictation dictation(DesktopAudioInputs().open(), Dictation::phoneLocales(), 600ms);
+        const platform::SpeechRecognizers::Scope noneInPlace(none);
+        platform::Dictation dictation(platform::DesktopAudioInputs().open(), platform::Dictation::phoneLocales(),
+                                      600ms);
         dictation.start();
-        QTRY_COMPARE(dictation.problem(), Dictation::unavailableProblem);
+        QTRY_COMPARE(dictation.problem(), platform::Dictation::unavailableProblem);
         QVERIFY(!dictation.isListening());
     }
 };

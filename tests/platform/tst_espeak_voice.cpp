@@ -18,11 +18,11 @@ QString repeated(int times)
 double synthesisedSeconds(const QString &text, const QString &language = QStringLiteral("en-GB"))
 {
     qsizetype samples = 0;
-    const bool made = synthesiseSpeech(text, language, [&samples](const qint16 *, qsizetype count) {
+    const bool made = platform::synthesiseSpeech(text, language, [&samples](const qint16 *, qsizetype count) {
         samples += count;
         return true;
     });
-    const int rate = speechSampleRate();
+    const int rate = platform::speechSampleRate();
     return made && rate > 0 ? double(samples) / rate : -1;
 }
 
@@ -54,13 +54,13 @@ class EspeakVoiceTest : public QObject
 private:
     QList<QPointer<FakeStreamPlayer>> players;
 
-    std::unique_ptr<EspeakUtterance> utterance(const QString &text)
+    std::unique_ptr<platform::EspeakUtterance> utterance(const QString &text)
     {
-        return std::make_unique<EspeakUtterance>(
-            text, QStringLiteral("en-GB"), [this](std::shared_ptr<SpeechStream> speech) {
+        return std::make_unique<platform::EspeakUtterance>(
+            text, QStringLiteral("en-GB"), [this](std::shared_ptr<platform::SpeechStream> speech) {
                 auto player = std::make_unique<FakeStreamPlayer>(std::move(speech));
                 players << player.get();
-                return std::unique_ptr<SoundPlayer>(std::move(player));
+                return std::unique_ptr<platform::SoundPlayer>(std::move(player));
             });
     }
 
@@ -115,10 +115,11 @@ private slots:
     void aRefusedPieceEndsTheSynthesis()
     {
         int pieces = 0;
-        const bool whole = synthesiseSpeech(longText, QStringLiteral("en-GB"), [&pieces](const qint16 *, qsizetype) {
-            ++pieces;
-            return false;
-        });
+        const bool whole = platform::synthesiseSpeech(longText, QStringLiteral("en-GB"),
+                                                      [&pieces](const qint16 *, qsizetype) {
+                                                          ++pieces;
+                                                          return false;
+                                                      });
         QVERIFY(!whole);
         QCOMPARE(pieces, 1);
     }
@@ -126,8 +127,8 @@ private slots:
     void anUtterancePlaysItsWholeTextThenEnds()
     {
         const double whole = synthesisedSeconds(repeated(16));
-        const std::unique_ptr<EspeakUtterance> voice = utterance(repeated(16));
-        QSignalSpy finished(voice.get(), &Utterance::finished);
+        const std::unique_ptr<platform::EspeakUtterance> voice = utterance(repeated(16));
+        QSignalSpy finished(voice.get(), &platform::Utterance::finished);
         voice->speak();
         QCOMPARE(players.size(), 1);
         QVERIFY(players.at(0)->playing);
@@ -143,10 +144,10 @@ private slots:
     // holds no more than the stream: it waits for the player, and goes on as it takes.
     void aLongTextIsHeardWhileItIsMadeAndNeverHeldWhole()
     {
-        const std::unique_ptr<EspeakUtterance> voice = utterance(longText);
+        const std::unique_ptr<platform::EspeakUtterance> voice = utterance(longText);
         voice->speak();
         QCOMPARE(players.size(), 1);
-        SpeechStream &speech = *players.at(0)->speech;
+        platform::SpeechStream &speech = *players.at(0)->speech;
         QTRY_COMPARE_WITH_TIMEOUT(speech.available(), speech.capacity(), 30000);
         for (int turn = 0; turn < 3; ++turn) {
             players.at(0)->takeWhatCame();
@@ -173,9 +174,9 @@ private slots:
         QFETCH(bool, waitingForRoom);
         QFETCH(bool, dropped);
         auto voice = utterance(longText);
-        QSignalSpy finished(voice.get(), &Utterance::finished);
+        QSignalSpy finished(voice.get(), &platform::Utterance::finished);
         voice->speak();
-        const std::shared_ptr<SpeechStream> speech = players.at(0)->speech;
+        const std::shared_ptr<platform::SpeechStream> speech = players.at(0)->speech;
         if (waitingForRoom)
             QTRY_COMPARE_WITH_TIMEOUT(speech->available(), speech->capacity(), 30000);
         if (dropped) {
@@ -194,13 +195,13 @@ private slots:
     {
         const double secondsSpeech = synthesisedSeconds(repeated(2));
         auto first = utterance(longText);
-        QSignalSpy firstFinished(first.get(), &Utterance::finished);
+        QSignalSpy firstFinished(first.get(), &platform::Utterance::finished);
         first->speak();
-        const std::shared_ptr<SpeechStream> firstSpeech = players.at(0)->speech;
+        const std::shared_ptr<platform::SpeechStream> firstSpeech = players.at(0)->speech;
         first->stop();
         first.release()->deleteLater();
-        const std::unique_ptr<EspeakUtterance> second = utterance(repeated(2));
-        QSignalSpy secondFinished(second.get(), &Utterance::finished);
+        const std::unique_ptr<platform::EspeakUtterance> second = utterance(repeated(2));
+        QSignalSpy secondFinished(second.get(), &platform::Utterance::finished);
         second->speak();
         QCOMPARE(players.size(), 2);
         QVERIFY(hearToTheEnd(*players.at(1)));
@@ -216,8 +217,8 @@ private slots:
     // A player that has nowhere to play ends the utterance rather than leaving it speaking.
     void aPlayerWithNoOutputEndsTheUtterance()
     {
-        const std::unique_ptr<EspeakUtterance> voice = utterance(repeated(1));
-        QSignalSpy finished(voice.get(), &Utterance::finished);
+        const std::unique_ptr<platform::EspeakUtterance> voice = utterance(repeated(1));
+        QSignalSpy finished(voice.get(), &platform::Utterance::finished);
         voice->speak();
         players.at(0)->fail();
         QCOMPARE(finished.size(), 1);

@@ -82,7 +82,7 @@ private slots:
         QFETCH(double, others);
         QFETCH(double, level);
 
-        SpeechResampler resampler(16000);
+        platform::SpeechResampler resampler(16000);
         QList<qint16> samples;
         for (const QAudioBuffer &buffer : tone(format, 440, 0.5, others))
             samples += resampler.convert(buffer);
@@ -102,7 +102,7 @@ private slots:
 
     void aNewRateStartsAfresh()
     {
-        SpeechResampler resampler(16000);
+        platform::SpeechResampler resampler(16000);
         QList<qint16> first;
         for (const QAudioBuffer &buffer : tone(formatOf(48000, 1, QAudioFormat::Int16), 440, 0.5, 1))
             first += resampler.convert(buffer);

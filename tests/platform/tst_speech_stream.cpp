@@ -12,7 +12,7 @@ namespace {
 class Writer
 {
 public:
-    Writer(SpeechStream &speech, int samples, int piece)
+    Writer(platform::SpeechStream &speech, int samples, int piece)
         : m_speech(speech), m_thread([this, &speech, samples, piece] {
             speech.begin(22050);
             std::vector<qint16> counting(static_cast<size_t>(samples));
@@ -37,7 +37,7 @@ public:
     bool refused() const { return m_refused; }
 
 private:
-    SpeechStream &m_speech;
+    platform::SpeechStream &m_speech;
     std::atomic<bool> m_done = false;
     std::atomic<bool> m_refused = false;
     std::thread m_thread;
@@ -82,7 +82,7 @@ private slots:
         QFETCH(int, piece);
         QFETCH(int, taken);
         constexpr int samples = 5000;
-        SpeechStream speech(capacity);
+        platform::SpeechStream speech(capacity);
         QByteArray heard;
         qsizetype fullest = 0;
         {
@@ -102,7 +102,7 @@ private slots:
 
     void aFullStreamHoldsItsWriterUntilThereIsRoom()
     {
-        SpeechStream speech(8);
+        platform::SpeechStream speech(8);
         const Writer writer(speech, 10, 10);
         QTRY_COMPARE(speech.available(), 8);
         QVERIFY(!writer.done());
@@ -118,7 +118,7 @@ private slots:
 
     void aStopReleasesAWaitingWriterAndRefusesTheRest()
     {
-        SpeechStream speech(8);
+        platform::SpeechStream speech(8);
         {
             const Writer writer(speech, 1000, 10);
             QTRY_COMPARE(speech.available(), 8);
@@ -136,7 +136,7 @@ private slots:
     // synthesis ended and everything was taken.
     void atItsEndOnlyOnceEndedAndEmpty()
     {
-        SpeechStream speech(64);
+        platform::SpeechStream speech(64);
         QCOMPARE(speech.take(64), QByteArray());
         QVERIFY(!speech.atEnd());
         const qint16 samples[] = {7, 8, 9};

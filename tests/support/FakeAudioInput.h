@@ -9,7 +9,7 @@
 
 // A microphone that hears what the test gives it. `calls` records what it was asked ("tap:1024",
 // "untap", "start", "stop").
-class FakeAudioInput final : public AudioInput
+class FakeAudioInput final : public platform::AudioInput
 {
 public:
     FakeAudioInput()
@@ -61,10 +61,10 @@ private:
 
 // Microphones for whoever asks, each a FakeAudioInput; in place for its lifetime. `opened` holds
 // the last one handed out (owned by whoever asked).
-class FakeAudioInputs final : public AudioInputs
+class FakeAudioInputs final : public platform::AudioInputs
 {
 public:
-    std::unique_ptr<AudioInput> open() override
+    std::unique_ptr<platform::AudioInput> open() override
     {
         auto input = std::make_unique<FakeAudioInput>();
         opened = input.get();
@@ -74,5 +74,5 @@ public:
     FakeAudioInput *opened = nullptr;
 
 private:
-    const AudioInputs::Scope m_inPlace{*this};
+    const platform::AudioInputs::Scope m_inPlace{*this};
 };

@@ -8,7 +8,7 @@
 // Records what the audio session was asked, as short words ("use:playback", "use:recording",
 // "use:play-and-record", "use:clip-playback", "activate", "deactivate"), fails where the test
 // says, and puts itself in place for its lifetime.
-class FakeAudioSession final : public AudioSession
+class FakeAudioSession final : public platform::AudioSession
 {
 public:
     std::optional<QString> setUse(Use use) override
@@ -43,5 +43,5 @@ private:
         return {};
     }
 
-    const AudioSession::Scope m_inPlace{*this};
+    const platform::AudioSession::Scope m_inPlace{*this};
 };

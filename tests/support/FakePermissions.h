@@ -10,7 +10,7 @@
 
 // Permissions whose prompts wait until the test answers them, and puts itself in place for its
 // lifetime. `asked` records every ask in order ("speech", "microphone").
-class FakePermissions final : public Permissions
+class FakePermissions final : public platform::Permissions
 {
 public:
     void requestSpeechRecognition(std::function<void(bool granted)> done) override
@@ -43,5 +43,5 @@ private:
 
     std::deque<std::function<void(bool)>> speech;
     std::deque<std::function<void(bool)>> microphone;
-    const Permissions::Scope m_inPlace{*this};
+    const platform::Permissions::Scope m_inPlace{*this};
 };

@@ -11,7 +11,7 @@
 
 // Speech outputs that play nothing: each player and utterance waits until the test ends it, and
 // the outputs keep a log of what was made that outlives them.
-class FakeSoundPlayer final : public SoundPlayer
+class FakeSoundPlayer final : public platform::SoundPlayer
 {
 public:
     FakeSoundPlayer(QByteArray file, QList<QString> *log) : bytes(std::move(file)), m_log(log) {}
@@ -45,10 +45,10 @@ private:
 
 // A player of speech as it is made that takes nothing by itself: the test takes what came when it
 // likes, as slowly as it likes.
-class FakeStreamPlayer final : public SoundPlayer
+class FakeStreamPlayer final : public platform::SoundPlayer
 {
 public:
-    explicit FakeStreamPlayer(std::shared_ptr<SpeechStream> stream) : speech(std::move(stream)) {}
+    explicit FakeStreamPlayer(std::shared_ptr<platform::SpeechStream> stream) : speech(std::move(stream)) {}
 
     void play() override { playing = true; }
     void stop() override { stopped = true; }
@@ -65,13 +65,13 @@ public:
     // No output to play on.
     void fail() { emit unplayable(); }
 
-    std::shared_ptr<SpeechStream> speech;
+    std::shared_ptr<platform::SpeechStream> speech;
     QByteArray heard;
     bool playing = false;
     bool stopped = false;
 };
 
-class FakeUtterance final : public Utterance
+class FakeUtterance final : public platform::Utterance
 {
 public:
     FakeUtterance(QString words, QString tag, QList<QString> *log)
@@ -109,20 +109,20 @@ struct FakeSpeechOutputs
     QList<QString> said;
     QList<QString> stopped;
 
-    SpeechOutputs outputs()
+    platform::SpeechOutputs outputs()
     {
         return {
             [this](QByteArray file) {
                 auto player = std::make_unique<FakeSoundPlayer>(file, &stopped);
                 players << player.get();
                 played << file;
-                return std::unique_ptr<SoundPlayer>(std::move(player));
+                return std::unique_ptr<platform::SoundPlayer>(std::move(player));
             },
             [this](QString text, QString language) {
                 auto utterance = std::make_unique<FakeUtterance>(text, language, &stopped);
                 utterances << utterance.get();
                 said << language + QStringLiteral(": ") + text;
-                return std::unique_ptr<Utterance>(std::move(utterance));
+                return std::unique_ptr<platform::Utterance>(std::move(utterance));
             },
         };
     }

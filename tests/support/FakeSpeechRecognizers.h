@@ -9,10 +9,10 @@
 #include <memory>
 
 // A recognition that recognises what the test says it heard, and keeps what it was given.
-class FakeRecognition final : public SpeechRecognition
+class FakeRecognition final : public platform::SpeechRecognition
 {
 public:
-    explicit FakeRecognition(RecognitionOptions how) : options(std::move(how)) {}
+    explicit FakeRecognition(platform::RecognitionOptions how) : options(std::move(how)) {}
 
     void append(const QAudioBuffer &buffer) override { buffers << buffer; }
     void endAudio() override { ended = true; }
@@ -21,18 +21,18 @@ public:
     // Reports `text` as the best transcription so far, whatever state it is in.
     void hear(const QString &text) { emit recognized(text); }
 
-    RecognitionOptions options;
+    platform::RecognitionOptions options;
     QList<QAudioBuffer> buffers;
     bool ended = false;
     bool cancelled = false;
 };
 
-class FakeSpeechRecognizer final : public SpeechRecognizer
+class FakeSpeechRecognizer final : public platform::SpeechRecognizer
 {
 public:
     bool isAvailable() const override { return available; }
     bool supportsOnDeviceRecognition() const override { return onDevice; }
-    std::shared_ptr<SpeechRecognition> recognize(RecognitionOptions options) override
+    std::shared_ptr<platform::SpeechRecognition> recognize(platform::RecognitionOptions options) override
     {
         auto recognition = std::make_shared<FakeRecognition>(std::move(options));
         recognitions << recognition;
@@ -47,7 +47,7 @@ public:
 
 // Recognisers for the locales the test offers (by QLocale::name(), such as "en_US"), put in place
 // for its lifetime; `asked` records every locale asked for.
-class FakeSpeechRecognizers final : public SpeechRecognizers
+class FakeSpeechRecognizers final : public platform::SpeechRecognizers
 {
 public:
     explicit FakeSpeechRecognizers(QList<QString> offer = {QStringLiteral("en_US")})
@@ -56,7 +56,7 @@ public:
             offered.insert(name, std::make_shared<FakeSpeechRecognizer>());
     }
 
-    std::shared_ptr<SpeechRecognizer> recognizer(const QLocale &locale) override
+    std::shared_ptr<platform::SpeechRecognizer> recognizer(const QLocale &locale) override
     {
         asked << locale.name();
         return offered.value(locale.name());
@@ -66,5 +66,5 @@ public:
     QList<QString> asked;
 
 private:
-    const SpeechRecognizers::Scope m_inPlace{*this};
+    const platform::SpeechRecognizers::Scope m_inPlace{*this};
 };

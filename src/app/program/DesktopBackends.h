@@ -20,9 +20,9 @@ struct DesktopBackends
     platform::InPlace<platform::DesktopCameraAccess> camera;
     platform::InPlace<platform::ScreenSaverInhibitor> inhibitor;
     platform::InPlace<platform::SensorMotionSource> motion;
-    platform::InPlace<DesktopAudioSession> audioSession;
-    platform::InPlace<DesktopPermissions> permissions;
-    platform::InPlace<DesktopAudioInputs> microphones;
-    platform::InPlace<PocketSphinxRecognizers> recognizers;
-    platform::InPlace<Speaker> speaker{SpeechOutputs::desktop()};
+    platform::InPlace<platform::DesktopAudioSession> audioSession;
+    platform::InPlace<platform::DesktopPermissions> permissions;
+    platform::InPlace<platform::DesktopAudioInputs> microphones;
+    platform::InPlace<platform::PocketSphinxRecognizers> recognizers;
+    platform::InPlace<Speaker> speaker{platform::SpeechOutputs::desktop()};
 };
