@@ -3,7 +3,6 @@
 #include "control/PadSender.h"
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
-#include "platform/SteadyClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +24,8 @@ double deadZoned(double v)
 
 } // namespace
 
-MotionPad::MotionPad(platform::MotionSource &source, PadInput &input, Clock clock, QObject *parent)
-    : QObject(parent), m_source(source), m_input(input), m_clock(std::move(clock))
+MotionPad::MotionPad(platform::MotionSource &source, PadInput &input, QObject *parent)
+    : QObject(parent), m_source(source), m_input(input)
 {
     const auto defaults = platform::standardDefaults();
     m_style = defaults->value(styleKey).toString() == styleNames[1] ? Style::Game : Style::Mouse;
@@ -50,7 +49,7 @@ MotionPad::~MotionPad()
         m_input.key(name, false);
 }
 
-MotionPad::MotionPad() : MotionPad(platform::MotionSource::shared(), PadSender::shared(), platform::steadySeconds) {}
+MotionPad::MotionPad() : MotionPad(platform::MotionSource::shared(), PadSender::shared()) {}
 
 QString MotionPad::styleName(Style style)
 {

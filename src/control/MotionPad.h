@@ -4,6 +4,7 @@
 #include "platform/MotionSource.h"
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 
 #include <QList>
 #include <QObject>
@@ -67,9 +68,11 @@ public:
     using Clock = std::function<double()>;
 
     // Reads the settings. `source` and `input` must outlive it.
-    MotionPad(platform::MotionSource &source, PadInput &input, Clock clock, QObject *parent = nullptr);
+    MotionPad(platform::MotionSource &source, PadInput &input, QObject *parent = nullptr);
     // A tap whose key is still down lets go at once.
     ~MotionPad() override;
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     static QString styleName(Style style);
     static QString pushName(Push push);
@@ -135,7 +138,7 @@ private:
 
     platform::MotionSource &m_source;
     PadInput &m_input;
-    Clock m_clock;
+    Clock m_clock = platform::steadySeconds;
     QTimer m_keepAlive;
 
     bool m_running = false;

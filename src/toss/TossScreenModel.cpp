@@ -1,22 +1,17 @@
 #include "TossScreenModel.h"
 
 #include "client/LinkClient.h"
-#include "platform/SteadyClock.h"
 
 #include <QQmlEngine>
 
 #include <utility>
 
-TossScreenModel::TossScreenModel(QObject *parent)
-    : TossScreenModel(platform::MotionSource::shared(), platform::steadySeconds, sleepFor, parent)
-{
-}
+TossScreenModel::TossScreenModel(QObject *parent) : TossScreenModel(platform::MotionSource::shared(), parent) {}
 
-TossScreenModel::TossScreenModel(platform::MotionSource &motion, TossSendCardModel::Clock clock, Sleeper sleeper,
-                                 QObject *parent)
+TossScreenModel::TossScreenModel(platform::MotionSource &motion, QObject *parent)
     : QObject(parent)
     , m_inbox(std::make_shared<Feed<TossInboxDTO>>(QStringLiteral("toss.inbox"), interval, timeout))
-    , m_sendCard(new TossSendCardModel(motion, std::move(clock), std::move(sleeper), this))
+    , m_sendCard(new TossSendCardModel(motion, this))
     , m_receiveCard(new TossReceiveCardModel(m_inbox, this))
     , m_libraryCard(new TossLibraryCardModel(this))
 {

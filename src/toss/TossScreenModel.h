@@ -28,10 +28,9 @@ public:
     static constexpr double interval = 3; // seconds between inbox polls
     static constexpr double timeout = 12;
 
-    // The program's: the shared motion source, a steady clock and real sleeps.
+    // On the program's shared motion source.
     explicit TossScreenModel(QObject *parent = nullptr);
-    TossScreenModel(platform::MotionSource &motion, TossSendCardModel::Clock clock, Sleeper sleeper,
-                    QObject *parent = nullptr);
+    explicit TossScreenModel(platform::MotionSource &motion, QObject *parent = nullptr);
     ~TossScreenModel() override;
 
     Feed<TossInboxDTO> &inbox() { return *m_inbox; }

@@ -16,19 +16,20 @@
 
 using platform::Haptics;
 
-TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, Clock clock, Sleeper sleeper, QObject *parent)
-    : QObject(parent)
-    , m_sender(TossSender::shared())
-    , m_clock(clock)
-    , m_sleeper(std::move(sleeper))
-    , m_wrist(motion, std::move(clock))
-    , m_papers(new TossPapers(m_sender, this))
+TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, QObject *parent)
+    : QObject(parent), m_sender(TossSender::shared()), m_wrist(motion), m_papers(new TossPapers(m_sender, this))
 {
     m_wristToss = platform::storedBool(*platform::standardDefaults(), wristKey).value_or(true);
     for (const auto signal : {&TossSender::picksChanged, &TossSender::sendingChanged, &TossSender::loadingChanged,
                               &TossSender::statusChanged})
         connect(&m_sender, signal, this, &TossSendCardModel::changed);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossSendCardModel::changed);
+}
+
+void TossSendCardModel::setClock(Clock clock)
+{
+    m_clock = clock;
+    m_wrist.setClock(std::move(clock));
 }
 
 bool TossSendCardModel::tosses(double translation, double velocity)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CancelToken.h"
+#include "platform/SteadyClock.h"
 #include "toss/TossPapers.h"
 #include "upload/TossMotion.h"
 
@@ -61,7 +62,10 @@ public:
     // Seconds on a steady clock.
     using Clock = TossMotion::Clock;
 
-    TossSendCardModel(platform::MotionSource &motion, Clock clock, Sleeper sleeper, QObject *parent = nullptr);
+    explicit TossSendCardModel(platform::MotionSource &motion, QObject *parent = nullptr);
+    // The drag's and the wrist's clock, and the wait of a toss's flight.
+    void setClock(Clock clock);
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     // Whether a drag released at `translation` points, moving at `velocity` points a second
     // (both vertical, negative up), tosses.
@@ -123,8 +127,8 @@ private:
     double releaseSpeed() const;
 
     TossSender &m_sender;
-    Clock m_clock;
-    Sleeper m_sleeper;
+    Clock m_clock = platform::steadySeconds;
+    Sleeper m_sleeper = sleepFor;
     TossMotion m_wrist;
     TossPapers *m_papers;
     qreal m_lift = 0;

@@ -1,15 +1,8 @@
 #include "TossMotion.h"
 
-#include "platform/SteadyClock.h"
+TossMotion::TossMotion(platform::MotionSource &source, QObject *parent) : QObject(parent), m_source(source) {}
 
-TossMotion::TossMotion(platform::MotionSource &source, Clock clock, QObject *parent)
-    : QObject(parent), m_source(source), m_clock(std::move(clock))
-{
-}
-
-TossMotion::TossMotion(QObject *parent) : TossMotion(platform::MotionSource::shared(), platform::steadySeconds, parent)
-{
-}
+TossMotion::TossMotion(QObject *parent) : TossMotion(platform::MotionSource::shared(), parent) {}
 
 TossMotion::~TossMotion()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MotionSource.h"
+#include "platform/SteadyClock.h"
 
 #include <QObject>
 
@@ -24,10 +25,12 @@ public:
     using Clock = std::function<double()>;
 
     // `source` must outlive the detector.
-    TossMotion(platform::MotionSource &source, Clock clock, QObject *parent = nullptr);
+    explicit TossMotion(platform::MotionSource &source, QObject *parent = nullptr);
     // On the program's motion source and a steady clock.
     explicit TossMotion(QObject *parent = nullptr);
     ~TossMotion() override;
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     bool isRunning() const { return m_running; }
 
@@ -40,7 +43,7 @@ private:
     void update(const platform::MotionSample &sample);
 
     platform::MotionSource &m_source;
-    Clock m_clock;
+    Clock m_clock = platform::steadySeconds;
     std::function<void()> m_handler;
     bool m_running = false;
     std::optional<double> m_last; // when the handler was last called; never, at first

@@ -63,7 +63,8 @@ class MotionPadTest : public QObject
     void makePad()
     {
         pad.reset();
-        pad = std::make_unique<MotionPad>(*source, *input, [this] { return source->now; });
+        pad = std::make_unique<MotionPad>(*source, *input);
+        pad->setClock([this] { return source->now; });
     }
 
     // The pointer moves sent, as numbers.
@@ -462,7 +463,8 @@ private slots:
     {
         testsupport::FakeSensors sensors(true, true);
         SensorMotionSource sensorSource;
-        MotionPad sensed(sensorSource, *input, [] { return 0.0; });
+        MotionPad sensed(sensorSource, *input);
+        sensed.setClock([] { return 0.0; });
         sensed.start();
         QVERIFY(sensed.isRunning());
         sensors.accelerate(0, 0, SensorMotionSource::standardGravity); // face up
@@ -476,7 +478,8 @@ private slots:
     {
         testsupport::FakeSensors sensors(true, false);
         SensorMotionSource sensorSource;
-        MotionPad sensed(sensorSource, *input, [] { return 0.0; });
+        MotionPad sensed(sensorSource, *input);
+        sensed.setClock([] { return 0.0; });
         sensed.start();
         QVERIFY(!sensed.isRunning());
         sensors.accelerate(0, 0, SensorMotionSource::standardGravity);

@@ -12,8 +12,8 @@
 #include "control/PadSender.h"
 #include "control/RemoteScreenModel.h"
 #include "control/TrackpadScreenModel.h"
-#include "platform/Defaults.h"
 #include "kit/ViewEngine.h"
+#include "platform/Defaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -84,7 +84,8 @@ private slots:
         source = std::make_unique<FakeMotionSource>();
         sender = std::make_unique<PadSender>(nullptr);
         senderInPlace.emplace(*sender);
-        motion = std::make_unique<MotionPad>(*source, *sender, [this] { return source->now; });
+        motion = std::make_unique<MotionPad>(*source, *sender);
+        motion->setClock([this] { return source->now; });
         motionInPlace.emplace(*motion);
     }
 

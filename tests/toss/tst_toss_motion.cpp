@@ -50,7 +50,8 @@ private slots:
         source.running = false;
         source.starts = 0;
         tosses = 0;
-        motion = std::make_unique<TossMotion>(source, [this] { return source.now; });
+        motion = std::make_unique<TossMotion>(source);
+        motion->setClock([this] { return source.now; });
     }
 
     void onlyAFasterTurnThanTheThresholdCounts_data()
@@ -95,7 +96,8 @@ private slots:
         QFETCH(int, expected);
         // The clock in whole milliseconds, so "exactly 2 s" is exact.
         double ticks = 0;
-        motion = std::make_unique<TossMotion>(source, [&ticks] { return ticks / 1000; });
+        motion = std::make_unique<TossMotion>(source);
+        motion->setClock([&ticks] { return ticks / 1000; });
         startCounting();
         source.replay({turning(-9)});
         ticks += samplesApart * 1000 / 60;
@@ -153,7 +155,8 @@ private slots:
     {
         testsupport::FakeSensors sensors(true, true);
         platform::SensorMotionSource sensed;
-        TossMotion onSensors(sensed, [] { return 100.0; });
+        TossMotion onSensors(sensed);
+        onSensors.setClock([] { return 100.0; });
         onSensors.start([this] { ++tosses; });
         QVERIFY(onSensors.isRunning());
         sensors.accelerate(0, 9.81, 0);

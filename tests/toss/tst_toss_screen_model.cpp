@@ -496,8 +496,9 @@ private:
     void makeModel()
     {
         model.reset();
-        model = std::make_unique<TossScreenModel>(
-            motion, [this] { return now; }, sleeper->sleeper());
+        model = std::make_unique<TossScreenModel>(motion);
+        model->sendCard()->setClock([this] { return now; });
+        model->sendCard()->setSleeper(sleeper->sleeper());
     }
 
     void refreshInbox()
