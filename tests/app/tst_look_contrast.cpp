@@ -170,10 +170,19 @@ class LookContrastTest : public QObject, public ClientFixture
         return faults;
     }
 
-    // The popup open, once it has come in; null when it does not.
-    static QQuickItem *opened(QObject *popup)
+    // The popup open, once it has come in; null when it does not. The power dialog opens as the
+    // user opens it, by choosing an action on its card: only then does it have its words.
+    static QQuickItem *opened(QQuickItem *screen, QObject *popup)
     {
-        QMetaObject::invokeMethod(popup, "open");
+        if (popup->objectName() == QLatin1String("powerDialog")) {
+            QQuickItem *card = findItem(screen, QStringLiteral("powerCard"));
+            auto *model = card ? card->property("model").value<QObject *>() : nullptr;
+            if (!model)
+                return nullptr;
+            QMetaObject::invokeMethod(model, "ask", Q_ARG(QString, QStringLiteral("shutDown")));
+        } else {
+            QMetaObject::invokeMethod(popup, "open");
+        }
         return QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 3000) ? popupItem(popup)
                                                                                              : nullptr;
     }
@@ -206,12 +215,12 @@ class LookContrastTest : public QObject, public ClientFixture
         QList<QObject *> popups;
         findPopups(screen, popups);
         QObject *last = nullptr;
-        const auto popupShown = [&last](QObject *popup) {
-            return [&last, popup] {
+        const auto popupShown = [&last, screen](QObject *popup) {
+            return [&last, screen, popup] {
                 if (last)
                     closed(last);
                 last = popup;
-                return opened(popup);
+                return opened(screen, popup);
             };
         };
         for (QObject *popup : popups)
