@@ -36,7 +36,7 @@ Card {
                 radius: 4.5
                 color: appRow.running ? KitPalette.good : "transparent"
                 border.width: appRow.running ? 0 : 1
-                border.color: Qt.alpha(KitPalette.secondary, 0.4)
+                border.color: KitPalette.withAlpha(KitPalette.secondary, 0.4)
             }
             AbstractButton {
                 objectName: "appOpen"

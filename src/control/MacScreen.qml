@@ -209,7 +209,7 @@ ScreenPage {
         width: Math.min(noticeText.implicitWidth + 32, parent.width - 32)
         height: noticeText.implicitHeight + 20
         radius: height / 2
-        color: Qt.alpha(KitPalette.secondaryGroupedBackground, 0.92)
+        color: KitPalette.withAlpha(KitPalette.secondaryGroupedBackground, 0.92)
         border.color: KitPalette.hairline
 
         Behavior on y {

@@ -55,7 +55,7 @@ Item {
                 radius: 28
                 color: LookStore.cardFill
                 border.width: view.motion.touching ? 2 : 1
-                border.color: view.motion.touching ? Qt.alpha(LookStore.accentColor, 0.6) : KitPalette.hairline
+                border.color: view.motion.touching ? KitPalette.withAlpha(LookStore.accentColor, 0.6) : KitPalette.hairline
             }
             ColumnLayout {
                 anchors.centerIn: parent

@@ -72,7 +72,7 @@ ScreenPage {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: remote.hasPicture ? Qt.rgba(0, 0, 0, 0.9) : LookStore.pageColor
+            color: remote.hasPicture ? KitPalette.withAlpha("black", 0.9) : LookStore.pageColor
             clip: true
 
             Flickable {
@@ -106,7 +106,7 @@ ScreenPage {
                         width: 28
                         height: 28
                         radius: 14
-                        color: Qt.alpha(LookStore.accentColor, 0.25)
+                        color: KitPalette.withAlpha(LookStore.accentColor, 0.25)
                         border.width: 2
                         border.color: LookStore.accentColor
                     }

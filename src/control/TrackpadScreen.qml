@@ -67,7 +67,7 @@ ScreenPage {
                 radius: 28
                 color: LookStore.cardFill
                 border.width: trackpad.fingers > 0 ? 2 : 1
-                border.color: trackpad.fingers > 0 ? Qt.alpha(LookStore.accentColor, 0.6) : KitPalette.hairline
+                border.color: trackpad.fingers > 0 ? KitPalette.withAlpha(LookStore.accentColor, 0.6) : KitPalette.hairline
             }
             ColumnLayout {
                 objectName: "padHint"

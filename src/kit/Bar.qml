@@ -12,7 +12,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(bar.tint.r, bar.tint.g, bar.tint.b, 0.3)
+        color: KitPalette.withAlpha(bar.tint, 0.3)
     }
     Rectangle {
         width: bar.width * Math.max(0, Math.min(bar.value, 1))

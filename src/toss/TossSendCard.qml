@@ -66,7 +66,7 @@ GlassCard {
         }
         background: Rectangle {
             radius: 14
-            color: Qt.rgba(KitPalette.primary.r, KitPalette.primary.g, KitPalette.primary.b, source.down ? 0.12 : 0.06)
+            color: KitPalette.withAlpha(KitPalette.primary, source.down ? 0.12 : 0.06)
         }
     }
 
@@ -178,24 +178,24 @@ GlassCard {
                             width: parent.width + 4
                             height: parent.height + 4
                             radius: 20
-                            color: Qt.rgba(0, 0, 0, 0.07)
+                            color: KitPalette.withAlpha("black", 0.07)
                         }
                         Rectangle {
                             y: 5
                             width: parent.width
                             height: parent.height
                             radius: 18
-                            color: Qt.rgba(0, 0, 0, 0.11)
+                            color: KitPalette.withAlpha("black", 0.11)
                         }
 
                         TossPaperFace {
                             anchors.fill: parent
                             image: paper.thumb
                             radius: 18
-                            from: Qt.rgba(KitPalette.water.r, KitPalette.water.g, KitPalette.water.b, 0.75)
-                            to: Qt.rgba(KitPalette.ember.r, KitPalette.ember.g, KitPalette.ember.b, 0.7)
+                            from: KitPalette.withAlpha(KitPalette.water, 0.75)
+                            to: KitPalette.withAlpha(KitPalette.ember, 0.7)
                             outline: 3
-                            outlineColor: Qt.rgba(1, 1, 1, 0.85)
+                            outlineColor: KitPalette.withAlpha("white", 0.85)
                         }
 
                         Column {
@@ -229,7 +229,7 @@ GlassCard {
                             width: videoMark.implicitWidth + 16
                             height: width
                             radius: width / 2
-                            color: Qt.rgba(0, 0, 0, 0.35)
+                            color: KitPalette.withAlpha("black", 0.35)
                             Symbol {
                                 id: videoMark
                                 anchors.centerIn: parent
