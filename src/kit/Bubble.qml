@@ -1,6 +1,5 @@
 import QtQuick
 import Kestrel.Kit
-import Kestrel.Assistant
 
 // One line of the conversation: the user's on the accent at the right, the assistant's on a glass
 // card at the left with the tools it used, anything else a centred note. Plain bindings, no
@@ -8,7 +7,7 @@ import Kestrel.Assistant
 Item {
     id: bubble
 
-    property AssistantModel chat
+    property QtObject chat // gives `toolCaption(tools)`, as the transcript's chat does
     property string role
     property string text
     property var tools: []

@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.Kit
-import Kestrel.Assistant
 
 // The conversation: the connection strip, at most one hint, one bubble per line and the end. It
 // stands at the end when shown and glides there when the number of lines changes.
 ListView {
     id: list
 
-    required property AssistantModel chat
+    // A chat's model: its `lines` (rows of role, text and tools), the `hint` it shows before the
+    // first line (title, symbol, message) and `toolCaption(tools)` for its replies' captions.
+    required property QtObject chat
     property int shownCount: 0
 
     objectName: "transcript"

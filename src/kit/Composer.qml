@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.Kit
-import Kestrel.Assistant
 
 // Hold-to-talk microphone, the message field (1 to 5 lines; Return adds a line) and the send
 // button.
 RowLayout {
     id: composer
 
-    required property AssistantModel chat
+    // A chat's model: its `draft`, `placeholder`, `canSend` and `sendDraft()`, and the microphone:
+    // `ears.isListening`, `holdMicrophone()` and `releaseMicrophone()`.
+    required property QtObject chat
     readonly property bool listening: chat.ears.isListening
 
     objectName: "composer"
