@@ -92,13 +92,14 @@ void CameraAlerts::foreground(bool active)
         return;
     }
     m_loop = CancelToken();
-    loop(m_loop);
+    loop(&LinkClient::shared(), m_loop);
 }
 
-QCoro::Task<void> CameraAlerts::loop(CancelToken stop)
+QCoro::Task<void> CameraAlerts::loop(QPointer<LinkClient> client, CancelToken stop)
 {
     QPointer<CameraAlerts> self(this);
-    while (self && !stop.isCancelled()) {
+    // Ends with the connection it began with, should that ever go first.
+    while (self && client && !stop.isCancelled()) {
         co_await self->checkUnder(true, stop);
         if (!self || stop.isCancelled())
             co_return;

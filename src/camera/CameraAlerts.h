@@ -8,11 +8,14 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <limits>
+
+class LinkClient;
 
 // The security camera's movement notices: asks the computer for the events newer than the last
 // one reported and posts at most one notice per check, about the newest, with its photo. It
@@ -62,7 +65,7 @@ signals:
 
 private:
     QCoro::Task<void> checkUnder(bool force, CancelToken cancel);
-    QCoro::Task<void> loop(CancelToken stop);
+    QCoro::Task<void> loop(QPointer<LinkClient> client, CancelToken stop);
     QCoro::Task<void> runRefresh();
     QCoro::Task<void> askPermission();
     QCoro::Task<void> notify(CameraEventDTO event, int count);

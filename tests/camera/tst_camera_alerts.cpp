@@ -251,6 +251,22 @@ private slots:
         QCOMPARE(callsOf("camera.events"), before + 1);
     }
 
+    // A loop outliving the connection it began with (a test's, or one the program replaced)
+    // checks no more.
+    void theLoopEndsWithItsConnection()
+    {
+        setLastSeen(at(9, 30));
+        alerts->foreground(true);
+        QTRY_COMPARE(sleeper.waiting(), 1);
+        const int before = callsOf("camera.events");
+        useClient(testsupport::restoredClient(store));
+        QVERIFY(client->isPaired());
+        QVERIFY(sleeper.wake());
+        QTest::qWait(100);
+        QCOMPARE(sleeper.waiting(), 0);
+        QCOMPARE(callsOf("camera.events"), before);
+    }
+
     void theBackgroundRefreshComesNoEarlierThan900Seconds()
     {
         setLastSeen(at(9, 30));
