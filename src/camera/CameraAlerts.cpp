@@ -66,7 +66,7 @@ QString photoFile(const CameraEventDTO &event)
 
 CameraAlerts::CameraAlerts(QObject *parent) : QObject(parent), m_clock(platform::steadySeconds)
 {
-    m_loop.cancel();
+    m_loop.cancel(); // no loop runs yet
 }
 
 CameraAlerts::~CameraAlerts()
@@ -104,7 +104,7 @@ QCoro::Task<void> CameraAlerts::loop(QPointer<LinkClient> client, CancelToken st
         if (!self || stop.isCancelled())
             co_return;
         const Sleeper sleeper = self->m_sleeper;
-        const CallOutcome<void> slept = co_await outcomeOf(sleeper(std::chrono::seconds(20), stop));
+        const CallOutcome<void> slept = co_await outcomeOf(sleeper(checkEvery, stop));
         if (slept.cancelled)
             co_return;
     }
@@ -134,7 +134,7 @@ QCoro::Task<void> CameraAlerts::checkUnder(bool force, CancelToken cancel)
     if (!isOn() || !client.isPaired() || m_checking)
         co_return;
     const double now = m_clock();
-    if (!force && now - m_lastCheck < checkEvery)
+    if (!force && now - m_lastCheck < double(checkEvery.count()))
         co_return;
     m_checking = true;
     m_lastCheck = now;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 
@@ -33,7 +34,7 @@ public:
     static inline const QString notifyKey = QStringLiteral("camera.notify");
     static inline const QString lastSeenKey = QStringLiteral("camera.lastSeen");
     static inline const QString refreshTask = QStringLiteral("com.tallowmere.KestrelPhone.camera");
-    static constexpr double checkEvery = 20; // seconds
+    static constexpr std::chrono::seconds checkEvery{20};
     static constexpr std::chrono::seconds refreshAfter{900};
 
     explicit CameraAlerts(QObject *parent = nullptr);
