@@ -9,8 +9,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -70,7 +72,13 @@ int main(int argc, char **argv)
     routes.tailscale = QStringLiteral("kestrel-demo.tail0000.ts.net");
     routes.awayScreen = true;
     // The camera runs live: five frames a second, and its microphone hears a tone as it plays.
-    computer.area<peer::CameraArea>().pace(std::chrono::milliseconds(200), std::chrono::milliseconds(100));
+    auto &camera = computer.area<peer::CameraArea>();
+    camera.pace(std::chrono::milliseconds(200), std::chrono::milliseconds(100));
+    // The cat moves now and then: a movement event a minute, for the phone's notices.
+    QTimer movement;
+    QObject::connect(&movement, &QTimer::timeout, &movement,
+                     [&camera] { camera.saveEvent(double(QDateTime::currentMSecsSinceEpoch()) / 1000); });
+    movement.start(std::chrono::minutes(1));
     // Offers the phone can take, and a line for every file the phone sends.
     auto &toss = computer.area<peer::TossArea>();
     toss.offerDemo();

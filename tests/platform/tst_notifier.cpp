@@ -1,6 +1,7 @@
 #include "platform/Notifier.h"
 
 #include "support/Await.h"
+#include "support/FakeNotificationServer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,54 +14,6 @@ using platform::FreedesktopNotifier;
 using Permission = platform::Notifier::Permission;
 
 namespace {
-
-// One Notify as the server read it.
-struct Shown
-{
-    QString application;
-    uint replaces = 0;
-    QString summary;
-    QString body;
-    QVariantMap hints;
-};
-
-// The freedesktop notification server, on a connection of its own to the test's private bus.
-// Ids count up from 7.
-class FakeNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    FakeNotificationServer()
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices")))
-    {
-        m_bus.registerObject(FreedesktopNotifier::path, this, QDBusConnection::ExportAllSlots);
-        m_bus.registerService(FreedesktopNotifier::service);
-    }
-    ~FakeNotificationServer() override
-    {
-        m_bus.unregisterService(FreedesktopNotifier::service);
-        m_bus.unregisterObject(FreedesktopNotifier::path);
-        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
-    }
-
-    QList<Shown> shown;
-    QList<uint> given; // the id each Notify was answered with
-
-public slots:
-    uint Notify(const QString &application, uint replaces, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int)
-    {
-        shown << Shown{application, replaces, summary, body, hints};
-        given << (replaces ? replaces : m_next++);
-        return given.last();
-    }
-
-private:
-    QDBusConnection m_bus;
-    uint m_next = 7;
-};
 
 platform::Notifier::Notice notice(const QString &tag, const QString &title, const QString &picture = {})
 {

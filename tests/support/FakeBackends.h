@@ -1,10 +1,12 @@
 #pragma once
 
 #include "support/FakeAudioInput.h"
+#include "support/FakeAudioIo.h"
 #include "support/FakeAudioSession.h"
 #include "support/FakeCameraAccess.h"
 #include "support/FakeIdleInhibitor.h"
 #include "support/FakeMotionSource.h"
+#include "support/FakeNotifier.h"
 #include "support/FakePermissions.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
@@ -27,6 +29,8 @@ struct FakeBackends
     FakeAudioSession audioSession;
     FakePermissions permissions;
     FakeAudioInputs microphones;
+    FakeAudioIo speakerOut;
+    FakeNotifier notifier;
     FakeSpeechRecognizers recognizers;
     FakeSpeechOutputs speech;
     platform::InPlace<Speaker> speaker{speech.outputs()};

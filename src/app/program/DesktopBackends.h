@@ -1,9 +1,11 @@
 #pragma once
 
 #include "assistant/Speaker.h"
+#include "platform/AudioIo.h"
 #include "platform/AudioSession.h"
 #include "platform/CameraAccess.h"
 #include "platform/IdleInhibitor.h"
+#include "platform/Notifier.h"
 #include "platform/Permissions.h"
 #include "platform/PocketSphinx.h"
 #include "platform/QtAudioInput.h"
@@ -23,6 +25,8 @@ struct DesktopBackends
     platform::InPlace<platform::DesktopAudioSession> audioSession;
     platform::InPlace<platform::DesktopPermissions> permissions;
     platform::InPlace<platform::DesktopAudioInputs> microphones;
+    platform::InPlace<platform::QtAudioIo> speakerOut;
+    platform::InPlace<platform::FreedesktopNotifier> notifier;
     platform::InPlace<platform::PocketSphinxRecognizers> recognizers;
     platform::InPlace<Speaker> speaker{platform::SpeechOutputs::desktop()};
 };
