@@ -83,14 +83,14 @@ ScreenPage {
             Symbol {
                 name: badge.symbol
                 size: TextSize.caption
-                color: "white"
+                color: KitPalette.inkOn(badge.color)
                 anchors.verticalCenter: parent.verticalCenter
             }
             PlainText {
                 text: badge.text
                 font.pixelSize: TextSize.caption
                 font.weight: Font.DemiBold
-                color: "white"
+                color: KitPalette.inkOn(badge.color)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
