@@ -48,7 +48,7 @@ constexpr Entry table[] = {
     {"googleHome", nullptr, "Google Home", "homekit"},
     // Opened from the computer tab.
     {"remoteScreen", "Kestrel/Control/RemoteScreen.qml", "Screen", "rectangle.on.rectangle"},
-    {"camera", nullptr, "Security camera", "video.fill"},
+    {"camera", "Kestrel/Camera/CameraScreen.qml", "Security camera", "video.fill"},
     {"workComputer", "Kestrel/Control/WorkComputerScreen.qml", "Work computer", "desktopcomputer"},
     // The user's own pages, and a parcel of the deliveries list.
     {"myPage", nullptr, "Page", "sparkle"},

@@ -1,0 +1,482 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Client
+import Kestrel.Kit
+import Kestrel.Camera
+
+// The security camera: the live picture with its badges and frame rate, the siren and record
+// controls, arming, and the movement events. What each part says comes from the model.
+ScreenPage {
+    id: screen
+
+    objectName: "cameraScreen"
+
+    readonly property CameraScreenModel model: camera
+
+    CameraScreenModel {
+        id: camera
+
+        shown: screen.visible
+    }
+
+    // A control of the controls card: its symbol over its title, filled with its tint while on.
+    component ControlButton: AbstractButton {
+        id: control
+
+        property string symbol
+        property bool on: false
+        property color tint
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        opacity: enabled ? 1 : 0.4
+        topPadding: 12
+        bottomPadding: 12
+
+        contentItem: ColumnLayout {
+            spacing: 6
+
+            Symbol {
+                name: control.symbol
+                size: TextSize.title3
+                color: control.on ? KitPalette.inkOn(control.tint) : KitPalette.primary
+                Layout.alignment: Qt.AlignHCenter
+            }
+            PlainText {
+                text: control.text
+                font.pixelSize: TextSize.caption
+                font.weight: Font.Medium
+                color: control.on ? KitPalette.inkOn(control.tint) : KitPalette.primary
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(TextSize.caption * 0.8)
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: control.on ? control.tint : KitPalette.withAlpha(KitPalette.secondary, 0.15)
+            opacity: control.down ? 0.75 : 1
+        }
+    }
+
+    // A flag of the camera over the picture.
+    component Badge: Rectangle {
+        id: badge
+
+        property string text
+        property string symbol
+
+        implicitWidth: badgeRow.implicitWidth + 16
+        implicitHeight: badgeRow.implicitHeight + 8
+        radius: height / 2
+
+        Row {
+            id: badgeRow
+
+            anchors.centerIn: parent
+            spacing: 4
+
+            Symbol {
+                name: badge.symbol
+                size: TextSize.caption
+                color: KitPalette.inkOn(badge.color)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            PlainText {
+                text: badge.text
+                font.pixelSize: TextSize.caption
+                font.weight: Font.DemiBold
+                color: KitPalette.inkOn(badge.color)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "cameraScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + pull.height + 24
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        PullToRefresh {
+            id: pull
+
+            flickable: scroller
+            width: scroller.width
+            onRefresh: camera.loadEvents()
+        }
+
+        ColumnLayout {
+            id: page
+
+            x: Spacing.inset
+            y: pull.height
+            width: scroller.width - 2 * Spacing.inset
+            spacing: Spacing.inset
+
+            ConnectionStrip {
+                Layout.fillWidth: true
+            }
+
+            // The live picture.
+            Item {
+                objectName: "live"
+                Layout.fillWidth: true
+                Layout.preferredHeight: width * 3 / 4
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 18
+                    color: Qt.rgba(0, 0, 0, 0.9)
+                }
+                CameraPicture {
+                    objectName: "livePicture"
+                    visible: camera.hasPicture
+                    anchors.fill: parent
+                    image: camera.picture
+                }
+                // The failure while no picture has come, light on the dark picture area.
+                ColumnLayout {
+                    objectName: "liveHint"
+                    visible: !camera.hasPicture && camera.problem !== ""
+                    anchors.centerIn: parent
+                    width: parent.width - 40
+                    spacing: Spacing.tight
+
+                    Symbol {
+                        name: "video.slash"
+                        size: 30
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    PlainText {
+                        objectName: "liveHintTitle"
+                        Layout.fillWidth: true
+                        text: "Can't show the camera"
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+                    PlainText {
+                        objectName: "liveHintMessage"
+                        Layout.fillWidth: true
+                        text: camera.problem
+                        font.pixelSize: TextSize.subheadline
+                        color: Qt.rgba(1, 1, 1, 0.75)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 6
+                        elide: Text.ElideRight
+                    }
+                }
+                BusyIndicator {
+                    objectName: "liveSpinner"
+                    visible: !camera.hasPicture && camera.problem === ""
+                    running: visible
+                    anchors.centerIn: parent
+                    palette.dark: "white"
+                }
+                Row {
+                    objectName: "badges"
+                    x: 10
+                    y: 10
+                    spacing: 6
+
+                    Badge {
+                        objectName: "armedBadge"
+                        visible: camera.armed
+                        text: "Armed"
+                        symbol: "record.circle"
+                        color: KitPalette.warn
+                    }
+                    Badge {
+                        objectName: "recordingBadge"
+                        visible: camera.recording
+                        text: "Recording"
+                        symbol: "video.fill"
+                        color: KitPalette.warn
+                    }
+                    Badge {
+                        objectName: "alarmBadge"
+                        visible: camera.alarm
+                        text: "Alarm"
+                        symbol: "bell.fill"
+                        color: KitPalette.ember
+                    }
+                }
+                Rectangle {
+                    visible: camera.rateText !== ""
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 10
+                    width: rate.implicitWidth + 14
+                    height: rate.implicitHeight + 6
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.55)
+
+                    PlainText {
+                        id: rate
+
+                        objectName: "rateText"
+                        anchors.centerIn: parent
+                        text: camera.rateText
+                        font.pixelSize: TextSize.caption2
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+            }
+
+            // The controls.
+            Card {
+                Layout.fillWidth: true
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Spacing.row
+
+                    ControlButton {
+                        objectName: "sirenButton"
+                        text: camera.alarm ? "Stop alarm" : "Alarm"
+                        symbol: camera.alarm ? "bell.slash.fill" : "bell.fill"
+                        on: camera.alarm
+                        tint: KitPalette.ember
+                        enabled: !camera.busy
+                        onClicked: camera.alarm ? camera.act("alarm.off") : alarmDialog.open()
+                    }
+                    ControlButton {
+                        objectName: "recordButton"
+                        text: camera.recording ? "Recording" : "Record"
+                        symbol: "record.circle"
+                        on: camera.recording
+                        tint: KitPalette.good
+                        enabled: !camera.busy
+                        onClicked: camera.act("record")
+                    }
+                }
+            }
+
+            // Arming.
+            Card {
+                Layout.fillWidth: true
+
+                PlainText {
+                    objectName: "armProblem"
+                    visible: camera.hasPicture && camera.problem !== ""
+                    Layout.fillWidth: true
+                    text: camera.problem
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.warn
+                    wrapMode: Text.Wrap
+                }
+                AbstractButton {
+                    id: armButton
+
+                    objectName: "armButton"
+                    readonly property color tint: camera.armed ? KitPalette.good : KitPalette.warn
+
+                    Layout.fillWidth: true
+                    enabled: !camera.busy
+                    opacity: enabled ? 1 : 0.4
+                    topPadding: 8 + 11
+                    bottomPadding: 8 + 11
+                    text: camera.armed ? "Disarm" : "Arm"
+                    onClicked: camera.act(camera.armed ? "disarm" : "arm")
+
+                    contentItem: Item {
+                        implicitWidth: armLabel.implicitWidth
+                        implicitHeight: armLabel.implicitHeight
+
+                        Row {
+                            id: armLabel
+
+                            anchors.centerIn: parent
+                            spacing: Spacing.tight
+
+                            Symbol {
+                                name: camera.armed ? "shield.slash" : "shield.lefthalf.filled"
+                                size: TextSize.headline
+                                color: KitPalette.inkOn(armButton.tint)
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            PlainText {
+                                objectName: "armButtonText"
+                                text: armButton.text
+                                font.pixelSize: TextSize.headline
+                                font.weight: Font.DemiBold
+                                color: KitPalette.inkOn(armButton.tint)
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 12
+                        color: armButton.tint
+                        opacity: armButton.down ? 0.75 : 1
+                    }
+                }
+                PlainText {
+                    objectName: "armNote"
+                    Layout.fillWidth: true
+                    text: camera.armNote
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            // The movement events.
+            Card {
+                objectName: "movementCard"
+                Layout.fillWidth: true
+                title: "Movement"
+                trailing: camera.eventsTrailing !== "" ? camera.eventsTrailing : undefined
+
+                PlainText {
+                    objectName: "noEvents"
+                    visible: camera.events.count === 0
+                    Layout.fillWidth: true
+                    text: "Photos and clips taken while armed show up here."
+                    font.pixelSize: TextSize.subheadline
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
+                }
+                Grid {
+                    id: grid
+
+                    visible: camera.events.count > 0
+                    Layout.fillWidth: true
+                    columns: 2
+                    columnSpacing: 8
+                    rowSpacing: 8
+
+                    readonly property real cellWidth: (width - columnSpacing) / 2
+
+                    Repeater {
+                        model: camera.events
+
+                        delegate: ColumnLayout {
+                            id: cell
+
+                            readonly property var row: model
+                            readonly property string length: camera.clipLength(row.clipSeconds)
+                            // Read again whenever a photo is decoded.
+                            readonly property bool hasPhoto: {
+                                camera.thumbnailsRevision;
+                                return camera.hasThumbnail(row.id);
+                            }
+
+                            objectName: "event_" + row.id
+                            width: grid.cellWidth
+                            spacing: 4
+
+                            Item {
+                                visible: cell.hasPhoto
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: width * 3 / 4
+
+                                CameraPicture {
+                                    anchors.fill: parent
+                                    image: {
+                                        camera.thumbnailsRevision;
+                                        return camera.thumbnail(cell.row.id);
+                                    }
+                                    radius: 10
+                                    covers: true
+                                }
+                                Symbol {
+                                    objectName: "playSymbol"
+                                    visible: cell.length !== ""
+                                    anchors.centerIn: parent
+                                    name: "play.circle.fill"
+                                    size: 30
+                                    color: Qt.rgba(1, 1, 1, 0.92)
+                                }
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 4
+
+                                PlainText {
+                                    objectName: "eventTime"
+                                    Layout.fillWidth: true
+                                    text: camera.eventTime(cell.row.at)
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
+                                    wrapMode: Text.Wrap
+                                }
+                                PlainText {
+                                    objectName: "clipLength"
+                                    visible: cell.length !== ""
+                                    text: cell.length
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: alarmDialog
+
+        objectName: "alarmDialog"
+        parent: Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
+        width: parent ? Math.min(320, parent.width - 2 * Spacing.inset) : 320
+        modal: true
+        background: Rectangle {
+            radius: 14
+            color: LookStore.pageColor
+        }
+        header: Label {
+            objectName: "alarmQuestion"
+            width: alarmDialog.width
+            padding: Spacing.inset
+            bottomPadding: 0
+            text: camera.alarmQuestion
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: TextSize.headline
+            font.weight: Font.DemiBold
+        }
+        contentItem: Label {
+            horizontalAlignment: Text.AlignHCenter
+            text: "A loud siren plays through its speakers until you stop it here (or for 3 minutes)."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+        }
+        footer: DialogButtonBox {
+            background: null
+            Button {
+                objectName: "soundTheAlarm"
+                text: "Sound the Alarm"
+                palette.buttonText: KitPalette.warn
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    alarmDialog.close();
+                    camera.act("alarm.on");
+                }
+            }
+            Button {
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+}

@@ -1,0 +1,328 @@
+#include "camera/CameraScreenModel.h"
+
+#include "client/LinkClient.h"
+#include "kit/DateText.h"
+#include "kit/Format.h"
+#include "kit/PictureDecoder.h"
+#include "link/CallOutcome.h"
+#include "link/Words.h"
+#include "platform/Haptics.h"
+#include "platform/ScenePhase.h"
+#include "platform/SteadyClock.h"
+
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+// An event's photo in its cell: a box of 4:3 never wider than a phone's half screen, twice over.
+const QSize thumbnailBox{400, 300};
+
+} // namespace
+
+CameraScreenModel::CameraScreenModel(QObject *parent)
+    : QObject(parent), m_clock(platform::steadySeconds), m_events(new KeyedList<CameraEventDTO>(this))
+{
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::namesChanged);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::armNoteChanged);
+    connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, [this] {
+        if (runs() != m_loopKey)
+            restartLoop();
+    });
+    connect(m_events, &KeyedListModel::countChanged, this, &CameraScreenModel::eventsTrailingChanged);
+}
+
+CameraScreenModel::~CameraScreenModel()
+{
+    if (m_loop)
+        m_loop->cancel();
+}
+
+void CameraScreenModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (runs() != m_loopKey)
+        restartLoop();
+}
+
+bool CameraScreenModel::runs() const
+{
+    return m_shown && platform::ScenePhase::shared().isActive();
+}
+
+void CameraScreenModel::restartLoop()
+{
+    if (m_loop) {
+        m_loop->cancel();
+        m_loop.reset();
+    }
+    m_loopKey = runs();
+    if (m_loopKey) {
+        m_loop.emplace();
+        visit(this, *m_loop);
+    }
+}
+
+QCoro::Task<void> CameraScreenModel::visit(QPointer<CameraScreenModel> self, CancelToken cancel)
+{
+    co_await readEvents(self, cancel);
+    if (self && !cancel.isCancelled())
+        co_await watch(self, cancel);
+}
+
+QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, CancelToken cancel)
+{
+    double lastEventsRead = self->m_clock();
+    // The arrival times of the frames of the last two seconds.
+    QList<double> stamps;
+    while (self && !cancel.isCancelled()) {
+        JSONObject params;
+        if (self->m_frame)
+            params.emplace(QStringLiteral("after"), double(*self->m_frame));
+        const CallOutcome<CameraDTO> got = co_await outcomeOf(
+            LinkClient::shared().call<CameraDTO>(QStringLiteral("camera.get"), params, getTimeout, cancel));
+        if (!self || got.cancelled || cancel.isCancelled())
+            co_return;
+        if (!got.value) {
+            self->setProblem(got.failure);
+            self->setFps(0);
+            const Sleeper sleeper = self->m_sleeper;
+            try {
+                co_await sleeper(retryPause, cancel);
+            } catch (const Cancelled &) {
+            }
+            continue;
+        }
+        const CameraDTO reply = *got.value;
+        const bool wasRecording = self->m_recording;
+        self->applyFlags(reply);
+        if (reply.frame != self->m_frame) {
+            const std::optional<QByteArray> bytes = reply.jpeg.bytes();
+            QImage picture;
+            if (bytes)
+                picture = co_await kit::decodePictureLater(*bytes, {allocationLimitMB, QSize()});
+            if (!self || cancel.isCancelled())
+                co_return;
+            if (!picture.isNull()) {
+                const double now = self->m_clock();
+                stamps.append(now);
+                stamps.removeIf([now](double stamp) { return now - stamp > rateWindow; });
+                self->m_picture = picture;
+                self->m_frame = reply.frame;
+                emit self->pictureChanged();
+                emit self->rateTextChanged();
+                self->setFps(double(stamps.size()) * 0.5);
+            }
+        }
+        self->setProblem(std::nullopt);
+        const double now = self->m_clock();
+        if (now - lastEventsRead > eventsEvery || (wasRecording && !self->m_recording)) {
+            lastEventsRead = now;
+            co_await readEvents(self, cancel);
+        }
+    }
+}
+
+void CameraScreenModel::applyFlags(const CameraDTO &reply)
+{
+    const bool alarm = reply.alarm.value_or(false);
+    const bool recording = reply.recording.value_or(false);
+    if (reply.armed == m_armed && alarm == m_alarm && recording == m_recording)
+        return;
+    m_alarm = alarm;
+    m_recording = recording;
+    setArmed(reply.armed);
+    emit flagsChanged();
+}
+
+void CameraScreenModel::loadEvents()
+{
+    readEvents(this, CancelToken());
+}
+
+QCoro::Task<void> CameraScreenModel::readEvents(QPointer<CameraScreenModel> self, CancelToken cancel)
+{
+    const CallOutcome<std::optional<CameraEventsDTO>> got = co_await outcomeOf(
+        LinkClient::shared().call<std::optional<CameraEventsDTO>>(QStringLiteral("camera.events"), JSONObject(),
+                                                                  eventsTimeout, cancel));
+    if (self && got.value && *got.value)
+        self->setEvents(**got.value);
+}
+
+void CameraScreenModel::setEvents(const CameraEventsDTO &record)
+{
+    m_events->setRows(record.events);
+    if (record.armed != m_armed) {
+        setArmed(record.armed);
+        emit flagsChanged();
+    }
+    // Photos of events no longer listed go; new ones are decoded.
+    bool dropped = false;
+    for (auto held = m_thumbnails.begin(); held != m_thumbnails.end();) {
+        const bool listed = std::any_of(record.events.begin(), record.events.end(),
+                                        [&held](const CameraEventDTO &event) { return event.id == held.key(); });
+        if (listed) {
+            ++held;
+        } else {
+            held = m_thumbnails.erase(held);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        ++m_thumbnailsRevision;
+        emit thumbnailsChanged();
+    }
+    decodeThumbnails(this);
+}
+
+QCoro::Task<void> CameraScreenModel::decodeThumbnails(QPointer<CameraScreenModel> self)
+{
+    if (self->m_decodingThumbnails)
+        co_return;
+    self->m_decodingThumbnails = true;
+    for (;;) {
+        // The first listed event whose photo is not decoded from its present text.
+        std::optional<CameraEventDTO> next;
+        for (const CameraEventDTO &event : self->eventList()) {
+            const auto held = self->m_thumbnails.constFind(event.id);
+            if (held == self->m_thumbnails.constEnd() || held->text != event.thumb.text) {
+                next = event;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        const std::optional<QByteArray> bytes = next->thumb.bytes();
+        QImage image;
+        if (bytes)
+            image = co_await kit::decodePictureLater(*bytes, {allocationLimitMB, thumbnailBox});
+        if (!self)
+            co_return;
+        self->m_thumbnails.insert(next->id, {next->thumb.text, image});
+        ++self->m_thumbnailsRevision;
+        emit self->thumbnailsChanged();
+    }
+    self->m_decodingThumbnails = false;
+}
+
+QImage CameraScreenModel::thumbnail(const QString &id) const
+{
+    return m_thumbnails.value(id).image;
+}
+
+void CameraScreenModel::act(const QString &action)
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    actTask(this, action);
+}
+
+QCoro::Task<void> CameraScreenModel::actTask(QPointer<CameraScreenModel> self, QString action)
+{
+    JSONObject params;
+    params.emplace(QStringLiteral("action"), action);
+    const CallOutcome<QString> done = co_await outcomeOf(
+        LinkClient::shared().run(QStringLiteral("camera.do"), params, doTimeout));
+    if (!done.cancelled)
+        platform::Haptics::shared().notify(done.failure ? platform::Haptics::Notice::Warning
+                                                        : platform::Haptics::Notice::Success);
+    if (!self)
+        co_return;
+    if (done.failure) {
+        self->setProblem(done.failure);
+    } else if (!done.cancelled) {
+        if (action == u"arm" || action == u"disarm") {
+            self->setArmed(action == u"arm");
+        } else if (action == u"alarm.on" || action == u"alarm.off") {
+            self->m_alarm = action == u"alarm.on";
+        } else if (action == u"record") {
+            self->m_recording = true;
+        }
+        emit self->flagsChanged();
+        self->setProblem(std::nullopt);
+    }
+    self->setBusy(false);
+}
+
+QString CameraScreenModel::rateText() const
+{
+    if (m_picture.isNull() || !(m_fps > 0))
+        return {};
+    return QStringLiteral("LIVE · ") + Number::whole(m_fps) + QStringLiteral(" fps");
+}
+
+QString CameraScreenModel::eventsTrailing() const
+{
+    const int count = m_events->rowCount();
+    return count > 0 ? QString::number(count) + QStringLiteral(" recent") : QString();
+}
+
+QString CameraScreenModel::armNote() const
+{
+    if (m_armed)
+        return QStringLiteral("Watching for movement. Each time something moves, a photo and a short clip are saved "
+                              "on the ")
+            + Words::computer() + QStringLiteral(".");
+    return QStringLiteral("Disarmed: you can still look, listen and record, but nothing is saved by itself.");
+}
+
+QString CameraScreenModel::alarmQuestion()
+{
+    return QStringLiteral("Sound the alarm on the ") + Words::computer() + QStringLiteral("?");
+}
+
+QString CameraScreenModel::eventTime(double at)
+{
+    const std::optional<qint64> msecs = Number::rounded(at * 1000);
+    if (!msecs)
+        return QStringLiteral("–");
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(*msecs);
+    if (!moment.isValid())
+        return QStringLiteral("–");
+    return DateText::dateAndTime(moment, QLocale());
+}
+
+QString CameraScreenModel::clipLength(const QVariant &seconds)
+{
+    if (!seconds.isValid() || seconds.isNull())
+        return {};
+    return Number::whole(seconds.toDouble()) + QStringLiteral(" s");
+}
+
+void CameraScreenModel::setArmed(bool armed)
+{
+    if (m_armed != armed) {
+        m_armed = armed;
+        emit armNoteChanged();
+    }
+}
+
+void CameraScreenModel::setProblem(std::optional<QString> problem)
+{
+    if (m_problem != problem) {
+        m_problem = std::move(problem);
+        emit problemChanged();
+    }
+}
+
+void CameraScreenModel::setFps(double fps)
+{
+    if (m_fps != fps) {
+        m_fps = fps;
+        emit fpsChanged();
+        emit rateTextChanged();
+    }
+}
+
+void CameraScreenModel::setBusy(bool busy)
+{
+    if (m_busy != busy) {
+        m_busy = busy;
+        emit busyChanged();
+    }
+}

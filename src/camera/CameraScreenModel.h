@@ -1,0 +1,157 @@
+#pragma once
+
+#include "client/KeyedList.h"
+#include "link/CancelToken.h"
+#include "wire/CameraRecords.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// The security camera's screen: the live picture with the camera's flags and frame rate, the
+// actions, and the movement events. While the screen is shown and the program active, one loop
+// asks "camera.get" back to back (with the number of the frame on screen as "after"), pausing
+// only 1.5 s after a failure, and reads the events again every 15 s and when a recording ends;
+// leaving the screen or the foreground aborts the request in flight. A new frame is decoded on
+// the thread pool under an allocation limit; one that does not decode leaves the last picture,
+// its flags still applied. An action ("camera.do") runs one at a time and to its end, also
+// after the screen has gone, writing into nothing that is gone. Main thread only.
+class CameraScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The view is on screen: the loop runs while it is and the program is active.
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+    Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
+    Q_PROPERTY(bool armed READ isArmed NOTIFY flagsChanged)
+    Q_PROPERTY(bool alarm READ isAlarm NOTIFY flagsChanged)
+    Q_PROPERTY(bool recording READ isRecording NOTIFY flagsChanged)
+    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(double fps READ fps NOTIFY fpsChanged)
+    // "LIVE · 3 fps"; empty while there is no rate to show.
+    Q_PROPERTY(QString rateText READ rateText NOTIFY rateTextChanged)
+    Q_PROPERTY(KeyedListModel *events READ events CONSTANT)
+    // "7 recent"; empty without events.
+    Q_PROPERTY(QString eventsTrailing READ eventsTrailing NOTIFY eventsTrailingChanged)
+    // Goes up whenever an event's photo is decoded or dropped.
+    Q_PROPERTY(int thumbnailsRevision READ thumbnailsRevision NOTIFY thumbnailsChanged)
+    // Texts naming the computer, read each time.
+    Q_PROPERTY(QString armNote READ armNote NOTIFY armNoteChanged)
+    Q_PROPERTY(QString alarmQuestion READ alarmQuestion NOTIFY namesChanged)
+
+public:
+    // Seconds on a steady clock.
+    using Clock = std::function<double()>;
+
+    static constexpr double getTimeout = 20;
+    static constexpr double eventsTimeout = 20;
+    static constexpr double doTimeout = 20;
+    static constexpr std::chrono::milliseconds retryPause{1500};
+    // Seconds between the loop's readings of the events.
+    static constexpr double eventsEvery = 15;
+    // The window, in seconds, over which the frame rate is counted.
+    static constexpr double rateWindow = 2;
+    static constexpr int allocationLimitMB = 64;
+
+    explicit CameraScreenModel(QObject *parent = nullptr);
+    ~CameraScreenModel() override;
+
+    // Tests wait with a sleeper and a clock of their own.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+    bool hasPicture() const { return !m_picture.isNull(); }
+    const QImage &picture() const { return m_picture; }
+    const std::optional<qint64> &frame() const { return m_frame; }
+    bool isArmed() const { return m_armed; }
+    bool isAlarm() const { return m_alarm; }
+    bool isRecording() const { return m_recording; }
+    const std::optional<QString> &problem() const { return m_problem; }
+    QString problemText() const { return m_problem.value_or(QString()); }
+    bool isBusy() const { return m_busy; }
+    double fps() const { return m_fps; }
+    QString rateText() const;
+    KeyedListModel *events() const { return m_events; }
+    const QList<CameraEventDTO> &eventList() const { return m_events->rows(); }
+    QString eventsTrailing() const;
+    int thumbnailsRevision() const { return m_thumbnailsRevision; }
+    QString armNote() const;
+    static QString alarmQuestion();
+
+    // Starts one "camera.do" with `action`; nothing while one is under way.
+    Q_INVOKABLE void act(const QString &action);
+    // Reads the events once; a failure or an empty answer changes nothing.
+    Q_INVOKABLE void loadEvents();
+    // An event's time as the locale writes a medium date and a short time; "–" for a time that is
+    // no date.
+    Q_INVOKABLE static QString eventTime(double at);
+    // A clip's length in whole seconds ("13 s"); empty for an event without a clip.
+    Q_INVOKABLE static QString clipLength(const QVariant &seconds);
+    // The event's decoded photo; a null image while it is not decoded or does not decode.
+    Q_INVOKABLE QImage thumbnail(const QString &id) const;
+    Q_INVOKABLE bool hasThumbnail(const QString &id) const { return !thumbnail(id).isNull(); }
+
+signals:
+    void shownChanged();
+    void namesChanged();
+    void pictureChanged();
+    void flagsChanged();
+    void problemChanged();
+    void busyChanged();
+    void fpsChanged();
+    void rateTextChanged();
+    void eventsTrailingChanged();
+    void thumbnailsChanged();
+    void armNoteChanged();
+
+private:
+    struct Thumbnail
+    {
+        QString text; // the base64 it was decoded from
+        QImage image;
+    };
+
+    bool runs() const;
+    void restartLoop();
+    static QCoro::Task<void> visit(QPointer<CameraScreenModel> self, CancelToken cancel);
+    static QCoro::Task<void> watch(QPointer<CameraScreenModel> self, CancelToken cancel);
+    static QCoro::Task<void> readEvents(QPointer<CameraScreenModel> self, CancelToken cancel);
+    static QCoro::Task<void> actTask(QPointer<CameraScreenModel> self, QString action);
+    static QCoro::Task<void> decodeThumbnails(QPointer<CameraScreenModel> self);
+    void applyFlags(const CameraDTO &reply);
+    void setEvents(const CameraEventsDTO &record);
+    void setArmed(bool armed);
+    void setProblem(std::optional<QString> problem);
+    void setFps(double fps);
+    void setBusy(bool busy);
+
+    Sleeper m_sleeper = sleepFor;
+    Clock m_clock;
+    std::optional<CancelToken> m_loop;
+    bool m_loopKey = false;
+    bool m_shown = false;
+    QImage m_picture;
+    std::optional<qint64> m_frame;
+    bool m_armed = false;
+    bool m_alarm = false;
+    bool m_recording = false;
+    std::optional<QString> m_problem;
+    bool m_busy = false;
+    double m_fps = 0;
+    KeyedList<CameraEventDTO> *m_events;
+    QHash<QString, Thumbnail> m_thumbnails;
+    bool m_decodingThumbnails = false;
+    int m_thumbnailsRevision = 0;
+};

@@ -1,0 +1,377 @@
+#include "areas/CameraArea.h"
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/ManualSleeper.h"
+#include "support/RecordingHaptics.h"
+
+#include "camera/CameraScreenModel.h"
+#include "link/HttpSession.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+// One "camera.get" answer of a visit, and what the screen shows after it.
+struct Step
+{
+    enum Kind {
+        Frame,       // a drawn frame numbered `number`
+        NoFrame,     // a drawn frame without a number
+        Undecodable, // numbered, its bytes no picture
+        Huge,        // numbered, a JPEG declaring 60000 × 60000
+        Fails,       // the computer refuses the call
+        Background,  // the program leaves the foreground while the call waits, then comes back
+    };
+    Kind kind = Frame;
+    qint64 number = 0;
+    double at = 0; // the clock when the answer arrives
+    bool armed = false;
+    bool recording = false;
+    // The "after" of the call this step answers; none for empty parameters.
+    std::optional<qint64> after;
+    bool newPicture = false;
+    double fps = 0;
+    QString rate;
+    int eventReads = 1;
+
+    // The call this step answers carried "after" = `frame`.
+    Step &asking(qint64 frame)
+    {
+        after = frame;
+        return *this;
+    }
+    Step &flags(bool isArmed, bool isRecording)
+    {
+        armed = isArmed;
+        recording = isRecording;
+        return *this;
+    }
+    // A new picture shown, with the rate then.
+    Step &shows(double rateNow, const char *text)
+    {
+        newPicture = true;
+        return keeps(rateNow, text);
+    }
+    // No new picture; the rate shown.
+    Step &keeps(double rateNow, const char *text)
+    {
+        fps = rateNow;
+        rate = QString::fromUtf8(text);
+        return *this;
+    }
+    Step &reads(int events)
+    {
+        eventReads = events;
+        return *this;
+    }
+};
+
+Step answer(Step::Kind kind, qint64 number, double at)
+{
+    Step step;
+    step.kind = kind;
+    step.number = number;
+    step.at = at;
+    return step;
+}
+
+using Steps = QList<Step>;
+
+const QString refusal = QStringLiteral("The camera is busy.");
+
+QByteArray hugeJpeg()
+{
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPG");
+    // The frame header: marker, length, precision, then height and width.
+    const qsizetype header = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    Q_ASSERT(header > 0);
+    for (const qsizetype at : {header + 5, header + 7}) {
+        bytes[at] = char(60000 >> 8);
+        bytes[at + 1] = char(60000 & 0xFF);
+    }
+    return bytes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+// The camera screen's model against the test computer: its clock and sleeps in the test's hands.
+class CameraScreenTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    peer::CameraArea *area = nullptr;
+    std::unique_ptr<FakeScenePhase> phase;
+    std::unique_ptr<RecordingHaptics> haptics;
+    std::unique_ptr<testsupport::ManualSleeper> sleeper;
+    std::unique_ptr<CameraScreenModel> screen;
+    double now = 0;
+    // The answers of watch(), in order, and how many went out.
+    Steps script;
+    qsizetype answered = 0;
+
+    int gets() const { return callsOf(QStringLiteral("camera.get")); }
+    std::optional<qint64> lastAfter() const
+    {
+        const QJsonValue after = computer->calls(QStringLiteral("camera.get")).last().params.value(u"after");
+        return after.isDouble() ? std::optional<qint64>(after.toInteger()) : std::nullopt;
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        area = &computer->area<peer::CameraArea>();
+        phase = std::make_unique<FakeScenePhase>();
+        haptics = std::make_unique<RecordingHaptics>();
+        sleeper = std::make_unique<testsupport::ManualSleeper>();
+        now = 0;
+        script.clear();
+        answered = 0;
+        screen = std::make_unique<CameraScreenModel>();
+        screen->setSleeper(sleeper->sleeper());
+        screen->setClock([this] { return now; });
+    }
+
+    void cleanup()
+    {
+        if (screen)
+            screen->setShown(false);
+        computer->release();
+        while (sleeper->wake())
+            QTest::qWait(10);
+        QTest::qWait(50);
+        screen.reset();
+        sleeper.reset();
+        haptics.reset();
+        phase.reset();
+        area = nullptr;
+        stop();
+    }
+
+    void watch_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::newRow("empty, then after") << Steps{answer(Step::Frame, 1, 0).shows(0.5, "LIVE · 1 fps"),
+                                                    answer(Step::Frame, 2, 1).asking(1).shows(1, "LIVE · 1 fps"),
+                                                    answer(Step::Frame, 3, 1.5).asking(2).shows(1.5, "LIVE · 2 fps")};
+        QTest::newRow("the same frame: its flags, no decoding")
+            << Steps{answer(Step::Frame, 4, 0).shows(0.5, "LIVE · 1 fps"),
+                     answer(Step::Frame, 4, 1).asking(4).flags(true, true).keeps(0.5, "LIVE · 1 fps")};
+        QTest::newRow("absent frame numbers")
+            << Steps{            // None known and none answered: equal, so not shown.
+                     answer(Step::NoFrame, 0, 0), answer(Step::Frame, 7, 1).shows(0.5, "LIVE · 1 fps"),
+            // An absent number after a known one is another frame, and clears the number.
+                     answer(Step::NoFrame, 0, 1.5).asking(7).shows(1, "LIVE · 1 fps"),
+                     answer(Step::Frame, 8, 2).shows(1.5, "LIVE · 2 fps")};
+        QTest::newRow("the rate over two seconds, exactly 2 s counting")
+            << Steps{answer(Step::Frame, 1, 10).shows(0.5, "LIVE · 1 fps"),
+                     answer(Step::Frame, 2, 11).asking(1).shows(1, "LIVE · 1 fps"),
+            // 10 lies 3 s back and goes; 11 lies exactly 2 s back and stays.
+                     answer(Step::Frame, 3, 13).asking(2).shows(1, "LIVE · 1 fps"),
+            // 11 now lies 2.5 s back.
+                     answer(Step::Frame, 4, 13.5).asking(3).shows(1, "LIVE · 1 fps"),
+                     answer(Step::Frame, 5, 13.5).asking(4).shows(1.5, "LIVE · 2 fps")};
+        QTest::newRow("a failure: its text, no rate, 1.5 s")
+            << Steps{answer(Step::Frame, 1, 0).shows(0.5, "LIVE · 1 fps"), answer(Step::Fails, 0, 1).asking(1),
+                     answer(Step::Frame, 2, 2).asking(1).shows(1, "LIVE · 1 fps")};
+        QTest::newRow("pictures that do not decode keep the last")
+            << Steps{answer(Step::Frame, 1, 0).shows(0.5, "LIVE · 1 fps"),
+                     answer(Step::Undecodable, 2, 0.5).asking(1).flags(true, false).keeps(0.5, "LIVE · 1 fps"),
+                     answer(Step::Huge, 3, 1).asking(1).flags(false, true).keeps(0.5, "LIVE · 1 fps"),
+            // It ends the recording the one before began: the events are read again.
+                     answer(Step::Frame, 4, 1.5).asking(1).shows(1, "LIVE · 1 fps").reads(2)};
+        QTest::newRow("events every 15 s and when a recording ends")
+            << Steps{answer(Step::Frame, 1, 15).shows(0.5, "LIVE · 1 fps"),
+                     answer(Step::Frame, 2, 15.5).asking(1).shows(1, "LIVE · 1 fps").reads(2),
+                     answer(Step::Frame, 3, 16).asking(2).flags(false, true).shows(1.5, "LIVE · 2 fps").reads(2),
+            // The recording ends: the events are read again though the last read is 1.5 s old.
+                     answer(Step::Frame, 3, 17).asking(3).keeps(1.5, "LIVE · 2 fps").reads(3),
+            // Exactly 15 s after that read: not yet.
+                     answer(Step::Frame, 4, 32).asking(3).shows(0.5, "LIVE · 1 fps").reads(3),
+                     answer(Step::Frame, 5, 32.5).asking(4).shows(1, "LIVE · 1 fps").reads(4)};
+        QTest::newRow("leaving the foreground aborts the call")
+            << Steps{answer(Step::Frame, 1, 0).shows(0.5, "LIVE · 1 fps"),
+            // Its answer, frame 9, comes to nothing; back in front, the events are read again and
+            // the rate starts afresh.
+                     answer(Step::Background, 9, 1).asking(1).keeps(0.5, "LIVE · 1 fps").reads(2),
+                     answer(Step::Frame, 2, 1.2).asking(1).shows(0.5, "LIVE · 1 fps").reads(2)};
+    }
+
+    // Each step answers the call waiting at the computer, then the screen is read.
+    void watch()
+    {
+        QFETCH(Steps, steps);
+        script = steps;
+        area->armed = false; // as the events say
+        computer->handle(QStringLiteral("camera.get"), [this](const peer::Call &) {
+            return peer::Outcome::heldUntilRelease([this] {
+                // Calls left waiting when the test ends are refused.
+                const Step step = script.value(answered++, answer(Step::Fails, 0, 0));
+                if (step.kind == Step::Fails)
+                    return peer::Outcome::refusal(refusal);
+                QJsonObject reply{{QStringLiteral("armed"), step.armed}, {QStringLiteral("recording"), step.recording}};
+                QByteArray jpeg = area->frameJpeg(QDateTime::currentDateTime());
+                if (step.kind == Step::Undecodable)
+                    jpeg = QByteArray("\x00\x01\x02not a picture", 16);
+                if (step.kind == Step::Huge)
+                    jpeg = hugeJpeg();
+                reply.insert(QStringLiteral("jpeg"), QString::fromLatin1(jpeg.toBase64()));
+                if (step.kind != Step::NoFrame)
+                    reply.insert(QStringLiteral("frame"), step.number);
+                return peer::Outcome::success(reply);
+            });
+        });
+
+        screen->setShown(true);
+        int calls = 1;
+        for (const Step &step : steps) {
+            const QString row = QStringLiteral("step %1").arg(&step - steps.data());
+            QTRY_COMPARE(gets(), calls);
+            QTRY_COMPARE(computer->heldAnswers(), 1);
+            QCOMPARE(lastAfter(), step.after);
+            const qint64 pictureKey = screen->picture().cacheKey();
+            now = step.at;
+            if (step.kind == Step::Background) {
+                phase->setPhase(platform::ScenePhase::Phase::Background);
+                QTRY_COMPARE(HttpSession::liveExchanges(), 0);
+                QCOMPARE(computer->release(QStringLiteral("camera.get")), 1);
+                QTest::qWait(100);
+                QCOMPARE(gets(), calls);
+                phase->setPhase(platform::ScenePhase::Phase::Active);
+            } else {
+                QCOMPARE(computer->release(QStringLiteral("camera.get")), 1);
+            }
+            if (step.kind == Step::Fails) {
+                QTRY_COMPARE(sleeper->waiting(), 1);
+                QCOMPARE(sleeper->asked().last(), std::chrono::milliseconds(1500));
+            } else {
+                ++calls;
+                QTRY_COMPARE(gets(), calls);
+            }
+            QVERIFY2((screen->picture().cacheKey() != pictureKey) == step.newPicture, qPrintable(row));
+            QVERIFY2(screen->hasPicture() == (pictureKey != 0 || step.newPicture), qPrintable(row));
+            QCOMPARE(screen->fps(), step.kind == Step::Fails ? 0.0 : step.fps);
+            QCOMPARE(screen->rateText(), step.kind == Step::Fails ? QString() : step.rate);
+            QCOMPARE(screen->problemText(), step.kind == Step::Fails ? refusal : QString());
+            if (step.kind != Step::Fails && step.kind != Step::Background) {
+                QVERIFY2(screen->isArmed() == step.armed, qPrintable(row));
+                QVERIFY2(screen->isRecording() == step.recording, qPrintable(row));
+            }
+            QTRY_COMPARE(callsOf(QStringLiteral("camera.events")), step.eventReads);
+            if (step.kind == Step::Fails) {
+                QVERIFY(sleeper->wake());
+                ++calls;
+            }
+        }
+    }
+
+    // The list and the flag come from every events answer; a null one or a failure keeps them.
+    void eventsAnswers()
+    {
+        screen->setShown(true);
+        QTRY_COMPARE(screen->events()->rowCount(), int(area->events.size()));
+        QVERIFY(screen->events()->rowCount() > 0);
+        const int listed = screen->events()->rowCount();
+        QCOMPARE(screen->eventsTrailing(), QString::number(listed) + QStringLiteral(" recent"));
+        QTRY_VERIFY(screen->hasThumbnail(screen->eventList().first().id));
+
+        area->answersNull = true;
+        screen->loadEvents();
+        QTRY_COMPARE(callsOf(QStringLiteral("camera.events")), 2);
+        QTest::qWait(50);
+        QCOMPARE(screen->events()->rowCount(), listed);
+
+        area->answersNull = false;
+        area->armed = !screen->isArmed();
+        area->saveEvent(QDateTime::currentSecsSinceEpoch());
+        screen->loadEvents();
+        QTRY_COMPARE(screen->events()->rowCount(), listed + 1);
+        QCOMPARE(screen->isArmed(), area->armed);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<double>("at");
+        QTest::addColumn<QVariant>("clipSeconds");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("length");
+        const double huge = 1e20;
+        QTest::newRow("with a clip") << 1797501933.0 << QVariant(12.5) << QStringLiteral("Dec 17, 2026, 10:05\u202FAM")
+                                     << "13 s";
+        QTest::newRow("short clip") << 1797501933.0 << QVariant(0.4) << QStringLiteral("Dec 17, 2026, 10:05\u202FAM")
+                                    << "0 s";
+        QTest::newRow("no clip") << 1797501933.0 << QVariant() << QStringLiteral("Dec 17, 2026, 10:05\u202FAM") << "";
+        QTest::newRow("beyond 64 bits") << huge << QVariant(huge) << "–"
+                                        << "– s";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN()
+                                      << QVariant(std::numeric_limits<double>::infinity()) << "–"
+                                      << "– s";
+    }
+
+    void texts()
+    {
+        QFETCH(double, at);
+        QFETCH(QVariant, clipSeconds);
+        QFETCH(QString, time);
+        QFETCH(QString, length);
+        QCOMPARE(CameraScreenModel::eventTime(at), time);
+        QCOMPARE(CameraScreenModel::clipLength(clipSeconds), length);
+    }
+
+    // One action at a time: a tap while one waits sends nothing.
+    void actionsOneAtATime()
+    {
+        computer->fault(QStringLiteral("camera.do"), peer::Fault::hold());
+        screen->act(QStringLiteral("arm"));
+        QVERIFY(screen->isBusy());
+        screen->act(QStringLiteral("record"));
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QTest::qWait(50);
+        QCOMPARE(callsOf(QStringLiteral("camera.do")), 1);
+        QVERIFY(!screen->isArmed());
+
+        computer->release(QStringLiteral("camera.do"));
+        QTRY_VERIFY(!screen->isBusy());
+        QVERIFY(screen->isArmed());
+        QCOMPARE(haptics->played, QList<QString>{QStringLiteral("notice:success")});
+
+        computer->answer(QStringLiteral("camera.do"), peer::Outcome::refusal(refusal));
+        screen->act(QStringLiteral("record"));
+        QTRY_VERIFY(!screen->isBusy());
+        QCOMPARE(screen->problemText(), refusal);
+        QVERIFY(!screen->isRecording());
+        QCOMPARE(haptics->played.last(), QStringLiteral("notice:warning"));
+        QCOMPARE(callsOf(QStringLiteral("camera.do")), 2);
+    }
+
+    // An action under way when the screen goes runs to its end and writes into nothing gone.
+    void anActionOutlivesTheScreen()
+    {
+        computer->fault(QStringLiteral("camera.do"), peer::Fault::hold());
+        screen->act(QStringLiteral("alarm.on"));
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        screen.reset();
+        computer->release(QStringLiteral("camera.do"));
+        QTRY_COMPARE(haptics->played, QList<QString>{QStringLiteral("notice:success")});
+        QVERIFY(area->alarm);
+    }
+};
+
+QTEST_GUILESS_MAIN(CameraScreenTest)
+#include "tst_camera_screen.moc"

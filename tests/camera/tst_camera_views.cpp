@@ -1,0 +1,159 @@
+// The camera screen in real QML, offscreen, against the test computer's live camera; its
+// screenshots are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/QuickItems.h"
+
+#include "areas/CameraArea.h"
+#include "camera/CameraScreenModel.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "kit/Palette.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using testsupport::findItem;
+using testsupport::shownItem;
+using testsupport::shownTexts;
+
+class CameraViewsTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    peer::CameraArea &area() { return computer->area<peer::CameraArea>(); }
+
+    void open(int height)
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = testsupport::showWindow(*engine,
+                                         "import QtQuick\nimport Kestrel.Camera\n"
+                                         "Window { width: 390; height: 844; visible: true\n"
+                                         "  CameraScreen { anchors.fill: parent } }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->setColor(LookStore::pageColor());
+        window->resize(390, height);
+    }
+
+    CameraScreenModel *model() const
+    {
+        return findItem(window->contentItem(), QStringLiteral("cameraScreen"))
+            ->property("model")
+            .value<CameraScreenModel *>();
+    }
+
+    void save(const QString &name)
+    {
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+    }
+
+    void cleanup()
+    {
+        area().pace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        window.reset();
+        engine.reset();
+        computer->release();
+        stop();
+    }
+
+    // The moving picture with its rate, the flags and the events, in the dark Quill look, White
+    // and Black; nothing past the right edge.
+    void theLiveScreen_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("quill") << QStringLiteral("quill");
+        QTest::newRow("white") << QStringLiteral("white");
+        QTest::newRow("black") << QStringLiteral("black");
+    }
+
+    void theLiveScreen()
+    {
+        QFETCH(QString, look);
+        const auto back = qScopeGuard([] { AppLook::shared().setBackground(QStringLiteral("system")); });
+        AppLook::shared().setBackground(look);
+        area().armed = true;
+        area().saveEvent(1797501933, QByteArray(5000, 'x'), 12.5);
+        area().pace(std::chrono::milliseconds(100), std::chrono::milliseconds(0));
+        open(1500);
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("livePicture")), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->fps() >= 2, true, 5000);
+        const QStringList rate = shownTexts(root, QStringLiteral("rateText"));
+        QCOMPARE(rate.size(), 1);
+        QVERIFY2(rate.first().startsWith(QStringLiteral("LIVE · ")) && rate.first().endsWith(QStringLiteral(" fps")),
+                 qPrintable(rate.first()));
+        QVERIFY(shownItem(window.get(), QStringLiteral("armedBadge")));
+        QVERIFY(!shownItem(window.get(), QStringLiteral("alarmBadge")));
+        QCOMPARE(shownTexts(root, QStringLiteral("armButtonText")), QStringList{QStringLiteral("Disarm")});
+
+        const int listed = int(area().events.size());
+        QTRY_COMPARE(shownTexts(root, QStringLiteral("eventTime")).size(), listed);
+        QCOMPARE(shownTexts(root, QStringLiteral("eventTime")).first(), QStringLiteral("Dec 17, 2026, 10:05\u202FAM"));
+        QCOMPARE(shownTexts(root, QStringLiteral("clipLength")).first(), QStringLiteral("13 s"));
+        QVERIFY(!shownItem(window.get(), QStringLiteral("noEvents")));
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("playSymbol")));
+        QTest::qWait(200);
+        save(QStringLiteral("camera-%1.png").arg(look));
+        const QStringList past = testsupport::pastRight(root, window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+    }
+
+    // Before any picture, a failure shows in the picture area; no events, the empty text.
+    void aFailureBeforeThePicture()
+    {
+        area().events = {};
+        computer->answer(QStringLiteral("camera.get"), peer::Outcome::refusal(QStringLiteral("The camera is off.")));
+        open(900);
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("liveHint")), 5000);
+        QCOMPARE(shownTexts(root, QStringLiteral("liveHintMessage")),
+                 QStringList{QStringLiteral("The camera is off.")});
+        QVERIFY(!shownItem(window.get(), QStringLiteral("rateText")));
+        QVERIFY(!shownItem(window.get(), QStringLiteral("armProblem")));
+        QVERIFY(shownItem(window.get(), QStringLiteral("noEvents")));
+        save(QStringLiteral("camera-failure.png"));
+    }
+
+    // "Alarm" only asks; "Sound the Alarm" sounds it, and "Stop alarm" stops it without asking.
+    void theAlarmAsksFirst()
+    {
+        open(900);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("livePicture")), 5000);
+        testsupport::click(shownItem(window.get(), QStringLiteral("sirenButton")));
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("soundTheAlarm")));
+        QCOMPARE(callsOf(QStringLiteral("camera.do")), 0);
+        QCOMPARE(shownTexts(window->contentItem(), QStringLiteral("alarmQuestion")),
+                 QStringList{QStringLiteral("Sound the alarm on the Mac?")});
+        QTest::qWait(300);
+        save(QStringLiteral("camera-alarm-question.png"));
+        testsupport::click(shownItem(window.get(), QStringLiteral("soundTheAlarm")));
+        QTRY_VERIFY(area().alarm);
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("alarmBadge")));
+        testsupport::click(shownItem(window.get(), QStringLiteral("sirenButton")));
+        QTRY_VERIFY(!area().alarm);
+        QCOMPARE(callsOf(QStringLiteral("camera.do")), 2);
+    }
+};
+
+QTEST_MAIN(CameraViewsTest)
+#include "tst_camera_views.moc"
