@@ -7,6 +7,7 @@
 
 #include "app/HubLayout.h"
 #include "assistant/Speaker.h"
+#include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "control/MotionPad.h"
 #include "control/PadSender.h"
@@ -62,6 +63,8 @@ private slots:
                              << "PadSender" << SharedObject([] { return &PadSender::shared(); });
         QTest::newRow("speaker") << "Kestrel.Assistant"
                                  << "Speaker" << SharedObject([] { return &Speaker::shared(); });
+        QTest::newRow("camera alerts") << "Kestrel.Camera"
+                                       << "CameraAlerts" << SharedObject([] { return &CameraAlerts::shared(); });
         QTest::newRow("client") << "Kestrel.Client"
                                 << "LinkClient" << SharedObject([] { return &LinkClient::shared(); });
     }
