@@ -164,7 +164,7 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
         const std::optional<QByteArray> bytes = part.value->data.bytes();
         if (!bytes || bytes->isEmpty())
             break;
-        if (received + bytes->size() > clipCeiling) {
+        if (received + bytes->size() > m_ceiling) {
             tooBig = true;
             break;
         }

@@ -40,6 +40,8 @@ class CameraEventSheetModel : public QObject
 public:
     // The most a clip may hold: a camera clip is half a minute, far below it.
     static constexpr qint64 clipCeiling = qint64(512) << 20;
+    // Another ceiling, for tests; before show().
+    void setCeiling(qint64 bytes) { m_ceiling = bytes; }
     static inline const QString incomplete = QStringLiteral("The clip didn't come through completely. Try again.");
 
     explicit CameraEventSheetModel(QObject *parent = nullptr);
@@ -108,5 +110,6 @@ private:
     QString m_playbackProblem;
     QString m_notice;
     CancelToken m_cancel;
+    qint64 m_ceiling = clipCeiling;
     bool m_shown = false;
 };

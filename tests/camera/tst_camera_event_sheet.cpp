@@ -93,24 +93,30 @@ private slots:
         QTest::addColumn<Total>("total");
         QTest::addColumn<QList<qint64>>("parts");
         QTest::addColumn<QList<int>>("emptyParts");
+        QTest::addColumn<qint64>("ceiling");
         QTest::addColumn<QList<double>>("offsets");
         QTest::addColumn<QList<double>>("shares");
         QTest::addColumn<QString>("problem");
 
         const QString incomplete = CameraEventSheetModel::incomplete;
-        QTest::newRow("three parts") << qint64(250000) << Total::Whole << QList<qint64>{100000} << QList<int>{}
+        const qint64 roomy = CameraEventSheetModel::clipCeiling;
+        QTest::newRow("three parts") << qint64(250000) << Total::Whole << QList<qint64>{100000} << QList<int>{} << roomy
                                      << QList<double>{0, 100000, 200000} << QList<double>{0.4, 0.8, 1.0} << "";
-        QTest::newRow("a total that grows") << qint64(250000) << Total::Growing << QList<qint64>{100000} << QList<int>{}
-                                            << QList<double>{0, 100000, 200000} << QList<double>{0.5, 0.8, 1.0} << "";
+        QTest::newRow("a total that grows")
+            << qint64(250000) << Total::Growing << QList<qint64>{100000} << QList<int>{} << roomy
+            << QList<double>{0, 100000, 200000} << QList<double>{0.5, 0.8, 1.0} << "";
         QTest::newRow("one part holding it all") << qint64(1000) << Total::Whole << QList<qint64>{4000} << QList<int>{}
-                                                 << QList<double>{0} << QList<double>{1.0} << "";
+                                                 << roomy << QList<double>{0} << QList<double>{1.0} << "";
         QTest::newRow("an empty first part") << qint64(250000) << Total::Whole << QList<qint64>{100000} << QList<int>{0}
-                                             << QList<double>{0} << QList<double>{} << incomplete;
+                                             << roomy << QList<double>{0} << QList<double>{} << incomplete;
         QTest::newRow("an empty part half-way")
-            << qint64(250000) << Total::Whole << QList<qint64>{100000} << QList<int>{1} << QList<double>{0, 100000}
-            << QList<double>{0.4} << incomplete;
-        QTest::newRow("a total of 0") << qint64(250000) << Total::Zero << QList<qint64>{100000} << QList<int>{}
+            << qint64(250000) << Total::Whole << QList<qint64>{100000} << QList<int>{1} << roomy
+            << QList<double>{0, 100000} << QList<double>{0.4} << incomplete;
+        QTest::newRow("a total of 0") << qint64(250000) << Total::Zero << QList<qint64>{100000} << QList<int>{} << roomy
                                       << QList<double>{0} << QList<double>{0} << incomplete;
+        QTest::newRow("past the ceiling")
+            << qint64(250000) << Total::Whole << QList<qint64>{100000} << QList<int>{} << qint64(150000)
+            << QList<double>{0, 100000} << QList<double>{0.4} << incomplete;
     }
 
     void theClipComesInParts()
@@ -119,6 +125,7 @@ private slots:
         QFETCH(peer::CameraArea::Total, total);
         QFETCH(QList<qint64>, parts);
         QFETCH(QList<int>, emptyParts);
+        QFETCH(qint64, ceiling);
         QFETCH(QList<double>, offsets);
         QFETCH(QList<double>, shares);
         QFETCH(QString, problem);
@@ -132,6 +139,7 @@ private slots:
 
         const CameraEventDTO event = clipEvent(QStringLiteral("ev-1"), 1797501933, size);
         sheet = std::make_unique<CameraEventSheetModel>();
+        sheet->setCeiling(ceiling);
         QList<double> seen;
         connect(sheet.get(), &CameraEventSheetModel::progressChanged, this, [&] {
             if (seen.isEmpty() || seen.last() != sheet->progress())

@@ -118,7 +118,7 @@ private slots:
         screenshot(QStringLiteral("camera-sheet-progress-%1.png").arg(look));
 
         computer->release(QStringLiteral("camera.clip"));
-        QTRY_VERIFY(!sheet->clipUrl().isEmpty());
+        QTRY_VERIFY2(!sheet->clipUrl().isEmpty(), qPrintable(sheet->problem()));
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->playbackProblem().isEmpty(), 10000);
         QTRY_COMPARE(shownTexts(shown, "sheetProblem"),
                      QStringList{"This clip can't be played here. You can still save or share it."});
