@@ -36,8 +36,8 @@ Popup {
         source: sheet.model.clip
         videoOutput: video
         audioOutput: AudioOutput {}
-        onSourceChanged: if (source.toString() !== "") play()
-        onErrorOccurred: sheet.model.cannotPlay()
+        onSourceChanged: if (player.source.toString() !== "") player.play()
+        onErrorOccurred: () => sheet.model.cannotPlay()
     }
 
     contentItem: ColumnLayout {
