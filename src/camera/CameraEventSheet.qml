@@ -179,13 +179,13 @@ Popup {
                     WideButton {
                         objectName: "shareButton"
                         prominent: true
-                        symbol: "square.and.arrow.up"
+                        symbol: "square.and.arrow.down"
                         text: sheet.model.hasClip ? "Save or share the clip" : "Save or share the photo"
                         onClicked: sheet.model.share()
                     }
                     WideButton {
                         objectName: "saveButton"
-                        symbol: "square.and.arrow.down"
+                        symbol: "photo.on.rectangle.angled"
                         text: sheet.model.hasClip ? "Save Video" : "Save Photo"
                         onClicked: sheet.model.save()
                     }
