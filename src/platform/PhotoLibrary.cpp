@@ -59,9 +59,9 @@ std::optional<QString> copyIn(const QString &source, const QString &folder)
 
 } // namespace
 
-QString PicturesPhotoLibrary::folder()
+QString PicturesPhotoLibrary::folder(const QString &album)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Toss");
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + u'/' + album;
 }
 
 QCoro::Task<PhotoLibrary::Access> PicturesPhotoLibrary::requestAddAccess()
@@ -69,9 +69,9 @@ QCoro::Task<PhotoLibrary::Access> PicturesPhotoLibrary::requestAddAccess()
     co_return Access::Authorized;
 }
 
-QCoro::Task<std::optional<QString>> PicturesPhotoLibrary::save(QString file, bool)
+QCoro::Task<std::optional<QString>> PicturesPhotoLibrary::save(QString file, bool, QString album)
 {
-    QFuture<std::optional<QString>> copying = QtConcurrent::run(copyIn, file, folder());
+    QFuture<std::optional<QString>> copying = QtConcurrent::run(copyIn, file, folder(album));
     co_return co_await copying;
 }
 

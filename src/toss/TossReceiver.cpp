@@ -40,7 +40,7 @@ QCoro::Task<QString> saveToPhotos(QString file, bool video)
     if (access != PhotoLibrary::Access::Authorized && access != PhotoLibrary::Access::Limited)
         co_return QStringLiteral(
             "Saved in your Toss library. To put photos straight into Photos, allow it in Settings, Kestrel, Photos.");
-    const std::optional<QString> refusal = co_await PhotoLibrary::shared().save(file, video);
+    const std::optional<QString> refusal = co_await PhotoLibrary::shared().save(file, video, QStringLiteral("Toss"));
     if (refusal)
         co_return QStringLiteral("Saved in your Toss library (Photos said no: %1).").arg(*refusal);
     co_return QStringLiteral("Saved to Photos.");

@@ -19,10 +19,10 @@ private slots:
         QVERIFY(QDir().mkpath(home.filePath("config")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
         pointPicturesAt(home.filePath("Shots"));
-        QCOMPARE(platform::PicturesPhotoLibrary::folder(), home.filePath("Shots/Toss"));
+        QCOMPARE(platform::PicturesPhotoLibrary::folder("Toss"), home.filePath("Shots/Toss"));
     }
 
-    void init() { QDir(platform::PicturesPhotoLibrary::folder()).removeRecursively(); }
+    void init() { QDir(platform::PicturesPhotoLibrary::folder("Toss")).removeRecursively(); }
 
     void accessIsGiven()
     {
@@ -45,11 +45,11 @@ private slots:
         for (int i = 0; i < landed.size(); ++i) {
             const QByteArray bytes = "copy " + QByteArray::number(i);
             const QString file = source(name, bytes);
-            QCOMPARE(testsupport::await(library.save(file, i == 1)), std::nullopt);
+            QCOMPARE(testsupport::await(library.save(file, i == 1, "Toss")), std::nullopt);
             QCOMPARE(contents(file), bytes); // the original is left as it was
-            QCOMPARE(contents(platform::PicturesPhotoLibrary::folder() + u'/' + landed[i]), bytes);
+            QCOMPARE(contents(platform::PicturesPhotoLibrary::folder("Toss") + u'/' + landed[i]), bytes);
         }
-        const QStringList names = QDir(platform::PicturesPhotoLibrary::folder()).entryList(QDir::Files);
+        const QStringList names = QDir(platform::PicturesPhotoLibrary::folder("Toss")).entryList(QDir::Files);
         QCOMPARE(QSet<QString>(names.begin(), names.end()), QSet<QString>(landed.begin(), landed.end()));
     }
 
@@ -62,11 +62,11 @@ private slots:
         QVERIFY(second.open(QIODevice::WriteOnly));
         second.write(QByteArray(8 << 20, 'b'));
         second.close();
-        QCoro::Task<std::optional<QString>> one = library.save(first, false);
-        QCoro::Task<std::optional<QString>> two = library.save(second.fileName(), false);
+        QCoro::Task<std::optional<QString>> one = library.save(first, false, "Toss");
+        QCoro::Task<std::optional<QString>> two = library.save(second.fileName(), false, "Toss");
         QCOMPARE(testsupport::await(std::move(one)), std::nullopt);
         QCOMPARE(testsupport::await(std::move(two)), std::nullopt);
-        const QDir folder(platform::PicturesPhotoLibrary::folder());
+        const QDir folder(platform::PicturesPhotoLibrary::folder("Toss"));
         QSet<QByteArray> landed;
         for (const QString &name : {QStringLiteral("same.jpg"), QStringLiteral("same 2.jpg")})
             landed << contents(folder.filePath(name));
@@ -90,11 +90,11 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should go
             pointPicturesAt(blocker.fileName());
         }
-        const std::optional<QString> refusal = testsupport::await(library.save(file, false));
+        const std::optional<QString> refusal = testsupport::await(library.save(file, false, "Toss"));
         pointPicturesAt(home.filePath("Shots"));
         QVERIFY(refusal);
         QVERIFY(!refusal->isEmpty());
-        QVERIFY(!QFileInfo::exists(platform::PicturesPhotoLibrary::folder()));
+        QVERIFY(!QFileInfo::exists(platform::PicturesPhotoLibrary::folder("Toss")));
     }
 
     // 64 KiB of a 300 KiB photo found room.
@@ -102,8 +102,9 @@ private slots:
     {
         const QString file = source("big.jpg", QByteArray(300 * 1024, 'j'));
         const FullDisk disk(64 * 1024);
-        QCOMPARE(testsupport::await(library.save(file, false)), platform::noSpace);
-        QCOMPARE(QDir(platform::PicturesPhotoLibrary::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(testsupport::await(library.save(file, false, "Toss")), platform::noSpace);
+        QCOMPARE(QDir(platform::PicturesPhotoLibrary::folder("Toss")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -18,9 +19,10 @@ public:
         co_return access;
     }
 
-    QCoro::Task<std::optional<QString>> save(QString file, bool video) override
+    QCoro::Task<std::optional<QString>> save(QString file, bool video, QString album) override
     {
         saved << std::pair(file, video);
+        albums << album;
         co_return refusal;
     }
 
@@ -28,6 +30,7 @@ public:
     std::optional<QString> refusal;
     int requests = 0;
     QList<std::pair<QString, bool>> saved; // file, and whether it is a video
+    QStringList albums; // the album of each
 
 private:
     const Scope m_scope{*this};

@@ -217,7 +217,7 @@ private slots:
         QFETCH(qint64, room);
         QFETCH(QString, notice);
         QFETCH(QStringList, library);
-        QDir(platform::PicturesPhotoLibrary::folder()).removeRecursively();
+        QDir(platform::PicturesPhotoLibrary::folder("Toss")).removeRecursively();
         area().offer(offerOf("o1", "big.jpg", kind), bytesOf(300 * 1024));
         area().pieceSizes = {100 * 1024};
         {
@@ -226,7 +226,8 @@ private slots:
         }
         QCOMPARE(receiver->notice().value_or("none"), notice);
         QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), library);
-        QCOMPARE(QDir(platform::PicturesPhotoLibrary::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(platform::PicturesPhotoLibrary::folder("Toss")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     // A name held by a link, even one that leads nowhere, is taken: nothing is written through
@@ -447,17 +448,18 @@ private slots:
         using Saved = QList<std::pair<QString, bool>>;
         const Saved given = saved ? Saved{{receiver->library().first(), kind == "video"}} : Saved();
         QCOMPARE(photos.saved, given);
+        QCOMPARE(photos.albums, saved ? QStringList{"Toss"} : QStringList());
         QCOMPARE(callsOf("toss.taken"), 1);
         QCOMPARE(haptics->played.last(), "notice:success");
     }
 
     void theDesktopsPhotoLibraryGetsACopyInPictures()
     {
-        QDir(platform::PicturesPhotoLibrary::folder()).removeRecursively();
+        QDir(platform::PicturesPhotoLibrary::folder("Toss")).removeRecursively();
         area().offer(offerOf("o1", "holiday.jpg", "photo"), "jpeg");
         accept("o1");
         QCOMPARE(receiver->notice().value_or("none"), "Saved to Photos.");
-        QCOMPARE(contents(platform::PicturesPhotoLibrary::folder() + "/holiday.jpg"), "jpeg");
+        QCOMPARE(contents(platform::PicturesPhotoLibrary::folder("Toss") + "/holiday.jpg"), "jpeg");
         QCOMPARE(contents(receiver->library().value(0)), "jpeg");
     }
 

@@ -1,0 +1,288 @@
+#include "camera/CameraEventSheetModel.h"
+
+#include "client/LinkClient.h"
+#include "kit/DateText.h"
+#include "kit/Format.h"
+#include "kit/PictureDecoder.h"
+#include "link/CallOutcome.h"
+#include "platform/OwnFiles.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/ShareSheet.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double clipTimeout = 40;
+
+QString hashed(const QString &id)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+std::optional<QDateTime> momentOf(double at)
+{
+    const std::optional<qint64> msecs = Number::rounded(std::floor(at) * 1000);
+    if (!msecs)
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(*msecs);
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment;
+}
+
+} // namespace
+
+CameraEventSheetModel::CameraEventSheetModel(QObject *parent) : QObject(parent) {}
+
+CameraEventSheetModel::~CameraEventSheetModel()
+{
+    m_cancel.cancel();
+}
+
+void CameraEventSheetModel::show(CameraEventDTO event)
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_event = std::move(event);
+    if (std::optional<QByteArray> bytes = m_event.thumb.bytes())
+        decodePhoto(*bytes);
+    if (hasClip())
+        download(m_cancel);
+}
+
+QString CameraEventSheetModel::title() const
+{
+    const std::optional<QDateTime> moment = momentOf(m_event.at);
+    return moment ? DateText::dateAndTime(*moment, QLocale()) : QStringLiteral("–");
+}
+
+QString CameraEventSheetModel::progressText() const
+{
+    const int percent = int(std::floor(std::clamp(m_progress, 0.0, 1.0) * 100));
+    return QStringLiteral("Getting the clip… %1%").arg(percent);
+}
+
+QUrl CameraEventSheetModel::clipUrl() const
+{
+    return m_clip.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_clip);
+}
+
+QString CameraEventSheetModel::clipsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/CameraClips");
+}
+
+QString CameraEventSheetModel::clipPath(const CameraEventDTO &event)
+{
+    const std::optional<QString> stamp = fileStamp(event.at);
+    const QString name = stamp ? QStringLiteral("Security camera %1.mp4").arg(*stamp)
+                               : QStringLiteral("Security camera.mp4");
+    return clipsFolder() + u'/' + hashed(event.id) + u'/' + name;
+}
+
+QString CameraEventSheetModel::photosFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/CameraPhotos");
+}
+
+std::optional<QString> CameraEventSheetModel::fileStamp(double at)
+{
+    const std::optional<QDateTime> moment = momentOf(at);
+    if (!moment)
+        return std::nullopt;
+    return QLocale::c().toString(moment->toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+}
+
+QCoro::Task<void> CameraEventSheetModel::decodePhoto(QByteArray bytes)
+{
+    QPointer<CameraEventSheetModel> self(this);
+    const QImage photo = co_await kit::decodePictureLater(bytes,
+                                                          kit::PictureBounds{.limitMiB = 64, .box = {1600, 1200}});
+    if (!self || photo.isNull())
+        co_return;
+    m_photo = photo;
+    emit photoChanged();
+}
+
+QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
+{
+    QPointer<CameraEventSheetModel> self(this);
+    const QString target = clipPath(m_event);
+    if (QFileInfo(target).isFile() && !QFileInfo(target).isSymLink()) {
+        m_clip = target;
+        emit clipChanged();
+        co_return;
+    }
+    platform::makePrivateFolder(clipsFolder());
+    platform::NewFile file;
+    // The temporary file sits in the clips folder, beside its clip's own folder.
+    const QString temporary = QFileInfo(target).path() + QStringLiteral(".part");
+    if (platform::isTaken(temporary))
+        QFile::remove(temporary); // left by a program that ended half-way
+    if (file.create(temporary) != platform::Named::Done) {
+        setProblem(file.errorString());
+        co_return;
+    }
+    auto discard = qScopeGuard([&file] { file.discard(); });
+    m_downloading = true;
+    emit progressChanged();
+    const auto stopped = qScopeGuard([&] {
+        if (self) {
+            m_downloading = false;
+            emit progressChanged();
+        }
+    });
+
+    qint64 received = 0;
+    qint64 total = m_event.clipBytes.value_or(0);
+    bool tooBig = false;
+    while (!cancel.isCancelled()) {
+        const JSONObject params{{QStringLiteral("id"), JSONValue(m_event.id)},
+                                {QStringLiteral("offset"), JSONValue(double(received))}};
+        QCoro::Task<CameraClipPartDTO> call =
+            LinkClient::shared().call<CameraClipPartDTO>(QStringLiteral("camera.clip"), params, clipTimeout, cancel);
+        const CallOutcome<CameraClipPartDTO> part = co_await outcomeOf(std::move(call));
+        if (!self || part.cancelled || cancel.isCancelled())
+            co_return;
+        if (part.failure) {
+            setProblem(*part.failure);
+            co_return;
+        }
+        const std::optional<QByteArray> bytes = part.value->data.bytes();
+        if (!bytes || bytes->isEmpty())
+            break;
+        if (received + bytes->size() > m_ceiling) {
+            tooBig = true;
+            break;
+        }
+        if (!file.write(*bytes)) {
+            setProblem(file.errorString());
+            co_return;
+        }
+        received += bytes->size();
+        total = part.value->total;
+        setProgress(total >= 1 ? std::min(double(received) / double(total), 1.0) : 0);
+        if (received >= total)
+            break;
+    }
+    if (cancel.isCancelled())
+        co_return;
+    if (tooBig || total < 1 || received < total) {
+        setProblem(incomplete);
+        co_return;
+    }
+    if (!file.finish()) {
+        setProblem(file.errorString());
+        co_return;
+    }
+    platform::makePrivateFolder(QFileInfo(target).path());
+    const platform::Named placed = file.moveTo(target);
+    if (placed == platform::Named::Failed) {
+        setProblem(file.errorString());
+        co_return;
+    }
+    discard.dismiss();
+    if (placed == platform::Named::Taken)
+        file.discard(); // another sheet of this event placed the same clip first
+    m_clip = target;
+    emit clipChanged();
+}
+
+void CameraEventSheetModel::close()
+{
+    m_cancel.cancel();
+}
+
+void CameraEventSheetModel::cannotPlay()
+{
+    const QString text = QStringLiteral("This clip can't be played here. You can still save or share it.");
+    if (m_playbackProblem == text)
+        return;
+    m_playbackProblem = text;
+    emit playbackProblemChanged();
+}
+
+QString CameraEventSheetModel::sharedFile()
+{
+    if (!m_clip.isEmpty())
+        return m_clip;
+    if (hasClip() || m_photo.isNull())
+        return {};
+    const std::optional<QByteArray> bytes = m_event.thumb.bytes();
+    // Private, and fresh each time: never the shared temporary folder, never through a link.
+    const QString path = photosFolder() + u'/' + hashed(m_event.id) + QStringLiteral(".jpg");
+    platform::makePrivateFolder(photosFolder());
+    QFile::remove(path);
+    platform::NewFile file;
+    if (file.create(path) != platform::Named::Done || !file.write(*bytes) || !file.finish()) {
+        setNotice(file.errorString());
+        file.discard();
+        return {};
+    }
+    return path;
+}
+
+void CameraEventSheetModel::share()
+{
+    const QString file = sharedFile();
+    if (file.isEmpty())
+        return;
+    using Outcome = platform::ShareSheet::Outcome;
+    const Outcome outcome = platform::ShareSheet::shared().share(file);
+    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString());
+}
+
+void CameraEventSheetModel::save()
+{
+    const QString file = sharedFile();
+    if (!file.isEmpty())
+        saveFile(file, !m_clip.isEmpty());
+}
+
+QCoro::Task<void> CameraEventSheetModel::saveFile(QString file, bool video)
+{
+    QPointer<CameraEventSheetModel> self(this);
+    const std::optional<QString> refusal =
+        co_await platform::PhotoLibrary::shared().save(file, video, QStringLiteral("Security camera"));
+    if (!self)
+        co_return;
+    setNotice(refusal.value_or(video ? QStringLiteral("The clip is in your Pictures.")
+                                     : QStringLiteral("The photo is in your Pictures.")));
+}
+
+void CameraEventSheetModel::setProgress(double progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    emit progressChanged();
+}
+
+void CameraEventSheetModel::setProblem(const QString &problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}
+
+void CameraEventSheetModel::setNotice(const QString &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged();
+}
