@@ -132,7 +132,7 @@ Popup {
                         width: progressColumn.implicitWidth + 28
                         height: progressColumn.implicitHeight + 28
                         radius: 12
-                        color: Qt.rgba(0, 0, 0, 0.55)
+                        color: KitPalette.withAlpha("black", 0.55)
 
                         Column {
                             id: progressColumn

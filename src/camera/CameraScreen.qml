@@ -135,7 +135,7 @@ ScreenPage {
                 Rectangle {
                     anchors.fill: parent
                     radius: 18
-                    color: Qt.rgba(0, 0, 0, 0.9)
+                    color: KitPalette.withAlpha("black", 0.9)
                 }
                 CameraPicture {
                     objectName: "livePicture"
@@ -154,7 +154,7 @@ ScreenPage {
                     Symbol {
                         name: "video.slash"
                         size: 30
-                        color: Qt.rgba(1, 1, 1, 0.6)
+                        color: KitPalette.withAlpha("white", 0.6)
                         Layout.alignment: Qt.AlignHCenter
                     }
                     PlainText {
@@ -172,7 +172,7 @@ ScreenPage {
                         Layout.fillWidth: true
                         text: camera.problem
                         font.pixelSize: TextSize.subheadline
-                        color: Qt.rgba(1, 1, 1, 0.75)
+                        color: KitPalette.withAlpha("white", 0.75)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         maximumLineCount: 6
@@ -222,7 +222,7 @@ ScreenPage {
                     width: rate.implicitWidth + 14
                     height: rate.implicitHeight + 6
                     radius: height / 2
-                    color: Qt.rgba(0, 0, 0, 0.55)
+                    color: KitPalette.withAlpha("black", 0.55)
 
                     PlainText {
                         id: rate
@@ -400,7 +400,7 @@ ScreenPage {
                                     anchors.centerIn: parent
                                     name: "play.circle.fill"
                                     size: 30
-                                    color: Qt.rgba(1, 1, 1, 0.92)
+                                    color: KitPalette.withAlpha("white", 0.92)
                                 }
                             }
                             RowLayout {
