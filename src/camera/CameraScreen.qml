@@ -380,6 +380,10 @@ ScreenPage {
                             width: grid.cellWidth
                             spacing: 4
 
+                            TapHandler {
+                                onTapped: if (camera.openEvent(cell.row.id)) eventSheet.item.open()
+                            }
+
                             Item {
                                 visible: cell.hasPhoto
                                 Layout.fillWidth: true
@@ -477,6 +481,16 @@ ScreenPage {
                 text: "Cancel"
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
+        }
+    }
+
+    // Made with the first event opened; every opening after gives it the new event's model.
+    Loader {
+        id: eventSheet
+
+        active: camera.sheet !== null
+        sourceComponent: CameraEventSheet {
+            model: camera.sheet
         }
     }
 }

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 // An event's photo in its cell: a box of 4:3 never wider than a phone's half screen, twice over.
@@ -207,6 +209,22 @@ QCoro::Task<void> CameraScreenModel::decodeThumbnails(QPointer<CameraScreenModel
         emit self->thumbnailsChanged();
     }
     self->m_decodingThumbnails = false;
+}
+
+bool CameraScreenModel::openEvent(const QString &id)
+{
+    const auto listed = std::find_if(eventList().begin(), eventList().end(),
+                                     [&id](const CameraEventDTO &event) { return event.id == id; });
+    if (listed == eventList().end())
+        return false;
+    if (m_sheet) {
+        m_sheet->close();
+        m_sheet->deleteLater();
+    }
+    m_sheet = new CameraEventSheetModel(this);
+    m_sheet->show(*listed);
+    emit sheetChanged();
+    return true;
 }
 
 QImage CameraScreenModel::thumbnail(const QString &id) const

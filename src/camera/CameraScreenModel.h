@@ -1,5 +1,6 @@
 #pragma once
 
+#include "camera/CameraEventSheetModel.h"
 #include "client/KeyedList.h"
 #include "link/CancelToken.h"
 #include "wire/CameraRecords.h"
@@ -41,6 +42,8 @@ class CameraScreenModel : public QObject
     // "LIVE · 3 fps"; empty while there is no rate to show.
     Q_PROPERTY(QString rateText READ rateText NOTIFY rateTextChanged)
     Q_PROPERTY(KeyedListModel *events READ events CONSTANT)
+    // The sheet of the event opened last; none before the first.
+    Q_PROPERTY(CameraEventSheetModel *sheet READ sheet NOTIFY sheetChanged)
     // "7 recent"; empty without events.
     Q_PROPERTY(QString eventsTrailing READ eventsTrailing NOTIFY eventsTrailingChanged)
     // Goes up whenever an event's photo is decoded or dropped.
@@ -85,6 +88,7 @@ public:
     QString rateText() const;
     KeyedListModel *events() const { return m_events; }
     const QList<CameraEventDTO> &eventList() const { return m_events->rows(); }
+    CameraEventSheetModel *sheet() const { return m_sheet; }
     QString eventsTrailing() const;
     int thumbnailsRevision() const { return m_thumbnailsRevision; }
     QString armNote() const;
@@ -102,6 +106,8 @@ public:
     // The event's decoded photo; a null image while it is not decoded or does not decode.
     Q_INVOKABLE QImage thumbnail(const QString &id) const;
     Q_INVOKABLE bool hasThumbnail(const QString &id) const { return !thumbnail(id).isNull(); }
+    // A fresh sheet for the listed event `id`, the one before it closed; false when none is listed.
+    Q_INVOKABLE bool openEvent(const QString &id);
 
 signals:
     void shownChanged();
@@ -115,6 +121,7 @@ signals:
     void eventsTrailingChanged();
     void thumbnailsChanged();
     void armNoteChanged();
+    void sheetChanged();
 
 private:
     struct Thumbnail
@@ -151,6 +158,7 @@ private:
     bool m_busy = false;
     double m_fps = 0;
     KeyedList<CameraEventDTO> *m_events;
+    CameraEventSheetModel *m_sheet = nullptr;
     QHash<QString, Thumbnail> m_thumbnails;
     bool m_decodingThumbnails = false;
     int m_thumbnailsRevision = 0;

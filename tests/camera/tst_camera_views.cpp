@@ -118,6 +118,33 @@ private slots:
         QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
     }
 
+    // Tapping an event opens its sheet, titled with its time; Done closes it, and the next event
+    // tapped has a sheet of its own.
+    void anEventOpensItsSheet()
+    {
+        const QString first = area().saveEvent(1797501933).value(QStringLiteral("id")).toString();
+        const QString second = area().saveEvent(1797505533).value(QStringLiteral("id")).toString();
+        open(1500);
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("event_") + first), 5000);
+        QVERIFY(!shownItem(window.get(), QStringLiteral("sheetTitle")));
+
+        testsupport::click(shownItem(window.get(), QStringLiteral("event_") + first));
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("sheetTitle")));
+        QCOMPARE(shownTexts(root, QStringLiteral("sheetTitle")),
+                 QStringList{QStringLiteral("Dec 17, 2026, 10:05\u202FAM")});
+        QCOMPARE(callsOf(QStringLiteral("camera.clip")), 0); // an event without a clip asks nothing
+        testsupport::click(shownItem(window.get(), QStringLiteral("doneButton")));
+        QTRY_VERIFY(!shownItem(window.get(), QStringLiteral("sheetTitle")));
+
+        CameraEventSheetModel *before = model()->sheet();
+        testsupport::click(shownItem(window.get(), QStringLiteral("event_") + second));
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("sheetTitle")));
+        QVERIFY(model()->sheet() != before);
+        QCOMPARE(shownTexts(root, QStringLiteral("sheetTitle")),
+                 QStringList{QStringLiteral("Dec 17, 2026, 11:05\u202FAM")});
+    }
+
     // Before any picture, a failure shows in the picture area; no events, the empty text.
     void aFailureBeforeThePicture()
     {
