@@ -117,10 +117,10 @@ Popup {
                         fillMode: VideoOutput.PreserveAspectFit
                         visible: sheet.playable
                     }
-                    CameraEventPhoto {
+                    CameraPicture {
                         objectName: "eventPhoto"
                         anchors.fill: parent
-                        model: sheet.model
+                        image: sheet.model.photo
                         radius: 14
                         visible: !sheet.playable
                     }

@@ -26,6 +26,7 @@ class CameraEventSheetModel : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool hasClip READ hasClip CONSTANT)
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY photoChanged)
+    Q_PROPERTY(QImage photo READ photo NOTIFY photoChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(bool downloading READ isDownloading NOTIFY progressChanged)
