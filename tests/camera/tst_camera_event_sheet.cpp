@@ -4,13 +4,13 @@
 #include "support/ClientFixture.h"
 #include "support/FakePhotoLibrary.h"
 #include "support/FakeShareSheet.h"
+#include "support/Jpeg.h"
 #include "support/TestSupport.h"
 
 #include "areas/CameraArea.h"
 #include "areas/TossArea.h"
 #include "camera/CameraEventSheetModel.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,11 +24,7 @@ namespace {
 
 QString base64Jpeg(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(testsupport::jpegOf(image).toBase64());
 }
 
 CameraEventDTO clipEvent(const QString &id, double at, qint64 bytes)

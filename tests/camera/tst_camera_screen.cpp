@@ -1,13 +1,13 @@
 #include "areas/CameraArea.h"
 #include "support/ClientFixture.h"
 #include "support/FakeScenePhase.h"
+#include "support/Jpeg.h"
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
 #include "camera/CameraScreenModel.h"
 #include "link/HttpSession.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonObject>
@@ -89,10 +89,7 @@ QByteArray hugeJpeg()
 {
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "JPG");
+    QByteArray bytes = testsupport::jpegOf(small);
     // The frame header: marker, length, precision, then height and width.
     const qsizetype header = bytes.indexOf(QByteArray("\xFF\xC0", 2));
     Q_ASSERT(header > 0);

@@ -3,6 +3,7 @@
 
 #include "support/ClientFixture.h"
 #include "support/FakeShareSheet.h"
+#include "support/Jpeg.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
@@ -13,7 +14,6 @@
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
@@ -45,11 +45,7 @@ QString yardPhoto()
     for (int post = 10; post < 320; post += 30)
         painter.fillRect(post, 110, 8, 50, QColor(0x8a, 0x6a, 0x4a));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(testsupport::jpegOf(image).toBase64());
 }
 
 CameraEventDTO cameraEvent(const QString &id, bool withClip)

@@ -3,9 +3,9 @@
 #include "TestComputer.h"
 #include "areas/TossArea.h"
 
+#include "support/Jpeg.h"
 #include "support/Wav.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QLinearGradient>
@@ -35,11 +35,7 @@ QString base64(const QByteArray &bytes)
 
 QByteArray jpegOf(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 75);
-    return bytes;
+    return testsupport::jpegOf(image, 75);
 }
 
 // The segments of each character of the stamp, as bits: top, top right, bottom right, bottom,
