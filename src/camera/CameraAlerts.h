@@ -53,6 +53,8 @@ public:
     // Whether notices may be posted, as last read.
     Permission permission() const { return m_permission; }
     QCoro::Task<void> refreshPermission();
+    // Reads the permission again and, where it was never decided, asks the user.
+    QCoro::Task<void> askPermission();
 
     // The folder the notices' photos are written to, private to the user.
     static QString pictureFolder();
@@ -68,7 +70,6 @@ private:
     QCoro::Task<void> checkUnder(bool force, CancelToken cancel);
     QCoro::Task<void> loop(QPointer<LinkClient> client, CancelToken stop);
     QCoro::Task<void> runRefresh();
-    QCoro::Task<void> askPermission();
     QCoro::Task<void> notify(CameraEventDTO event, int count);
     void scheduleRefresh();
 

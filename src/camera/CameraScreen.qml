@@ -5,8 +5,8 @@ import Kestrel.Client
 import Kestrel.Kit
 import Kestrel.Camera
 
-// The security camera: the live picture with its badges and frame rate, the siren and record
-// controls, arming, and the movement events. What each part says comes from the model.
+// The security camera: the live picture with its badges and frame rate, the listen, talk, siren
+// and record controls, arming with the movement notices' switch, and the movement events. What each part says comes from the model.
 ScreenPage {
     id: screen
 
@@ -246,6 +246,34 @@ ScreenPage {
                     spacing: Spacing.row
 
                     ControlButton {
+                        objectName: "listenButton"
+                        text: CameraSound.listening ? "Stop" : "Listen"
+                        symbol: CameraSound.listening ? "ear.fill" : "ear"
+                        on: CameraSound.listening
+                        tint: KitPalette.good
+                        enabled: !camera.busy
+                        onClicked: camera.toggleListening()
+                    }
+                    // Held, not tapped: sound goes out while the finger stays down.
+                    ControlButton {
+                        objectName: "talkButton"
+                        text: CameraSound.talking ? "Talking" : "Talk"
+                        symbol: CameraSound.talking ? "mic.fill" : "mic"
+                        on: CameraSound.talking
+                        tint: KitPalette.good
+                        Accessible.name: "Hold to talk"
+
+                        MouseArea {
+                            objectName: "talkArea"
+                            anchors.fill: parent
+                            preventStealing: true
+                            onPressed: camera.touchTalk()
+                            onPositionChanged: camera.touchTalk()
+                            onReleased: camera.endTalk()
+                            onCanceled: camera.endTalk()
+                        }
+                    }
+                    ControlButton {
                         objectName: "sirenButton"
                         text: camera.alarm ? "Stop alarm" : "Alarm"
                         symbol: camera.alarm ? "bell.slash.fill" : "bell.fill"
@@ -263,6 +291,23 @@ ScreenPage {
                         enabled: !camera.busy
                         onClicked: camera.act("record")
                     }
+                }
+                PlainText {
+                    objectName: "soundProblem"
+                    visible: CameraSound.problem !== ""
+                    Layout.fillWidth: true
+                    text: CameraSound.problem
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.warn
+                    wrapMode: Text.Wrap
+                }
+                PlainText {
+                    objectName: "controlsNote"
+                    Layout.fillWidth: true
+                    text: camera.controlsNote
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
                 }
             }
 
@@ -331,6 +376,36 @@ ScreenPage {
                     text: camera.armNote
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
+                    wrapMode: Text.Wrap
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: KitPalette.hairline
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: "Notify me on this iPhone"
+                        font.pixelSize: TextSize.body
+                        color: KitPalette.primary
+                        wrapMode: Text.Wrap
+                    }
+                    Switch {
+                        objectName: "notifySwitch"
+                        checked: CameraAlerts.isOn
+                        onToggled: CameraAlerts.isOn = checked
+                    }
+                }
+                PlainText {
+                    objectName: "alertsNote"
+                    visible: camera.alertsNote !== ""
+                    Layout.fillWidth: true
+                    text: camera.alertsNote
+                    font.pixelSize: TextSize.footnote
+                    color: camera.alertsNoteWarns ? KitPalette.warn : KitPalette.secondary
                     wrapMode: Text.Wrap
                 }
             }

@@ -1,5 +1,7 @@
 #include "camera/CameraScreenModel.h"
 
+#include "camera/CameraAlerts.h"
+#include "camera/CameraSound.h"
 #include "client/LinkClient.h"
 #include "kit/DateText.h"
 #include "kit/Format.h"
@@ -33,12 +35,17 @@ CameraScreenModel::CameraScreenModel(QObject *parent)
             restartLoop();
     });
     connect(m_events, &KeyedListModel::countChanged, this, &CameraScreenModel::eventsTrailingChanged);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::alertsNoteChanged);
+    connect(&CameraAlerts::shared(), &CameraAlerts::isOnChanged, this, &CameraScreenModel::alertsNoteChanged);
+    connect(&CameraAlerts::shared(), &CameraAlerts::permissionChanged, this, &CameraScreenModel::alertsNoteChanged);
 }
 
 CameraScreenModel::~CameraScreenModel()
 {
-    if (m_loop)
+    if (m_loop) {
         m_loop->cancel();
+        stopSound();
+    }
 }
 
 void CameraScreenModel::setShown(bool shown)
@@ -66,11 +73,24 @@ void CameraScreenModel::restartLoop()
     if (m_loopKey) {
         m_loop.emplace();
         visit(this, *m_loop);
+    } else {
+        stopSound();
     }
+}
+
+void CameraScreenModel::stopSound()
+{
+    CameraSound &sound = CameraSound::shared();
+    sound.stopTalking();
+    sound.stopListening();
 }
 
 QCoro::Task<void> CameraScreenModel::visit(QPointer<CameraScreenModel> self, CancelToken cancel)
 {
+    // Back from the phone's settings, the note under the switch says what is so now.
+    co_await CameraAlerts::shared().askPermission();
+    if (!self || cancel.isCancelled())
+        co_return;
     co_await readEvents(self, cancel);
     if (self && !cancel.isCancelled())
         co_await watch(self, cancel);
@@ -292,6 +312,53 @@ QString CameraScreenModel::armNote() const
 QString CameraScreenModel::alarmQuestion()
 {
     return QStringLiteral("Sound the alarm on the ") + Words::computer() + QStringLiteral("?");
+}
+
+QString CameraScreenModel::controlsNote()
+{
+    return QStringLiteral("Hold Talk to speak through the ") + Words::computer()
+        + QStringLiteral("'s speakers. Record saves a 30 second clip now, armed or not.");
+}
+
+QString CameraScreenModel::alertsNote() const
+{
+    const CameraAlerts &alerts = CameraAlerts::shared();
+    if (!alerts.isOn())
+        return {};
+    if (alertsNoteWarns())
+        return QStringLiteral("Notifications are off for Kestrel. Turn them on in Settings, Notifications, Kestrel.");
+    return QStringLiteral("Comes straight away while the app is open or near the ") + Words::computer()
+        + QStringLiteral(". Away from home with the app closed, iOS decides when it may check, so a notice can be "
+                         "late.");
+}
+
+bool CameraScreenModel::alertsNoteWarns() const
+{
+    const CameraAlerts &alerts = CameraAlerts::shared();
+    return alerts.isOn() && alerts.permission() == CameraAlerts::Permission::Denied;
+}
+
+void CameraScreenModel::toggleListening()
+{
+    CameraSound &sound = CameraSound::shared();
+    if (sound.isListening())
+        sound.stopListening();
+    else
+        sound.startListening();
+}
+
+void CameraScreenModel::touchTalk()
+{
+    CameraSound &sound = CameraSound::shared();
+    if (sound.isTalking())
+        return;
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    sound.startTalking();
+}
+
+void CameraScreenModel::endTalk()
+{
+    CameraSound::shared().stopTalking();
 }
 
 QString CameraScreenModel::eventTime(double at)

@@ -23,7 +23,8 @@
 // only 1.5 s after a failure, and reads the events again every 15 s and when a recording ends;
 // leaving the screen or the foreground aborts the request in flight. A new frame is decoded on
 // the thread pool under an allocation limit; one that does not decode leaves the last picture,
-// its flags still applied. An action ("camera.do") runs one at a time and to its end, also
+// its flags still applied. Each visit first makes sure notices were asked for; listening and
+// talking stop whenever the loop does. An action ("camera.do") runs one at a time and to its end, also
 // after the screen has gone, writing into nothing that is gone. Main thread only.
 class CameraScreenModel : public QObject
 {
@@ -51,6 +52,10 @@ class CameraScreenModel : public QObject
     // Texts naming the computer, read each time.
     Q_PROPERTY(QString armNote READ armNote NOTIFY armNoteChanged)
     Q_PROPERTY(QString alarmQuestion READ alarmQuestion NOTIFY namesChanged)
+    Q_PROPERTY(QString controlsNote READ controlsNote NOTIFY namesChanged)
+    // Under the notification switch: how notices behave, or why none come; empty while off.
+    Q_PROPERTY(QString alertsNote READ alertsNote NOTIFY alertsNoteChanged)
+    Q_PROPERTY(bool alertsNoteWarns READ alertsNoteWarns NOTIFY alertsNoteChanged)
 
 public:
     // Seconds on a steady clock.
@@ -93,6 +98,9 @@ public:
     int thumbnailsRevision() const { return m_thumbnailsRevision; }
     QString armNote() const;
     static QString alarmQuestion();
+    static QString controlsNote();
+    QString alertsNote() const;
+    bool alertsNoteWarns() const;
 
     // Starts one "camera.do" with `action`; nothing while one is under way.
     Q_INVOKABLE void act(const QString &action);
@@ -106,6 +114,12 @@ public:
     // The event's decoded photo; a null image while it is not decoded or does not decode.
     Q_INVOKABLE QImage thumbnail(const QString &id) const;
     Q_INVOKABLE bool hasThumbnail(const QString &id) const { return !thumbnail(id).isNull(); }
+    // The listen control: stops listening, or starts.
+    Q_INVOKABLE void toggleListening();
+    // Each change of a touch on the talk control: a tick and the start of talking, unless it
+    // talks already. The touch's end (or its cancelling) stops.
+    Q_INVOKABLE void touchTalk();
+    Q_INVOKABLE void endTalk();
     // A fresh sheet for the listed event `id`, the one before it closed; false when none is listed.
     Q_INVOKABLE bool openEvent(const QString &id);
 
@@ -122,6 +136,7 @@ signals:
     void thumbnailsChanged();
     void armNoteChanged();
     void sheetChanged();
+    void alertsNoteChanged();
 
 private:
     struct Thumbnail
@@ -132,6 +147,7 @@ private:
 
     bool runs() const;
     void restartLoop();
+    static void stopSound();
     static QCoro::Task<void> visit(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> watch(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> readEvents(QPointer<CameraScreenModel> self, CancelToken cancel);

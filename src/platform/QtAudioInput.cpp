@@ -1,6 +1,7 @@
 #include "platform/QtAudioInput.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
 
 namespace platform {
@@ -8,6 +9,12 @@ namespace platform {
 std::unique_ptr<AudioInput> DesktopAudioInputs::open()
 {
     return std::make_unique<QtAudioInput>();
+}
+
+QtAudioInput::QtAudioInput()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &QtAudioInput::stop);
 }
 
 QAudioFormat QtAudioInput::format() const

@@ -11,12 +11,15 @@
 namespace platform {
 
 // The default audio input through QAudioSource, read as it arrives and cut into whole buffers of
-// the tap's size; a last part smaller than that is dropped when it stops.
+// the tap's size; a last part smaller than that is dropped when it stops. Stopped when the
+// program is about to quit, as the output is.
 class QtAudioInput final : public QObject, public AudioInput
 {
     Q_OBJECT
 
 public:
+    QtAudioInput();
+
     QAudioFormat format() const override;
     void installTap(int frames, Tap tap) override;
     void removeTap() override;

@@ -1,11 +1,17 @@
 #include "areas/CameraArea.h"
 #include "support/ClientFixture.h"
+#include "support/FakeAudioIo.h"
+#include "support/FakeAudioSession.h"
+#include "support/FakeNotifier.h"
 #include "support/FakeScenePhase.h"
 #include "support/Jpeg.h"
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
+#include "camera/CameraAlerts.h"
 #include "camera/CameraScreenModel.h"
+#include "camera/CameraSound.h"
+#include "platform/Defaults.h"
 #include "link/HttpSession.h"
 
 #include <QDateTime>
@@ -103,6 +109,7 @@ QByteArray hugeJpeg()
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(platform::Notifier::Permission)
 
 // The camera screen's model against the test computer: its clock and sleeps in the test's hands.
 class CameraScreenTest : public QObject, testsupport::ClientFixture
@@ -110,6 +117,11 @@ class CameraScreenTest : public QObject, testsupport::ClientFixture
     Q_OBJECT
 
     peer::CameraArea *area = nullptr;
+    FakeAudioSession session;
+    FakeAudioIo speaker;
+    FakeNotifier notifier;
+    std::unique_ptr<platform::InPlace<CameraAlerts>> alerts;
+    std::unique_ptr<platform::InPlace<CameraSound>> sound;
     std::unique_ptr<FakeScenePhase> phase;
     std::unique_ptr<RecordingHaptics> haptics;
     std::unique_ptr<testsupport::ManualSleeper> sleeper;
@@ -134,6 +146,10 @@ private slots:
         QVERIFY(start());
         QCOMPARE(pair(), "value");
         area = &computer->area<peer::CameraArea>();
+        notifier.current = platform::Notifier::Permission::Authorised;
+        notifier.asked = 0;
+        alerts = std::make_unique<platform::InPlace<CameraAlerts>>();
+        sound = std::make_unique<platform::InPlace<CameraSound>>();
         phase = std::make_unique<FakeScenePhase>();
         haptics = std::make_unique<RecordingHaptics>();
         sleeper = std::make_unique<testsupport::ManualSleeper>();
@@ -157,6 +173,9 @@ private slots:
         sleeper.reset();
         haptics.reset();
         phase.reset();
+        sound.reset();
+        alerts.reset();
+        platform::standardDefaults()->remove(CameraAlerts::notifyKey);
         area = nullptr;
         stop();
     }
@@ -355,6 +374,69 @@ private slots:
         QVERIFY(!screen->isRecording());
         QCOMPARE(haptics->played.last(), QStringLiteral("notice:warning"));
         QCOMPARE(callsOf(QStringLiteral("camera.do")), 2);
+    }
+
+    // Each visit first asks for notices where that was never decided, then reads the events;
+    // leaving the screen or the foreground stops listening.
+    void aVisitAsksForNoticesAndLeavesInSilence()
+    {
+        notifier.current = platform::Notifier::Permission::NotDetermined;
+        computer->fault(QStringLiteral("camera.get"), peer::Fault::hold(), -1);
+        screen->setShown(true);
+        QTRY_COMPARE(callsOf(QStringLiteral("camera.events")), 1);
+        QCOMPARE(notifier.asked, 1);
+        QCOMPARE(alerts->object.permission(), platform::Notifier::Permission::Authorised);
+
+        screen->toggleListening();
+        QVERIFY(sound->object.isListening());
+        phase->setPhase(platform::ScenePhase::Phase::Inactive);
+        QVERIFY(!sound->object.isListening());
+        phase->setPhase(platform::ScenePhase::Phase::Active);
+        QTRY_COMPARE(callsOf(QStringLiteral("camera.events")), 2);
+        QCOMPARE(notifier.asked, 1); // decided now
+        screen->toggleListening();
+        QVERIFY(sound->object.isListening());
+        screen->toggleListening();
+        QVERIFY(!sound->object.isListening());
+        screen->toggleListening();
+        screen->setShown(false);
+        QVERIFY(!sound->object.isListening());
+    }
+
+    // The note under the switch: none while off, a warning while notices are denied, else how
+    // they behave.
+    void theAlertsNote_data()
+    {
+        using Permission = platform::Notifier::Permission;
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<Permission>("permission");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("warns");
+        const QString how = QStringLiteral("Comes straight away while the app is open or near the Mac. Away from home "
+                                           "with the app closed, iOS decides when it may check, so a notice can be "
+                                           "late.");
+        QTest::newRow("off") << false << Permission::Denied << QString() << false;
+        QTest::newRow("denied") << true << Permission::Denied
+                                << QStringLiteral("Notifications are off for Kestrel. Turn them on in Settings, "
+                                                  "Notifications, Kestrel.")
+                                << true;
+        QTest::newRow("allowed") << true << Permission::Authorised << how << false;
+        QTest::newRow("undecided") << true << Permission::NotDetermined << how << false;
+    }
+
+    void theAlertsNote()
+    {
+        QFETCH(bool, on);
+        QFETCH(platform::Notifier::Permission, permission);
+        QFETCH(QString, note);
+        QFETCH(bool, warns);
+        notifier.current = permission;
+        notifier.granting = permission;
+        alerts->object.setOn(on);
+        alerts->object.refreshPermission();
+        QTRY_COMPARE(alerts->object.permission(), permission);
+        QCOMPARE(screen->alertsNote(), note);
+        QCOMPARE(screen->alertsNoteWarns(), warns);
     }
 
     // An action under way when the screen goes runs to its end and writes into nothing gone.

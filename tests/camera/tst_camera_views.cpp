@@ -2,6 +2,11 @@
 // screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeAudioInput.h"
+#include "support/FakeAudioIo.h"
+#include "support/FakeAudioSession.h"
+#include "support/FakeNotifier.h"
+#include "support/FakePermissions.h"
 #include "support/FakeScenePhase.h"
 #include "support/QuickItems.h"
 
@@ -27,6 +32,11 @@ class CameraViewsTest : public QObject, testsupport::ClientFixture
     Q_OBJECT
 
     FakeScenePhase phase;
+    FakeNotifier notifier;
+    FakeAudioSession session;
+    FakeAudioIo speaker;
+    FakeAudioInputs microphones;
+    FakePermissions permissions;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
