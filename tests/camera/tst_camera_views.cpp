@@ -11,7 +11,10 @@
 #include "support/QuickItems.h"
 
 #include "areas/CameraArea.h"
+#include "camera/CameraAlerts.h"
 #include "camera/CameraScreenModel.h"
+#include "camera/CameraSound.h"
+#include "platform/Defaults.h"
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
@@ -37,6 +40,8 @@ class CameraViewsTest : public QObject, testsupport::ClientFixture
     FakeAudioIo speaker;
     FakeAudioInputs microphones;
     FakePermissions permissions;
+    platform::InPlace<CameraAlerts> alerts;
+    platform::InPlace<CameraSound> sound;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
@@ -82,6 +87,8 @@ private slots:
         area().pace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
         window.reset();
         engine.reset();
+        platform::standardDefaults()->remove(CameraAlerts::notifyKey);
+        notifier.current = platform::Notifier::Permission::Authorised;
         computer->release();
         stop();
     }
@@ -189,6 +196,58 @@ private slots:
         testsupport::click(shownItem(window.get(), QStringLiteral("sirenButton")));
         QTRY_VERIFY(!area().alarm);
         QCOMPARE(callsOf(QStringLiteral("camera.do")), 2);
+    }
+
+    // Talk sends while it is held: the first touch asks for the microphone, the control says
+    // "Talking" once it listens, and the lift sends what it heard. A refusal shows its text.
+    void holdingTalk()
+    {
+        open(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("livePicture")), 5000);
+        QQuickItem *talk = shownItem(window.get(), QStringLiteral("talkArea"));
+        QVERIFY(talk);
+        const QPoint centre = talk->mapToScene(QPointF(talk->width() / 2, talk->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QCOMPARE(permissions.asked, QList<QString>{QStringLiteral("microphone")});
+        QVERIFY(permissions.answerMicrophone(true));
+        QTRY_COMPARE(findItem(window->contentItem(), QStringLiteral("talkButton"))->property("text").toString(),
+                     QStringLiteral("Talking"));
+        QTRY_VERIFY(microphones.opened);
+        QAudioFormat format = microphones.inputFormat;
+        microphones.opened->hear(QAudioBuffer(QByteArray(CameraSound::tapFrames * format.bytesPerFrame(), 0), format));
+        QTest::qWait(100);
+        save(QStringLiteral("camera-talking.png"));
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(callsOf(QStringLiteral("camera.talk")), 1);
+        QCOMPARE(findItem(window->contentItem(), QStringLiteral("talkButton"))->property("text").toString(),
+                 QStringLiteral("Talk"));
+
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QVERIFY(permissions.answerMicrophone(false));
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(shownTexts(window->contentItem(), QStringLiteral("soundProblem")),
+                     QStringList{CameraSound::refusedProblem});
+    }
+
+    // The switch turns the notices off and on; on again with notices denied, the note warns.
+    void theNoticesSwitch()
+    {
+        open(1500);
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("alertsNote")), 5000);
+        QVERIFY(shownTexts(root, QStringLiteral("alertsNote")).first().startsWith(QStringLiteral("Comes straight away")));
+        testsupport::click(shownItem(window.get(), QStringLiteral("notifySwitch")));
+        QTRY_VERIFY(!alerts.object.isOn());
+        QTRY_VERIFY(!shownItem(window.get(), QStringLiteral("alertsNote")));
+
+        notifier.current = platform::Notifier::Permission::Denied;
+        testsupport::click(shownItem(window.get(), QStringLiteral("notifySwitch")));
+        QTRY_VERIFY(alerts.object.isOn());
+        QTRY_COMPARE(shownTexts(root, QStringLiteral("alertsNote")),
+                     QStringList{QStringLiteral("Notifications are off for Kestrel. Turn them on in Settings, "
+                                                "Notifications, Kestrel.")});
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("livePicture")), 5000);
+        save(QStringLiteral("camera-notices-denied.png"));
     }
 };
 
