@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a command against a sound server of its own: a private PulseAudio whose only output is a
 # null sink "speakers" and whose default input listens to what that sink plays, so a test hears
-# what it plays. Ends the server when the command ends. Exits non-zero when the server does not
+# what it plays. With KX_VOICE_PIPE=1 the default input is a pipe instead, whose path the command
+# finds in KX_VOICE_PIPE: what it writes there (16-bit mono at 22050 Hz, espeak-ng's own) is what
+# programs hear. Ends the server when the command ends. Exits non-zero when the server does not
 # come up, so a test run under it fails rather than skips.
 #   with-pulseaudio.sh COMMAND [ARGUMENTS...]
 set -eu
@@ -29,7 +31,13 @@ trap finish EXIT
 trap 'exit 1' INT TERM
 
 # No configuration files, nothing but the modules named; it warns about running as root.
+voice=
+if [ "${KX_VOICE_PIPE:-}" = 1 ]; then
+    export KX_VOICE_PIPE="$scratch/voice"
+    voice="module-pipe-source source_name=voice file=$KX_VOICE_PIPE format=s16le rate=22050 channels=1"
+fi
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+    ${voice:+-L "$voice"} \
     -L "module-null-sink sink_name=speakers" \
     -L "module-virtual-source source_name=microphone master=speakers.monitor" \
     -L module-native-protocol-unix >"$scratch/log" 2>&1 &
@@ -47,6 +55,10 @@ until pactl info >/dev/null 2>&1; do
 done
 pactl set-default-sink speakers
 # Programs list no monitor as an input: the microphone is a source of its own over the monitor.
-pactl set-default-source microphone
+if [ -n "$voice" ]; then
+    pactl set-default-source voice
+else
+    pactl set-default-source microphone
+fi
 
 "$@"
