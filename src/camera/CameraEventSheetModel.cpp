@@ -5,6 +5,7 @@
 #include "kit/Format.h"
 #include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
+#include "platform/AudioSession.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/ShareSheet.h"
@@ -122,8 +123,7 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
     QPointer<CameraEventSheetModel> self(this);
     const QString target = clipPath(m_event);
     if (QFileInfo(target).isFile() && !QFileInfo(target).isSymLink()) {
-        m_clip = target;
-        emit clipChanged();
+        ready(target);
         co_return;
     }
     platform::makePrivateFolder(clipsFolder());
@@ -197,7 +197,14 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
     discard.dismiss();
     if (placed == platform::Named::Taken)
         file.discard(); // another sheet of this event placed the same clip first
-    m_clip = target;
+    ready(target);
+}
+
+void CameraEventSheetModel::ready(const QString &clip)
+{
+    // The clip's sound plays as a video's does; whether the session takes that is no matter.
+    platform::AudioSession::shared().setUse(platform::AudioSession::Use::ClipPlayback);
+    m_clip = clip;
     emit clipChanged();
 }
 

@@ -2,6 +2,7 @@
 // left when the sheet closes half-way.
 
 #include "support/ClientFixture.h"
+#include "support/FakeAudioSession.h"
 #include "support/FakePhotoLibrary.h"
 #include "support/FakeShareSheet.h"
 #include "support/Jpeg.h"
@@ -62,6 +63,8 @@ QByteArray contents(const QString &path)
 class CameraEventSheetTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
+
+    FakeAudioSession session;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -217,14 +220,17 @@ private slots:
     {
         computer->area<peer::CameraArea>().clips.insert(QStringLiteral("ev-1"), peer::TossArea::pattern(0, 250000));
         const CameraEventDTO event = clipEvent(QStringLiteral("ev-1"), 1797501933, 250000);
+        session.calls.clear();
         sheet = std::make_unique<CameraEventSheetModel>();
         sheet->show(event);
         QTRY_VERIFY(!sheet->clipUrl().isEmpty());
         QCOMPARE(callsOf(QStringLiteral("camera.clip")), 3);
+        QCOMPARE(session.calls, QList<QString>{QStringLiteral("use:clip-playback")});
 
         sheet = std::make_unique<CameraEventSheetModel>();
         sheet->show(event);
         QCOMPARE(sheet->clipUrl(), QUrl::fromLocalFile(CameraEventSheetModel::clipPath(event)));
+        QCOMPARE(session.calls.size(), 2);
         QTest::qWait(50);
         QCOMPARE(callsOf(QStringLiteral("camera.clip")), 3);
         QCOMPARE(sheet->problem(), QString());

@@ -2,6 +2,7 @@
 // White and Black; its screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeAudioSession.h"
 #include "support/FakeShareSheet.h"
 #include "support/Jpeg.h"
 #include "support/QuickItems.h"
@@ -66,6 +67,8 @@ CameraEventDTO cameraEvent(const QString &id, bool withClip)
 class CameraSheetViewTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
+
+    FakeAudioSession session;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
