@@ -1,0 +1,174 @@
+// The camera screen's live picture against the test computer on a thread of its own:
+// - camera.frame/<width>/<height>: per frame shown, the screen's main-thread time (asking, opening the
+//   reply, handing the JPEG to the pool, placing the picture) beside a bare QImage decode of the
+//   same JPEG on the main thread. The two take turns (bench::runPaired); the computer answers
+//   each "camera.get" at once with a new frame.
+// - camera.cpu/answering and camera.cpu/holding: the main thread's CPU per second of the screen
+//   with a computer answering at once, beside one that holds each call until it has a new frame
+//   (and never has), as a real camera does between frames.
+
+#include "../tests/support/FakeNotifier.h"
+#include "../tests/support/MemorySecretStore.h"
+#include "TestComputer.h"
+#include "areas/CameraArea.h"
+#include "support/PairedRuns.h"
+#include "support/RatioReporter.h"
+#include "support/RemoteComputer.h"
+
+#include "camera/CameraScreenModel.h"
+#include "client/LinkClient.h"
+#include "platform/ScenePhase.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+void ensureApplication()
+{
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_camera";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+QCoro::Task<bool> succeeds(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+        co_return true;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+// The yard as the computer's camera sees it, at `size`, as a JPEG.
+QByteArray yardJpeg(QSize size)
+{
+    peer::CameraArea area;
+    area.frameSize = size;
+    return area.frameJpeg(QDateTime::currentDateTime());
+}
+
+// A test computer whose camera answers each "camera.get" at once with a new frame of `jpeg`, or,
+// without one, holds each call after the first until a frame it never has; a client paired with
+// it in place, and the screen on view.
+struct Rig
+{
+    std::unique_ptr<bench::RemoteComputer> remote;
+    std::unique_ptr<LinkClient> client;
+    std::optional<LinkClient::Scope> clientInPlace;
+    platform::ScenePhase phase;
+    platform::ScenePhase::Scope phaseInPlace{phase};
+    FakeNotifier notifier;
+    std::unique_ptr<CameraScreenModel> screen;
+
+    explicit Rig(std::optional<QByteArray> jpeg)
+    {
+        ensureApplication();
+        remote = std::make_unique<bench::RemoteComputer>(QList{peer::Role::Computer}, [&jpeg](peer::TestComputer &c) {
+            if (!jpeg)
+                return;
+            const QString text = QString::fromLatin1(jpeg->toBase64());
+            c.handle(QStringLiteral("camera.get"), [text, frame = qint64(0)](const peer::Call &) mutable {
+                return peer::Outcome::success(QJsonObject{
+                    {QStringLiteral("armed"), false}, {QStringLiteral("frame"), ++frame}, {QStringLiteral("jpeg"), text}});
+            });
+        });
+        if (!remote->started())
+            return;
+        client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
+        while (client->isRestoring())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!QCoro::waitFor(succeeds(client->pair(remote->computer().pairingCode()))))
+            return;
+        remote->inside([](peer::TestComputer &c) { c.setRecording(false); });
+        clientInPlace.emplace(*client);
+        screen = std::make_unique<CameraScreenModel>();
+        screen->setShown(true);
+    }
+
+    ~Rig()
+    {
+        if (screen)
+            screen->setShown(false);
+        screen.reset();
+        QCoreApplication::processEvents();
+    }
+
+    bool ready() const { return screen != nullptr; }
+
+    // Turns the event loop until the screen shows its next picture; false after 5 s without one.
+    bool nextPicture()
+    {
+        QEventLoop loop;
+        QTimer late;
+        late.setSingleShot(true);
+        QObject::connect(&late, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+        QObject::connect(screen.get(), &CameraScreenModel::pictureChanged, &loop, [&loop] { loop.exit(0); });
+        late.start(5000);
+        return loop.exec() == 0;
+    }
+};
+
+void frame(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const QByteArray jpeg = yardJpeg(size);
+    Rig rig(jpeg);
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    bench::runPaired(
+        state,
+        [&rig, size] { return rig.nextPicture() && rig.screen->picture().size() == size; },
+        [&jpeg, size] {
+            const QImage picture = QImage::fromData(jpeg, "JPEG");
+            benchmark::DoNotOptimize(picture.constBits());
+            return picture.size() == size;
+        });
+}
+
+// The main thread's CPU milliseconds per second of wall time, over rounds of a quarter second.
+void cpu(benchmark::State &state, bool answering)
+{
+    Rig rig(answering ? std::optional<QByteArray>(yardJpeg({640, 480})) : std::nullopt);
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    std::vector<double> perSecond, frames;
+    for (auto _ : state) {
+        const qint64 before = rig.screen->frame().value_or(0);
+        const double wall = bench::wallUs();
+        const double cpuUs = bench::threadCpuUs();
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds = (bench::wallUs() - wall) / 1e6;
+        perSecond.push_back((bench::threadCpuUs() - cpuUs) / 1e3 / seconds);
+        frames.push_back(double(rig.screen->frame().value_or(0) - before) / seconds);
+    }
+    state.counters["cpu_ms_per_s"] = bench::median(perSecond);
+    state.counters["frames_per_s"] = bench::median(frames);
+}
+
+} // namespace
+
+BENCHMARK(frame)->Name("camera.frame")->Args({640, 480})->Args({1280, 720})->Iterations(30)->UseRealTime()->Unit(
+    benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(cpu, answering, true)->Name("camera.cpu/answering")->Iterations(12)->UseRealTime();
+BENCHMARK_CAPTURE(cpu, holding, false)->Name("camera.cpu/holding")->Iterations(12)->UseRealTime();
+
+KX_BENCHMARK_MAIN()
