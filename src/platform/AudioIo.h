@@ -24,6 +24,8 @@ class AudioIo : public Shared<AudioIo>
 public:
     // The samples play() takes.
     static QAudioFormat format();
+    // The most that waits to play: two seconds.
+    static constexpr qsizetype maxQueued = 16000 * 2 * 2;
 
     virtual ~AudioIo() = default;
 
@@ -33,7 +35,8 @@ public:
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
     // Queues whole samples after those queued before (an odd last byte is dropped). Samples given
-    // while the output is closed are dropped.
+    // while the output is closed are dropped, and so are the oldest waiting beyond `maxQueued`,
+    // so sound that comes faster than it plays neither grows nor lags without end.
     virtual void play(QByteArray samples) = 0;
     // Drops what is queued and not yet played; the output stays open.
     virtual void clear() = 0;
@@ -59,6 +62,8 @@ public:
     void play(QByteArray samples) override;
     void clear() override;
     void setVolume(double volume) override;
+    // What waits to be handed to the sink.
+    qsizetype queued() const { return m_queued.size(); }
 
 private:
     void feed();

@@ -78,6 +78,8 @@ void QtAudioIo::play(QByteArray samples)
     if (!m_sink)
         return;
     m_queued += samples.first(samples.size() & ~qsizetype(1));
+    if (m_queued.size() > maxQueued)
+        m_queued.remove(0, m_queued.size() - maxQueued);
 }
 
 void QtAudioIo::clear()

@@ -51,6 +51,20 @@ private slots:
         QTest::qWait(200);
     }
 
+    // Sound given faster than it plays keeps only the newest two seconds waiting.
+    void aFloodKeepsTheNewest()
+    {
+        QtAudioIo output;
+        QCOMPARE(output.start(), std::nullopt);
+        const QByteArray sound = tone(10000);
+        output.play(sound);
+        QCOMPARE(output.queued(), QtAudioIo::maxQueued);
+        output.play(QByteArray(3, 'x'));
+        QCOMPARE(output.queued(), QtAudioIo::maxQueued);
+        output.stop();
+        QTest::qWait(200);
+    }
+
     void silentAtVolumeZero()
     {
         Ears ears;

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// A speaker that keeps what it was given to play (`played`, in order, while it ran), fails to
+// A speaker that keeps all it was given to play (`played`, in order, while it ran), fails to
 // start where the test says, and records what was asked ("start", "stop", "clear", "volume 0");
 // the shared output for its lifetime.
 class FakeAudioIo final : public platform::AudioIo
