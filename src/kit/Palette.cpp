@@ -197,3 +197,37 @@ QColor Palette::pair(quint32 light, quint32 dark, bool darkScheme) const
 {
     return ColorPair{light, dark}.resolve(darkScheme);
 }
+
+QColor Palette::deckColor(int index, bool darkScheme) const
+{
+    return DeckColors::all()[size_t(index) % DeckColors::all().size()].resolve(darkScheme);
+}
+
+const std::array<ColorPair, 8> &DeckColors::all()
+{
+    static constexpr std::array<ColorPair, 8> colors{{
+        {0x2A78D6, 0x3987E5}, // blue
+        Palette::emberPair,   // orange
+        Palette::goodPair,    // green
+        Palette::warnPair,    // red
+        {0x7B4FD6, 0x9A74EB}, // purple
+        {0xD1408F, 0xE868A9}, // pink
+        {0x1E9AAE, 0x3BB7CB}, // teal
+        {0x4A4F5A, 0x6B7180}, // slate grey
+    }};
+    return colors;
+}
+
+int DeckColors::index(qint64 n)
+{
+    const quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
+    return int(magnitude % all().size());
+}
+
+int DeckColors::nameIndex(const QString &name)
+{
+    qint64 sum = 0;
+    for (const char32_t scalar : name.toUcs4())
+        sum += qint64(scalar);
+    return index(sum);
+}

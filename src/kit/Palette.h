@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include <QColor>
+#include <QString>
 #include <QObject>
 #include <QPalette>
 #include <QtQml/qqmlregistration.h>
@@ -110,6 +113,8 @@ public:
 
     // For QML bindings: passing `Palette.dark` makes the binding follow scheme changes.
     Q_INVOKABLE QColor pair(quint32 light, quint32 dark, bool darkScheme) const;
+    // DeckColors' entry `index` (DeckColors::index), resolved as pair() resolves.
+    Q_INVOKABLE QColor deckColor(int index, bool darkScheme) const;
 
 signals:
     void changed();
@@ -128,4 +133,16 @@ private:
     QColor coffeeValue() const { return pick(coffeePair); }
     QColor groupedBackgroundValue() const { return groupedBackground(); }
     QColor secondaryGroupedBackgroundValue() const { return secondaryGroupedBackground(); }
+};
+
+// The eight colours a deck key or a shortcut's icon takes by a number, in the order that gives the
+// computer's colour numbers the same colour on every phone.
+struct DeckColors
+{
+    static const std::array<ColorPair, 8> &all();
+    // The entry `n` picks: its magnitude modulo 8. The most negative number's magnitude is taken
+    // unsigned, so it picks entry 0.
+    static int index(qint64 n);
+    // The entry a name picks: the sum of its Unicode scalars, as index() takes it.
+    static int nameIndex(const QString &name);
 };

@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 #include <memory>
 
 struct AppLookTestAccess
@@ -184,6 +186,41 @@ private slots:
         const QColor text = textOn(swatch.color());
         QVERIFY2(contrastRatio(text, swatch.color()) >= 3,
                  qPrintable(QStringLiteral("%1 on %2").arg(text.name(), swatch.color().name())));
+    }
+
+    // A number picks its entry by magnitude modulo 8; a name by the sum of its scalars.
+    void deckColors_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("8") << qint64(8) << QString() << 0;
+        QTest::newRow("13") << qint64(13) << QString() << 5;
+        QTest::newRow("-3") << qint64(-3) << QString() << 3;
+        QTest::newRow("-1") << qint64(-1) << QString() << 1;
+        QTest::newRow("the most negative") << std::numeric_limits<qint64>::min() << QString() << 0;
+        QTest::newRow("abc") << qint64(-1) << QStringLiteral("abc") << 6;
+        QTest::newRow("empty name") << qint64(-1) << QStringLiteral("") << 0;
+        QTest::newRow("é as one scalar") << qint64(-1) << QStringLiteral("\u00E9") << 1;
+        QTest::newRow("e and a combining accent") << qint64(-1) << QStringLiteral("e\u0301") << 6;
+        QTest::newRow("beyond the basic plane") << qint64(-1) << QString::fromUcs4(U"\U0001F600", 1) << 0x1F600 % 8;
+    }
+
+    void deckColors()
+    {
+        QFETCH(qint64, number);
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QCOMPARE(name.isNull() ? DeckColors::index(number) : DeckColors::nameIndex(name), index);
+    }
+
+    // Each entry follows the scheme on its own: dark blue in dark, light blue in light.
+    void deckColorsFollowTheScheme()
+    {
+        Palette palette;
+        QCOMPARE(palette.deckColor(0, true), QColor(0x39, 0x87, 0xE5));
+        QCOMPARE(palette.deckColor(0, false), QColor(0x2A, 0x78, 0xD6));
+        QCOMPARE(palette.deckColor(3, false), Palette::warnPair.resolve(false));
     }
 
     void textOnPrefersWhite_data()
