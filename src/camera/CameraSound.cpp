@@ -191,6 +191,8 @@ void CameraSound::take(const QAudioBuffer &buffer)
 
 void CameraSound::append(const QList<qint16> &samples)
 {
+    if (samples.isEmpty())
+        return;
     const qsizetype start = m_outgoing.size();
     m_outgoing.resize(start + samples.size() * 2);
     qToLittleEndian<qint16>(samples.constData(), samples.size(), m_outgoing.data() + start);

@@ -48,6 +48,8 @@ private:
 
 QByteArray bytesOf(const QList<qint16> &samples)
 {
+    if (samples.isEmpty())
+        return {};
     QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
     qToLittleEndian<qint16>(samples.constData(), samples.size(), bytes.data());
     return bytes;
