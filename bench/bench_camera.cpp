@@ -12,6 +12,7 @@
 #include "TestComputer.h"
 #include "areas/CameraArea.h"
 #include "support/PairedRuns.h"
+#include "support/Application.h"
 #include "support/RatioReporter.h"
 #include "support/RemoteComputer.h"
 
@@ -24,7 +25,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -33,28 +33,6 @@
 #include <optional>
 
 namespace {
-
-void ensureApplication()
-{
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_camera";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
-QCoro::Task<bool> succeeds(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-        co_return true;
-    } catch (...) {
-        co_return false;
-    }
-}
 
 // The yard as the computer's camera sees it, at `size`, as a JPEG.
 QByteArray yardJpeg(QSize size)
@@ -79,7 +57,7 @@ struct Rig
 
     explicit Rig(std::optional<QByteArray> jpeg)
     {
-        ensureApplication();
+        bench::ensureApplication<QGuiApplication>("bench_camera");
         remote = std::make_unique<bench::RemoteComputer>(QList{peer::Role::Computer}, [&jpeg](peer::TestComputer &c) {
             if (!jpeg)
                 return;
@@ -94,7 +72,7 @@ struct Rig
         client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
         while (client->isRestoring())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!QCoro::waitFor(succeeds(client->pair(remote->computer().pairingCode()))))
+        if (!QCoro::waitFor(bench::succeeds(client->pair(remote->computer().pairingCode()))))
             return;
         remote->inside([](peer::TestComputer &c) { c.setRecording(false); });
         clientInPlace.emplace(*client);

@@ -6,6 +6,7 @@
 #include "../tests/support/MemorySecretStore.h"
 #include "TestComputer.h"
 #include "areas/PointerArea.h"
+#include "support/Application.h"
 #include "support/RatioReporter.h"
 
 #include "client/LinkClient.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -22,27 +22,6 @@ namespace {
 
 constexpr int movesPerSecond = 120;
 constexpr int seconds = 1;
-
-// The program's defaults go to a folder of the run's own, not the user's.
-void ensureApplication()
-{
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    static int argc = 1;
-    static char name[] = "bench_pad";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
-QCoro::Task<bool> succeeds(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-        co_return true;
-    } catch (...) {
-        co_return false;
-    }
-}
 
 QCoro::Task<bool> padMove(LinkClient *client)
 {
@@ -67,7 +46,7 @@ struct Rig
 
     explicit Rig(int latency)
     {
-        ensureApplication();
+        bench::ensureApplication("bench_pad");
         computer = std::make_unique<peer::TestComputer>();
         area = &computer->area<peer::PointerArea>();
         if (!computer->start({peer::Role::Computer})) {
@@ -77,7 +56,7 @@ struct Rig
         client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
         while (client->isRestoring())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!QCoro::waitFor(succeeds(client->pair(computer->pairingCode())))) {
+        if (!QCoro::waitFor(bench::succeeds(client->pair(computer->pairingCode())))) {
             computer.reset();
             return;
         }

@@ -7,6 +7,7 @@
 #include "../tests/support/MemorySecretStore.h"
 #include "TestComputer.h"
 #include "areas/PointerArea.h"
+#include "support/Application.h"
 #include "support/RatioReporter.h"
 
 #include "client/LinkClient.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -27,27 +27,6 @@
 namespace {
 
 const QSize screenSize(3840, 2160);
-
-void ensureApplication()
-{
-    static QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_snapshot";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
-QCoro::Task<bool> succeeds(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-        co_return true;
-    } catch (...) {
-        co_return false;
-    }
-}
 
 // A test computer drawing a 4K desktop, with a client paired to it in place.
 struct Rig
@@ -61,7 +40,7 @@ struct Rig
 
     Rig()
     {
-        ensureApplication();
+        bench::ensureApplication<QGuiApplication>("bench_snapshot");
         computer = std::make_unique<peer::TestComputer>();
         area = &computer->area<peer::PointerArea>();
         area->screenSize = screenSize;
@@ -72,7 +51,7 @@ struct Rig
         client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
         while (client->isRestoring())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!QCoro::waitFor(succeeds(client->pair(computer->pairingCode())))) {
+        if (!QCoro::waitFor(bench::succeeds(client->pair(computer->pairingCode())))) {
             computer.reset();
             return;
         }
@@ -133,7 +112,7 @@ void snapshot(benchmark::State &state)
 
 void snapshotBaseline(benchmark::State &state)
 {
-    ensureApplication();
+    bench::ensureApplication<QGuiApplication>("bench_snapshot");
     peer::PointerArea area;
     area.screenSize = screenSize;
     QByteArray jpeg = area.desktopJpeg();
