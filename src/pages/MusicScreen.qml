@@ -12,16 +12,16 @@ ScreenPage {
 
     objectName: "musicScreen"
 
-    readonly property alias model: model
-    readonly property var track: model.track
+    readonly property alias model: music
+    readonly property var track: music.track
 
     MusicScreenModel {
-        id: model
+        id: music
         shown: screen.visible
     }
 
     Polling {
-        feed: model.feed
+        feed: music.feed
     }
 
     component Control: AbstractButton {
@@ -58,8 +58,8 @@ ScreenPage {
 
             flickable: flick
             width: flick.width
-            running: model.feed.reloading
-            onRefresh: model.feed.reload()
+            running: music.feed.reloading
+            onRefresh: music.feed.reload()
         }
 
         ColumnLayout {
@@ -86,35 +86,35 @@ ScreenPage {
 
             Loading {
                 objectName: "musicLoading"
-                visible: !model.hasRecord
+                visible: !music.hasRecord
                 Layout.fillWidth: true
-                problem: model.feed.hasLoaded ? model.feed.problem : undefined
+                problem: music.feed.hasLoaded ? music.feed.problem : undefined
             }
 
             // Why there is no player, and what to do about it.
             Card {
                 objectName: "musicHintCard"
-                visible: model.hasRecord && model.state !== "player"
+                visible: music.hasRecord && music.state !== "player"
                 Layout.fillWidth: true
 
                 Hint {
                     Layout.fillWidth: true
-                    symbol: model.hintSymbol
-                    title: model.hintTitle
-                    message: model.hintMessage
+                    symbol: music.hintSymbol
+                    title: music.hintTitle
+                    message: music.hintMessage
                 }
                 WideButton {
                     objectName: "musicHintButton"
-                    visible: model.hintButton !== ""
+                    visible: music.hintButton !== ""
                     prominent: true
-                    text: model.hintButton
-                    onClicked: model.hintAction()
+                    text: music.hintButton
+                    onClicked: music.hintAction()
                 }
             }
 
             Card {
                 objectName: "playerCard"
-                visible: model.hasRecord && model.state === "player"
+                visible: music.hasRecord && music.state === "player"
                 Layout.fillWidth: true
 
                 Artwork {
@@ -164,17 +164,17 @@ ScreenPage {
                         objectName: "scrubSlider"
                         Layout.fillWidth: true
                         from: 0
-                        to: model.scrubRange
-                        value: model.position
-                        onPressedChanged: pressed ? model.beginScrub() : model.endScrub()
-                        onMoved: model.scrubTo(value)
+                        to: music.scrubRange
+                        value: music.position
+                        onPressedChanged: pressed ? music.beginScrub() : music.endScrub()
+                        onMoved: music.scrubTo(value)
                     }
                     RowLayout {
                         Layout.fillWidth: true
 
                         PlainText {
                             objectName: "elapsedText"
-                            text: model.elapsed
+                            text: music.elapsed
                             font.pixelSize: TextSize.caption
                             font.weight: Font.Medium
                             color: KitPalette.secondary
@@ -184,7 +184,7 @@ ScreenPage {
                         }
                         PlainText {
                             objectName: "totalText"
-                            text: model.total
+                            text: music.total
                             font.pixelSize: TextSize.caption
                             font.weight: Font.Medium
                             color: KitPalette.secondary
@@ -199,14 +199,14 @@ ScreenPage {
                         objectName: "shuffleButton"
                         symbol: "shuffle"
                         active: screen.track ? screen.track.shuffling : false
-                        onClicked: model.shuffle()
+                        onClicked: music.shuffle()
                     }
                     Item { Layout.fillWidth: true }
                     Control {
                         objectName: "previousButton"
                         symbol: "backward.fill"
                         symbolSize: 24
-                        onClicked: model.previous()
+                        onClicked: music.previous()
                     }
                     Item { Layout.fillWidth: true }
                     AbstractButton {
@@ -218,7 +218,7 @@ ScreenPage {
                         implicitWidth: 66
                         implicitHeight: 66
                         Accessible.name: playing ? "Pause" : "Play"
-                        onClicked: model.toggle()
+                        onClicked: music.toggle()
 
                         background: Rectangle {
                             radius: width / 2
@@ -238,14 +238,14 @@ ScreenPage {
                         objectName: "nextButton"
                         symbol: "forward.fill"
                         symbolSize: 24
-                        onClicked: model.next()
+                        onClicked: music.next()
                     }
                     Item { Layout.fillWidth: true }
                     Control {
                         objectName: "repeatButton"
                         symbol: "repeat"
                         active: screen.track ? screen.track.repeating : false
-                        onClicked: model.repeat()
+                        onClicked: music.repeat()
                     }
                 }
 
@@ -263,9 +263,9 @@ ScreenPage {
                         from: 0
                         to: 100
                         stepSize: 1
-                        value: model.volume
-                        onPressedChanged: pressed ? model.beginVolume() : model.endVolume()
-                        onMoved: model.setVolume(value)
+                        value: music.volume
+                        onPressedChanged: pressed ? music.beginVolume() : music.endVolume()
+                        onMoved: music.setVolume(value)
                     }
                     Symbol {
                         name: "speaker.wave.3.fill"
@@ -276,7 +276,7 @@ ScreenPage {
 
             Card {
                 objectName: "recentCard"
-                visible: model.hasRecord && model.recent.count > 0
+                visible: music.hasRecord && music.recent.count > 0
                 Layout.fillWidth: true
                 title: "Recently played"
 

@@ -12,14 +12,14 @@ ScreenPage {
 
     objectName: "soundScreen"
 
-    readonly property alias model: model
+    readonly property alias model: sound
 
     SoundScreenModel {
-        id: model
+        id: sound
     }
 
     Polling {
-        feed: model.feed
+        feed: sound.feed
     }
 
     Flickable {
@@ -46,15 +46,15 @@ ScreenPage {
 
             Loading {
                 objectName: "soundLoading"
-                visible: !model.hasRecord
+                visible: !sound.hasRecord
                 Layout.fillWidth: true
-                problem: model.feed.problem
+                problem: sound.feed.problem
             }
 
             // The volume card, whatever the record says of the volume.
             GlassCard {
                 objectName: "volumeCard"
-                visible: model.hasRecord
+                visible: sound.hasRecord
                 radius: 24
                 Layout.fillWidth: true
                 implicitHeight: volumeColumn.implicitHeight + 2 * Spacing.margin
@@ -76,8 +76,8 @@ ScreenPage {
                             objectName: "volumeRing"
                             anchors.fill: parent
                             lineWidth: 14
-                            progress: model.muted ? 0 : model.volume
-                            color: model.muted ? KitPalette.secondary : LookStore.accentColor
+                            progress: sound.muted ? 0 : sound.volume
+                            color: sound.muted ? KitPalette.secondary : LookStore.accentColor
                         }
                         Column {
                             anchors.centerIn: parent
@@ -85,14 +85,14 @@ ScreenPage {
                             PlainText {
                                 objectName: "volumeFigure"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: model.muted ? "Muted" : model.percent
-                                font.pixelSize: model.muted ? 26 : 48
+                                text: sound.muted ? "Muted" : sound.percent
+                                font.pixelSize: sound.muted ? 26 : 48
                                 font.weight: Font.DemiBold
                             }
                             PlainText {
                                 objectName: "volumeCaption"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                visible: !model.muted
+                                visible: !sound.muted
                                 text: "volume"
                                 font.pixelSize: TextSize.caption
                                 color: KitPalette.secondary
@@ -109,14 +109,14 @@ ScreenPage {
                             Accessible.name: "Mute"
                             implicitWidth: 44
                             implicitHeight: 44
-                            onClicked: model.mute()
+                            onClicked: sound.mute()
 
                             background: Rectangle {
                                 radius: width / 2
                                 color: KitPalette.track
                             }
                             contentItem: Symbol {
-                                name: model.muted ? "speaker.slash.fill" : "speaker.fill"
+                                name: sound.muted ? "speaker.slash.fill" : "speaker.fill"
                                 size: TextSize.title3
                             }
                         }
@@ -125,10 +125,10 @@ ScreenPage {
                             Layout.fillWidth: true
                             from: 0
                             to: 1
-                            enabled: model.hasVolume
-                            value: model.volume
-                            onMoved: model.drag(value)
-                            onPressedChanged: if (!pressed) model.release()
+                            enabled: sound.hasVolume
+                            value: sound.volume
+                            onMoved: sound.drag(value)
+                            onPressedChanged: if (!pressed) sound.release()
                         }
                         Symbol {
                             name: "speaker.wave.3.fill"
@@ -140,7 +140,7 @@ ScreenPage {
 
             Card {
                 objectName: "outputsCard"
-                visible: model.hasRecord
+                visible: sound.hasRecord
                 Layout.fillWidth: true
                 title: "Play through"
 
@@ -212,7 +212,7 @@ ScreenPage {
 
             Card {
                 objectName: "playingCard"
-                visible: model.hasRecord && model.playing.count > 0
+                visible: sound.hasRecord && sound.playing.count > 0
                 Layout.fillWidth: true
                 title: "Playing now"
 
@@ -230,14 +230,15 @@ ScreenPage {
 
                             spacing: Spacing.tight
 
-                            // The bars light up in turn while the card shows.
+                            // The bars pulse for as long as the card shows; their colour
+                            // stays the look's, so they read on every card.
                             Symbol {
                                 name: "waveform"
                                 color: LookStore.accentText
-                                SequentialAnimation on opacity {
+                                SequentialAnimation on scale {
                                     loops: Animation.Infinite
-                                    NumberAnimation { from: 1; to: 0.35; duration: 600 }
-                                    NumberAnimation { from: 0.35; to: 1; duration: 600 }
+                                    NumberAnimation { from: 1; to: 0.7; duration: 600; easing.type: Easing.InOutQuad }
+                                    NumberAnimation { from: 0.7; to: 1; duration: 600; easing.type: Easing.InOutQuad }
                                 }
                             }
                             PlainText {
