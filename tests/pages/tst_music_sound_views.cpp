@@ -55,8 +55,10 @@ class MusicSoundViewsTest : public QObject, testsupport::ClientFixture
         QVERIFY2(stack, qPrintable(component.errorString()));
         stack->setParentItem(window->contentItem());
         stack->setSize(window->size());
-        if (!page.isEmpty())
-            QVERIFY(QMetaObject::invokeMethod(stack.get(), "open", Q_ARG(QVariant, page), Q_ARG(QVariant, QVariant())));
+        if (page.isEmpty())
+            return;
+        QVERIFY(QMetaObject::invokeMethod(stack.get(), "open", Q_ARG(QVariant, page), Q_ARG(QVariant, QVariant())));
+        QTRY_VERIFY(!findItem(stack.get(), "stackViews")->property("busy").toBool()); // pushed all the way
     }
 
     template<class Model>
