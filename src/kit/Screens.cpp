@@ -26,7 +26,7 @@ constexpr Entry table[] = {
     {"today", "Kestrel/Today/TodayScreen.qml", "Today", "sun.horizon.fill"},
     {"assistant", "Kestrel/Assistant/AssistantScreen.qml", assistantName, "circle.hexagongrid.circle.fill"},
     {"computer", "Kestrel/Control/MacScreen.qml", computerName, computerName},
-    {"music", nullptr, "Music", "music.note"},
+    {"music", "Kestrel/Pages/MusicScreen.qml", "Music", "music.note"},
     {"more", "Kestrel/App/MoreScreen.qml", "More", "ellipsis.circle.fill"},
     // Opened from More.
     {"settings", "Kestrel/App/SettingsScreen.qml", "Settings", "gearshape.fill"},
@@ -43,7 +43,7 @@ constexpr Entry table[] = {
     {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},
     {"printer", nullptr, "Printer", "cube.fill"},
     {"shortcuts", nullptr, "Shortcuts", "square.stack.3d.up.fill"},
-    {"sound", nullptr, "Sound", "speaker.wave.2.fill"},
+    {"sound", "Kestrel/Pages/SoundScreen.qml", "Sound", "speaker.wave.2.fill"},
     {"tapIn", nullptr, "Red Av", "sensor.tag.radiowaves.forward.fill"},
     {"googleHome", nullptr, "Google Home", "homekit"},
     // Opened from the computer tab.

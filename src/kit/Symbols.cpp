@@ -16,6 +16,7 @@ struct Entry
 // One aligned row a symbol: kept as written.
 // clang-format off
 constexpr Entry table[] = {
+    {"airpodspro",                              0xF2CB}, // headphones
     {"app.fill",                                0xF614}, // application
     {"aqi.medium",                              0xF29A}, // gauge
     {"arrow.clockwise",                         0xF450}, // refresh
@@ -75,6 +76,7 @@ constexpr Entry table[] = {
     {"cursorarrow.motionlines",                 0xF1B4}, // cursor-default
     {"delete.left",                             0xF06E}, // backspace
     {"desktopcomputer",                         0xF1C4}, // desktop-mac
+    {"display",                                 0xF379}, // monitor
     {"doc",                                     0xF224}, // file-outline
     {"doc.fill",                                0xF214}, // file
     {"doc.on.clipboard",                        0xF192}, // content-paste
@@ -109,7 +111,9 @@ constexpr Entry table[] = {
     {"hand.point.up.left.fill",                 0xF2C7}, // hand-pointing-right
     {"hand.raised",                             0xF64C}, // human-handsup
     {"hand.raised.fill",                        0xF64C}, // human-handsup
+    {"headphones",                              0xF2CB}, // headphones
     {"heart.text.square",                       0xF2D3}, // heart-box-outline
+    {"hifispeaker",                             0xF4C3}, // speaker
     {"hifispeaker.fill",                        0xF4C3}, // speaker
     {"homekit",                                 0xF2DD}, // home-modern
     {"house",                                   0xF2DC}, // home
@@ -118,6 +122,7 @@ constexpr Entry table[] = {
     {"iphone.gen3.radiowaves.left.and.right",   0xF566}, // vibrate
     {"key",                                     0xF30B}, // key-variant
     {"key.fill",                                0xF306}, // key
+    {"laptopcomputer",                          0xF322}, // laptop
     {"lightbulb",                               0xF336}, // lightbulb-outline
     {"lightbulb.fill",                          0xF335}, // lightbulb
     {"lightbulb.slash",                         0xF32B}, // led-off
@@ -205,6 +210,7 @@ constexpr Entry table[] = {
     {"tortoise",                                0xF51F}, // timer-sand
     {"trash",                                   0xF1C0}, // delete
     {"tray",                                    0xF2FB}, // inbox
+    {"tv",                                      0xF502}, // television
     {"tv.fill",                                 0xF502}, // television
     {"video",                                   0xF567}, // video
     {"video.fill",                              0xF567}, // video

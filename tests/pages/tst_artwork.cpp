@@ -1,0 +1,133 @@
+// Artwork fetched from the test computer's own web server through the views' picture network:
+// only web links load, everything else (and a failed fetch) keeps the placeholder.
+
+#include "support/ClientFixture.h"
+#include "support/QuickItems.h"
+
+#include "areas/PagesArea.h"
+#include "pages/ArtworkAddress.h"
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using testsupport::findItem;
+
+class ArtworkTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QTemporaryDir folder;
+
+    QString onComputer(const QByteArray &path) const
+    {
+        return QStringLiteral("http://%1:%2").arg(computer->host(0)).arg(computer->port()) + QString::fromLatin1(path);
+    }
+
+    QQuickItem *show(const QString &url)
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = testsupport::showWindow(*engine,
+                                         "import QtQuick\nimport Kestrel.Pages\n"
+                                         "Window { width: 200; height: 200; visible: true\n"
+                                         "  Artwork { size: 120; corner: 6 } }",
+                                         &problem);
+        if (!window)
+            qWarning("%s", qPrintable(problem));
+        QQuickItem *artwork = window ? findItem(window->contentItem(), "artwork") : nullptr;
+        if (artwork)
+            artwork->setProperty("url", url);
+        return artwork;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QImage cover(8, 8, QImage::Format_RGB32);
+        cover.fill(Qt::red);
+        QVERIFY(cover.save(folder.filePath("cover.png")));
+    }
+
+    void init() { QVERIFY(start()); }
+
+    void cleanup()
+    {
+        window.reset();
+        engine.reset();
+        stop();
+    }
+
+    void aPictureFromTheComputerLoads()
+    {
+        QQuickItem *artwork = show(onComputer(peer::MusicPart::artworkPaths().first()));
+        QVERIFY(artwork);
+        QTRY_VERIFY_WITH_TIMEOUT(artwork->property("loaded").toBool(), 5000);
+        QQuickItem *picture = findItem(artwork, "artworkPicture");
+        QVERIFY(picture->isVisible());
+        QVERIFY(!findItem(artwork, "artworkPlaceholder")->isVisible());
+        // Decoded no larger than twice the frame.
+        const QSize decoded = picture->property("sourceSize").toSize();
+        QCOMPARE(decoded, QSize(240, 240));
+        QCOMPARE(computer->requests(peer::MusicPart::artworkPaths().first()).size(), 1);
+    }
+
+    void anythingElseKeepsThePlaceholder_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("fetched"); // whether the computer is asked at all
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("file, a picture that would load") << "file://" + folder.filePath("cover.png") << false;
+        QTest::newRow("qrc") << "qrc:/qt/qml/Kestrel/Kit/Symbol.qml" << false;
+        QTest::newRow("not an address") << "::not a url::" << false;
+        QTest::newRow("no host") << "http:///music/cover-1.png" << false;
+        QTest::newRow("404") << QStringLiteral("/music/missing.png") << true;
+    }
+
+    void anythingElseKeepsThePlaceholder()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, fetched);
+        const QString address = url.startsWith('/') ? onComputer(url.toLatin1()) : url;
+        QQuickItem *artwork = show(address);
+        QVERIFY(artwork);
+        QQuickItem *picture = findItem(artwork, "artworkPicture");
+        if (fetched)
+            QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 3 /* Image.Error */, 5000);
+        else
+            QTest::qWait(200);
+        QVERIFY(!artwork->property("loaded").toBool());
+        QVERIFY(findItem(artwork, "artworkPlaceholder")->isVisible());
+        QCOMPARE(picture->property("source").toUrl().isEmpty(), !fetched);
+        QCOMPARE(computer->requests(url.toLatin1()).size(), fetched ? 1 : 0);
+    }
+
+    void theAddressRule_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("https") << "https://is1.example.com/a/600x600.jpg" << true;
+        QTest::newRow("http") << "http://127.0.0.1:8080/a.png" << true;
+        QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("ftp") << "ftp://example.com/a.png" << false;
+        QTest::newRow("bare path") << "/music/cover-1.png" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    }
+
+    void theAddressRule()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, kept);
+        QCOMPARE(ArtworkAddress::of(address).isEmpty(), !kept);
+    }
+};
+
+QTEST_MAIN(ArtworkTest)
+#include "tst_artwork.moc"

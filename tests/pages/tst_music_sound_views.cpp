@@ -1,0 +1,193 @@
+// The Music tab and the Sound page in real QML, offscreen, against the test computer, each in a
+// navigation stack as the tab bar and the hub open them; screenshots in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/QuickItems.h"
+#include "support/RecordingHaptics.h"
+
+#include "areas/PagesArea.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "pages/MusicScreenModel.h"
+#include "pages/SoundScreenModel.h"
+
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using testsupport::findItem;
+using testsupport::shownItem;
+using testsupport::shownTexts;
+
+class MusicSoundViewsTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
+
+    peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
+
+    // The stack a tab shows, starting on `root`; with `page`, that page opened on it as the hub
+    // opens its pages.
+    void open(const QString &root, int height, const QString &page = {})
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->setColor(LookStore::pageColor());
+        window->resize(390, height);
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"" + root.toLatin1() + "\" }",
+                          QUrl());
+        stack.reset(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(stack, qPrintable(component.errorString()));
+        stack->setParentItem(window->contentItem());
+        stack->setSize(window->size());
+        if (page.isEmpty())
+            return;
+        QVERIFY(QMetaObject::invokeMethod(stack.get(), "open", Q_ARG(QVariant, page), Q_ARG(QVariant, QVariant())));
+        QTRY_VERIFY(!findItem(stack.get(), "stackViews")->property("busy").toBool()); // pushed all the way
+    }
+
+    template<class Model>
+    Model *model(const char *screen) const
+    {
+        QQuickItem *item = findItem(window->contentItem(), QString::fromLatin1(screen));
+        return item ? item->property("model").value<Model *>() : nullptr;
+    }
+
+    void save(const QString &name)
+    {
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+    }
+
+    void cleanup()
+    {
+        stack.reset();
+        window.reset();
+        engine.reset();
+        stop();
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("quill") << QStringLiteral("quill");
+        QTest::newRow("white") << QStringLiteral("white");
+        QTest::newRow("black") << QStringLiteral("black");
+    }
+
+    // The player with its artwork from the computer, the times, and the recent plays.
+    void thePlayer_data() { looks_data(); }
+    void thePlayer()
+    {
+        QFETCH(QString, look);
+        const auto back = qScopeGuard([] { AppLook::shared().setBackground(QStringLiteral("system")); });
+        AppLook::shared().setBackground(look);
+        pages().music.clock = [] { return 0.0; }; // the same position every run
+        pages().music.setPosition(123.25);
+        open(QStringLiteral("music"), 1250);
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "playerCard"), 5000);
+        QCOMPARE(shownTexts(root, "musicTitle"), QStringList{"Music"});
+        QCOMPARE(shownTexts(root, "trackName"), QStringList{"Says"});
+        QCOMPARE(shownTexts(root, "trackArtist"), QStringList{"Nils Frahm"});
+        QCOMPARE(shownTexts(root, "elapsedText"), QStringList{"2:03"});
+        QCOMPARE(shownTexts(root, "totalText"), QStringList{"8:08"});
+        QCOMPARE(shownTexts(root, "recentName"), (QStringList{"Says", "Avril 14th"}));
+        QVERIFY(!shownItem(window.get(), "musicHintCard"));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "playerArtwork")->property("loaded").toBool(), 5000);
+        QCOMPARE(findItem(root, "playPauseSymbol")->property("name").toString(), QStringLiteral("pause.fill"));
+        QVERIFY(testsupport::pastRight(root, window->width()).isEmpty());
+        QTest::qWait(300);
+        save("music-" + look + ".png");
+    }
+
+    void playPauseFlipsOnTap()
+    {
+        RecordingHaptics haptics;
+        pages().music.clock = [] { return 0.0; };
+        computer->fault(QStringLiteral("music.do"), peer::Fault::hold());
+        open(QStringLiteral("music"), 1250);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "playerCard"), 5000);
+        testsupport::click(shownItem(window.get(), "playPauseButton"));
+        QCOMPARE(findItem(window->contentItem(), "playPauseSymbol")->property("name").toString(),
+                 QStringLiteral("play.fill"));
+        QTRY_COMPARE(callsOf("music.do"), 1);
+        computer->release();
+    }
+
+    void theStateCard()
+    {
+        pages().music.music.insert("status", "notRunning");
+        pages().music.music.remove("track");
+        open(QStringLiteral("music"), 844);
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "musicHintCard"), 5000);
+        QCOMPARE(shownTexts(root, "hintTitle"), QStringList{"Spotify isn't open"});
+        QCOMPARE(shownTexts(root, "wideButtonText"), QStringList{"Open Spotify on the Mac"});
+        QVERIFY(shownItem(window.get(), "recentCard")); // under the state card too
+        save("music-not-running.png");
+    }
+
+    void theSoundPage_data() { looks_data(); }
+    void theSoundPage()
+    {
+        QFETCH(QString, look);
+        const auto back = qScopeGuard([] { AppLook::shared().setBackground(QStringLiteral("system")); });
+        AppLook::shared().setBackground(look);
+        open(QStringLiteral("more"), 844, QStringLiteral("sound"));
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "volumeCard"), 5000);
+        QTRY_COMPARE(shownTexts(root, "stackTitle"), QStringList{"Sound"});
+        QCOMPARE(shownTexts(root, "volumeFigure"), QStringList{"55"});
+        QCOMPARE(shownTexts(root, "outputName"), (QStringList{"MacBook Pro Speakers", "AirPods Pro"}));
+        QCOMPARE(shownTexts(root, "playingName"), (QStringList{"Music", "Safari"}));
+        // The checkmark on the current output only.
+        QVERIFY(findItem(shownItem(window.get(), "output_91"), "outputCheck")->isVisible());
+        QVERIFY(!findItem(shownItem(window.get(), "output_73"), "outputCheck")->isVisible());
+        QVERIFY(testsupport::pastRight(root, window->width()).isEmpty());
+        QTest::qWait(400); // the ring's arc grows into place
+        save("sound-" + look + ".png");
+    }
+
+    void mutedAndWithoutVolume()
+    {
+        pages().sound.sound.insert("muted", true);
+        pages().sound.sound.insert("hasVolume", false);
+        pages().sound.sound.insert("playing", QJsonArray());
+        pages().sound.sound.insert("outputs", QJsonArray());
+        open(QStringLiteral("more"), 844, QStringLiteral("sound"));
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "volumeCard"), 5000);
+        QCOMPARE(shownTexts(root, "volumeFigure"), QStringList{"Muted"});
+        QVERIFY(!shownItem(window.get(), "volumeCaption"));
+        QVERIFY(!shownItem(window.get(), "soundSlider")->isEnabled());
+        QVERIFY(shownItem(window.get(), "muteButton")->isEnabled());
+        QVERIFY(shownItem(window.get(), "outputsCard"));
+        QVERIFY(!shownItem(window.get(), "playingCard"));
+        save("sound-muted.png");
+    }
+};
+
+QTEST_MAIN(MusicSoundViewsTest)
+#include "tst_music_sound_views.moc"

@@ -1,0 +1,174 @@
+#include "MusicPart.h"
+
+#include "TestComputer.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+
+namespace peer {
+
+namespace {
+
+const QString trackKey = QStringLiteral("track");
+
+double steadyNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A square cover: a diagonal of two colours and a circle, as album art might be.
+QByteArray coverPng(QColor color)
+{
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color.darker(160));
+    painter.drawPolygon(QPolygon({{0, 300}, {300, 0}, {300, 300}}));
+    painter.setBrush(color.lighter(150));
+    painter.drawEllipse(QPoint(150, 150), 70, 70);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The computer's own address for `path`.
+QString addressOf(const TestComputer &computer, const QByteArray &path)
+{
+    const QList<QString> hosts = computer.hostsWith(Role::Computer);
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(hosts.isEmpty() ? computer.host(0) : hosts.first());
+    url.setPort(computer.port());
+    url.setPath(QString::fromLatin1(path));
+    return url.toString();
+}
+
+// The fixture's artwork, on the computer.
+QJsonObject withArtworkPaths(QJsonObject music)
+{
+    const QList<QByteArray> &paths = MusicPart::artworkPaths();
+    QJsonObject track = music.value(trackKey).toObject();
+    track.insert(QStringLiteral("artworkURL"), QString::fromLatin1(paths.first()));
+    music.insert(trackKey, track);
+    QJsonArray recent = music.value(QStringLiteral("recent")).toArray();
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        QJsonObject play = recent.at(i).toObject();
+        play.insert(QStringLiteral("artworkURL"), QString::fromLatin1(paths.at((i + 1) % paths.size())));
+        recent.replace(i, play);
+    }
+    music.insert(QStringLiteral("recent"), recent);
+    return music;
+}
+
+void placeArtwork(QJsonObject &record, const TestComputer &computer)
+{
+    const QString address = record.value(QStringLiteral("artworkURL")).toString();
+    if (address.startsWith(QLatin1Char('/')))
+        record.insert(QStringLiteral("artworkURL"), addressOf(computer, address.toLatin1()));
+}
+
+} // namespace
+
+const QList<QByteArray> &MusicPart::artworkPaths()
+{
+    static const QList<QByteArray> paths{"/music/cover-1.png", "/music/cover-2.png", "/music/cover-3.png"};
+    return paths;
+}
+
+QJsonObject MusicPart::current() const
+{
+    QJsonObject now = music;
+    QJsonObject track = now.value(trackKey).toObject();
+    if (track.isEmpty() || !track.value(QStringLiteral("playing")).toBool())
+        return now;
+    const double duration = track.value(QStringLiteral("duration")).toDouble();
+    const double moved = track.value(QStringLiteral("position")).toDouble() + (clock() - since);
+    track.insert(QStringLiteral("position"), std::min(moved, duration));
+    now.insert(trackKey, track);
+    return now;
+}
+
+QJsonObject MusicPart::answered() const
+{
+    QJsonObject now = current();
+    QJsonObject track = now.value(trackKey).toObject();
+    if (!track.isEmpty()) {
+        placeArtwork(track, *m_computer);
+        now.insert(trackKey, track);
+    }
+    QJsonArray recent = now.value(QStringLiteral("recent")).toArray();
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        QJsonObject play = recent.at(i).toObject();
+        placeArtwork(play, *m_computer);
+        recent.replace(i, play);
+    }
+    now.insert(QStringLiteral("recent"), recent);
+    return now;
+}
+
+void MusicPart::setPosition(double seconds)
+{
+    QJsonObject track = music.value(trackKey).toObject();
+    track.insert(QStringLiteral("position"), seconds);
+    music.insert(trackKey, track);
+    since = clock();
+}
+
+void MusicPart::install(TestComputer &computer)
+{
+    clock = steadyNow;
+    since = clock();
+    m_computer = &computer;
+    music = withArtworkPaths(computer.fixture(QStringLiteral("music.get")).value_or(QJsonValue()).toObject());
+    m_queued = music.value(trackKey).toObject();
+    const QList<QColor> colors{QColor(0x2A78D6), QColor(0xD1408F), QColor(0x16996A)};
+    for (qsizetype i = 0; i < artworkPaths().size(); ++i) {
+        const QByteArray png = coverPng(colors.at(i));
+        computer.route(artworkPaths().at(i), [&computer, png](const HttpRequest &, HttpResponder responder) {
+            responder.reply(200, png, computer.replyHeaders("image/png"));
+        });
+    }
+    computer.handle(QStringLiteral("music.get"), [this](const Call &) { return Outcome::success(answered()); });
+    computer.handle(QStringLiteral("music.do"), [this](const Call &call) {
+        music = current();
+        since = clock();
+        QJsonObject track = music.value(trackKey).toObject();
+        const QString action = call.params.value(QStringLiteral("action")).toString();
+        const QJsonValue value = call.params.value(QStringLiteral("value"));
+        if (action == QLatin1String("connect") || action == QLatin1String("open"))
+            music.insert(QStringLiteral("status"), QStringLiteral("paused"));
+        else if (action == QLatin1String("play") && track.isEmpty())
+            track = m_queued;
+        else if (action == QLatin1String("toggle") || action == QLatin1String("play"))
+            track.insert(QStringLiteral("playing"), !track.value(QStringLiteral("playing")).toBool());
+        else if (action == QLatin1String("seek"))
+            track.insert(QStringLiteral("position"), value.toDouble());
+        else if (action == QLatin1String("previous") || action == QLatin1String("next"))
+            track.insert(QStringLiteral("position"), 0);
+        else if (action == QLatin1String("shuffle"))
+            track.insert(QStringLiteral("shuffling"), value.toBool());
+        else if (action == QLatin1String("repeat"))
+            track.insert(QStringLiteral("repeating"), value.toBool());
+        else if (action == QLatin1String("volume"))
+            track.insert(QStringLiteral("volume"), value.toDouble());
+        else
+            return Outcome::refusal(QStringLiteral("Spotify can't do that."));
+        if (!track.isEmpty())
+            music.insert(trackKey, track);
+        return Outcome::success(answered());
+    });
+}
+
+} // namespace peer
