@@ -34,7 +34,7 @@ constexpr Entry table[] = {
     {"mail", nullptr, "Mail", "envelope.fill"},
     {"connection", "Kestrel/App/ConnectionScreen.qml", "Connection", computerName},
     // The hub pages.
-    {"deck", nullptr, "Deck", "square.grid.3x3.fill"},
+    {"deck", "Kestrel/Pages/DeckScreen.qml", "Deck", "square.grid.3x3.fill"},
     {"toss", "Kestrel/Toss/TossScreen.qml", "Toss", "paperplane.fill"},
     {"wingman", nullptr, "Wingman", "bubble.left.and.text.bubble.right.fill"},
     {"translate", nullptr, "Translate", "character.bubble.fill"},
@@ -42,7 +42,7 @@ constexpr Entry table[] = {
     {"weather", nullptr, "Weather", "cloud.sun.fill"},
     {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},
     {"printer", nullptr, "Printer", "cube.fill"},
-    {"shortcuts", nullptr, "Shortcuts", "square.stack.3d.up.fill"},
+    {"shortcuts", "Kestrel/Pages/ShortcutsScreen.qml", "Shortcuts", "square.stack.3d.up.fill"},
     {"sound", nullptr, "Sound", "speaker.wave.2.fill"},
     {"tapIn", nullptr, "Red Av", "sensor.tag.radiowaves.forward.fill"},
     {"googleHome", nullptr, "Google Home", "homekit"},
