@@ -13,7 +13,10 @@ Item {
     property bool lit
 
     readonly property color fill: KitPalette.deckColor(colorIndex, KitPalette.dark)
-    readonly property color ink: KitPalette.inkOn(fill)
+    // Chosen against the tile's palest part: its top on a dark page, its see-through foot on a
+    // light one.
+    readonly property color ink: KitPalette.inkOn(KitPalette.dark ? fill
+                                                                  : Qt.tint("white", KitPalette.withAlpha(fill, 0.72)))
 
     // The shadow: rings of the colour fading outward, 3 points down.
     Repeater {

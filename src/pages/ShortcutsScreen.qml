@@ -110,7 +110,7 @@ ScreenPage {
                 background: Rectangle {
                     implicitHeight: 38
                     radius: 10
-                    color: KitPalette.track
+                    color: KitPalette.withAlpha(KitPalette.primary, 0.06)
                 }
 
                 Symbol {

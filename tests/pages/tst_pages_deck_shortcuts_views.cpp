@@ -11,9 +11,11 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
+#include "kit/Symbols.h"
 #include "pages/DeckScreenModel.h"
 #include "pages/ShortcutsScreenModel.h"
 
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -209,6 +211,37 @@ private slots:
         QVERIFY(!shownItem(window.get(), "shortcut-Weekly report")->isEnabled());
         QVERIFY(shownItem(window.get(), "shortcutSpinner"));
         save(QStringLiteral("shortcuts-running-%1.png").arg(look));
+    }
+
+    // A key's symbol goes through the one symbol table: one it does not hold draws the
+    // placeholder; its title, markup or not, shows as it stands.
+    void aKeysSymbolAndTitle()
+    {
+        pages().deck.deck = QJsonObject{{"pages",
+                                         QJsonArray{QJsonObject{{"id", "p"},
+                                                                {"name", "Only"},
+                                                                {"keys",
+                                                                 QJsonArray{QJsonObject{{"id", "known"},
+                                                                                        {"slot", 0},
+                                                                                        {"title", "<b>Lock</b>"},
+                                                                                        {"symbol", "lock.fill"},
+                                                                                        {"color", 7}},
+                                                                            QJsonObject{{"id", "unknown"},
+                                                                                        {"slot", 1},
+                                                                                        {"title", "Mute"},
+                                                                                        {"symbol", "mic.slash"},
+                                                                                        {"color", 1}}}}}}},
+                                        {"message", ""}};
+        openFromTheHub(0, "deckScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-unknown"), 5000);
+        QCOMPARE(texts(shownItem(window.get(), "deckTile-known"), "tileSymbol"),
+                 QStringList{SymbolTable::glyph("lock.fill")});
+        QCOMPARE(texts(shownItem(window.get(), "deckTile-unknown"), "tileSymbol"),
+                 QStringList{QString::fromUcs4(&SymbolTable::placeholder, 1)});
+        QCOMPARE(texts(shownItem(window.get(), "deckTile-known"), "tileTitle"), QStringList{"<b>Lock</b>"});
+        QVERIFY(!shownItem(window.get(), "pagePicker"));
+        QVERIFY(!shownItem(window.get(), "deckMessage"));
+        save("deck-one-page.png");
     }
 
     // Names and results that look like markup show as they stand.
