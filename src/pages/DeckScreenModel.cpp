@@ -1,0 +1,135 @@
+#include "pages/DeckScreenModel.h"
+
+#include "kit/Palette.h"
+#include "link/Words.h"
+#include "platform/Haptics.h"
+
+namespace {
+
+QList<KeyedRole<DeckCell>> cellRoles()
+{
+    const auto keyText = [](QString DeckKeyDTO::*member) {
+        return [member](const DeckCell &cell) { return cell.key ? (*cell.key).*member : QString(); };
+    };
+    return {
+        KeyedRole<DeckCell>::of("slot", [](const DeckCell &cell) { return cell.slot; }),
+        KeyedRole<DeckCell>::of("filled", [](const DeckCell &cell) { return cell.key.has_value(); }),
+        KeyedRole<DeckCell>::of("id", keyText(&DeckKeyDTO::id)),
+        KeyedRole<DeckCell>::of("title", keyText(&DeckKeyDTO::title)),
+        KeyedRole<DeckCell>::of("symbol", keyText(&DeckKeyDTO::symbol)),
+        KeyedRole<DeckCell>::of("color",
+                                [](const DeckCell &cell) { return cell.key ? DeckColors::index(cell.key->color) : 0; }),
+    };
+}
+
+} // namespace
+
+DeckScreenModel::DeckScreenModel(QObject *parent)
+    : QObject(parent)
+    , m_feed(std::make_shared<Feed<DeckDTO>>(QStringLiteral("deck.get"), interval, timeout))
+    , m_cells(new KeyedRows<DeckCell, qint64>([](const DeckCell &cell) { return cell.slot; }, cellRoles(), this))
+{
+    connect(m_feed.get(), &FeedBase::valueChanged, this, [this] {
+        emit changed();
+        emit pageChanged(); // the same index may now name another page, or none
+        updateCells();
+    });
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &DeckScreenModel::namesChanged);
+}
+
+QVariantList DeckScreenModel::pageEntries() const
+{
+    QVariantList entries;
+    if (!hasRecord() || m_feed->value()->pages.size() < 2)
+        return entries;
+    for (const DeckPageDTO &page : m_feed->value()->pages)
+        entries.append(QVariantMap{{QStringLiteral("text"), page.name}});
+    return entries;
+}
+
+void DeckScreenModel::setPage(int page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    emit pageChanged();
+    updateCells();
+}
+
+bool DeckScreenModel::gridShown() const
+{
+    return chosenPage() != nullptr;
+}
+
+QString DeckScreenModel::hint() const
+{
+    return QStringLiteral("Change buttons on the ") + Words::computerAsStored()
+        + QStringLiteral(", on the Deck screen.");
+}
+
+QList<DeckCell> DeckScreenModel::cellsOf(const DeckPageDTO &page)
+{
+    QList<DeckCell> cells;
+    cells.reserve(slotCount);
+    for (qint64 slot = 0; slot < slotCount; ++slot) {
+        DeckCell cell{slot, std::nullopt};
+        const auto key = std::find_if(page.keys.begin(), page.keys.end(),
+                                      [slot](const DeckKeyDTO &candidate) { return candidate.slot == slot; });
+        if (key != page.keys.end())
+            cell.key = *key;
+        cells.append(std::move(cell));
+    }
+    return cells;
+}
+
+void DeckScreenModel::press(int slot)
+{
+    const DeckPageDTO *page = chosenPage();
+    if (!page)
+        return;
+    const QList<DeckCell> cells = cellsOf(*page);
+    if (slot < 0 || slot >= cells.size() || !cells.at(slot).key)
+        return;
+    const DeckKeyDTO key = *cells.at(slot).key;
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    setLit(key.id);
+    JSONObject params;
+    params.emplace(QStringLiteral("page"), m_page);
+    params.emplace(QStringLiteral("slot"), key.slot);
+    pressKey(QPointer<DeckScreenModel>(this), m_feed, m_sleeper, params, key.id);
+}
+
+QCoro::Task<void> DeckScreenModel::pressKey(QPointer<DeckScreenModel> model, std::shared_ptr<Feed<DeckDTO>> feed,
+                                            Sleeper sleeper, JSONObject params, QString id)
+{
+    co_await feed->send(QStringLiteral("deck.press"), params, pressTimeout);
+    try {
+        co_await sleeper(litHold, CancelToken());
+    } catch (const Cancelled &) {
+        // Cut short, the wait still counts as over.
+    }
+    // A key pressed meanwhile keeps its own light.
+    if (model && model->m_lit == id)
+        model->setLit(QString());
+}
+
+const DeckPageDTO *DeckScreenModel::chosenPage() const
+{
+    if (!hasRecord() || m_page < 0 || m_page >= m_feed->value()->pages.size())
+        return nullptr;
+    return &m_feed->value()->pages.at(m_page);
+}
+
+void DeckScreenModel::setLit(const QString &id)
+{
+    if (id == m_lit)
+        return;
+    m_lit = id;
+    emit litChanged();
+}
+
+void DeckScreenModel::updateCells()
+{
+    const DeckPageDTO *page = chosenPage();
+    m_cells->setRows(page ? cellsOf(*page) : QList<DeckCell>());
+}

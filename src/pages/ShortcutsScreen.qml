@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Client
+import Kestrel.Kit
+import Kestrel.Pages
+
+// The computer's shortcuts, the pinned ones in a section of their own, narrowed by the search
+// field; a tap runs one on the computer. Which rows show comes from the model.
+ScreenPage {
+    id: screen
+
+    objectName: "shortcutsScreen"
+
+    readonly property ShortcutsScreenModel model: shortcuts
+
+    ShortcutsScreenModel {
+        id: shortcuts
+    }
+
+    Polling {
+        feed: shortcuts.feed
+    }
+
+    // One shortcut: its tile, its name, and its play symbol, or a spinner while it runs.
+    component ShortcutButton: AbstractButton {
+        id: button
+
+        required property string name
+        property bool pinned
+
+        objectName: "shortcut-" + name
+        enabled: !shortcuts.isRunning
+        opacity: enabled ? 1 : 0.5
+        implicitHeight: Math.max(44, contentItem.implicitHeight)
+        Accessible.name: name
+        onClicked: shortcuts.run(name)
+
+        contentItem: RowLayout {
+            spacing: 12
+
+            Rectangle {
+                objectName: "shortcutTile"
+                implicitWidth: 32
+                implicitHeight: 32
+                radius: 8
+                color: KitPalette.deckColor(shortcuts.colorIndex(button.name), KitPalette.dark)
+
+                Symbol {
+                    anchors.centerIn: parent
+                    name: button.pinned ? "pin.fill" : "square.stack.3d.up.fill"
+                    size: 17
+                    color: KitPalette.inkOn(parent.color)
+                }
+            }
+            PlainText {
+                objectName: "shortcutName"
+                text: button.name
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            BusyIndicator {
+                objectName: "shortcutSpinner"
+                visible: shortcuts.running === button.name
+                running: visible
+                implicitWidth: 24
+                implicitHeight: 24
+            }
+            Symbol {
+                objectName: "shortcutPlay"
+                visible: shortcuts.running !== button.name
+                name: "play.circle.fill"
+                size: TextSize.title3
+                color: LookStore.accentText
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "shortcutsScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 2 * Spacing.inset
+        ScrollIndicator.vertical: ScrollIndicator {}
+        // Dragging the list puts the keyboard away.
+        onMovementStarted: scroller.forceActiveFocus()
+
+        ColumnLayout {
+            id: page
+
+            x: Spacing.inset
+            y: Spacing.inset
+            width: scroller.width - 2 * Spacing.inset
+            spacing: Spacing.inset
+
+            // A search bar: the glass, the field and its hint.
+            TextField {
+                id: searchField
+
+                objectName: "shortcutsSearch"
+                Layout.fillWidth: true
+                text: shortcuts.search
+                onTextEdited: shortcuts.search = text
+                font.pixelSize: TextSize.body
+                color: KitPalette.primary
+                leftPadding: 36
+                inputMethodHints: Qt.ImhNoPredictiveText
+                background: Rectangle {
+                    implicitHeight: 38
+                    radius: 10
+                    color: KitPalette.withAlpha(KitPalette.primary, 0.06)
+                }
+
+                Symbol {
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "magnifyingglass"
+                    size: TextSize.body
+                    color: KitPalette.secondary
+                }
+                Placeholder {
+                    field: searchField
+                    text: "Search"
+                }
+            }
+
+            Loading {
+                objectName: "shortcutsLoading"
+                visible: !shortcuts.hasRecord
+                Layout.fillWidth: true
+                problem: shortcuts.feed.hasLoaded ? shortcuts.feed.problem : undefined
+            }
+
+            RowLayout {
+                objectName: "runningRow"
+                visible: shortcuts.runningText !== ""
+                Layout.fillWidth: true
+                spacing: Spacing.row
+
+                BusyIndicator {
+                    running: parent.visible
+                    implicitWidth: 24
+                    implicitHeight: 24
+                }
+                PlainText {
+                    objectName: "runningText"
+                    text: shortcuts.runningText
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+
+            PlainText {
+                objectName: "resultText"
+                visible: shortcuts.resultText !== ""
+                Layout.fillWidth: true
+                text: shortcuts.resultText
+                font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+                wrapMode: Text.Wrap
+            }
+
+            Card {
+                objectName: "pinnedSection"
+                visible: shortcuts.hasRecord && shortcuts.pinnedRows.count > 0
+                Layout.fillWidth: true
+                title: "Pinned"
+
+                // Rows in a column of their own: a layout does not take rows that come and go.
+                Column {
+                    Layout.fillWidth: true
+                    spacing: Spacing.tight
+
+                    Repeater {
+                        model: shortcuts.pinnedRows
+
+                        delegate: ShortcutButton {
+                            width: parent ? parent.width : 0
+                            pinned: true
+                        }
+                    }
+                }
+            }
+
+            Card {
+                objectName: "allSection"
+                visible: shortcuts.hasRecord
+                Layout.fillWidth: true
+                title: shortcuts.allHeader !== "" ? shortcuts.allHeader : undefined
+
+                Hint {
+                    objectName: "noShortcuts"
+                    visible: !shortcuts.hasNames
+                    Layout.fillWidth: true
+                    symbol: "square.stack.3d.up"
+                    title: "No shortcuts yet"
+                    message: shortcuts.emptyMessage
+                }
+
+                Column {
+                    Layout.fillWidth: true
+                    spacing: Spacing.tight
+
+                    Repeater {
+                        model: shortcuts.allRows
+
+                        delegate: ShortcutButton {
+                            width: parent ? parent.width : 0
+                            pinned: false
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

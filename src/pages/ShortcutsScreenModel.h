@@ -1,0 +1,89 @@
+#pragma once
+
+#include "client/Feed.h"
+#include "client/KeyedList.h"
+#include "wire/HubRecords.h"
+#include "wire/Record.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+// One shortcut's row: its name, which is also what tells the rows apart.
+struct ShortcutRow : wire::Record<ShortcutRow>
+{
+    QString name;
+
+    static constexpr auto fields() { return std::tuple{wire::identity("name", &ShortcutRow::name)}; }
+};
+
+// The shortcuts page: the computer's shortcuts from one feed, the pinned ones apart, narrowed by
+// the search text, and the run of one. Nothing is kept or sorted here: the rows are worked out
+// from the newest record and the search every time either changes.
+class ShortcutsScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
+    Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(KeyedListModel *pinnedRows READ pinnedRows CONSTANT)
+    Q_PROPERTY(KeyedListModel *allRows READ allRows CONSTANT)
+    // The shortcut running now; empty while none runs, when every row is disabled.
+    Q_PROPERTY(QString running READ running NOTIFY changed)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
+    // The status row: "Running …" while one runs, else the last run's result; empty for none.
+    Q_PROPERTY(QString runningText READ runningText NOTIFY changed)
+    Q_PROPERTY(QString resultText READ resultText NOTIFY changed)
+    Q_PROPERTY(bool hasNames READ hasNames NOTIFY changed)
+    Q_PROPERTY(QString allHeader READ allHeader NOTIFY changed)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY namesChanged)
+
+public:
+    static constexpr double interval = 6;
+    static constexpr double timeout = 12;
+    static constexpr double runTimeout = 20;
+
+    explicit ShortcutsScreenModel(QObject *parent = nullptr);
+
+    Feed<ShortcutsDTO> &feed() { return *m_feed; }
+
+    bool hasRecord() const { return m_feed->value().has_value(); }
+    const QString &search() const { return m_search; }
+    void setSearch(const QString &search);
+    KeyedListModel *pinnedRows() const { return m_pinned; }
+    KeyedListModel *allRows() const { return m_all; }
+    QString running() const;
+    bool isRunning() const { return hasRecord() && m_feed->value()->running.has_value(); }
+    QString runningText() const;
+    QString resultText() const;
+    bool hasNames() const { return hasRecord() && !m_feed->value()->names.isEmpty(); }
+    QString allHeader() const { return hasNames() ? QStringLiteral("All shortcuts") : QString(); }
+    QString emptyMessage() const;
+
+    // Whether `name` holds `search` in the user's locale, ignoring case but not accents; an empty
+    // search holds every name.
+    static bool matches(const QString &name, const QString &search);
+    // The deck colour of a name's tile.
+    Q_INVOKABLE int colorIndex(const QString &name) const;
+
+    // Runs the shortcut on the computer; nothing while one runs.
+    Q_INVOKABLE void run(const QString &name);
+
+signals:
+    void changed();
+    void searchChanged();
+    void namesChanged();
+
+private:
+    static QCoro::Task<void> runOn(std::shared_ptr<Feed<ShortcutsDTO>> feed, QString name);
+    FeedBase *feedBase() const { return m_feed.get(); }
+    void updateRows();
+
+    std::shared_ptr<Feed<ShortcutsDTO>> m_feed;
+    KeyedList<ShortcutRow> *m_pinned;
+    KeyedList<ShortcutRow> *m_all;
+    QString m_search;
+};

@@ -1,0 +1,263 @@
+// The deck and shortcuts pages in real QML, offscreen, opened from the hub against the test
+// computer; their screenshots are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/QuickItems.h"
+
+#include "areas/PagesArea.h"
+#include "assistant/Speaker.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "kit/Palette.h"
+#include "kit/Symbols.h"
+#include "pages/DeckScreenModel.h"
+#include "pages/ShortcutsScreenModel.h"
+
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using namespace testsupport;
+
+class PagesViewsTest : public QObject, public ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
+
+    peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
+
+    void settle()
+    {
+        QTest::qWait(300);
+        QTRY_VERIFY(!findItem(window->contentItem(), "stackViews")->property("busy").toBool());
+    }
+
+    void save(const QString &name)
+    {
+        settle();
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        const QStringList past = pastRight(window->contentItem(), window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join("; ")));
+    }
+
+    void useLook(const QString &look)
+    {
+        AppLook::shared().setBackground(look);
+        window->setColor(LookStore::pageColor());
+    }
+
+    // More, its first folder, then the page tile at `tile`.
+    void openFromTheHub(int tile, const QString &screen)
+    {
+        QTRY_VERIFY(shownItem(window.get(), "folderTile0"));
+        click(shownItem(window.get(), "folderTile0"));
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "hubFolderScreen"));
+        click(shownItem(window.get(), "pageTile" + QString::number(tile)));
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), screen));
+    }
+
+    template<class Model>
+    Model *modelOf(const QString &screen)
+    {
+        return shownItem(window.get(), screen)->property("model").value<Model *>();
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), QStringLiteral("value"));
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
+        QVERIFY2(window, qPrintable(problem));
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"more\" }", QUrl());
+        stack.reset(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(stack, qPrintable(component.errorString()));
+        stack->setParentItem(window->contentItem());
+        stack->setSize(window->size());
+    }
+
+    void cleanup()
+    {
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        stack.reset();
+        window.reset();
+        engine.reset();
+        stop();
+    }
+
+    void theDeck_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("quill") << QStringLiteral("quill");
+        QTest::newRow("white") << QStringLiteral("white");
+        QTest::newRow("black") << QStringLiteral("black");
+    }
+
+    // The first page's keys in their slots, the empty cells, the picker, message and hint; a
+    // tapped key lit until its reply has come and gone.
+    void theDeck()
+    {
+        QFETCH(QString, look);
+        useLook(look);
+        openFromTheHub(0, "deckScreen");
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckGrid"), 5000);
+        QCOMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), "Deck");
+        QCOMPARE(shownTexts(root, "segmentText"), (QStringList{"Main", "Stream", "Meetings"}));
+        QCOMPARE(shownTexts(root, "tileTitle"),
+                 (QStringList{"Mute", "Camera off", "Screenshot", "Focus", "Play music", "Desk lamp", "Coffee break",
+                              "Lock"}));
+        int empty = 0;
+        for (QQuickItem *item : everyItem(root))
+            empty += item->objectName() == "emptySlot" && item->isVisible();
+        QCOMPARE(empty, 7);
+        QCOMPARE(shownTexts(root, "deckMessage"), QStringList{"Zoom is not running"});
+        QCOMPARE(shownTexts(root, "deckHint"), QStringList{"Change buttons on the Mac, on the Deck screen."});
+        save(QStringLiteral("deck-%1.png").arg(look));
+
+        computer->fault("deck.press", peer::Fault::delay(800));
+        click(shownItem(window.get(), "deckKey-k-shot"));
+        QTRY_VERIFY(findItem(root, "deckTile-k-shot")->property("lit").toBool());
+        save(QStringLiteral("deck-lit-%1.png").arg(look));
+        QTRY_VERIFY_WITH_TIMEOUT(!findItem(root, "deckTile-k-shot")->property("lit").toBool(), 3000);
+        QCOMPARE(pages().deck.pressed, QStringList{"k-shot"});
+        QTRY_COMPARE(shownTexts(root, "deckMessage"), QStringList{"Ran Screenshot"});
+
+        // Another page, by its segment.
+        QQuickItem *segment = nullptr;
+        for (QQuickItem *item : everyItem(root))
+            if (item->objectName() == "segment" && item->property("modelData").toMap().value("text") == "Stream")
+                segment = item;
+        QVERIFY(segment);
+        click(segment);
+        QTRY_COMPARE(shownTexts(root, "tileTitle"), (QStringList{"Go live", "Next scene", "Save clip"}));
+        save(QStringLiteral("deck-stream-%1.png").arg(look));
+    }
+
+    // Light to dark and back repaints a tile in place: no poll, the same item, the entry's other
+    // value.
+    void lightAndDarkRepaintATile()
+    {
+        useLook("white");
+        openFromTheHub(0, "deckScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-k-focus"), 5000);
+        QQuickItem *tile = shownItem(window.get(), "deckTile-k-focus");
+        const ColorPair blue = DeckColors::all()[0];
+        QCOMPARE(tile->property("fill").value<QColor>(), blue.resolve(false));
+        const int polls = callsOf("deck.get");
+        useLook("black");
+        QCOMPARE(tile->property("fill").value<QColor>(), blue.resolve(true));
+        QCOMPARE(shownItem(window.get(), "deckTile-k-focus"), tile);
+        save("deck-repainted-black.png");
+        useLook("white");
+        QCOMPARE(tile->property("fill").value<QColor>(), blue.resolve(false));
+        QCOMPARE(callsOf("deck.get"), polls);
+    }
+
+    void theShortcuts_data() { theDeck_data(); }
+
+    // Pinned first, then the rest, the last result on top; the search narrows both; a tap runs
+    // one, and every row waits while it runs.
+    void theShortcuts()
+    {
+        QFETCH(QString, look);
+        useLook(look);
+        pages().shortcuts.runTime = std::chrono::hours(1);
+        openFromTheHub(2, "shortcutsScreen");
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "allSection"), 5000);
+        QCOMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), "Shortcuts");
+        QCOMPARE(shownTexts(shownItem(window.get(), "pinnedSection"), "shortcutName"),
+                 (QStringList{"Log water", "Start focus"}));
+        QCOMPARE(shownTexts(shownItem(window.get(), "allSection"), "shortcutName"),
+                 (QStringList{"Morning routine", "Backup photos", "Weekly report", "Resize images"}));
+        QCOMPARE(shownTexts(root, "resultText"), QStringList{"Logged 250 ml"});
+        save(QStringLiteral("shortcuts-%1.png").arg(look));
+
+        QQuickItem *field = shownItem(window.get(), "shortcutsSearch");
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char key : std::string("rEpOrT"))
+            QTest::keyClick(window.get(), key);
+        QCOMPARE(modelOf<ShortcutsScreenModel>("shortcutsScreen")->search(), "rEpOrT");
+        QVERIFY(!shownItem(window.get(), "pinnedSection"));
+        QCOMPARE(shownTexts(root, "shortcutName"), QStringList{"Weekly report"});
+        save(QStringLiteral("shortcuts-search-%1.png").arg(look));
+
+        click(shownItem(window.get(), "shortcut-Weekly report"));
+        QTRY_COMPARE(shownTexts(root, "runningText"), QStringList{"Running Weekly report\u2026"});
+        QCOMPARE(pages().shortcuts.ran, QStringList{"Weekly report"});
+        QVERIFY(!shownItem(window.get(), "shortcut-Weekly report")->isEnabled());
+        QVERIFY(shownItem(window.get(), "shortcutSpinner"));
+        save(QStringLiteral("shortcuts-running-%1.png").arg(look));
+    }
+
+    // A key's symbol goes through the one symbol table: one it does not hold draws the
+    // placeholder; its title, markup or not, shows as it stands.
+    void aKeysSymbolAndTitle()
+    {
+        pages().deck.deck = QJsonObject{{"pages",
+                                         QJsonArray{QJsonObject{{"id", "p"},
+                                                                {"name", "Only"},
+                                                                {"keys",
+                                                                 QJsonArray{QJsonObject{{"id", "known"},
+                                                                                        {"slot", 0},
+                                                                                        {"title", "<b>Lock</b>"},
+                                                                                        {"symbol", "lock.fill"},
+                                                                                        {"color", 7}},
+                                                                            QJsonObject{{"id", "unknown"},
+                                                                                        {"slot", 1},
+                                                                                        {"title", "Mute"},
+                                                                                        {"symbol", "mic.slash"},
+                                                                                        {"color", 1}}}}}}},
+                                        {"message", ""}};
+        openFromTheHub(0, "deckScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-unknown"), 5000);
+        QCOMPARE(texts(shownItem(window.get(), "deckTile-known"), "tileSymbol"),
+                 QStringList{SymbolTable::glyph("lock.fill")});
+        QCOMPARE(texts(shownItem(window.get(), "deckTile-unknown"), "tileSymbol"),
+                 QStringList{QString::fromUcs4(&SymbolTable::placeholder, 1)});
+        QCOMPARE(texts(shownItem(window.get(), "deckTile-known"), "tileTitle"), QStringList{"<b>Lock</b>"});
+        QVERIFY(!shownItem(window.get(), "pagePicker"));
+        QVERIFY(!shownItem(window.get(), "deckMessage"));
+        save("deck-one-page.png");
+    }
+
+    // Names and results that look like markup show as they stand.
+    void outsideTextsStayPlain()
+    {
+        pages().shortcuts.names = QStringList{"<b>Bold</b> <img src=\"http://127.0.0.1:1/x.png\">"};
+        pages().shortcuts.pinned = QStringList();
+        pages().shortcuts.lastResult = QStringLiteral("<i>done</i>");
+        openFromTheHub(2, "shortcutsScreen");
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "allSection"), 5000);
+        QCOMPARE(shownTexts(root, "shortcutName"), QStringList{"<b>Bold</b> <img src=\"http://127.0.0.1:1/x.png\">"});
+        QCOMPARE(shownTexts(root, "resultText"), QStringList{"<i>done</i>"});
+        save("shortcuts-markup.png");
+    }
+};
+
+QTEST_MAIN(PagesViewsTest)
+#include "tst_pages_deck_shortcuts_views.moc"
