@@ -31,7 +31,8 @@ constexpr Entry table[] = {
     // Opened from More.
     {"settings", "Kestrel/App/SettingsScreen.qml", "Settings", "gearshape.fill"},
     {"hubFolder", "Kestrel/App/HubFolderScreen.qml", "", "square.grid.2x2"},
-    {"mail", nullptr, "Mail", "envelope.fill"},
+    {"mail", "Kestrel/Pages/MailScreen.qml", "Mail", "envelope.fill"},
+    {"mailDetail", "Kestrel/Pages/MailDetail.qml", "", "envelope"},
     {"connection", "Kestrel/App/ConnectionScreen.qml", "Connection", computerName},
     // The hub pages.
     {"deck", nullptr, "Deck", "square.grid.3x3.fill"},
@@ -45,7 +46,7 @@ constexpr Entry table[] = {
     {"shortcuts", nullptr, "Shortcuts", "square.stack.3d.up.fill"},
     {"sound", nullptr, "Sound", "speaker.wave.2.fill"},
     {"tapIn", nullptr, "Red Av", "sensor.tag.radiowaves.forward.fill"},
-    {"googleHome", nullptr, "Google Home", "homekit"},
+    {"googleHome", "Kestrel/Pages/GoogleHomeScreen.qml", "Google Home", "homekit"},
     // Opened from the computer tab.
     {"remoteScreen", "Kestrel/Control/RemoteScreen.qml", "Screen", "rectangle.on.rectangle"},
     {"camera", "Kestrel/Camera/CameraScreen.qml", "Security camera", "video.fill"},
