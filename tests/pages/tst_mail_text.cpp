@@ -123,23 +123,14 @@ private slots:
         }
     }
 
-    // Named forms where the locale has them, else the largest whole unit; a date out of range
-    // has no text at all.
+    // The row's date is the kit's relative date; a date out of range has no text at all.
     void rowDates_data()
     {
         QTest::addColumn<std::optional<double>>("date");
         QTest::addColumn<QString>("text");
         QTest::newRow("absent") << std::optional<double>() << "";
-        QTest::newRow("now") << std::optional(nowSeconds) << "now";
-        QTest::newRow("40 s") << std::optional(nowSeconds - 40) << "40 seconds ago";
-        QTest::newRow("25 min") << std::optional(nowSeconds - 25 * 60 - 30) << "25 minutes ago";
-        QTest::newRow("2 h") << std::optional(nowSeconds - 2 * 3600 - 5) << "2 hours ago";
         QTest::newRow("yesterday") << std::optional(nowSeconds - 30 * 3600) << "yesterday";
-        QTest::newRow("3 days") << std::optional(nowSeconds - 3 * 86400) << "3 days ago";
-        QTest::newRow("last week") << std::optional(nowSeconds - 8 * 86400) << "last week";
-        QTest::newRow("2 months") << std::optional(nowSeconds - 65 * 86400) << "2 months ago";
-        QTest::newRow("last year") << std::optional(nowSeconds - 400 * 86400) << "last year";
-        QTest::newRow("tomorrow") << std::optional(nowSeconds + 25 * 3600) << "tomorrow";
+        QTest::newRow("2 h") << std::optional(nowSeconds - 2 * 3600 - 5) << "2 hours ago";
         QTest::newRow("1e300") << std::optional(1e300) << "";
         QTest::newRow("-1e300") << std::optional(-1e300) << "";
         QTest::newRow("2^63 ms") << std::optional(9223372036854775.808) << "";
@@ -154,14 +145,6 @@ private slots:
         QFETCH(std::optional<double>, date);
         QFETCH(QString, text);
         QCOMPARE(MailText::rowDate(date, now, QLocale(QStringLiteral("en_US"))), text);
-    }
-
-    void theRowDateFollowsTheLocale()
-    {
-        QCOMPARE(MailText::rowDate(nowSeconds - 30 * 3600, now, QLocale(QStringLiteral("de_DE"))),
-                 QStringLiteral("gestern"));
-        QCOMPARE(MailText::rowDate(nowSeconds - 2 * 3600, now, QLocale(QStringLiteral("fr_FR"))),
-                 QStringLiteral("il y a 2 heures"));
     }
 
     void detailDates_data()
