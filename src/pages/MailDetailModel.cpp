@@ -24,12 +24,7 @@ void MailDetailModel::setMessage(const QVariantMap &message)
 
 QString MailDetailModel::dateText() const
 {
-    const QVariant date = m_message.value(QStringLiteral("date"));
-    bool number = false;
-    const double seconds = date.toDouble(&number);
-    if (date.isNull() || !number)
-        return {};
-    return MailText::detailDate(seconds, QLocale());
+    return MailText::detailDate(MailText::dateOf(m_message.value(QStringLiteral("date"))), QLocale());
 }
 
 void MailDetailModel::load()

@@ -60,9 +60,5 @@ QString MailScreenModel::noticeMessage() const
 
 QString MailScreenModel::rowDate(const QVariant &date) const
 {
-    bool number = false;
-    const double seconds = date.toDouble(&number);
-    if (date.isNull() || !number)
-        return {};
-    return MailText::rowDate(seconds, m_clock(), QLocale());
+    return MailText::rowDate(MailText::dateOf(date), m_clock(), QLocale());
 }

@@ -35,6 +35,15 @@ std::optional<Notice> notice(const MailboxDTO &mailbox, const QString &computer)
     return std::nullopt;
 }
 
+std::optional<double> dateOf(const QVariant &role)
+{
+    bool number = false;
+    const double seconds = role.toDouble(&number);
+    if (role.isNull() || !number)
+        return std::nullopt;
+    return seconds;
+}
+
 std::optional<QDateTime> moment(double seconds)
 {
     const std::optional<qint64> msecs = Number::int64(std::floor(seconds * 1000));

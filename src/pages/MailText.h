@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -27,6 +28,8 @@ QString title(const std::optional<MailboxDTO> &mailbox);
 // inbox; none otherwise. `computer` is the stored computer word ("Mac" or "PC").
 std::optional<Notice> notice(const MailboxDTO &mailbox, const QString &computer);
 
+// A list row's `date` role as seconds; none while the message has no date.
+std::optional<double> dateOf(const QVariant &role);
 // A mail's date as a moment; none for a date that is not a number or lies outside the years 1
 // to 9999.
 std::optional<QDateTime> moment(double seconds);
