@@ -179,7 +179,8 @@ ScreenPage {
 
             PlainText {
                 objectName: "homeNotice"
-                readonly property bool shown: home.feed.notice !== undefined && home.feed.notice !== null
+                readonly property bool shown: home.hasRecord && home.feed.notice !== undefined
+                                              && home.feed.notice !== null
                 visible: shown
                 Layout.fillWidth: true
                 text: shown ? home.feed.notice : ""

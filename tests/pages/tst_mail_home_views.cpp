@@ -229,6 +229,28 @@ private slots:
         QCOMPARE(shownTexts(lamp, "sliderValue"), QStringList{"40%"});
     }
 
+    // A refused action: its text as the page's last line and in the alert, until it is dismissed.
+    void aRefusedAction()
+    {
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        open(2000);
+        tap("folderTile1");
+        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
+        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
+        QQuickItem *lamp = nullptr;
+        QTRY_VERIFY((lamp = shownItem(window.get(), "deviceCard_d-lamp")));
+        QJsonArray devices = pages().googleHome.board.value("devices").toArray();
+        devices.removeFirst();
+        pages().googleHome.board.insert("devices", devices);
+        click(findItem(lamp, "deviceButton_on"));
+        const QString refusal = QStringLiteral("That device isn't on the board any more.");
+        QTRY_COMPARE(shownTexts(window->contentItem(), "homeNotice"), QStringList{refusal});
+        auto *alert = shownItem(window.get(), "googleHomeScreen")->findChild<QObject *>("noticeAlert");
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("visible").toBool());
+        save(QStringLiteral("google-home-refused.png"));
+    }
+
     void anEmptyHome()
     {
         pages().googleHome.board = QJsonObject{{"connected", false}, {"devices", QJsonArray()}};
