@@ -3,10 +3,12 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <iterator>
 #include <memory>
 
 namespace DateText {
@@ -59,6 +61,35 @@ QString day(const QDate &date, QStringView skeleton, const QLocale &locale)
     const UDate noon = double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     icu::UnicodeString text;
     format.format(noon, text);
+    return fromIcu(text);
+}
+
+QString relative(const QDateTime &moment, const QDateTime &now, const QLocale &locale)
+{
+    struct Unit
+    {
+        qint64 seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit units[] = {
+        {365 * 86400, UDAT_REL_UNIT_YEAR}, {30 * 86400, UDAT_REL_UNIT_MONTH}, {7 * 86400, UDAT_REL_UNIT_WEEK},
+        {86400, UDAT_REL_UNIT_DAY},        {3600, UDAT_REL_UNIT_HOUR},        {60, UDAT_REL_UNIT_MINUTE},
+        {1, UDAT_REL_UNIT_SECOND},
+    };
+    const qint64 apart = now.secsTo(moment);
+    Unit chosen = units[std::size(units) - 1];
+    for (const Unit &unit : units)
+        if (apart / unit.seconds != 0) {
+            chosen = unit;
+            break;
+        }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter format(icuLocale(locale), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE,
+                                          status);
+    icu::UnicodeString text;
+    format.format(double(apart / chosen.seconds), chosen.unit, text, status);
+    if (U_FAILURE(status))
+        return {};
     return fromIcu(text);
 }
 

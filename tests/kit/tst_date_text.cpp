@@ -69,6 +69,37 @@ private slots:
         QFETCH(QString, line);
         QCOMPARE(DateText::day(QDate(2024, 12, 19), u"EEEEdMMMM", QLocale(locale)), line);
     }
+
+    // Named forms where the locale has them, else the largest whole unit that is not 0.
+    void relative_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("apart"); // seconds from now
+        QTest::addColumn<QString>("text");
+        QTest::newRow("now") << "en_US" << qint64(0) << "now";
+        QTest::newRow("40 s") << "en_US" << qint64(-40) << "40 seconds ago";
+        QTest::newRow("25 min") << "en_US" << qint64(-25 * 60 - 30) << "25 minutes ago";
+        QTest::newRow("2 h") << "en_US" << qint64(-2 * 3600 - 5) << "2 hours ago";
+        QTest::newRow("yesterday") << "en_US" << qint64(-30 * 3600) << "yesterday";
+        QTest::newRow("3 days") << "en_US" << qint64(-3 * 86400) << "3 days ago";
+        QTest::newRow("last week") << "en_US" << qint64(-8 * 86400) << "last week";
+        QTest::newRow("2 months") << "en_US" << qint64(-65 * 86400) << "2 months ago";
+        QTest::newRow("last year") << "en_US" << qint64(-400 * 86400) << "last year";
+        QTest::newRow("tomorrow") << "en_US" << qint64(25 * 3600) << "tomorrow";
+        QTest::newRow("in 3 hours") << "en_US" << qint64(3 * 3600 + 59) << "in 3 hours";
+        QTest::newRow("de_DE yesterday") << "de_DE" << qint64(-30 * 3600) << "gestern";
+        QTest::newRow("fr_FR 2 h") << "fr_FR" << qint64(-2 * 3600) << "il y a 2 heures";
+        QTest::newRow("sr_Cyrl_RS yesterday") << "sr_Cyrl_RS" << qint64(-30 * 3600) << "јуче";
+    }
+
+    void relative()
+    {
+        QFETCH(QString, locale);
+        QFETCH(qint64, apart);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-19T12:00:00Z"), Qt::ISODate);
+        QCOMPARE(DateText::relative(now.addSecs(apart), now, QLocale(locale)), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(DateTextTest)

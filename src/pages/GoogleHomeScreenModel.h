@@ -1,0 +1,76 @@
+#pragma once
+
+#include "client/Feed.h"
+#include "client/KeyedList.h"
+#include "wire/HomeMailRecords.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+// The smart-home page: the devices the computer relays, grouped by room, and every action on
+// them. An action on a device marks it busy at once; its reply is the whole new board. Actions
+// run to their end when the page closes (the feed stays alive for them) and are neither
+// serialised nor held back while a device is busy.
+class GoogleHomeScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
+    Q_PROPERTY(KeyedListModel *devices READ devices CONSTANT)
+    Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
+    Q_PROPERTY(QStringList rooms READ rooms NOTIFY roomsChanged)
+    Q_PROPERTY(bool connectHintShown READ connectHintShown NOTIFY changed)
+    Q_PROPERTY(bool emptyHintShown READ emptyHintShown NOTIFY changed)
+    Q_PROPERTY(QString connectHint READ connectHint NOTIFY changed)
+    Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY changed)
+
+public:
+    static constexpr double interval = 20;
+    static constexpr double timeout = 30;
+    static constexpr double actionTimeout = 40;
+
+    explicit GoogleHomeScreenModel(QObject *parent = nullptr);
+    ~GoogleHomeScreenModel() override;
+
+    Feed<HomeBoardDTO> &feed() { return *m_feed; }
+    FeedBase *feedBase() const { return m_feed.get(); }
+    KeyedListModel *devices() const { return m_devices; }
+    bool hasRecord() const { return m_feed->value().has_value(); }
+    const QStringList &rooms() const { return m_rooms; }
+    bool connectHintShown() const { return hasRecord() && !m_feed->value()->connected; }
+    bool emptyHintShown() const { return hasRecord() && m_feed->value()->devices.isEmpty(); }
+    QString connectHint() const;
+    QString emptyHint() const;
+
+    // The rooms in the order their first device comes, each once; an empty room is one too.
+    static QStringList roomsOf(const HomeBoardDTO &board);
+
+    // One "ghome.do": on the device with the id `device` (marked busy at once) or the whole home.
+    void act(std::optional<QString> device, const QString &action, std::optional<JSONValue> value);
+
+    // A device's button: "mode:heat" sends the action "mode" with "heat", any other its action.
+    Q_INVOKABLE void press(const QString &device, const QString &action);
+    // A slider let go at `level`.
+    Q_INVOKABLE void setLevel(const QString &device, double level);
+    Q_INVOKABLE void setColour(const QString &device, const QString &colour);
+    // "allOn" or "allOff", for the whole home.
+    Q_INVOKABLE void quick(const QString &action);
+
+signals:
+    void changed();
+    void roomsChanged();
+
+private:
+    static QCoro::Task<void> send(std::shared_ptr<Feed<HomeBoardDTO>> feed, JSONObject params);
+    void updateRooms();
+
+    std::shared_ptr<Feed<HomeBoardDTO>> m_feed;
+    KeyedList<HomeDeviceDTO> *m_devices;
+    QStringList m_rooms;
+};

@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Client
+import Kestrel.Kit
+import Kestrel.Pages
+
+// The inbox the computer reads for the phone: one notice when the list is empty or stale, and a
+// row per message that opens it.
+ScreenPage {
+    id: screen
+
+    objectName: "mailScreen"
+
+    readonly property MailScreenModel model: mail
+
+    MailScreenModel {
+        id: mail
+    }
+
+    Polling {
+        feed: mail.feed
+    }
+
+    // The unread count in the title, once there is a mailbox.
+    Binding {
+        target: screen
+        property: "title"
+        value: mail.title
+        when: mail.hasRecord
+    }
+
+    Flickable {
+        id: flick
+
+        objectName: "mailScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 2 * Spacing.inset
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: page
+
+            x: Spacing.inset
+            y: Spacing.inset
+            width: flick.width - 2 * Spacing.inset
+            spacing: Spacing.item
+
+            Loading {
+                objectName: "mailLoading"
+                visible: !mail.hasRecord
+                Layout.fillWidth: true
+                problem: mail.feed.hasLoaded ? mail.feed.problem : undefined
+            }
+
+            Hint {
+                objectName: "mailNotice"
+                visible: mail.noticeShown
+                Layout.fillWidth: true
+                symbol: mail.noticeSymbol
+                title: mail.noticeTitle
+                message: mail.noticeMessage
+            }
+
+            GlassCard {
+                visible: mail.messages.count > 0
+                Layout.fillWidth: true
+                implicitHeight: rows.implicitHeight + 2 * Spacing.tight
+
+                Column {
+                    id: rows
+
+                    x: Spacing.inset
+                    y: Spacing.tight
+                    width: parent.width - 2 * Spacing.inset
+
+                    Repeater {
+                        model: mail.messages
+
+                        delegate: AbstractButton {
+                            id: message
+
+                            readonly property var row: model
+
+                            objectName: "mailRow_" + row.id
+                            width: rows.width
+                            padding: 0
+                            topPadding: Spacing.row
+                            bottomPadding: Spacing.row
+                            onClicked: screen.stack.open("mailDetail", { message: mail.messages.get(index) })
+
+                            background: Rectangle {
+                                color: message.down ? KitPalette.track : "transparent"
+                                radius: 8
+                            }
+
+                            Rectangle {
+                                visible: index > 0
+                                width: parent.width
+                                height: 1
+                                color: KitPalette.hairline
+                            }
+
+                            contentItem: RowLayout {
+                                id: line
+
+                                spacing: Spacing.row
+
+                                // Read or not, the dot keeps its place, so senders line up.
+                                Rectangle {
+                                    objectName: "unreadDot"
+                                    Layout.alignment: Qt.AlignTop
+                                    Layout.topMargin: 6
+                                    implicitWidth: 8
+                                    implicitHeight: 8
+                                    radius: 4
+                                    color: message.row.unread ? LookStore.accentColor : "transparent"
+                                }
+
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: Spacing.line
+
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 6
+
+                                        PlainText {
+                                            objectName: "mailFrom"
+                                            Layout.fillWidth: true
+                                            text: message.row.from
+                                            font.weight: message.row.unread ? Font.DemiBold : Font.Normal
+                                            elide: Text.ElideRight
+                                            maximumLineCount: 1
+                                        }
+                                        PlainText {
+                                            objectName: "mailDate"
+                                            visible: text !== ""
+                                            text: mail.rowDate(message.row.date)
+                                            font.pixelSize: TextSize.caption
+                                            color: KitPalette.secondary
+                                        }
+                                    }
+                                    PlainText {
+                                        objectName: "mailSubject"
+                                        Layout.fillWidth: true
+                                        text: message.row.subject
+                                        font.pixelSize: TextSize.subheadline
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                    }
+                                    PlainText {
+                                        objectName: "mailSnippet"
+                                        Layout.fillWidth: true
+                                        visible: text !== ""
+                                        text: message.row.snippet
+                                        font.pixelSize: TextSize.footnote
+                                        color: KitPalette.secondary
+                                        wrapMode: Text.Wrap
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 2
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    PullToRefresh {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        flickable: flick
+        running: mail.feed.reloading
+        onRefresh: mail.feed.reload()
+    }
+}

@@ -1,0 +1,173 @@
+// The mail page's models against the test computer: the list, its title and notice, and a
+// message's text fetched by its detail page.
+
+#include "support/Await.h"
+#include "support/ClientFixture.h"
+
+#include "areas/PagesArea.h"
+#include "pages/MailDetailModel.h"
+#include "pages/MailScreenModel.h"
+#include "platform/Defaults.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using peer::Fault;
+using peer::MailPart;
+
+class MailTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<MailScreenModel> model;
+
+    MailPart &mail() { return computer->area<peer::PagesArea>().mail; }
+
+    QVariantMap row(int index) const { return model->messages()->get(index); }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        model = std::make_unique<MailScreenModel>();
+    }
+
+    void cleanup()
+    {
+        model.reset();
+        stop();
+    }
+
+    void theFeedPollsMailGet()
+    {
+        QCOMPARE(model->feed().problem(), std::nullopt);
+        QCOMPARE(MailScreenModel::interval, 60.0);
+        QCOMPARE(MailScreenModel::timeout, 40.0);
+        QCOMPARE(model->title(), "Mail");
+        testsupport::await(model->feed().refresh());
+        QCOMPARE(callsOf("mail.get"), 1);
+        QVERIFY(model->hasRecord());
+        QCOMPARE(model->title(), "Mail (2 unread)");
+        QVERIFY(!model->noticeShown());
+        QCOMPARE(model->messages()->rowCount(), 5);
+        QCOMPARE(row(0).value("from").toString(), "Sam Carter");
+        // The rows stay in the mailbox's order; the undated one has no date text.
+        QCOMPARE(row(4).value("id").toString(), "m-noreply");
+        QCOMPARE(model->rowDate(row(4).value("date")), QString());
+        model->setClock([] { return QDateTime::currentDateTime(); });
+        QCOMPARE(model->rowDate(row(0).value("date")), "25 minutes ago");
+        QCOMPARE(model->rowDate(row(2).value("date")), "yesterday");
+    }
+
+    // A notice comes above the rows without taking them away, and the rows are kept row by row.
+    void aNoticeKeepsTheRows()
+    {
+        testsupport::await(model->feed().refresh());
+        QSignalSpy reset(model->messages(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model->messages(), &QAbstractItemModel::rowsRemoved);
+        mail().show(MailPart::Variant::NotConnected);
+        testsupport::await(model->feed().refresh());
+        QVERIFY(model->noticeShown());
+        QCOMPARE(model->noticeSymbol(), "envelope");
+        QCOMPARE(model->noticeTitle(), "Gmail isn't connected");
+        QCOMPARE(model->messages()->rowCount(), 5);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+
+        // The computer word is read at every draw.
+        platform::standardDefaults()->setValue(QStringLiteral("words.computer"), QStringLiteral("PC"));
+        QCOMPARE(model->noticeMessage(), "On your PC, open Kestrel, go to Mail, and follow the steps there.");
+        mail().show(MailPart::Variant::Empty);
+        testsupport::await(model->feed().refresh());
+        QCOMPARE(model->noticeMessage(), "No messages match the PC's inbox filter.");
+        QCOMPARE(model->title(), "Mail");
+        QCOMPARE(model->messages()->rowCount(), 0);
+    }
+
+    // Two messages of one id both show.
+    void twoMessagesOfOneId()
+    {
+        QJsonArray messages = mail().mailbox.value("messages").toArray();
+        messages.append(messages.at(0));
+        mail().mailbox.insert("messages", messages);
+        testsupport::await(model->feed().refresh());
+        QCOMPARE(model->messages()->rowCount(), 6);
+        QCOMPARE(row(5).value("id").toString(), row(0).value("id").toString());
+    }
+
+    void theDetailFetchesTheText()
+    {
+        testsupport::await(model->feed().refresh());
+        MailDetailModel detail;
+        detail.setMessage(row(1));
+        QCOMPARE(detail.subject(), "Invoice #2211 paid");
+        QCOMPARE(detail.from(), "Northwind Billing");
+        QVERIFY(!detail.dateText().isEmpty());
+        detail.load();
+        QTRY_VERIFY(detail.text().has_value());
+        QCOMPARE(*detail.text(), mail().bodies.value("m-north"));
+        QCOMPARE(detail.problem(), std::nullopt);
+        const QList<peer::Call> calls = computer->calls("mail.body");
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().params, (QJsonObject{{"id", "m-north"}}));
+
+        // Each time it comes on view, it asks again.
+        detail.load();
+        QTRY_COMPARE(callsOf("mail.body"), 2);
+
+        // Undated: no date in the header.
+        detail.setMessage(row(4));
+        QCOMPARE(detail.dateText(), QString());
+    }
+
+    void aRefusedTextShowsTheComputersWords()
+    {
+        MailDetailModel detail;
+        detail.setMessage({{"id", "gone"}, {"subject", "Old"}});
+        detail.load();
+        QTRY_VERIFY(detail.problem().has_value());
+        QCOMPARE(*detail.problem(), "That message isn't in the inbox any more.");
+        QCOMPARE(detail.text(), std::nullopt);
+    }
+
+    void anUnreachableComputer()
+    {
+        MailDetailModel detail;
+        detail.setMessage({{"id", "m-sam"}});
+        computer.reset(); // every host goes quiet
+        detail.load();
+        QTRY_VERIFY_WITH_TIMEOUT(detail.problem().has_value(), 10000);
+        QVERIFY2(detail.problem()->startsWith("Can't reach your Mac."), qPrintable(*detail.problem()));
+    }
+
+    // Leaving the page ends its fetch: nothing is applied, and no problem shows.
+    void theFetchEndsWithThePage()
+    {
+        computer->fault("mail.body", Fault::hold());
+        auto detail = std::make_unique<MailDetailModel>();
+        detail->setMessage({{"id", "m-sam"}});
+        QSignalSpy loaded(detail.get(), &MailDetailModel::loaded);
+        detail->load();
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        detail->cancel();
+        QCOMPARE(computer->release("mail.body"), 1);
+        QTest::qWait(200);
+        QCOMPARE(loaded.count(), 0);
+        QCOMPARE(detail->text(), std::nullopt);
+        QCOMPARE(detail->problem(), std::nullopt);
+
+        // Gone altogether, while its fetch waits.
+        computer->fault("mail.body", Fault::hold());
+        detail->load();
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        detail.reset();
+        QCOMPARE(computer->release("mail.body"), 1);
+        QTest::qWait(200);
+    }
+};
+
+QTEST_MAIN(MailTest)
+#include "tst_mail.moc"

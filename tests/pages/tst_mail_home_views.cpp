@@ -1,0 +1,270 @@
+// The mail and smart-home pages in real QML, offscreen against the test computer, opened as a
+// user opens them: Mail from More, a message from its row, Google Home from the hub's folder.
+// Screenshots in the Quill, White and Black looks are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/QuickItems.h"
+#include "support/RecordingHaptics.h"
+
+#include "areas/PagesArea.h"
+#include "assistant/Speaker.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using namespace testsupport;
+
+class MailHomeViewsTest : public QObject, public ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
+    RecordingHaptics haptics;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
+
+    peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
+
+    void open(int height)
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->resize(390, height);
+        window->setColor(LookStore::pageColor());
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"more\" }", QUrl());
+        stack.reset(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(stack, qPrintable(component.errorString()));
+        stack->setParentItem(window->contentItem());
+        stack->setSize(window->size());
+        QTRY_VERIFY(shownItem(window.get(), "moreScreen"));
+    }
+
+    // Until the stack's push has ended: taps during one go nowhere.
+    void settle()
+    {
+        QTest::qWait(300);
+        QTRY_VERIFY(!findItem(window->contentItem(), "stackViews")->property("busy").toBool());
+    }
+
+    void tap(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = shownItem(window.get(), name)));
+        click(item);
+        settle();
+    }
+
+    void save(const QString &name)
+    {
+        settle();
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        const QStringList past = pastRight(window->contentItem(), window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join("; ")));
+    }
+
+    static bool showsIn(QQuickItem *root, const QString &name)
+    {
+        QQuickItem *item = findItem(root, name);
+        return item && item->isVisible();
+    }
+
+    QString stackTitle() { return shownItem(window.get(), "stackTitle")->property("text").toString(); }
+
+    static void addLooks()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("quill") << QStringLiteral("quill");
+        QTest::newRow("white") << QStringLiteral("white");
+        QTest::newRow("black") << QStringLiteral("black");
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), QStringLiteral("value"));
+    }
+
+    void cleanup()
+    {
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        stack.reset();
+        window.reset();
+        engine.reset();
+        computer->release();
+        stop();
+    }
+
+    // Mail from More: the rows under the unread count, then a message's text, shown as it came.
+    void mailFromMore_data() { addLooks(); }
+
+    void mailFromMore()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        open(844);
+        tap("mailRow");
+        QTRY_VERIFY(shownItem(window.get(), "mailRow_m-sam"));
+        QTRY_COMPARE(stackTitle(), QStringLiteral("Mail (2 unread)"));
+        QCOMPARE(shownTexts(window->contentItem(), "mailFrom"),
+                 (QStringList{"Sam Carter", "Northwind Billing", "Lena Park", "Cycle Club", "noreply@example.com"}));
+        QCOMPARE(shownTexts(window->contentItem(), "mailDate").mid(0, 2),
+                 (QStringList{"25 minutes ago", "3 hours ago"}));
+        QVERIFY(!shownItem(window.get(), "mailNotice"));
+        save(QStringLiteral("mail-%1.png").arg(look));
+
+        tap("mailRow_m-north");
+        QQuickItem *body = nullptr;
+        QTRY_VERIFY((body = shownItem(window.get(), "detailBody")));
+        QCOMPARE(body->property("text").toString(), pages().mail.bodies.value("m-north"));
+        QCOMPARE(body->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(body->property("readOnly").toBool());
+        QVERIFY(body->property("selectByMouse").toBool());
+        QCOMPARE(shownTexts(window->contentItem(), "detailSubject"), QStringList{"Invoice #2211 paid"});
+        QVERIFY(!shownItem(window.get(), "detailSpinner"));
+        QCOMPARE(stackTitle(), QString());
+        save(QStringLiteral("mail-body-%1.png").arg(look));
+
+        // Back on the list, it polls again at once.
+        const int polled = callsOf("mail.get");
+        tap("stackBack");
+        QTRY_VERIFY(callsOf("mail.get") > polled);
+    }
+
+    // A notice sits above the rows; a subject written as markup shows as it stands.
+    void aNoticeAndAMarkupSubject()
+    {
+        auto &mail = pages().mail;
+        mail.show(peer::MailPart::Variant::SignInExpired);
+        const QString subject = QStringLiteral("<img src=\"http://127.0.0.1:1/pixel.png\"> <b>Sale</b> &amp; more");
+        QJsonArray messages = mail.mailbox.value("messages").toArray();
+        QJsonObject first = messages.at(0).toObject();
+        first.insert("subject", subject);
+        first.insert("from", "<i>Sam</i>");
+        messages.replace(0, first);
+        mail.mailbox.insert("messages", messages);
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        open(844);
+        tap("mailRow");
+        QTRY_VERIFY(shownItem(window.get(), "mailNotice"));
+        QCOMPARE(shownTexts(window->contentItem(), "hintTitle"), QStringList{"Google sign-in has expired"});
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = shownItem(window.get(), "mailRow_m-sam")));
+        QCOMPARE(shownTexts(row, "mailSubject"), QStringList{subject});
+        QCOMPARE(findItem(row, "mailSubject")->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(shownTexts(row, "mailFrom"), QStringList{"<i>Sam</i>"});
+        save(QStringLiteral("mail-notice.png"));
+
+        tap("mailRow_m-sam");
+        QTRY_VERIFY(shownItem(window.get(), "detailBody"));
+        QCOMPARE(shownTexts(window->contentItem(), "detailSubject"), QStringList{subject});
+        save(QStringLiteral("mail-markup-subject.png"));
+    }
+
+    // A message the computer no longer has: its refusal in place of the text.
+    void aMissingMessage()
+    {
+        pages().mail.bodies.remove("m-lena");
+        open(844);
+        tap("mailRow");
+        tap("mailRow_m-lena");
+        QTRY_COMPARE(shownTexts(window->contentItem(), "detailProblem"),
+                     QStringList{"That message isn't in the inbox any more."});
+        QVERIFY(!shownItem(window.get(), "detailBody"));
+    }
+
+    // Google Home from the hub: its rooms and cards; a button shows the card busy at once.
+    void googleHomeFromTheHub_data() { addLooks(); }
+
+    void googleHomeFromTheHub()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        open(2000);
+        tap("folderTile1");
+        QTRY_VERIFY(shownItem(window.get(), "hubFolderScreen"));
+        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
+        const qsizetype at = tiles.indexOf("Google Home");
+        QVERIFY2(at >= 0, qPrintable(tiles.join(", ")));
+        tap(QStringLiteral("pageTile%1").arg(at));
+        QTRY_VERIFY(shownItem(window.get(), "googleHomeScreen"));
+        QCOMPARE(stackTitle(), QStringLiteral("Google Home"));
+        QQuickItem *lamp = nullptr;
+        QTRY_VERIFY((lamp = shownItem(window.get(), "deviceCard_d-lamp")));
+        QCOMPARE(shownTexts(window->contentItem(), "roomName"),
+                 (QStringList{"LIVING ROOM", "HALL", "KITCHEN", "BEDROOM"}));
+        QCOMPARE(shownTexts(lamp, "sliderValue"), QStringList{"40%"});
+        QCOMPARE(shownTexts(shownItem(window.get(), "deviceCard_d-therm"), "sliderValue"), QStringList{"21°"});
+        QCOMPARE(shownTexts(shownItem(window.get(), "deviceCard_d-kitchen"), "sliderValue"), QStringList{"60%"});
+        QVERIFY(!showsIn(lamp, "deviceBusy"));
+        save(QStringLiteral("google-home-%1.png").arg(look));
+
+        computer->fault("ghome.do", peer::Fault::hold());
+        click(findItem(lamp, "deviceButton_off"));
+        QTRY_VERIFY(showsIn(lamp, "deviceBusy"));
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        computer->release("ghome.do");
+        QTRY_COMPARE(shownTexts(lamp, "deviceReply"), QStringList{"Off"});
+        // The same card, its level as it was.
+        QCOMPARE(shownItem(window.get(), "deviceCard_d-lamp"), lamp);
+        QCOMPARE(shownTexts(lamp, "sliderValue"), QStringList{"40%"});
+    }
+
+    // A refused action: its text as the page's last line and in the alert, until it is dismissed.
+    void aRefusedAction()
+    {
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        open(2000);
+        tap("folderTile1");
+        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
+        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
+        QQuickItem *lamp = nullptr;
+        QTRY_VERIFY((lamp = shownItem(window.get(), "deviceCard_d-lamp")));
+        QJsonArray devices = pages().googleHome.board.value("devices").toArray();
+        devices.removeFirst();
+        pages().googleHome.board.insert("devices", devices);
+        click(findItem(lamp, "deviceButton_on"));
+        const QString refusal = QStringLiteral("That device isn't on the board any more.");
+        QTRY_COMPARE(shownTexts(window->contentItem(), "homeNotice"), QStringList{refusal});
+        auto *alert = shownItem(window.get(), "googleHomeScreen")->findChild<QObject *>("noticeAlert");
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("visible").toBool());
+        save(QStringLiteral("google-home-refused.png"));
+    }
+
+    void anEmptyHome()
+    {
+        pages().googleHome.board = QJsonObject{{"connected", false}, {"devices", QJsonArray()}};
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        open(844);
+        tap("folderTile1");
+        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
+        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
+        QTRY_VERIFY(shownItem(window.get(), "noDevicesHint"));
+        QVERIFY(shownItem(window.get(), "connectHint"));
+        QVERIFY(shownItem(window.get(), "allOn"));
+        save(QStringLiteral("google-home-empty.png"));
+    }
+};
+
+QTEST_MAIN(MailHomeViewsTest)
+#include "tst_mail_home_views.moc"
