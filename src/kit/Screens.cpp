@@ -41,10 +41,10 @@ constexpr Entry table[] = {
     {"parcels", nullptr, "Deliveries", "shippingbox.fill"},
     {"weather", nullptr, "Weather", "cloud.sun.fill"},
     {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},
-    {"printer", nullptr, "Printer", "cube.fill"},
+    {"printer", "Kestrel/Pages/PrinterScreen.qml", "Printer", "cube.fill"},
     {"shortcuts", nullptr, "Shortcuts", "square.stack.3d.up.fill"},
     {"sound", nullptr, "Sound", "speaker.wave.2.fill"},
-    {"tapIn", nullptr, "Red Av", "sensor.tag.radiowaves.forward.fill"},
+    {"tapIn", "Kestrel/Pages/TapInScreen.qml", "Red Av", "sensor.tag.radiowaves.forward.fill"},
     {"googleHome", nullptr, "Google Home", "homekit"},
     // Opened from the computer tab.
     {"remoteScreen", "Kestrel/Control/RemoteScreen.qml", "Screen", "rectangle.on.rectangle"},
