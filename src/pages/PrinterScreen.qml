@@ -14,13 +14,13 @@ ScreenPage {
 
     readonly property PrinterScreenModel model: printer
     readonly property color accent: KitPalette[printer.accent]
-    readonly property string shownTitle: printer.title
 
-    // Set, not bound: the stack sets the table's title as it opens the page.
-    onShownTitleChanged: title = shownTitle
-
+    // The printer's name once a record has come, set rather than bound: until then the page keeps
+    // the title it was opened with.
     PrinterScreenModel {
         id: printer
+
+        onChanged: if (hasRecord) screen.title = title
     }
 
     Polling {

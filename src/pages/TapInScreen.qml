@@ -199,17 +199,25 @@ ScreenPage {
             radius: 14
             color: LookStore.pageColor
         }
-        header: Label {
-            objectName: "lockQuestion"
-            width: lockDialog.width
-            padding: Spacing.inset
-            text: tapIn.question
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: TextSize.subheadline
-            font.weight: Font.DemiBold
-            color: KitPalette.secondary
+        // Inset from the dialog's edges, so what lies behind the dialog never meets the title.
+        header: Item {
+            implicitHeight: question.implicitHeight + 2 * Spacing.inset
+
+            Label {
+                id: question
+
+                objectName: "lockQuestion"
+                x: Spacing.inset
+                y: Spacing.inset
+                width: parent.width - 2 * Spacing.inset
+                text: tapIn.question
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: TextSize.subheadline
+                font.weight: Font.DemiBold
+                color: KitPalette.secondary
+            }
         }
         footer: DialogButtonBox {
             background: null
