@@ -32,6 +32,22 @@ Item {
         modal: true
         title: control.alertTitle
         standardButtons: Dialog.Ok
+        // The title inset from the dialog's edges, so what lies behind the dialog never meets it.
+        header: Item {
+            implicitHeight: alertTitle.implicitHeight + 12
+
+            Label {
+                id: alertTitle
+
+                x: 12
+                y: 12
+                width: parent.width - 24
+                text: alert.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.bold: true
+            }
+        }
         // However the alert goes away, the notice goes with it.
         onClosed: control.dismissAlert()
 

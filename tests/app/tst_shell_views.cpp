@@ -2,6 +2,7 @@
 // folder, the connection page and every settings tab. Screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
@@ -26,6 +27,8 @@ class ShellViewsTest : public QObject, public ClientFixture
 {
     Q_OBJECT
 
+    // The pages a folder opens poll while the scene is active.
+    FakeScenePhase phase;
     FakeSpeechOutputs speech;
     Speaker speaker{speech.outputs()};
     const Speaker::Scope speakerInPlace{speaker};
