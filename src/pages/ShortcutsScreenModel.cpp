@@ -6,27 +6,11 @@
 
 #include <QLocale>
 
-namespace {
-
-QList<ShortcutRow> rowsOf(const QList<QString> &names)
-{
-    QList<ShortcutRow> rows;
-    rows.reserve(names.size());
-    for (const QString &name : names) {
-        ShortcutRow row;
-        row.name = name;
-        rows.append(std::move(row));
-    }
-    return rows;
-}
-
-} // namespace
-
 ShortcutsScreenModel::ShortcutsScreenModel(QObject *parent)
     : QObject(parent)
     , m_feed(std::make_shared<Feed<ShortcutsDTO>>(QStringLiteral("shortcuts.get"), interval, timeout))
-    , m_pinned(new KeyedList<ShortcutRow>(this))
-    , m_all(new KeyedList<ShortcutRow>(this))
+    , m_pinned(new KeyedList<NameRow>(this))
+    , m_all(new KeyedList<NameRow>(this))
 {
     connect(m_feed.get(), &FeedBase::valueChanged, this, [this] {
         updateRows();
@@ -106,6 +90,6 @@ void ShortcutsScreenModel::updateRows()
             if (matches(name, m_search) && !record.pinned.contains(name))
                 rest.append(name);
     }
-    m_pinned->setRows(rowsOf(pinned));
-    m_all->setRows(rowsOf(rest));
+    m_pinned->setRows(NameRow::rowsOf(pinned));
+    m_all->setRows(NameRow::rowsOf(rest));
 }

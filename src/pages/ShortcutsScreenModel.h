@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "pages/NameRow.h"
 #include "wire/HubRecords.h"
 #include "wire/Record.h"
 
@@ -10,14 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-
-// One shortcut's row: its name, which is also what tells the rows apart.
-struct ShortcutRow : wire::Record<ShortcutRow>
-{
-    QString name;
-
-    static constexpr auto fields() { return std::tuple{wire::identity("name", &ShortcutRow::name)}; }
-};
 
 // The shortcuts page: the computer's shortcuts from one feed, the pinned ones apart, narrowed by
 // the search text, and the run of one. Nothing is kept or sorted here: the rows are worked out
@@ -83,7 +76,7 @@ private:
     void updateRows();
 
     std::shared_ptr<Feed<ShortcutsDTO>> m_feed;
-    KeyedList<ShortcutRow> *m_pinned;
-    KeyedList<ShortcutRow> *m_all;
+    KeyedList<NameRow> *m_pinned;
+    KeyedList<NameRow> *m_all;
     QString m_search;
 };

@@ -14,23 +14,11 @@ JSONObject action(const char *name)
     return params;
 }
 
-QList<PlayingAppRow> rowsOf(const SoundDTO &sound)
-{
-    QList<PlayingAppRow> rows;
-    rows.reserve(sound.playing.size());
-    for (const QString &name : sound.playing) {
-        PlayingAppRow row;
-        row.name = name;
-        rows.append(row);
-    }
-    return rows;
-}
-
 } // namespace
 
 SoundScreenModel::SoundScreenModel(QObject *parent) : QObject(parent)
 {
-    m_playing.follow(m_feed, rowsOf);
+    m_playing.follow(m_feed, [](const SoundDTO &sound) { return NameRow::rowsOf(sound.playing); });
     connect(&m_feed, &FeedBase::valueChanged, this, &SoundScreenModel::changed);
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "pages/NameRow.h"
 #include "wire/HubRecords.h"
 
 #include <QObject>
@@ -9,14 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-// One application playing sound now, as a row of its own: the computer sends only the names.
-struct PlayingAppRow : wire::Record<PlayingAppRow>
-{
-    QString name;
-
-    static constexpr auto fields() { return std::tuple{wire::identity("name", &PlayingAppRow::name)}; }
-};
 
 // The Sound page: the computer's output volume, mute, its output devices and the applications
 // playing now. The only state of its own is the slider's value while the user drags it; the
@@ -74,6 +67,6 @@ private:
 
     Feed<SoundDTO> m_feed{QStringLiteral("sound.get"), every, timeout};
     KeyedList<SoundDeviceDTO> m_outputs{m_feed, &SoundDTO::outputs};
-    KeyedList<PlayingAppRow> m_playing;
+    KeyedList<NameRow> m_playing;
     std::optional<double> m_dragging;
 };
