@@ -11,8 +11,8 @@
 #include "../tests/support/MemorySecretStore.h"
 #include "TestComputer.h"
 #include "areas/CameraArea.h"
-#include "support/PairedRuns.h"
 #include "support/Application.h"
+#include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
 #include "support/RemoteComputer.h"
 
@@ -63,8 +63,9 @@ struct Rig
                 return;
             const QString text = QString::fromLatin1(jpeg->toBase64());
             c.handle(QStringLiteral("camera.get"), [text, frame = qint64(0)](const peer::Call &) mutable {
-                return peer::Outcome::success(QJsonObject{
-                    {QStringLiteral("armed"), false}, {QStringLiteral("frame"), ++frame}, {QStringLiteral("jpeg"), text}});
+                return peer::Outcome::success(QJsonObject{{QStringLiteral("armed"), false},
+                                                          {QStringLiteral("frame"), ++frame},
+                                                          {QStringLiteral("jpeg"), text}});
             });
         });
         if (!remote->started())
@@ -111,8 +112,7 @@ void frame(benchmark::State &state)
     if (!rig.ready())
         return state.SkipWithError("no test computer");
     bench::runPaired(
-        state,
-        [&rig, size] { return rig.nextPicture() && rig.screen->picture().size() == size; },
+        state, [&rig, size] { return rig.nextPicture() && rig.screen->picture().size() == size; },
         [&jpeg, size] {
             const QImage picture = QImage::fromData(jpeg, "JPEG");
             benchmark::DoNotOptimize(picture.constBits());
@@ -144,8 +144,13 @@ void cpu(benchmark::State &state, bool answering)
 
 } // namespace
 
-BENCHMARK(frame)->Name("camera.frame")->Args({640, 480})->Args({1280, 720})->Iterations(30)->UseRealTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(frame)
+    ->Name("camera.frame")
+    ->Args({640, 480})
+    ->Args({1280, 720})
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(cpu, answering, true)->Name("camera.cpu/answering")->Iterations(12)->UseRealTime();
 BENCHMARK_CAPTURE(cpu, holding, false)->Name("camera.cpu/holding")->Iterations(12)->UseRealTime();
 

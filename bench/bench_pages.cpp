@@ -50,7 +50,10 @@ QByteArray home(int count, int poll)
         devices.append(QJsonObject{{"id", QStringLiteral("d-%1").arg(i)},
                                    {"name", QStringLiteral("Device %1").arg(i)},
                                    {"room", QStringLiteral("Room %1").arg(i % 10)},
-                                   {"kind", i % 3 == 0 ? "light" : i % 3 == 1 ? "plug" : "thermostat"},
+                                   {"kind",
+                                    i % 3 == 0       ? "light"
+                                        : i % 3 == 1 ? "plug"
+                                                     : "thermostat"},
                                    {"reply", "On at 40%"},
                                    {"level", i == 0 ? double(poll % 100) : 40.0},
                                    {"busy", false}});
@@ -66,12 +69,13 @@ QByteArray deck(int pages, int poll)
         for (int slot = 0; slot < 15; ++slot)
             keys.append(QJsonObject{{"id", QStringLiteral("k-%1-%2").arg(page).arg(slot)},
                                     {"slot", slot},
-                                    {"title", page == 0 && slot == 0 ? QStringLiteral("Poll %1").arg(poll)
-                                                                     : QStringLiteral("Key %1").arg(slot)},
+                                    {"title",
+                                     page == 0 && slot == 0 ? QStringLiteral("Poll %1").arg(poll)
+                                                            : QStringLiteral("Key %1").arg(slot)},
                                     {"symbol", "camera.viewfinder"},
                                     {"color", slot}});
-        list.append(QJsonObject{{"id", QStringLiteral("p-%1").arg(page)}, {"name", QStringLiteral("Page %1").arg(page)},
-                                {"keys", keys}});
+        list.append(QJsonObject{
+            {"id", QStringLiteral("p-%1").arg(page)}, {"name", QStringLiteral("Page %1").arg(page)}, {"keys", keys}});
     }
     return replyText({{"pages", list}, {"message", ""}});
 }

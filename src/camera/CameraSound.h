@@ -8,8 +8,8 @@
 
 #include <QAudioBuffer>
 #include <QByteArray>
-#include <QList>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,7 +45,8 @@ public:
     static constexpr std::chrono::milliseconds listenRetry{1500};
     static constexpr std::chrono::milliseconds idleStop{300};
 
-    static inline const QString noMicrophoneProblem = QStringLiteral("This iPhone's microphone isn't available right now.");
+    static inline const QString noMicrophoneProblem = QStringLiteral(
+        "This iPhone's microphone isn't available right now.");
     static inline const QString refusedProblem = QStringLiteral(
         "Kestrel isn't allowed to use this iPhone's microphone. Turn it on in Settings, Kestrel.");
 

@@ -10,7 +10,7 @@ Item {
     property string url
     property var size
     property real corner: 0
-    readonly property bool loaded: picture.status === Image.Ready
+    readonly property bool loaded: picture.status === ArtworkPicture.Ready
     readonly property bool sized: size !== undefined && size !== null
     // Decoded at twice a given size (a dense screen), else at most as large as a phone is wide.
     readonly property int decodeSide: sized ? Math.min(1024, Math.ceil(size * 2)) : 1024
@@ -34,24 +34,14 @@ Item {
         }
     }
 
-    Rectangle {
+    ArtworkPicture {
+        id: picture
+
+        objectName: "artworkPicture"
         anchors.fill: parent
-        radius: artwork.corner
-        color: "transparent"
-        clip: true
         visible: artwork.loaded
-
-        Image {
-            id: picture
-
-            objectName: "artworkPicture"
-            anchors.fill: parent
-            source: ArtworkAddress.source(artwork.url)
-            asynchronous: true
-            cache: false
-            fillMode: Image.PreserveAspectCrop
-            sourceSize.width: artwork.decodeSide
-            sourceSize.height: artwork.decodeSide
-        }
+        source: ArtworkAddress.source(artwork.url)
+        corner: artwork.corner
+        decodeSide: artwork.decodeSide
     }
 }

@@ -160,14 +160,16 @@ ScreenPage {
                     Layout.fillWidth: true
                     spacing: Spacing.line
 
+                    // A share of the track: a range that changes with the track would clamp a value
+                    // bound before it.
                     Slider {
                         objectName: "scrubSlider"
                         Layout.fillWidth: true
                         from: 0
-                        to: music.scrubRange
-                        value: music.position
+                        to: 1
+                        value: music.position / music.scrubRange
                         onPressedChanged: pressed ? music.beginScrub() : music.endScrub()
-                        onMoved: music.scrubTo(value)
+                        onMoved: music.scrubTo(value * music.scrubRange)
                     }
                     RowLayout {
                         Layout.fillWidth: true

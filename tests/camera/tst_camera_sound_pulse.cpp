@@ -161,7 +161,8 @@ private slots:
         const double spoken = seconds * CameraSound::rate * 2;
         const double padded = (seconds + 2) * CameraSound::rate * 2;
         QVERIFY2(heard.size() >= spoken && heard.size() <= padded,
-                 qPrintable(QStringLiteral("%1 bytes, from %2 to %3 expected").arg(heard.size()).arg(spoken).arg(padded)));
+                 qPrintable(
+                     QStringLiteral("%1 bytes, from %2 to %3 expected").arg(heard.size()).arg(spoken).arg(padded)));
         // Batches of about 8000 bytes, none much more.
         QVERIFY2(whileHeld >= qsizetype(seconds / 0.25) - 2, qPrintable(QString::number(whileHeld)));
         for (const QByteArray &batch : std::as_const(area().talks))

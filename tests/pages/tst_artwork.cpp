@@ -6,6 +6,7 @@
 
 #include "areas/PagesArea.h"
 #include "pages/ArtworkAddress.h"
+#include "pages/ArtworkPicture.h"
 
 #include <QImage>
 #include <QQmlEngine>
@@ -74,8 +75,7 @@ private slots:
         QVERIFY(picture->isVisible());
         QVERIFY(!findItem(artwork, "artworkPlaceholder")->isVisible());
         // Decoded no larger than twice the frame.
-        const QSize decoded = picture->property("sourceSize").toSize();
-        QCOMPARE(decoded, QSize(240, 240));
+        QCOMPARE(picture->property("pictureSize").toSize(), QSize(240, 240));
         QCOMPARE(computer->requests(peer::MusicPart::artworkPaths().first()).size(), 1);
     }
 
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(artwork);
         QQuickItem *picture = findItem(artwork, "artworkPicture");
         if (fetched)
-            QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 3 /* Image.Error */, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), int(ArtworkPicture::Error), 5000);
         else
             QTest::qWait(200);
         QVERIFY(!artwork->property("loaded").toBool());

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QNetworkReply;
+
+// A track's artwork in rounded corners, covering the item: fetched through the view engine's
+// picture network (so only what it lets through arrives) and decoded on the thread pool at most
+// `decodeSide` pixels square. A new source drops what the last one fetched or drew.
+class ArtworkPicture : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(qreal corner MEMBER m_corner NOTIFY shapeChanged)
+    Q_PROPERTY(int decodeSide MEMBER m_decodeSide NOTIFY shapeChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    // The size the picture was decoded at; empty until it is.
+    Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY statusChanged)
+
+public:
+    // As Image numbers its own.
+    enum Status { Null = 0, Ready = 1, Loading = 2, Error = 3 };
+    Q_ENUM(Status)
+
+    explicit ArtworkPicture(QQuickItem *parent = nullptr);
+    ~ArtworkPicture() override;
+
+    const QUrl &source() const { return m_source; }
+    void setSource(const QUrl &source);
+    Status status() const { return m_status; }
+    QSize pictureSize() const { return m_picture.size(); }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void sourceChanged();
+    void shapeChanged();
+    void statusChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    void load();
+    void fetched(QNetworkReply *reply, quint64 load);
+    void setStatus(Status status);
+
+    QUrl m_source;
+    qreal m_corner = 0;
+    int m_decodeSide = 1024;
+    Status m_status = Null;
+    QImage m_picture;
+    QPointer<QNetworkReply> m_reply;
+    // Counts the loads: a decode that ends after a newer one began is dropped.
+    quint64 m_load = 0;
+};
