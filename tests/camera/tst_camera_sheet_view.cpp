@@ -93,10 +93,7 @@ private slots:
 
     void looks_data()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
     // The photo with the clip's progress over it, then the clip. The test computer's clip is not

@@ -97,10 +97,7 @@ private slots:
     // and Black; nothing past the right edge.
     void theLiveScreen_data()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
     void theLiveScreen()

@@ -127,10 +127,7 @@ private slots:
     // nothing past the screen's right edge.
     void theTabInEachLook_data()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
     void theTabInEachLook()

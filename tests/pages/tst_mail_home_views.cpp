@@ -89,10 +89,7 @@ class MailHomeViewsTest : public QObject, public ClientFixture
 
     static void addLooks()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
 private slots:

@@ -90,10 +90,7 @@ private slots:
 
     void looks_data()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
     // The player with its artwork from the computer, the times, and the recent plays.

@@ -108,10 +108,7 @@ private slots:
 
     void theDeck_data()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
     // The first page's keys in their slots, the empty cells, the picker, message and hint; a

@@ -59,10 +59,7 @@ class PrinterTapInViewsTest : public QObject, testsupport::ClientFixture
 
     static void looks()
     {
-        QTest::addColumn<QString>("look");
-        QTest::newRow("quill") << QStringLiteral("quill");
-        QTest::newRow("white") << QStringLiteral("white");
-        QTest::newRow("black") << QStringLiteral("black");
+        testsupport::addLookRows();
     }
 
 private slots:

@@ -156,6 +156,13 @@ void click(QQuickItem *item)
     QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
 }
 
+void addLookRows()
+{
+    QTest::addColumn<QString>("look");
+    for (const char *look : {"quill", "white", "black"})
+        QTest::newRow(look) << QString::fromLatin1(look);
+}
+
 bool screenshot(QQuickWindow *window, const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -50,6 +50,10 @@ QStringList pastRight(QQuickItem *root, qreal right);
 // A left click at the middle of `item`, in the window that shows it.
 void click(QQuickItem *item);
 
+// The column "look" of a data table, with a row for each look a view is checked in: the default
+// Quill (dark), White and Black.
+void addLookRows();
+
 // Saves what `window` shows as `path`, for a person to look at; false when that fails.
 bool screenshot(QQuickWindow *window, const QString &path);
 
