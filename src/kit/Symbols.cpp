@@ -133,6 +133,7 @@ constexpr Entry table[] = {
     {"magnifyingglass",                         0xF349}, // magnify
     {"mic",                                     0xF36E}, // microphone-outline
     {"mic.fill",                                0xF36C}, // microphone
+    {"mic.slash",                               0xF36D}, // microphone-off
     {"mic.slash.fill",                          0xF36D}, // microphone-off
     {"moon.circle.fill",                        0xF0DC}, // brightness-3
     {"moon.fill",                               0xF0DC}, // brightness-3

@@ -226,7 +226,7 @@ private slots:
                                                                             QJsonObject{{"id", "unknown"},
                                                                                         {"slot", 1},
                                                                                         {"title", "Mute"},
-                                                                                        {"symbol", "mic.slash"},
+                                                                                        {"symbol", "no.such.symbol"},
                                                                                         {"color", 1}}}}}}},
                                         {"message", ""}};
         openFromTheHub(0, "deckScreen");
