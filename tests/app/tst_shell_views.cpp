@@ -13,7 +13,6 @@
 #include "kit/LookStore.h"
 #include "kit/QuillLook.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,12 +86,8 @@ private slots:
         QString problem;
         window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
         QVERIFY2(window, qPrintable(problem));
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"more\" }", QUrl());
-        stack.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(stack, qPrintable(component.errorString()));
-        stack->setParentItem(window->contentItem());
-        stack->setSize(window->size());
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
     }
 
     void cleanup()

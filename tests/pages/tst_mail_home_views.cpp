@@ -14,7 +14,6 @@
 #include "kit/LookStore.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,12 +46,8 @@ class MailHomeViewsTest : public QObject, public ClientFixture
         QVERIFY2(window, qPrintable(problem));
         window->resize(390, height);
         window->setColor(LookStore::pageColor());
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"more\" }", QUrl());
-        stack.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(stack, qPrintable(component.errorString()));
-        stack->setParentItem(window->contentItem());
-        stack->setSize(window->size());
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
         QTRY_VERIFY(shownItem(window.get(), "moreScreen"));
     }
 

@@ -16,7 +16,6 @@
 #include "pages/ShortcutsScreenModel.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -89,12 +88,8 @@ private slots:
         QString problem;
         window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
         QVERIFY2(window, qPrintable(problem));
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"more\" }", QUrl());
-        stack.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(stack, qPrintable(component.errorString()));
-        stack->setParentItem(window->contentItem());
-        stack->setSize(window->size());
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
     }
 
     void cleanup()

@@ -31,6 +31,21 @@ std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &q
     return std::unique_ptr<QQuickWindow>(window);
 }
 
+std::unique_ptr<QQuickItem> showStack(QQmlEngine &engine, QQuickWindow &window, const QString &root,
+                                      QString *problem)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack {}", QUrl());
+    std::unique_ptr<QQuickItem> stack(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"root", root}})));
+    if (problem)
+        *problem = component.errorString();
+    if (!stack)
+        return nullptr;
+    stack->setParentItem(window.contentItem());
+    stack->setSize(window.size());
+    return stack;
+}
+
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
     if (item->objectName() == name)

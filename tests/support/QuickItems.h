@@ -22,6 +22,12 @@ namespace testsupport {
 // `problem`.
 std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &qml, QString *problem = nullptr);
 
+// The navigation stack rooted at the screen `root`, made in `engine` and filling `window` (shown
+// by showWindow), as the program's tabs and More are; nothing when it cannot be made, the reason
+// in `problem`. The stack must go before the window.
+std::unique_ptr<QQuickItem> showStack(QQmlEngine &engine, QQuickWindow &window, const QString &root,
+                                      QString *problem = nullptr);
+
 // The first item named `name` at or under `item`. It walks the item tree, because delegates and
 // loaded items are not always QObject children of what shows them.
 QQuickItem *findItem(QQuickItem *item, const QString &name);
