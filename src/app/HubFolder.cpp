@@ -1,7 +1,7 @@
 #include "app/HubFolder.h"
 
 #include "app/HubLayout.h"
-#include "app/MyPages.h"
+#include "mypages/MyPages.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
 #include "kit/Palette.h"
@@ -192,7 +192,7 @@ QVariantList HubFolderModel::tiles() const
         const QString id = page.id.toString(QUuid::WithoutBraces);
         if (!m_mine.contains(id))
             continue;
-        QVariantMap map = HubFolders::tile({page.title, HubFolders::buttonsText(page.blocks), page.symbol, page.color});
+        QVariantMap map = HubFolders::tile({page.title, HubFolders::buttonsText(int(page.blocks.size())), page.symbol, page.color});
         map.insert("screen", QStringLiteral("myPage"));
         map.insert("pageID", id);
         tiles.append(map);

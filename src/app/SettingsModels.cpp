@@ -34,8 +34,7 @@ constexpr Tab table[] = {
     {"general", "General", "gearshape", nullptr, "App/GeneralSettings.qml"},
     {"quill", nullptr, "circle.hexagongrid.circle", "assistant", "App/QuillSettings.qml"},
     {"mac", computerAsStored, nullptr, "connection", "App/ConnectionSettings.qml"},
-    // The pages settings come with the user's pages: an empty page until then.
-    {"pages", "Pages", "square.grid.2x2", nullptr, "Kit/EmptyScreen.qml"},
+    {"pages", "Pages", "square.grid.2x2", nullptr, "App/PagesSettings.qml"},
     {"data", "Data", "heart.text.square", nullptr, "App/DataSettings.qml"},
     {"updates", "Updates", "arrow.triangle.2.circlepath", nullptr, "App/UpdateSettings.qml"},
 };

@@ -103,9 +103,9 @@ ScreenPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             source: settings.view
-            // The pages tab is an empty page under its own title until the pages settings come.
-            onLoaded: if (item.hasOwnProperty("title"))
-                item.title = settings.entries[settings.tabs.indexOf(settings.tab)].title
+            // A tab that opens screens opens them on the settings' own stack.
+            onLoaded: if (item.hasOwnProperty("stack"))
+                item.stack = screen.stack
         }
     }
 }

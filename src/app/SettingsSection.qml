@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.Kit
 
@@ -9,18 +10,41 @@ ColumnLayout {
 
     property string header
     property string footer
+    // A button at the end of the header ("Edit"), which reports `actionTapped`.
+    property string action
     default property alias rows: card.data
+    signal actionTapped()
 
     spacing: Spacing.tight
 
-    PlainText {
-        objectName: "sectionHeader"
-        visible: section.header !== ""
+    RowLayout {
+        visible: section.header !== "" || section.action !== ""
         Layout.fillWidth: true
         Layout.leftMargin: Spacing.inset
-        text: section.header.toUpperCase()
-        font.pixelSize: TextSize.footnote
-        color: KitPalette.secondary
+        Layout.rightMargin: Spacing.inset
+
+        PlainText {
+            objectName: "sectionHeader"
+            Layout.fillWidth: true
+            text: section.header.toUpperCase()
+            font.pixelSize: TextSize.footnote
+            color: KitPalette.secondary
+        }
+        AbstractButton {
+            id: actionButton
+
+            objectName: section.objectName + "Action"
+            visible: section.action !== ""
+            Accessible.name: section.action
+            onClicked: section.actionTapped()
+            contentItem: PlainText {
+                text: section.action
+                font.pixelSize: TextSize.caption
+                font.weight: Font.DemiBold
+                color: LookStore.accentText
+                opacity: actionButton.down ? 0.6 : 1
+            }
+        }
     }
 
     Rectangle {

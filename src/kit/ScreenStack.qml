@@ -71,10 +71,39 @@ Item {
             }
         }
 
+        AbstractButton {
+            id: actionButton
+
+            readonly property Item page: views.currentItem
+
+            objectName: "stackAction"
+            anchors.right: parent.right
+            anchors.rightMargin: Spacing.inset
+            height: bar.height
+            visible: page !== null && page.barAction !== undefined && page.barAction !== ""
+            enabled: visible && page.barActionEnabled
+            Accessible.name: actionTitle.text
+            onClicked: page.barActionTapped()
+
+            contentItem: PlainText {
+                id: actionTitle
+
+                objectName: "stackActionTitle"
+                text: actionButton.visible ? actionButton.page.barAction : ""
+                font.pixelSize: TextSize.body
+                font.weight: Font.DemiBold
+                color: actionButton.enabled ? LookStore.accentText : KitPalette.tertiary
+                opacity: actionButton.down ? 0.6 : 1
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+
         PlainText {
             objectName: "stackTitle"
             anchors.centerIn: parent
-            width: Math.max(0, bar.width - 2 * (backButton.x + backButton.width + Spacing.tight))
+            width: Math.max(0, bar.width - 2 * (Math.max(backButton.x + backButton.width,
+                                                         actionButton.visible ? actionButton.width + Spacing.inset : 0)
+                                                + Spacing.tight))
             text: views.currentItem ? views.currentItem.title : ""
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold

@@ -52,8 +52,8 @@ constexpr Entry table[] = {
     {"camera", "Kestrel/Camera/CameraScreen.qml", "Security camera", "video.fill"},
     {"workComputer", "Kestrel/Control/WorkComputerScreen.qml", "Work computer", "desktopcomputer"},
     // The user's own pages, and a parcel of the deliveries list.
-    {"myPage", nullptr, "Page", "sparkle"},
-    {"pageEditor", nullptr, "Edit page", "pencil"},
+    {"myPage", "Kestrel/MyPages/MyPageScreen.qml", "Page", "sparkle"},
+    {"pageEditor", "Kestrel/MyPages/MyPageEditor.qml", "Edit page", "pencil"},
     {"parcel", nullptr, "", "shippingbox"},
 };
 

@@ -127,6 +127,7 @@ constexpr Entry table[] = {
     {"lightbulb.fill",                          0xF335}, // lightbulb
     {"lightbulb.slash",                         0xF32B}, // led-off
     {"lightbulb.slash.fill",                    0xF32B}, // led-off
+    {"line.3.horizontal",                       0xF1DC}, // drag-horizontal
     {"link",                                    0xF337}, // link
     {"lock.fill",                               0xF33E}, // lock
     {"lock.slash.fill",                         0xF33F}, // lock-open
@@ -135,6 +136,7 @@ constexpr Entry table[] = {
     {"mic.fill",                                0xF36C}, // microphone
     {"mic.slash",                               0xF36D}, // microphone-off
     {"mic.slash.fill",                          0xF36D}, // microphone-off
+    {"minus.circle.fill",                       0xF376}, // minus-circle
     {"moon.circle.fill",                        0xF0DC}, // brightness-3
     {"moon.fill",                               0xF0DC}, // brightness-3
     {"moon.stars",                              0xF594}, // weather-night
@@ -157,8 +159,8 @@ constexpr Entry table[] = {
     {"plus.circle",                             0xF419}, // plus-circle-outline
     {"plus.circle.fill",                        0xF417}, // plus-circle
     {"power",                                   0xF425}, // power
-    {"powersleep",                              0xF4B2}, // sleep
     {"poweroutlet.type.i.fill",                 0xF427}, // power-socket
+    {"powersleep",                              0xF4B2}, // sleep
     {"printer.fill",                            0xF42B}, // printer-3d
     {"qrcode",                                  0xF432}, // qrcode
     {"qrcode.viewfinder",                       0xF433}, // qrcode-scan
@@ -208,6 +210,7 @@ constexpr Entry table[] = {
     {"tag.fill",                                0xF4F9}, // tag
     {"text.viewfinder",                         0xF19F}, // crop-free
     {"thermometer.medium",                      0xF50F}, // thermometer
+    {"timer",                                   0xF51B}, // timer
     {"tortoise",                                0xF51F}, // timer-sand
     {"trash",                                   0xF1C0}, // delete
     {"tray",                                    0xF2FB}, // inbox

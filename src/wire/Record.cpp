@@ -86,6 +86,20 @@ std::optional<QByteArray> fromBase64(QStringView text)
     return decodeStrict(text.utf16(), text.size());
 }
 
+std::optional<QUuid> hyphenatedUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
 double wholeNumber(double value, const Path &path)
 {
     // The signed 64-bit range is [-2^63, 2^63); both bounds are exact doubles.

@@ -30,9 +30,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -93,6 +95,9 @@ struct Path
 std::optional<QByteArray> fromBase64(QByteArrayView text);
 std::optional<QByteArray> fromBase64(QStringView text);
 double wholeNumber(double value, const Path &path);
+// A UUID in its 36-character hyphenated form, in any letter case; nothing for any other text
+// (QUuid::fromString also takes braces and shorter forms).
+std::optional<QUuid> hyphenatedUuid(QStringView text);
 
 // Hashes of records fold their fields in declaration order. Records that hold JSON values or maps
 // are not hashable.
@@ -391,6 +396,41 @@ struct Coder<QByteArray>
     static void write(json::TextWriter &w, const QByteArray &v) { w.string(QLatin1StringView(v.toBase64())); }
     static bool equal(const QByteArray &a, const QByteArray &b) { return a == b; }
     static size_t hash(const QByteArray &v, size_t seed) { return hashCombine(seed, qHash(v)); }
+};
+
+// An unsigned 32-bit whole number (a colour as 0xRRGGBB): anything outside 0 to 4294967295, or
+// with a fraction, does not read.
+template<>
+struct Coder<quint32>
+{
+    template<class V>
+    static quint32 read(const V &v, const Path &p)
+    {
+        const qint64 whole = Coder<qint64>::read(v, p);
+        if (whole < 0 || whole > qint64(std::numeric_limits<quint32>::max()))
+            fail(p, "is not an unsigned 32-bit number");
+        return quint32(whole);
+    }
+    static void write(json::TextWriter &w, quint32 v) { w.integer(qint64(v)); }
+    static bool equal(quint32 a, quint32 b) { return a == b; }
+    static size_t hash(quint32 v, size_t seed) { return hashCombine(seed, qHash(v)); }
+};
+
+// A UUID as text: read in its hyphenated form in any case, written in upper case.
+template<>
+struct Coder<QUuid>
+{
+    template<class V>
+    static QUuid read(const V &v, const Path &p)
+    {
+        const auto uuid = hyphenatedUuid(QStringView(Coder<QString>::read(v, p)));
+        if (!uuid)
+            fail(p, "is not a UUID");
+        return *uuid;
+    }
+    static void write(json::TextWriter &w, const QUuid &v) { w.string(v.toString(QUuid::WithoutBraces).toUpper()); }
+    static bool equal(const QUuid &a, const QUuid &b) { return a == b; }
+    static size_t hash(const QUuid &v, size_t seed) { return hashCombine(seed, qHash(v)); }
 };
 
 template<>

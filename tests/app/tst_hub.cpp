@@ -6,10 +6,12 @@
 #include "app/HubFolder.h"
 #include "app/HubLayout.h"
 #include "app/HubPage.h"
-#include "app/MyPages.h"
+#include "app/PagesSettingsModel.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
 #include "kit/QuillLook.h"
+#include "mypages/MakePageSheetModel.h"
+#include "mypages/MyPages.h"
 #include "platform/Defaults.h"
 
 #include <QColor>
@@ -26,12 +28,20 @@ namespace {
 
 class FakeMyPages : public MyPages
 {
-public:
-    using MyPages::replacePages;
-
-private:
     const Scope m_scope{*this};
 };
+
+MyPage pageOf(const QString &title, const QString &symbol, quint32 color, int buttons)
+{
+    MyPage page;
+    page.id = QUuid::createUuid();
+    page.title = title;
+    page.symbol = symbol;
+    page.color = color;
+    for (int i = 0; i < buttons; ++i)
+        page.blocks.append(MyBlock{{}, QUuid::createUuid(), MyBlock::Kind::command, "Lock", "lock", "lock.fill"});
+    return page;
+}
 
 QVariant stored(const QString &key)
 {
@@ -455,9 +465,9 @@ private slots:
         const HubGridModel grid;
         QSignalSpy changed(&grid, &HubGridModel::tilesChanged);
         QCOMPARE(grid.tiles().size(), 4);
-        const MyPage lights{QUuid::createUuid(), "Lights", "lightbulb.fill", 0x123456, 1};
-        const MyPage empty{QUuid::createUuid(), "Empty <b>page</b>", "star", 0xABCDEF, 0};
-        mine.replacePages({lights, empty});
+        const MyPage lights = pageOf("Lights", "lightbulb.fill", 0x123456, 1);
+        const MyPage empty = pageOf("Empty <b>page</b>", "star", 0xABCDEF, 0);
+        mine.setPages({lights, empty});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(grid.tiles().size(), 5);
         const QVariantMap yours = grid.tiles().last().toMap();
@@ -482,10 +492,10 @@ private slots:
 
         // A page deleted meanwhile leaves the folder screen at once; the last one takes the tile.
         QSignalSpy folderChanged(&folder, &HubFolderModel::tilesChanged);
-        mine.replacePages({empty});
+        mine.setPages({empty});
         QCOMPARE(folderChanged.count(), 1);
         QCOMPARE(folder.tiles().size(), 1);
-        mine.replacePages({});
+        mine.setPages({});
         QCOMPARE(grid.tiles().size(), 4);
         QVERIFY(folder.tiles().isEmpty());
     }
@@ -511,6 +521,69 @@ private slots:
         expected.setAlphaF(0.25f);
         QCOMPARE(grid.border(), cyan ? expected : QColor(Qt::transparent));
         AppLook::shared().setBackground(QStringLiteral("system"));
+    }
+
+    // The Pages tab: a switch shows or hides its hub page, a drop moves it, rows are positions
+    // (a stored order may name a page twice), and titles follow the computer word.
+    void pagesTabHubRows()
+    {
+        store(HubLayout::orderKey, "deck,toss,deck");
+        freshLayout();
+        PagesSettingsModel tab;
+        KeyedListModel *rows = tab.hubPages();
+        QCOMPARE(rows->rowCount(), 13); // the stored three, then the ten it does not name
+        QCOMPARE(rows->get(0).value("page").toString(), QStringLiteral("deck"));
+        QCOMPARE(rows->get(2).value("page").toString(), QStringLiteral("deck"));
+        QCOMPARE(rows->get(2).value("title").toString(), QStringLiteral("Deck"));
+
+        tab.setShown(1, false);
+        QVERIFY(layout->hidden().contains(HubPage::toss));
+        QCOMPARE(stored(HubLayout::hiddenKey).toString(), QStringLiteral("toss"));
+        QCOMPARE(rows->get(1).value("shown").toBool(), false);
+        tab.setShown(1, true);
+        QCOMPARE(stored(HubLayout::hiddenKey).toString(), QString());
+
+        // A hidden page can still be moved; to the end, the others keep their order.
+        platform::standardDefaults()->remove(HubLayout::orderKey);
+        freshLayout();
+        PagesSettingsModel fresh;
+        fresh.setShown(0, false);
+        QStringList expected = layout->property("order").toStringList();
+        expected.append(expected.takeFirst());
+        fresh.moveHubPage(0, 11);
+        QCOMPARE(stored(HubLayout::orderKey).toString(), expected.join(','));
+        QCOMPARE(fresh.hubPages()->get(11).value("page").toString(), expected.last());
+        QCOMPARE(fresh.hubPages()->get(11).value("shown").toBool(), false);
+        // And back to the start.
+        fresh.moveHubPage(11, 0);
+        expected.prepend(expected.takeLast());
+        QCOMPARE(stored(HubLayout::orderKey).toString(), expected.join(','));
+    }
+
+    // The user's pages: a swipe removes the row's page and stores the rest, the last leaving an
+    // empty list; a page made elsewhere brings the hub's tile.
+    void pagesTabMyPages()
+    {
+        FakeMyPages mine;
+        const MyPage a = pageOf("A", "star", 1, 1);
+        const MyPage b = pageOf("B", "star", 2, 0);
+        mine.setPages({a, b, a});
+        PagesSettingsModel tab;
+        tab.removeMyPage(1);
+        QCOMPARE(mine.pages(), (QList<MyPage>{a, a}));
+        tab.removeMyPage(5);
+        QCOMPARE(mine.pages().size(), 2);
+        tab.removeMyPage(0);
+        tab.removeMyPage(0);
+        QCOMPARE(stored(MyPages::storedKey), QVariant(QByteArray("[]")));
+
+        const HubGridModel grid;
+        QCOMPARE(grid.tiles().size(), 4);
+        MakePageSheetModel sheet;
+        sheet.setDescribe("lock my Mac");
+        sheet.make();
+        QCOMPARE(grid.tiles().size(), 5);
+        QCOMPARE(grid.tiles().last().toMap().value("title").toString(), QStringLiteral("Your pages"));
     }
 };
 

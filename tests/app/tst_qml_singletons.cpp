@@ -12,8 +12,9 @@
 #include "control/MotionPad.h"
 #include "control/PadSender.h"
 #include "kit/AppLook.h"
-#include "sensors/HealthSync.h"
 #include "kit/ViewEngine.h"
+#include "mypages/MyPages.h"
+#include "sensors/HealthSync.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -65,6 +66,8 @@ private slots:
                                  << "Speaker" << SharedObject([] { return &Speaker::shared(); });
         QTest::newRow("camera alerts") << "Kestrel.Camera"
                                        << "CameraAlerts" << SharedObject([] { return &CameraAlerts::shared(); });
+        QTest::newRow("my pages") << "Kestrel.MyPages"
+                                  << "MyPages" << SharedObject([] { return &MyPages::shared(); });
         QTest::newRow("client") << "Kestrel.Client"
                                 << "LinkClient" << SharedObject([] { return &LinkClient::shared(); });
     }

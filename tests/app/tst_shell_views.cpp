@@ -192,7 +192,7 @@ private slots:
         screenshot("settings-general.png");
 
         const QStringList tabs{"quill", "mac", "pages", "data", "updates"};
-        const QStringList views{"quillSettings", "connectionSettings", "emptyScreen", "dataSettings", "updateSettings"};
+        const QStringList views{"quillSettings", "connectionSettings", "pagesSettings", "dataSettings", "updateSettings"};
         for (qsizetype i = 0; i < tabs.size(); ++i) {
             chooseTab(tabs[i]);
             QTRY_VERIFY2(shownItem(window.get(), views[i]), qPrintable(views[i]));

@@ -184,34 +184,36 @@ Item {
             compare(spy.signalArguments[0][0], "navy");
         }
 
-        // Screens that are still empty pages: the kit alone cannot make the shell's own.
+        // A screen that is still an empty page, opened over itself: the kit alone cannot make
+        // the shell's own.
         function test_screenStack() {
-            const stack = createTemporaryObject(stackComponent, root, { root: "weather" });
+            const stack = createTemporaryObject(stackComponent, root, { root: "translate" });
             const first = stack.current;
             compare(stack.depth, 1);
-            compare(first.title, "Weather");
+            compare(first.title, "Translate");
             compare(first.stack, stack);
             compare(findChild(stack, "stackBar").visible, false);
 
-            const settings = stack.open("pageEditor");
+            const second = stack.open("translate", { title: "Second" });
             compare(stack.depth, 2);
-            compare(settings.title, "Edit page");
-            compare(settings.stack, stack);
+            compare(second.stack, stack);
             compare(findChild(stack, "stackBar").visible, true);
-            compare(findChild(stack, "stackTitle").text, "Edit page");
-            compare(findChild(stack, "stackBackTitle").text, "Weather");
+            compare(findChild(stack, "stackTitle").text, "Second");
+            compare(findChild(stack, "stackBackTitle").text, "Translate");
+            // An empty page has no action in the bar.
+            compare(findChild(stack, "stackAction").visible, false);
             // A covered screen is hidden, so its polling stops.
             tryCompare(first, "visible", false);
 
             // A title from the opener wins over the table's.
-            const folder = stack.open("parcel", { title: "Out & <b>About</b>" });
-            compare(folder.title, "Out & <b>About</b>");
+            const third = stack.open("translate", { title: "Out & <b>About</b>" });
+            compare(third.title, "Out & <b>About</b>");
             compare(findChild(stack, "stackTitle").textFormat, Text.PlainText);
             tryCompare(findChild(stack, "stackViews"), "busy", false);
 
             mouseClick(findChild(stack, "stackBack"));
             tryCompare(stack, "depth", 2);
-            compare(findChild(stack, "stackTitle").text, "Edit page");
+            compare(findChild(stack, "stackTitle").text, "Second");
             stack.back();
             tryCompare(stack, "depth", 1);
             tryCompare(first, "visible", true);

@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.MyPages
+
+// One of the user's pages: its buttons and links as tiles in two columns, its notes as cards
+// below them, the last failure under them, and the "Sent" banner at the bottom. "Edit" opens the
+// editor over the page.
+ScreenPage {
+    id: screen
+
+    property alias pageID: page.pageID
+    readonly property MyPageScreenModel model: page
+
+    objectName: "myPageScreen"
+    barAction: "Edit"
+    onBarActionTapped: page.editing = true
+
+    MyPageScreenModel {
+        id: page
+    }
+
+    // The stack sets the table's title as the screen is made; a page found shows its own.
+    Binding {
+        target: screen
+        property: "title"
+        value: page.title
+        when: page.found
+    }
+
+    // A button or a link: the symbol on the page's colour, the title, and what a press does.
+    component Tile: PressScale {
+        id: tile
+
+        property var row
+        property int position
+
+        objectName: "tile-" + position
+        Accessible.name: row.title
+        onClicked: page.press(position)
+
+        contentItem: Rectangle {
+            implicitHeight: face.implicitHeight + 28
+            radius: 18
+            color: LookStore.cardFill
+
+            ColumnLayout {
+                id: face
+
+                x: 14
+                y: 14
+                width: parent.width - 28
+                spacing: Spacing.row
+
+                Rectangle {
+                    implicitWidth: 42
+                    implicitHeight: 42
+                    radius: 12
+                    color: page.color
+
+                    Symbol {
+                        anchors.centerIn: parent
+                        name: tile.row.symbol
+                        size: 22
+                        color: KitPalette.inkOn(page.color)
+                    }
+                }
+                PlainText {
+                    objectName: "tileTitle"
+                    Layout.fillWidth: true
+                    text: tile.row.title
+                    font.pixelSize: TextSize.headline
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                PlainText {
+                    objectName: "tileCaption"
+                    Layout.fillWidth: true
+                    text: tile.row.kind === "link" ? page.linkCaption : page.commandCaption
+                    font.pixelSize: TextSize.caption
+                    color: KitPalette.secondary
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "myPageScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight + 2 * Spacing.inset
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: content
+
+            x: Spacing.inset
+            y: Spacing.inset
+            width: scroller.width - 2 * Spacing.inset
+            spacing: 14
+
+            ConnectionStrip {
+                Layout.fillWidth: true
+            }
+
+            // Rows in a positioner of their own: a layout does not take rows that come and go.
+            Grid {
+                id: tiles
+
+                objectName: "tileGrid"
+                visible: page.found
+                Layout.fillWidth: true
+                columns: 2
+                spacing: 12
+
+                Repeater {
+                    model: page.tiles
+
+                    delegate: Tile {
+                        width: (tiles.width - tiles.spacing) / 2
+                        row: model
+                        position: index
+                    }
+                }
+            }
+
+            Column {
+                objectName: "noteCards"
+                visible: page.found
+                Layout.fillWidth: true
+                spacing: 14
+
+                Repeater {
+                    model: page.notes
+
+                    delegate: Rectangle {
+                        readonly property var row: model
+
+                        objectName: "noteCard"
+                        width: parent ? parent.width : 0
+                        implicitHeight: note.implicitHeight + 28
+                        radius: 18
+                        color: LookStore.cardFill
+
+                        PlainText {
+                            id: note
+
+                            objectName: "noteText"
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
+                            text: parent.row.value
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+
+            PlainText {
+                objectName: "emptyPage"
+                visible: page.empty
+                Layout.fillWidth: true
+                Layout.topMargin: 30
+                text: "This page is empty. Tap Edit to add buttons."
+                color: KitPalette.secondary
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            PlainText {
+                objectName: "pageProblem"
+                visible: page.found && page.problem !== ""
+                Layout.fillWidth: true
+                text: page.problem
+                font.pixelSize: TextSize.subheadline
+                color: LookStore.readableOnPage(KitPalette.warn)
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    GlassCard {
+        id: banner
+
+        objectName: "sentBanner"
+        readonly property bool shown: page.sent !== ""
+        property string text
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: shown ? parent.height - height - 20 : parent.height
+        width: Math.min(implicitWidth, parent.width - 2 * Spacing.inset)
+        implicitWidth: sentText.implicitWidth + 32
+        implicitHeight: sentText.implicitHeight + 20
+        radius: 22
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        // The text stays while the banner leaves.
+        onShownChanged: if (shown)
+            text = page.sent
+        Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+
+        PlainText {
+            id: sentText
+
+            objectName: "sentText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, banner.width - 32)
+            text: banner.shown ? page.sent : banner.text
+            font.pixelSize: TextSize.subheadline
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
+    }
+
+    Sheet {
+        id: editorSheet
+
+        objectName: "editorSheet"
+        title: "Edit page"
+        confirmText: "Done"
+        visible: page.editing
+        onConfirmTapped: editor.model.done()
+        onClosed: page.editing = false
+
+        MyPageEditor {
+            id: editor
+
+            anchors.fill: parent
+            pageID: page.pageID
+            onFinished: editorSheet.close()
+        }
+    }
+}

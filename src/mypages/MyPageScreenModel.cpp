@@ -1,0 +1,150 @@
+#include "mypages/MyPageScreenModel.h"
+
+#include "client/LinkClient.h"
+#include "link/CallOutcome.h"
+#include "link/Words.h"
+#include "mypages/MyPages.h"
+#include "platform/Haptics.h"
+#include "platform/UrlOpener.h"
+#include "wire/AssistantRecords.h"
+
+#include <QUrl>
+
+namespace {
+
+QList<KeyedRole<MyBlock>> tileRoles()
+{
+    return {KeyedRole<MyBlock>::of("id", [](const MyBlock &block) { return block.id.toString(QUuid::WithoutBraces); }),
+            KeyedRole<MyBlock>::of("kind", [](const MyBlock &block) { return MyBlockKinds::rawValue(block.kind); }),
+            KeyedRole<MyBlock>::of("title", [](const MyBlock &block) { return block.title; }),
+            KeyedRole<MyBlock>::of("symbol", [](const MyBlock &block) { return block.symbol; })};
+}
+
+QList<KeyedRole<MyBlock>> noteRoles()
+{
+    return {KeyedRole<MyBlock>::of("id", [](const MyBlock &block) { return block.id.toString(QUuid::WithoutBraces); }),
+            KeyedRole<MyBlock>::of("value", [](const MyBlock &block) { return block.value; })};
+}
+
+QUuid blockKey(const MyBlock &block)
+{
+    return block.id;
+}
+
+} // namespace
+
+MyPageScreenModel::MyPageScreenModel(QObject *parent)
+    : QObject(parent), m_tiles(blockKey, tileRoles()), m_notes(blockKey, noteRoles())
+{
+    connect(&MyPages::shared(), &MyPages::pagesChanged, this, &MyPageScreenModel::reload);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MyPageScreenModel::namesChanged);
+}
+
+MyPageScreenModel::~MyPageScreenModel()
+{
+    m_life.cancel();
+}
+
+void MyPageScreenModel::setPageID(const QString &id)
+{
+    if (id == m_pageText)
+        return;
+    m_pageText = id;
+    m_pageID = QUuid::fromString(id);
+    reload();
+}
+
+QString MyPageScreenModel::title() const
+{
+    return m_page ? m_page->title : QStringLiteral("Page");
+}
+
+QColor MyPageScreenModel::color() const
+{
+    return MyPages::colorOf(m_page ? m_page->color : 0);
+}
+
+QString MyPageScreenModel::commandCaption()
+{
+    return QStringLiteral("Quill does it on the ") + Words::computerAsStored();
+}
+
+void MyPageScreenModel::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    emit editingChanged();
+}
+
+void MyPageScreenModel::press(int tile)
+{
+    if (tile < 0 || tile >= m_tiles.rows().size())
+        return;
+    const MyBlock block = m_tiles.rows().at(tile);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    setProblem({});
+    if (block.kind == MyBlock::Kind::command) {
+        send(QPointer<MyPageScreenModel>(this), block.value, m_sleeper, m_life);
+    } else if (block.kind == MyBlock::Kind::link) {
+        const QUrl address(block.value, QUrl::StrictMode);
+        if (platform::isWebLink(address))
+            platform::UrlOpener::shared().open(address);
+    }
+}
+
+void MyPageScreenModel::reload()
+{
+    const std::optional<MyPage> page = m_pageID.isNull() ? std::nullopt : MyPages::shared().page(m_pageID);
+    QList<MyBlock> tiles, notes;
+    if (page) {
+        for (const MyBlock &block : page->blocks)
+            (block.kind == MyBlock::Kind::note ? notes : tiles).append(block);
+    }
+    m_tiles.setRows(tiles);
+    m_notes.setRows(notes);
+    if (page == m_page)
+        return;
+    m_page = page;
+    emit pageChanged();
+}
+
+QCoro::Task<void> MyPageScreenModel::send(QPointer<MyPageScreenModel> self, QString text, Sleeper sleeper,
+                                          CancelToken life)
+{
+    JSONObject params;
+    params.insert_or_assign(QStringLiteral("text"), JSONValue(text));
+    const CallOutcome<AssistantDTO> sent = co_await outcomeOf(
+        LinkClient::shared().call<AssistantDTO>(QStringLiteral("assistant.send"), params, sendTimeout));
+    if (!self || sent.cancelled)
+        co_return;
+    // A repeat the computer had already carried out went through all the same.
+    if (sent.failure && !sent.alreadyDone) {
+        const QString fallback = QStringLiteral("Couldn't reach the ") + Words::computerAsStored() + QLatin1Char('.');
+        self->setProblem(sent.failure->isEmpty() ? fallback : *sent.failure);
+        co_return;
+    }
+    self->setSent(QStringLiteral("Sent: ") + text);
+    try {
+        co_await sleeper(bannerShown, life);
+    } catch (const Cancelled &) {
+    }
+    if (self)
+        self->setSent({});
+}
+
+void MyPageScreenModel::setSent(const QString &sent)
+{
+    if (sent == m_sent)
+        return;
+    m_sent = sent;
+    emit sentChanged();
+}
+
+void MyPageScreenModel::setProblem(const QString &problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "client/KeyedList.h"
+#include "link/CancelToken.h"
+#include "mypages/MyPage.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+// One of the user's pages on screen: its buttons and links as tiles, its notes as cards, looked up
+// in the store on every change, so edits and deletions show at once. A button asks the computer's
+// assistant to do its sentence, a link opens on the phone.
+class MyPageScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The page's id as text, in any case; an id that names no page shows none.
+    Q_PROPERTY(QString pageID READ pageID WRITE setPageID NOTIFY pageChanged)
+    Q_PROPERTY(bool found READ found NOTIFY pageChanged)
+    // The page's title, or "Page" while there is none.
+    Q_PROPERTY(QString title READ title NOTIFY pageChanged)
+    Q_PROPERTY(QColor color READ color NOTIFY pageChanged)
+    // Found and without a single entry.
+    Q_PROPERTY(bool empty READ empty NOTIFY pageChanged)
+    // The buttons and links in page order: "id", "kind", "title", "symbol".
+    Q_PROPERTY(KeyedListModel *tiles READ tiles CONSTANT)
+    // The notes in page order: "id", "value".
+    Q_PROPERTY(KeyedListModel *notes READ notes CONSTANT)
+    Q_PROPERTY(QString commandCaption READ commandCaption NOTIFY namesChanged)
+    Q_PROPERTY(QString linkCaption READ linkCaption CONSTANT)
+    // The banner after a button's sentence went through; empty while none shows.
+    Q_PROPERTY(QString sent READ sent NOTIFY sentChanged)
+    // The last failure, until the next press; empty while there is none.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    // Whether the editor is open over the page.
+    Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY editingChanged)
+
+public:
+    static constexpr double sendTimeout = 20;
+    static constexpr std::chrono::milliseconds bannerShown{1800};
+
+    explicit MyPageScreenModel(QObject *parent = nullptr);
+    ~MyPageScreenModel() override;
+
+    QString pageID() const { return m_pageText; }
+    void setPageID(const QString &id);
+    bool found() const { return m_page.has_value(); }
+    QString title() const;
+    QColor color() const;
+    bool empty() const { return m_page && m_page->blocks.isEmpty(); }
+    KeyedListModel *tiles() { return &m_tiles; }
+    KeyedListModel *notes() { return &m_notes; }
+    static QString commandCaption();
+    static QString linkCaption() { return QStringLiteral("Opens on this iPhone"); }
+    QString sent() const { return m_sent; }
+    QString problem() const { return m_problem; }
+    bool editing() const { return m_editing; }
+    void setEditing(bool editing);
+
+    // A light haptic, the last failure cleared, then the tile's entry does what it does: a
+    // button's sentence goes to the assistant (the call outlives the screen), a web link opens.
+    Q_INVOKABLE void press(int tile);
+
+    // How the banner waits before it goes.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+
+signals:
+    void pageChanged();
+    void namesChanged();
+    void sentChanged();
+    void problemChanged();
+    void editingChanged();
+
+private:
+    void reload();
+    static QCoro::Task<void> send(QPointer<MyPageScreenModel> self, QString text, Sleeper sleeper, CancelToken life);
+    void setSent(const QString &sent);
+    void setProblem(const QString &problem);
+
+    QString m_pageText;
+    QUuid m_pageID;
+    std::optional<MyPage> m_page;
+    KeyedRows<MyBlock, QUuid> m_tiles;
+    KeyedRows<MyBlock, QUuid> m_notes;
+    QString m_sent;
+    QString m_problem;
+    bool m_editing = false;
+    Sleeper m_sleeper = sleepFor;
+    // Ends the banners' waits when the screen goes; the calls themselves run on.
+    CancelToken m_life;
+};

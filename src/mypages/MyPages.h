@@ -1,0 +1,75 @@
+#pragma once
+
+#include "client/KeyedList.h"
+#include "mypages/MyPage.h"
+#include "platform/QmlShared.h"
+#include "platform/Shared.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+// The user's own pages, in their order, kept in the user defaults under "mypages" as UTF-8 JSON
+// bytes. Changing the list does not store it: writers call save() afterwards. Observers follow
+// `pagesChanged`, QML the `pages` list. Main thread only.
+class MyPages : public QObject, public platform::Shared<MyPages, MyPages>
+{
+    Q_OBJECT
+    // The pages as rows keyed by id (two pages may share one): "id" (lower case), "title",
+    // "symbol" and "color".
+    Q_PROPERTY(KeyedListModel *pages READ pageRows CONSTANT)
+
+public:
+    static inline const QString storedKey = QStringLiteral("mypages");
+    // Where a stored list that no longer reads is kept, so the next save cannot lose it for good.
+    static inline const QString unreadableKey = QStringLiteral("mypages.unreadable");
+
+    const QList<MyPage> &pages() const { return m_pages; }
+    void setPages(QList<MyPage> pages);
+    // The first page with that id.
+    std::optional<MyPage> page(const QUuid &id) const;
+    // Replaces the first page with the same id and saves; a page no longer there changes nothing.
+    void update(const MyPage &page);
+    // Writes the whole list.
+    void save() const;
+
+    // A whole number from 0 to bound - 1.
+    using Draw = std::function<int(int bound)>;
+    static int drawFromSystem(int bound);
+    // A new page from a one-line description and the name as typed: one entry per item between
+    // commas (" and ", line feeds and ";" count as commas), its colour one of the accents.
+    static MyPage build(const QString &description, const QString &title, const Draw &draw = drawFromSystem);
+    // The symbol of the first keyword found in `lowered`, "sparkle" when none is.
+    static QString symbol(const QString &lowered);
+    // The colour a page shows: its low 24 bits.
+    static QColor colorOf(quint32 color);
+
+signals:
+    void pagesChanged();
+
+protected:
+    friend class platform::Shared<MyPages, MyPages>;
+    // Reads the stored list; one that does not read leaves the list empty.
+    MyPages();
+
+private:
+    KeyedListModel *pageRows() { return &m_rows; }
+    void publish();
+
+    QList<MyPage> m_pages;
+    KeyedRows<MyPage, QUuid> m_rows;
+};
+
+// QML's MyPages is the shared one.
+struct MyPagesForeign : platform::QmlShared<MyPages>
+{
+    Q_GADGET
+    QML_FOREIGN(MyPages)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(MyPages)
+};

@@ -1,0 +1,294 @@
+// The user's pages in real QML, offscreen against the test computer, as a user reaches them:
+// a page from the hub with its tiles, note, failure and banner, its editor as a sheet, the
+// settings' Pages tab, the sheet that makes a page and the editor pushed from the tab.
+// Screenshots are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/FakeSpeechOutputs.h"
+#include "support/FakeUrlOpener.h"
+#include "support/QuickItems.h"
+
+#include "app/HubLayout.h"
+#include "assistant/Speaker.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "mypages/MyPages.h"
+#include "platform/Defaults.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using namespace testsupport;
+
+namespace {
+
+class TestPages : public MyPages
+{
+    const Scope m_scope{*this};
+};
+
+} // namespace
+
+class MyPagesViewsTest : public QObject, public ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    FakeSpeechOutputs speech;
+    Speaker speaker{speech.outputs()};
+    const Speaker::Scope speakerInPlace{speaker};
+    std::optional<TestPages> pages;
+    std::optional<FakeUrlOpener> opener;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
+
+    QQuickItem *root() const { return window->contentItem(); }
+
+    void settle()
+    {
+        QTest::qWait(350);
+        QTRY_VERIFY(!findItem(root(), "stackViews")->property("busy").toBool());
+    }
+
+    void save(const QString &name)
+    {
+        settle();
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        const QStringList past = testsupport::pastRight(root(), window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+    }
+
+    void tap(const char *name)
+    {
+        QQuickItem *item = shownItem(window.get(), name);
+        QVERIFY2(item, name);
+        click(item);
+    }
+
+    // Types `text` into the field named `name`.
+    void type(const char *name, const QString &text)
+    {
+        QQuickItem *field = shownItem(window.get(), name);
+        QVERIFY2(field, name);
+        field->forceActiveFocus();
+        for (const char key : text.toLatin1())
+            QTest::keyClick(window.get(), key);
+    }
+
+    // The page the hub shows in its folder of the user's pages, opened from More.
+    void openPage()
+    {
+        QTRY_VERIFY(shownItem(window.get(), "moreScreen"));
+        QQuickItem *yours = nullptr;
+        QTRY_VERIFY((yours = shownItem(window.get(), "folderTile4")));
+        click(yours);
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "pageTile0"));
+        tap("pageTile0");
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "myPageScreen"));
+    }
+
+    // More, then Settings, then its Pages tab.
+    void openPagesTab()
+    {
+        QTRY_VERIFY(shownItem(window.get(), "settingsRow"));
+        tap("settingsRow");
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "tab-pages"));
+        QQuickItem *strip = shownItem(window.get(), "tabStripScroll");
+        strip->setProperty("contentX", strip->property("contentWidth").toReal() - strip->width());
+        settle();
+        tap("tab-pages");
+        QTRY_VERIFY(shownItem(window.get(), "pagesSettings"));
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        pages.emplace();
+        opener.emplace();
+        MyPage page = MyPages::build("YouTube, Netflix, Prime Video, volume 30, lock my Mac, example.com, "
+                                     "note: popcorn in the pantry <b>top shelf</b>",
+                                     "Movie <i>night</i>", [](int) { return 4; });
+        pages->setPages({page});
+    }
+
+private:
+    // More in a window of `height` in the look the test's row names.
+    void showMore(int height = 844)
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = showWindow(*engine,
+                            QByteArray("import QtQuick\nWindow { width: 390; height: ") + QByteArray::number(height)
+                                + "; visible: true }",
+                            &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->setColor(LookStore::pageColor());
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
+    }
+
+private slots:
+
+    void cleanup()
+    {
+        stack.reset();
+        window.reset();
+        engine.reset();
+        opener.reset();
+        pages.reset();
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        computer->release();
+        stop();
+    }
+
+    void aPage_data() { addLookRows(); }
+
+    // Tiles in two columns, the note as a card, a refusal in place and the "Sent" banner; the
+    // titles and the note as they stand.
+    void aPage()
+    {
+        QFETCH(QString, look);
+        showMore(900);
+        openPage();
+        QCOMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(),
+                 QStringLiteral("Movie <i>night</i>"));
+        QCOMPARE(shownTexts(root(), "tileTitle"),
+                 (QStringList{"YouTube", "Netflix", "Prime Video", "Volume 30", "Lock my Mac", "example.com"}));
+        QCOMPARE(shownTexts(root(), "tileCaption").last(), QStringLiteral("Opens on this iPhone"));
+        QCOMPARE(shownTexts(root(), "tileCaption").first(), QStringLiteral("Quill does it on the Mac"));
+        QCOMPARE(shownTexts(root(), "noteText"), QStringList{"popcorn in the pantry <b>top shelf</b>"});
+
+        computer->answer("assistant.send", peer::Outcome::refusal(QString("The assistant is <b>busy</b>.")));
+        tap("tile-4");
+        QTRY_COMPARE(shownTexts(root(), "pageProblem"), QStringList{"The assistant is <b>busy</b>."});
+        computer->answer("assistant.send", peer::Outcome::refusal(QString("Seen it."), QString("duplicate")));
+        tap("tile-3");
+        QTRY_COMPARE(shownTexts(root(), "sentText"), QStringList{"Sent: volume 30"});
+        QVERIFY(!shownItem(window.get(), "pageProblem"));
+        QTest::qWait(300); // the banner's entrance
+        save(QStringLiteral("mypage-%1.png").arg(look));
+
+        // The link opens on the phone.
+        tap("tile-5");
+        QCOMPARE(opener->asked, QList<QUrl>{QUrl("https://example.com")});
+    }
+
+    void theEditorSheet_data() { addLookRows(); }
+
+    // "Edit" opens the editor over the page; "Done" stores and the page follows.
+    void theEditorSheet()
+    {
+        QFETCH(QString, look);
+        showMore();
+        openPage();
+        tap("stackAction");
+        QTRY_VERIFY(shownItem(window.get(), "myPageEditor"));
+        QTRY_VERIFY(shownItem(window.get(), "blockRow-0"));
+        save(QStringLiteral("editor-sheet-%1.png").arg(look));
+        // The sheet is modal: a click where a tile lies under it reaches no tile.
+        click(findItem(root(), "tile-4"));
+        QTest::qWait(100);
+        QCOMPARE(computer->calls("assistant.send").size(), 0);
+
+        // Its handle drags the first entry two places down.
+        tap("reorderButton");
+        QQuickItem *first = shownItem(window.get(), "blockRow-0");
+        QTRY_VERIFY(findItem(first, "editHandle")->isVisible());
+        QQuickItem *handle = findItem(first, "editHandle");
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint to = from + QPoint(0, int(2 * first->height()));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), from + (to - from) * step / 10);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+        QTRY_COMPARE(findItem(shownItem(window.get(), "blockRow-2"), "titleField")->property("text").toString(),
+                     QStringLiteral("YouTube"));
+        tap("reorderButton");
+
+        QQuickItem *name = findItem(shownItem(window.get(), "pageSection"), "nameField");
+        name->setProperty("text", QStringLiteral("Film club"));
+        tap("sheetConfirm");
+        QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
+        QCOMPARE(pages->pages().first().title, QStringLiteral("Film club"));
+        QCOMPARE(pages->pages().first().blocks.at(2).title, QStringLiteral("YouTube"));
+        QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Film club"));
+    }
+
+    void thePagesTab_data() { addLookRows(); }
+
+    // The hub pages with their switches, the user's pages, "Make a page" with its live preview;
+    // the made page comes last and its editor opens from its row.
+    void thePagesTab()
+    {
+        QFETCH(QString, look);
+        showMore(1300);
+        openPagesTab();
+        QCOMPARE(shownTexts(root(), "hubTitle").size(), 12);
+        QCOMPARE(shownTexts(root(), "myPageTitle"), QStringList{"Movie <i>night</i>"});
+        save(QStringLiteral("pages-tab-%1.png").arg(look));
+
+        tap("hubSectionAction");
+        QTRY_VERIFY(shownItem(window.get(), "editHandle"));
+        save(QStringLiteral("pages-tab-editing-%1.png").arg(look));
+        // A drop past the end puts the page last; the order is stored at the drop.
+        const QString firstPage = HubLayout::shared().property("order").toStringList().first();
+        QQuickItem *deck = shownItem(window.get(), ("hubRow-" + firstPage).toLatin1().constData());
+        QQuickItem *grip = findItem(deck, "editHandle");
+        const QPoint from = grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+        const QPoint to = from + QPoint(0, int(14 * deck->height()));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 14; ++step)
+            QTest::mouseMove(window.get(), from + (to - from) * step / 14);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+        QTRY_VERIFY(platform::standardDefaults()->value("hub.order").toString().endsWith("," + firstPage));
+        QCOMPARE(HubLayout::shared().property("order").toStringList().last(), firstPage);
+        tap("hubSectionAction");
+
+        tap("makePage");
+        QTRY_VERIFY(shownItem(window.get(), "describeField"));
+        QVERIFY(!shownItem(window.get(), "sheetConfirm")->isEnabled());
+        type("titleField", "Evening");
+        type("describeField", "lights off, note: <b>bed</b>");
+        QTRY_COMPARE(shownItem(window.get(), "previewSection") != nullptr, true);
+        QVERIFY(shownItem(window.get(), "sheetConfirm")->isEnabled());
+        save(QStringLiteral("make-page-%1.png").arg(look));
+        tap("sheetConfirm");
+        QTRY_VERIFY(!shownItem(window.get(), "describeField"));
+        QTRY_COMPARE(shownTexts(root(), "myPageTitle"), (QStringList{"Movie <i>night</i>", "Evening"}));
+        QCOMPARE(pages->pages().last().blocks.last().value, QStringLiteral("<b>bed</b>"));
+
+        tap("myPageRow-1");
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "myPageEditor"));
+        QCOMPARE(shownItem(window.get(), "stackActionTitle")->property("text").toString(), QStringLiteral("Done"));
+        save(QStringLiteral("editor-pushed-%1.png").arg(look));
+        tap("stackAction");
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "pagesSettings"));
+
+        // Deleted from edit mode, without confirmation.
+        tap("hubSectionAction");
+        QTRY_VERIFY(findItem(shownItem(window.get(), "myPageRow-0"), "editDelete")->isVisible());
+        click(findItem(shownItem(window.get(), "myPageRow-0"), "editDelete"));
+        QTRY_COMPARE(shownTexts(root(), "myPageTitle"), QStringList{"Evening"});
+        QCOMPARE(pages->pages().size(), 1);
+    }
+};
+
+QTEST_MAIN(MyPagesViewsTest)
+#include "tst_my_pages_views.moc"
