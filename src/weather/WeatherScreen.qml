@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kestrel.Client
 import Kestrel.Kit
 import Kestrel.Weather
 
@@ -192,9 +193,9 @@ ScreenPage {
                         Layout.fillWidth: true
                         text: weather.headline
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
+                        // Shrinks to 0.6 of its size to stay on one line.
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 20
+                        minimumPixelSize: 21
                         font.family: "DejaVu Serif"
                         font.pixelSize: 34
                         font.weight: Font.Bold
@@ -467,7 +468,7 @@ ScreenPage {
 
                             PlainText {
                                 objectName: "dayLabel"
-                                width: 48
+                                width: 54 // "Today" in semibold needs more than 48
                                 text: day.label
                                 elide: Text.ElideRight
                                 font.pixelSize: TextSize.subheadline
@@ -502,7 +503,7 @@ ScreenPage {
                             Item {
                                 id: track
 
-                                width: day.width - 48 - 24 - 30 - 32 - 32 - 5 * day.spacing
+                                width: day.width - 54 - 24 - 30 - 32 - 32 - 5 * day.spacing
                                 height: 5
                                 anchors.verticalCenter: parent.verticalCenter
 

@@ -186,10 +186,10 @@ Item {
 
         // Screens that are still empty pages: the kit alone cannot make the shell's own.
         function test_screenStack() {
-            const stack = createTemporaryObject(stackComponent, root, { root: "weather" });
+            const stack = createTemporaryObject(stackComponent, root, { root: "translate" });
             const first = stack.current;
             compare(stack.depth, 1);
-            compare(first.title, "Weather");
+            compare(first.title, "Translate");
             compare(first.stack, stack);
             compare(findChild(stack, "stackBar").visible, false);
 
@@ -199,7 +199,7 @@ Item {
             compare(settings.stack, stack);
             compare(findChild(stack, "stackBar").visible, true);
             compare(findChild(stack, "stackTitle").text, "Edit page");
-            compare(findChild(stack, "stackBackTitle").text, "Weather");
+            compare(findChild(stack, "stackBackTitle").text, "Translate");
             // A covered screen is hidden, so its polling stops.
             tryCompare(first, "visible", false);
 

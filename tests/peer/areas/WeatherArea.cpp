@@ -36,6 +36,15 @@ QJsonObject lisbon(QJsonObject forecast)
         days.replace(i, day);
     }
     forecast.insert(QStringLiteral("days"), days);
+    QJsonArray hours = forecast.value(QStringLiteral("hours")).toArray();
+    for (qsizetype i = 0; i < hours.size(); ++i) {
+        QJsonObject hour = hours.at(i).toObject();
+        hour.insert(QStringLiteral("temp"), 84.0 + double(i % 12) / 3);
+        hour.insert(QStringLiteral("code"), 0);
+        hour.remove(QStringLiteral("rainChance"));
+        hours.replace(i, hour);
+    }
+    forecast.insert(QStringLiteral("hours"), hours);
     return forecast;
 }
 
