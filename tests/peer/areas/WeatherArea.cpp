@@ -21,6 +21,8 @@ QJsonObject lisbon(QJsonObject forecast)
     forecast.insert(QStringLiteral("summary"), QStringLiteral("Sunny and hot; storms tomorrow afternoon."));
     forecast.insert(QStringLiteral("uv"), 8.4);
     forecast.insert(QStringLiteral("visibility"), 15500);
+    forecast.insert(QStringLiteral("humidity"), 48);
+    forecast.insert(QStringLiteral("dewPoint"), 61.3);
     forecast.insert(QStringLiteral("yesterdayHigh"), 82.4);
     forecast.insert(QStringLiteral("yesterdayFeelsHigh"), 84.0);
     forecast.remove(QStringLiteral("rainSoon"));
