@@ -43,24 +43,48 @@ QString dateAndTime(const QDateTime &moment, const QLocale &locale)
     return fromIcu(text);
 }
 
-QString day(const QDate &date, QStringView skeleton, const QLocale &locale)
+namespace {
+
+// The locale's best pattern for `skeleton`, in the zone ICU takes for local; none when ICU has
+// none.
+std::unique_ptr<icu::SimpleDateFormat> formatOf(QStringView skeleton, const QLocale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where = icuLocale(locale);
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(where, status));
     if (U_FAILURE(status))
-        return locale.toString(date, QLocale::LongFormat);
+        return nullptr;
     const icu::UnicodeString fields(skeleton.utf16(), int32_t(skeleton.size()));
     const icu::UnicodeString pattern = generator->getBestPattern(fields, status);
-    icu::SimpleDateFormat format(pattern, where, status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
     if (U_FAILURE(status))
+        return nullptr;
+    return format;
+}
+
+} // namespace
+
+QString day(const QDate &date, QStringView skeleton, const QLocale &locale)
+{
+    std::unique_ptr<icu::SimpleDateFormat> format = formatOf(skeleton, locale);
+    if (!format)
         return locale.toString(date, QLocale::LongFormat);
     // Noon of the day in UTC, formatted in UTC: the same day whatever the zone.
-    format.setTimeZone(*icu::TimeZone::getGMT());
+    format->setTimeZone(*icu::TimeZone::getGMT());
     const UDate noon = double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     icu::UnicodeString text;
-    format.format(noon, text);
+    format->format(noon, text);
+    return fromIcu(text);
+}
+
+QString moment(const QDateTime &moment, QStringView skeleton, const QLocale &locale)
+{
+    std::unique_ptr<icu::SimpleDateFormat> format = formatOf(skeleton, locale);
+    if (!format)
+        return locale.toString(moment.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString text;
+    format->format(UDate(moment.toMSecsSinceEpoch()), text);
     return fromIcu(text);
 }
 

@@ -15,6 +15,9 @@ QString dateAndTime(const QDateTime &moment, const QLocale &locale);
 // The day as the locale writes the fields of an ICU date skeleton, in its own order and
 // punctuation: "EEEEdMMMM" gives "Thursday, December 19" in en_US and "jeudi 19 décembre" in fr_FR.
 QString day(const QDate &date, QStringView skeleton, const QLocale &locale);
+// The moment in local time as the locale writes the fields of a skeleton: "j" gives the hour,
+// "3 PM" in en_US and "15 Uhr" in de_DE.
+QString moment(const QDateTime &moment, QStringView skeleton, const QLocale &locale);
 // How far the moment lies from `now`, in words with the locale's named forms where it has one
 // ("yesterday", "2 hours ago", "in 3 weeks"), in the largest whole unit that is not 0.
 QString relative(const QDateTime &moment, const QDateTime &now, const QLocale &locale);

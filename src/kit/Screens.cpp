@@ -40,7 +40,7 @@ constexpr Entry table[] = {
     {"wingman", nullptr, "Wingman", "bubble.left.and.text.bubble.right.fill"},
     {"translate", nullptr, "Translate", "character.bubble.fill"},
     {"parcels", nullptr, "Deliveries", "shippingbox.fill"},
-    {"weather", nullptr, "Weather", "cloud.sun.fill"},
+    {"weather", "Kestrel/Weather/WeatherScreen.qml", "Weather", "cloud.sun.fill"},
     {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},
     {"printer", "Kestrel/Pages/PrinterScreen.qml", "Printer", "cube.fill"},
     {"shortcuts", "Kestrel/Pages/ShortcutsScreen.qml", "Shortcuts", "square.stack.3d.up.fill"},

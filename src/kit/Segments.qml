@@ -43,6 +43,8 @@ Rectangle {
                     spacing: 5
 
                     Symbol {
+                        id: segmentSymbol
+
                         visible: !!segment.modelData.symbol
                         anchors.verticalCenter: parent.verticalCenter
                         name: segment.modelData.symbol || ""
@@ -51,6 +53,9 @@ Rectangle {
                     PlainText {
                         objectName: "segmentText"
                         anchors.verticalCenter: parent.verticalCenter
+                        // Outside names (the computer's places) can be longer than their segment.
+                        width: Math.min(implicitWidth, segment.width - 12 - (segmentSymbol.visible ? segmentSymbol.width + 5 : 0))
+                        elide: Text.ElideRight
                         text: segment.modelData.text
                         font.pixelSize: TextSize.subheadline
                         font.weight: segments.current === segment.index ? Font.DemiBold : Font.Normal

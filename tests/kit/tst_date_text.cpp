@@ -70,6 +70,36 @@ private slots:
         QCOMPARE(DateText::day(QDate(2024, 12, 19), u"EEEEdMMMM", QLocale(locale)), line);
     }
 
+    // The fields of a skeleton for a moment in local time (UTC here: 15:59).
+    void moments_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("skeleton");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en_US hour") << "en_US"
+                                    << "j" << QStringLiteral("3\u202FPM");
+        QTest::newRow("en_GB hour") << "en_GB"
+                                    << "j"
+                                    << "15";
+        QTest::newRow("de_DE hour") << "de_DE"
+                                    << "j"
+                                    << "15 Uhr";
+        QTest::newRow("en_US hour and minute") << "en_US"
+                                               << "jmm" << QStringLiteral("3:59\u202FPM");
+        QTest::newRow("fr_FR weekday") << "fr_FR"
+                                       << "EEE"
+                                       << "jeu.";
+    }
+
+    void moments()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, skeleton);
+        QFETCH(QString, text);
+        const QDateTime moment = QDateTime::fromString(QStringLiteral("2026-12-17T15:59:12Z"), Qt::ISODate);
+        QCOMPARE(DateText::moment(moment, skeleton, QLocale(locale)), text);
+    }
+
     // Named forms where the locale has them, else the largest whole unit that is not 0.
     void relative_data()
     {

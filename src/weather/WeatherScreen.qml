@@ -1,0 +1,578 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Client
+import Kestrel.Kit
+import Kestrel.Weather
+
+// The weather page: the advice card, the current conditions, rain soon, the hours, the days and
+// the detail tiles, all worked out by the model. The icon font draws one colour, so the weather
+// symbols are single-coloured (white on the top card).
+ScreenPage {
+    id: screen
+
+    objectName: "weatherScreen"
+
+    readonly property WeatherScreenModel model: weather
+    readonly property color wayColor: weather.way === "warmer" ? KitPalette.ember
+                                    : weather.way === "colder" ? KitPalette.water : KitPalette.secondary
+
+    WeatherScreenModel {
+        id: weather
+    }
+
+    Component.onCompleted: weather.load()
+
+    // One detail tile on the look's card colour (never glass).
+    component Tile: Rectangle {
+        id: tile
+
+        required property var row
+
+        objectName: "tile"
+        radius: 16
+        color: LookStore.cardFill
+        implicitHeight: Math.max(96, tileColumn.implicitHeight + 28)
+
+        Column {
+            id: tileColumn
+
+            x: 14
+            y: 14
+            width: tile.width - 28
+            spacing: 6
+
+            Row {
+                spacing: 4
+
+                Symbol {
+                    name: tile.row.symbol
+                    size: TextSize.caption2
+                    color: KitPalette.secondary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                PlainText {
+                    objectName: "tileTitle"
+                    text: tile.row.title.toUpperCase()
+                    font.pixelSize: TextSize.caption2
+                    font.weight: Font.DemiBold
+                    color: KitPalette.secondary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            PlainText {
+                objectName: "tileValue"
+                width: parent.width
+                text: tile.row.value
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                objectName: "tileNote"
+                width: parent.width
+                text: tile.row.note === "" ? " " : tile.row.note
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.pixelSize: TextSize.caption
+                color: KitPalette.secondary
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+
+        objectName: "weatherScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 2 * Spacing.inset
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        ColumnLayout {
+            id: page
+
+            x: Spacing.inset
+            y: Spacing.inset
+            width: flick.width - 2 * Spacing.inset
+            spacing: 16
+
+            ConnectionStrip {
+                Layout.fillWidth: true
+            }
+
+            ColumnLayout {
+                objectName: "weatherFailed"
+                Layout.fillWidth: true
+                visible: !weather.hasForecast && weather.problem !== undefined
+                spacing: Spacing.item
+
+                PlainText {
+                    objectName: "weatherProblem"
+                    Layout.fillWidth: true
+                    text: weather.problem !== undefined ? weather.problem : ""
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: TextSize.subheadline
+                    color: LookStore.readableOnPage(KitPalette.warn)
+                }
+                Button {
+                    objectName: "tryAgain"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Try again"
+                    onClicked: weather.load()
+                }
+            }
+
+            BusyIndicator {
+                objectName: "weatherSpinner"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.margins: 40
+                visible: !weather.hasForecast && weather.problem === undefined
+                running: visible
+            }
+
+            Segments {
+                objectName: "placeControl"
+                Layout.fillWidth: true
+                visible: weather.hasForecast && weather.places.length >= 2
+                entries: weather.places.map(place => ({text: place}))
+                current: weather.placeIndex < weather.places.length ? weather.placeIndex : -1
+                onChosen: index => weather.placeIndex = index
+            }
+
+            // The advice card: a swipe to the left shows tomorrow, to the right today.
+            Rectangle {
+                id: advice
+
+                objectName: "adviceCard"
+                Layout.fillWidth: true
+                visible: weather.hasForecast
+                implicitHeight: adviceColumn.implicitHeight + 40
+                radius: 24
+                color: KitPalette.withAlpha(screen.wayColor, 0.12)
+
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 500
+                        easing.type: Easing.OutCubic
+                    }
+                }
+
+                DragHandler {
+                    property real lastDx: 0
+
+                    target: null
+                    yAxis.enabled: false
+                    dragThreshold: 30
+                    onTranslationChanged: lastDx = translation.x
+                    onActiveChanged: if (!active) weather.swipe(lastDx)
+                }
+
+                ColumnLayout {
+                    id: adviceColumn
+
+                    x: 20
+                    y: 20
+                    width: advice.width - 40
+                    spacing: 10
+
+                    Symbol {
+                        objectName: "waySymbol"
+                        Layout.alignment: Qt.AlignHCenter
+                        name: weather.waySymbol
+                        size: 54
+                        color: LookStore.readableOnPage(screen.wayColor)
+                    }
+                    PlainText {
+                        objectName: "headline"
+                        Layout.fillWidth: true
+                        text: weather.headline
+                        horizontalAlignment: Text.AlignHCenter
+                        // Shrinks to 0.6 of its size to stay on one line.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 21
+                        font.family: "DejaVu Serif"
+                        font.pixelSize: 34
+                        font.weight: Font.Bold
+                    }
+                    PlainText {
+                        objectName: "difference"
+                        Layout.fillWidth: true
+                        text: weather.difference
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                        color: KitPalette.secondary
+                    }
+                    PlainText {
+                        objectName: "advice"
+                        Layout.fillWidth: true
+                        text: weather.sentence
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.subheadline
+                        font.weight: Font.DemiBold
+                    }
+                    Segments {
+                        objectName: "dayControl"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        entries: [{text: "Today"}, {text: "Tomorrow"}]
+                        current: weather.tomorrow ? 1 : 0
+                        onChosen: index => weather.tomorrow = index === 1
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+
+                        PlainText {
+                            Layout.fillWidth: true
+                            text: "Use feels like"
+                            font.pixelSize: TextSize.footnote
+                        }
+                        Switch {
+                            objectName: "feelsSwitch"
+                            checked: weather.useFeels
+                            onToggled: weather.useFeels = checked
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: hero
+
+                objectName: "heroCard"
+                Layout.fillWidth: true
+                visible: weather.hasForecast
+                implicitHeight: heroColumn.implicitHeight + 44
+                radius: 24
+                gradient: Gradient {
+                    GradientStop {
+                        position: 0
+                        color: weather.heroTop
+                    }
+                    GradientStop {
+                        position: 1
+                        color: weather.heroBottom
+                    }
+                }
+
+                ColumnLayout {
+                    id: heroColumn
+
+                    x: 22
+                    y: 22
+                    width: hero.width - 44
+                    spacing: 6
+
+                    PlainText {
+                        objectName: "heroPlace"
+                        Layout.fillWidth: true
+                        text: weather.place
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        font.pixelSize: TextSize.title3
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    Symbol {
+                        objectName: "heroSymbol"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 4
+                        name: weather.heroSymbol
+                        size: 50
+                        color: "white"
+                    }
+                    PlainText {
+                        objectName: "heroTemperature"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: weather.temperature
+                        font.pixelSize: 64
+                        font.weight: Font.Medium
+                        color: "white"
+                    }
+                    PlainText {
+                        objectName: "heroConditions"
+                        Layout.fillWidth: true
+                        text: weather.conditions
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    PlainText {
+                        objectName: "heroHighLow"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: weather.highLow
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: TextSize.subheadline
+                        color: "white"
+                        opacity: 0.85
+                    }
+                    PlainText {
+                        objectName: "heroSummary"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                        visible: text !== ""
+                        text: weather.summary
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.footnote
+                        color: "white"
+                        opacity: 0.9
+                    }
+                }
+            }
+
+            GlassCard {
+                objectName: "rainSoon"
+                Layout.fillWidth: true
+                visible: weather.hasForecast && weather.rainSoon !== undefined
+                radius: 16
+                implicitHeight: rainRow.implicitHeight + 28
+
+                RowLayout {
+                    id: rainRow
+
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: Spacing.tight
+
+                    Symbol {
+                        name: "cloud.rain.fill"
+                        size: TextSize.subheadline
+                        color: LookStore.readableOnPage(KitPalette.water)
+                    }
+                    PlainText {
+                        objectName: "rainSoonText"
+                        Layout.fillWidth: true
+                        text: weather.rainSoon !== undefined ? weather.rainSoon : ""
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.subheadline
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+
+            Card {
+                objectName: "hoursCard"
+                Layout.fillWidth: true
+                visible: weather.hasForecast
+                title: "Next 48 hours"
+
+                Flickable {
+                    Layout.fillWidth: true
+                    implicitHeight: hourRow.implicitHeight
+                    contentWidth: hourRow.implicitWidth
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+
+                    Row {
+                        id: hourRow
+
+                        spacing: 6
+
+                        Repeater {
+                            model: weather.hours
+
+                            delegate: Column {
+                                id: hour
+
+                                required property string label
+                                required property string symbol
+                                required property string temp
+                                required property string rain
+
+                                objectName: "hourCell"
+                                width: 46
+                                spacing: 6
+
+                                PlainText {
+                                    objectName: "hourLabel"
+                                    width: parent.width
+                                    text: hour.label
+                                    horizontalAlignment: Text.AlignHCenter
+                                    elide: Text.ElideRight
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
+                                }
+                                Symbol {
+                                    width: parent.width
+                                    height: 22
+                                    name: hour.symbol
+                                    size: 20
+                                }
+                                PlainText {
+                                    objectName: "hourTemp"
+                                    width: parent.width
+                                    text: hour.temp
+                                    horizontalAlignment: Text.AlignHCenter
+                                    font.pixelSize: 15
+                                    font.weight: Font.DemiBold
+                                }
+                                PlainText {
+                                    objectName: "hourRain"
+                                    width: parent.width
+                                    text: hour.rain
+                                    horizontalAlignment: Text.AlignHCenter
+                                    font.pixelSize: TextSize.caption2
+                                    font.weight: Font.DemiBold
+                                    color: LookStore.readableOnPage(KitPalette.water)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Card {
+                objectName: "daysCard"
+                Layout.fillWidth: true
+                visible: weather.hasForecast
+                title: "10 days"
+
+                Column {
+                    id: dayList
+
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    Repeater {
+                        model: weather.days
+
+                        delegate: Row {
+                            id: day
+
+                            required property bool today
+                            required property string label
+                            required property string symbol
+                            required property string rain
+                            required property string low
+                            required property string high
+                            required property real from
+                            required property real to
+
+                            objectName: "dayRow"
+                            width: dayList.width
+                            spacing: 10
+
+                            PlainText {
+                                objectName: "dayLabel"
+                                width: 54 // "Today" in semibold needs more than 48
+                                text: day.label
+                                elide: Text.ElideRight
+                                font.pixelSize: TextSize.subheadline
+                                font.weight: day.today ? Font.DemiBold : Font.Normal
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Symbol {
+                                width: 24
+                                name: day.symbol
+                                size: 20
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            PlainText {
+                                objectName: "dayRain"
+                                width: 30
+                                text: day.rain
+                                font.pixelSize: TextSize.caption2
+                                font.weight: Font.DemiBold
+                                color: LookStore.readableOnPage(KitPalette.water)
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            PlainText {
+                                objectName: "dayLow"
+                                width: 32
+                                text: day.low
+                                horizontalAlignment: Text.AlignRight
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                                color: KitPalette.secondary
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Item {
+                                id: track
+
+                                width: day.width - 54 - 24 - 30 - 32 - 32 - 5 * day.spacing
+                                height: 5
+                                anchors.verticalCenter: parent.verticalCenter
+
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: height / 2
+                                    color: KitPalette.track
+                                }
+                                Rectangle {
+                                    objectName: "rangeBar"
+                                    x: weather.barOffset(day.from, track.width)
+                                    width: weather.barWidth(day.from, day.to, track.width)
+                                    height: parent.height
+                                    radius: height / 2
+                                    gradient: Gradient {
+                                        orientation: Gradient.Horizontal
+                                        GradientStop {
+                                            position: 0
+                                            color: KitPalette.pair(0x3BB7CB, 0x1E9AAE, KitPalette.dark)
+                                        }
+                                        GradientStop {
+                                            position: 1
+                                            color: KitPalette.ember
+                                        }
+                                    }
+                                }
+                            }
+                            PlainText {
+                                objectName: "dayHigh"
+                                width: 32
+                                text: day.high
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                }
+            }
+
+            Grid {
+                id: tileGrid
+
+                objectName: "tiles"
+                Layout.fillWidth: true
+                visible: weather.hasForecast
+                columns: 2
+                spacing: 12
+
+                Repeater {
+                    model: weather.tiles
+
+                    delegate: Tile {
+                        required property var model
+
+                        row: model
+                        width: (tileGrid.width - tileGrid.spacing) / 2
+                    }
+                }
+            }
+        }
+    }
+
+    PullToRefresh {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        flickable: flick
+        running: weather.loading && weather.hasForecast
+        onRefresh: weather.load()
+    }
+}

@@ -1,0 +1,282 @@
+#include "weather/WeatherScreenModel.h"
+
+#include "client/LinkClient.h"
+#include "kit/Format.h"
+#include "link/LinkFailure.h"
+#include "platform/Defaults.h"
+#include "platform/Haptics.h"
+#include "weather/Wx.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include <limits>
+
+namespace {
+
+const QString placeKey = QStringLiteral("weather.place");
+const QString thresholdKey = QStringLiteral("weather.threshold");
+const QString feelsKey = QStringLiteral("weather.feels");
+
+// The texts name the computer "Mac" whatever kind is paired.
+const QString stillGathering = QStringLiteral("The Mac is still getting the weather. Try again in a moment.");
+const QString unreachable = QStringLiteral("Couldn't reach the Mac.");
+
+int storedPlace()
+{
+    const std::optional<double> stored = platform::storedDouble(*platform::standardDefaults(), placeKey);
+    const std::optional<qint64> index = stored ? Number::int64(*stored) : std::nullopt;
+    return index && *index >= 0 && *index <= std::numeric_limits<int>::max() ? int(*index) : 0;
+}
+
+QList<KeyedRole<WeatherText::Hour>> hourRoles()
+{
+    using Hour = WeatherText::Hour;
+    return {
+        KeyedRole<Hour>::of("label", [](const Hour &hour) { return hour.label; }),
+        KeyedRole<Hour>::of("symbol", [](const Hour &hour) { return hour.symbol; }),
+        KeyedRole<Hour>::of("temp", [](const Hour &hour) { return hour.temp; }),
+        KeyedRole<Hour>::of("rain", [](const Hour &hour) { return hour.rain; }),
+    };
+}
+
+QList<KeyedRole<WeatherText::Day>> dayRoles()
+{
+    using Day = WeatherText::Day;
+    return {
+        KeyedRole<Day>::of("today", [](const Day &day) { return day.today; }),
+        KeyedRole<Day>::of("label", [](const Day &day) { return day.label; }),
+        KeyedRole<Day>::of("symbol", [](const Day &day) { return day.symbol; }),
+        KeyedRole<Day>::of("rain", [](const Day &day) { return day.rain; }),
+        KeyedRole<Day>::of("low", [](const Day &day) { return day.low; }),
+        KeyedRole<Day>::of("high", [](const Day &day) { return day.high; }),
+        KeyedRole<Day>::of("from", [](const Day &day) { return day.from; }),
+        KeyedRole<Day>::of("to", [](const Day &day) { return day.to; }),
+    };
+}
+
+QList<KeyedRole<WeatherText::Tile>> tileRoles()
+{
+    using Tile = WeatherText::Tile;
+    return {
+        KeyedRole<Tile>::of("title", [](const Tile &tile) { return tile.title; }),
+        KeyedRole<Tile>::of("symbol", [](const Tile &tile) { return tile.symbol; }),
+        KeyedRole<Tile>::of("value", [](const Tile &tile) { return tile.value; }),
+        KeyedRole<Tile>::of("note", [](const Tile &tile) { return tile.note; }),
+    };
+}
+
+} // namespace
+
+WeatherScreenModel::WeatherScreenModel(QObject *parent)
+    : QObject(parent)
+    , m_call([](JSONObject params, double seconds, CancelToken cancel) {
+        return LinkClient::shared().call<ForecastDTO>(QStringLiteral("weather.get"), std::move(params), seconds,
+                                                      std::move(cancel));
+    })
+    , m_placeIndex(storedPlace())
+    , m_hours(new KeyedRows<WeatherText::Hour, double>([](const WeatherText::Hour &hour) { return hour.time; },
+                                                       hourRoles(), this))
+    , m_days(new KeyedRows<WeatherText::Day, double>([](const WeatherText::Day &day) { return day.time; }, dayRoles(),
+                                                     this))
+    , m_tiles(new KeyedRows<WeatherText::Tile, QString>([](const WeatherText::Tile &tile) { return tile.title; },
+                                                        tileRoles(), this))
+{
+}
+
+WeatherScreenModel::~WeatherScreenModel()
+{
+    m_loads.cancel();
+}
+
+void WeatherScreenModel::load()
+{
+    fetch(m_loads);
+}
+
+void WeatherScreenModel::choosePlace(int index)
+{
+    if (index == m_placeIndex)
+        return;
+    m_placeIndex = index;
+    platform::standardDefaults()->setValue(placeKey, index);
+    emit placeIndexChanged();
+    // A forecast for the place left behind is never shown.
+    m_loads.cancel();
+    m_loads = CancelToken();
+    load();
+}
+
+QCoro::Task<void> WeatherScreenModel::fetch(CancelToken cancel)
+{
+    QPointer<WeatherScreenModel> self(this);
+    setRunning(m_running + 1);
+    Attempt got = co_await attempt(timeout, cancel);
+    if (self && got.alreadyDone) {
+        // The computer is still gathering this forecast: one more try, for the place chosen now.
+        got = co_await self->attempt(retryTimeout, cancel);
+        if (!got.forecast)
+            got.failure = stillGathering;
+    }
+    if (!self)
+        co_return;
+    setRunning(m_running - 1);
+    if (!got.cancelled)
+        show(std::move(got));
+}
+
+QCoro::Task<WeatherScreenModel::Attempt> WeatherScreenModel::attempt(double seconds, CancelToken cancel)
+{
+    JSONObject params;
+    params.emplace(QStringLiteral("place"), JSONValue(double(m_placeIndex)));
+    Attempt got;
+    try {
+        got.forecast = co_await m_call(std::move(params), seconds, std::move(cancel));
+    } catch (const Cancelled &) {
+        got.cancelled = true;
+    } catch (const LinkFailure &failure) {
+        got.alreadyDone = failure.kind() == LinkFailure::Case::AlreadyDone;
+        got.failure = failure.userText();
+    } catch (const UserFacingError &error) {
+        got.failure = error.userText();
+    } catch (const std::exception &) {
+        // What a failure without a text of its own shows (outcomeOf() would show its what()).
+        got.failure = unreachable;
+    }
+    co_return got;
+}
+
+void WeatherScreenModel::show(Attempt attempt)
+{
+    if (!attempt.forecast) {
+        // A forecast on screen stays; the failure shows only while there is none.
+        if (m_problem != attempt.failure) {
+            m_problem = attempt.failure;
+            emit problemChanged();
+        }
+        return;
+    }
+    m_forecast = std::move(attempt.forecast);
+    if (m_problem) {
+        m_problem.reset();
+        emit problemChanged();
+    }
+    const QLocale locale;
+    m_hours->setRows(WeatherText::hours(*m_forecast, locale));
+    m_days->setRows(WeatherText::days(*m_forecast, locale));
+    m_tiles->setRows(WeatherText::tiles(*m_forecast, locale));
+    emit forecastChanged();
+    emit adviceChanged();
+}
+
+void WeatherScreenModel::setRunning(int running)
+{
+    const bool was = loading();
+    m_running = running;
+    if (loading() != was)
+        emit loadingChanged();
+}
+
+void WeatherScreenModel::swipe(double dx)
+{
+    if (dx < -swipeDistance)
+        setTomorrow(true);
+    else if (dx > swipeDistance)
+        setTomorrow(false);
+}
+
+double WeatherScreenModel::barOffset(double from, double width) const
+{
+    return WeatherText::bar(from, from, width).offset;
+}
+
+double WeatherScreenModel::barWidth(double from, double to, double width) const
+{
+    return WeatherText::bar(from, to, width).width;
+}
+
+QStringList WeatherScreenModel::places() const
+{
+    return m_forecast ? QStringList(m_forecast->places) : QStringList();
+}
+
+QString WeatherScreenModel::place() const
+{
+    return m_forecast ? m_forecast->place : QString();
+}
+
+QString WeatherScreenModel::heroSymbol() const
+{
+    return m_forecast ? Wx::symbol(m_forecast->code, m_forecast->isDay) : QString();
+}
+
+QString WeatherScreenModel::temperature() const
+{
+    return m_forecast ? Wx::t(m_forecast->temp) : QString();
+}
+
+QString WeatherScreenModel::conditions() const
+{
+    if (!m_forecast)
+        return {};
+    return Wx::text(m_forecast->code) + QStringLiteral(" · feels like ") + Wx::t(m_forecast->feelsLike);
+}
+
+QString WeatherScreenModel::highLow() const
+{
+    return m_forecast ? WeatherText::highLow(*m_forecast) : QString();
+}
+
+QString WeatherScreenModel::summary() const
+{
+    return m_forecast ? m_forecast->summary : QString();
+}
+
+QColor WeatherScreenModel::heroTop() const
+{
+    return m_forecast ? Wx::colors(m_forecast->code, m_forecast->isDay).at(0) : QColor();
+}
+
+QColor WeatherScreenModel::heroBottom() const
+{
+    return m_forecast ? Wx::colors(m_forecast->code, m_forecast->isDay).at(1) : QColor();
+}
+
+QVariant WeatherScreenModel::rainSoon() const
+{
+    return m_forecast && m_forecast->rainSoon ? QVariant(*m_forecast->rainSoon) : QVariant();
+}
+
+void WeatherScreenModel::setTomorrow(bool on)
+{
+    if (on == m_tomorrow)
+        return;
+    m_tomorrow = on;
+    platform::Haptics::shared().selection();
+    emit adviceChanged();
+}
+
+bool WeatherScreenModel::useFeels() const
+{
+    return platform::storedBool(*platform::standardDefaults(), feelsKey).value_or(false);
+}
+
+void WeatherScreenModel::setUseFeels(bool on)
+{
+    if (on == useFeels())
+        return;
+    platform::standardDefaults()->setValue(feelsKey, on);
+    emit adviceChanged();
+}
+
+double WeatherScreenModel::threshold()
+{
+    return platform::storedDouble(*platform::standardDefaults(), thresholdKey).value_or(defaultThreshold);
+}
+
+TempCompare::Advice WeatherScreenModel::advice() const
+{
+    if (!m_forecast)
+        return {};
+    return TempCompare::advise(*m_forecast, m_tomorrow, threshold(), useFeels());
+}

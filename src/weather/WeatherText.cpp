@@ -1,0 +1,156 @@
+#include "weather/WeatherText.h"
+
+#include "kit/DateText.h"
+#include "kit/Format.h"
+#include "weather/Wx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace WeatherText {
+
+namespace {
+
+const QString none = QStringLiteral("–");
+
+// A percentage from 20 up ("35%"), else `otherwise`.
+QString chance(const std::optional<qint64> &percent, const QString &otherwise)
+{
+    return percent && *percent >= 20 ? QString::number(*percent) + u'%' : otherwise;
+}
+
+// A time from the wire, or none when it is not finite or lies beyond what a date holds.
+std::optional<QDateTime> momentOf(double seconds)
+{
+    constexpr double limit = 1e11; // about 3,000 years either side of 1970
+    if (!std::isfinite(seconds) || std::abs(seconds) > limit)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000))).toLocalTime();
+}
+
+QString uvNote(double uv)
+{
+    if (!std::isfinite(uv))
+        return {};
+    if (uv < 3)
+        return QStringLiteral("Low");
+    if (uv < 6)
+        return QStringLiteral("Moderate");
+    if (uv < 8)
+        return QStringLiteral("High");
+    if (uv < 11)
+        return QStringLiteral("Very high");
+    return QStringLiteral("Extreme");
+}
+
+// The rounded value followed by `unit`; a bare dash when it has none.
+QString roundedWith(const std::optional<double> &value, const QString &unit)
+{
+    if (!value || !Number::rounded(*value))
+        return none;
+    return Number::whole(*value) + unit;
+}
+
+// Cut towards zero: 999.9 m reads "999 m", 15,500 m "15 km".
+QString visibility(const std::optional<double> &metres)
+{
+    if (!metres)
+        return none;
+    const bool far = *metres >= 1000;
+    const std::optional<qint64> cut = Number::int64(std::trunc(far ? *metres / 1000 : *metres));
+    if (!cut)
+        return none;
+    return QString::number(*cut) + (far ? QStringLiteral(" km") : QStringLiteral(" m"));
+}
+
+QString clockTime(const std::optional<double> &seconds, const QLocale &locale)
+{
+    const std::optional<QDateTime> moment = seconds ? momentOf(*seconds) : std::nullopt;
+    return moment ? locale.toString(moment->time(), QLocale::ShortFormat) : none;
+}
+
+QString rainAmount(const std::optional<double> &millimetres)
+{
+    if (!millimetres || !std::isfinite(*millimetres))
+        return none;
+    return QString::asprintf("%.1f mm", *millimetres);
+}
+
+} // namespace
+
+Bar bar(double from, double to, double width)
+{
+    const double offset = from * width;
+    return {offset, std::max(to * width - offset, 6.0)};
+}
+
+QList<Hour> hours(const ForecastDTO &forecast, const QLocale &locale)
+{
+    QList<Hour> cells;
+    for (const ForecastHourDTO &hour : forecast.hours) {
+        const std::optional<QDateTime> moment = momentOf(hour.time);
+        QString label = cells.isEmpty() ? QStringLiteral("Now")
+            : moment                    ? DateText::moment(*moment, u"j", locale)
+                                        : none;
+        cells.append({hour.time, std::move(label), Wx::symbol(hour.code, hour.isDay), Wx::t(hour.temp),
+                      chance(hour.rainChance, QStringLiteral(" "))});
+    }
+    return cells;
+}
+
+QList<Day> days(const ForecastDTO &forecast, const QLocale &locale)
+{
+    double lo = 0;
+    double hi = 1;
+    if (!forecast.days.isEmpty()) {
+        lo = forecast.days.first().low;
+        hi = forecast.days.first().high;
+        for (const ForecastDayDTO &day : forecast.days) {
+            lo = std::min(lo, day.low);
+            hi = std::max(hi, day.high);
+        }
+    }
+    const double span = std::max(hi - lo, 1.0);
+    QList<Day> rows;
+    for (const ForecastDayDTO &day : forecast.days) {
+        const bool today = rows.isEmpty();
+        const std::optional<QDateTime> moment = momentOf(day.time);
+        QString label = today ? QStringLiteral("Today") : moment ? DateText::day(moment->date(), u"EEE", locale) : none;
+        rows.append({day.time, today, std::move(label), Wx::symbol(day.code, true), chance(day.rainChance, QString()),
+                     Wx::t(day.low), Wx::t(day.high), (day.low - lo) / span, (day.high - lo) / span});
+    }
+    return rows;
+}
+
+QList<Tile> tiles(const ForecastDTO &forecast, const QLocale &locale)
+{
+    const ForecastDayDTO first = forecast.days.isEmpty() ? ForecastDayDTO{} : forecast.days.first();
+    const auto number = [](const std::optional<qint64> &value, const QString &unit) {
+        return value ? QString::number(*value) + unit : none;
+    };
+    return {
+        {QStringLiteral("UV index"), QStringLiteral("sun.max"), roundedWith(forecast.uv, QString()),
+         forecast.uv ? uvNote(*forecast.uv) : QString()},
+        {QStringLiteral("Air quality"), QStringLiteral("aqi.medium"), number(forecast.airQuality, QString()),
+         forecast.airText.value_or(QString())},
+        {QStringLiteral("Wind"), QStringLiteral("wind"), roundedWith(forecast.wind, QStringLiteral(" km/h")),
+         forecast.gusts ? QStringLiteral("Gusts ") + Number::whole(*forecast.gusts) : QString()},
+        {QStringLiteral("Humidity"), QStringLiteral("humidity"), number(forecast.humidity, QStringLiteral("%")),
+         forecast.dewPoint ? QStringLiteral("Dew point ") + Wx::t(*forecast.dewPoint) : QString()},
+        {QStringLiteral("Rain today"), QStringLiteral("drop"), rainAmount(first.rain),
+         first.rainChance ? QString::number(*first.rainChance) + QStringLiteral("% chance") : QString()},
+        {QStringLiteral("Visibility"), QStringLiteral("eye"), visibility(forecast.visibility), QString()},
+        {QStringLiteral("Sunrise"), QStringLiteral("sunrise"), clockTime(first.sunrise, locale), QString()},
+        {QStringLiteral("Sunset"), QStringLiteral("sunset"), clockTime(first.sunset, locale), QString()},
+    };
+}
+
+QString highLow(const ForecastDTO &forecast)
+{
+    if (forecast.days.isEmpty())
+        return {};
+    const ForecastDayDTO &today = forecast.days.first();
+    return QStringLiteral("H ") + Wx::t(today.high) + QStringLiteral("  L ") + Wx::t(today.low);
+}
+
+} // namespace WeatherText

@@ -1,0 +1,199 @@
+// The weather page in real QML, offscreen, opened through the screen table against the test
+// computer; its screenshots are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeScenePhase.h"
+#include "support/QuickItems.h"
+#include "support/RecordingHaptics.h"
+
+#include "areas/WeatherArea.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "platform/Defaults.h"
+
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using testsupport::findItem;
+using testsupport::shownItem;
+using testsupport::shownTexts;
+
+class WeatherViewTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    FakeScenePhase phase;
+    RecordingHaptics haptics;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
+
+    peer::WeatherArea &area() { return computer->area<peer::WeatherArea>(); }
+
+    // The page as the hub opens it, in a window tall enough to show all of it.
+    void open(int height = 2300)
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->resize(390, height);
+        window->setColor(LookStore::pageColor());
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("weather"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
+        QTRY_VERIFY(shownItem(window.get(), "weatherScreen"));
+    }
+
+    QQuickItem *root() const { return window->contentItem(); }
+
+    // The items named `name` under `under` that show, in tree order.
+    static QList<QQuickItem *> shownNamed(QQuickItem *under, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *item : testsupport::everyItem(under))
+            if (item->objectName() == name && item->isVisible())
+                found.append(item);
+        return found;
+    }
+
+    void save(const QString &name)
+    {
+        QTest::qWait(600); // the advice card's colour and the stack's push
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        // The hourly strip scrolls sideways: its cells each fit their own width instead.
+        for (const char *section : {"placeControl", "adviceCard", "heroCard", "rainSoon", "daysCard", "tiles"}) {
+            if (QQuickItem *item = shownItem(window.get(), section)) {
+                const QStringList past = testsupport::pastRight(item, window->width());
+                QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+            }
+        }
+        for (QQuickItem *cell : shownNamed(root(), QStringLiteral("hourCell"))) {
+            const QStringList past = testsupport::pastRight(cell, cell->mapToScene(QPointF(cell->width(), 0)).x());
+            QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+        }
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+    }
+
+    void cleanup()
+    {
+        stack.reset();
+        window.reset();
+        engine.reset();
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        stop();
+    }
+
+    // The whole forecast, with a place name and texts that look like markup shown as they stand.
+    void theForecast_data() { testsupport::addLookRows(); }
+
+    void theForecast()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        QJsonObject &manchester = area().forecasts[0];
+        manchester.insert("place", "<b>Manchester</b>");
+        manchester.insert("airText", "<i>Good</i>");
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "heroCard"), 10000);
+        QVERIFY(!shownItem(window.get(), "weatherSpinner"));
+        QTest::qWait(300); // the rows laid out
+        QCOMPARE(shownTexts(root(), "heroPlace"), QStringList{"<b>Manchester</b>"});
+        QCOMPARE(shownTexts(root(), "heroTemperature"), QStringList{"12°"});
+        QCOMPARE(shownTexts(root(), "heroConditions"), QStringList{"Rain · feels like 9°"});
+        QCOMPARE(shownTexts(root(), "heroHighLow"), QStringList{"H 13°  L 5°"});
+        QCOMPARE(shownTexts(root(), "rainSoonText"), QStringList{"Rain stopping in 40 minutes"});
+        QCOMPARE(shownTexts(root(), "headline"), QStringList{"Warmer than yesterday"});
+        QCOMPARE(shownTexts(root(), "difference"), QStringList{"+2° · 13° vs 10°"});
+        QCOMPARE(shownTexts(root(), "advice"), QStringList{"Wear a warm jacket."});
+        QCOMPARE(shownTexts(root(), "segmentText"),
+                 (QStringList{"<b>Manchester</b>", "Lisbon", "Home", "Today", "Tomorrow"}));
+        QCOMPARE(shownTexts(root(), "tileValue"),
+                 (QStringList{"1", "21", "21 km/h", "87%", "0.0 mm", "9 km", "4:10 PM", "11:50 PM"}));
+        QCOMPARE(shownTexts(root(), "tileNote"),
+                 (QStringList{"Low", "<i>Good</i>", "Gusts 39", "Dew point 9°", "5% chance", " ", " ", " "}));
+        QCOMPARE(shownTexts(root(), "hourLabel").value(0), "Now");
+        QCOMPARE(shownTexts(root(), "hourLabel").size(), 24);
+        QCOMPARE(shownTexts(root(), "dayLabel").value(0), "Today");
+        QCOMPARE(shownTexts(root(), "dayLabel").size(), 7);
+        // The range bars: none narrower than 6, the day with the lowest low starting the track.
+        const QList<QQuickItem *> bars = shownNamed(root(), QStringLiteral("rangeBar"));
+        QCOMPARE(bars.size(), 7);
+        qreal first = bars.at(0)->x();
+        for (QQuickItem *bar : bars) {
+            QVERIFY(bar->width() >= 6);
+            first = std::min(first, bar->x());
+        }
+        QCOMPARE(first, 0.0);
+        save(QStringLiteral("weather-%1.png").arg(look));
+    }
+
+    // The place control stores and loads; Tomorrow and a swipe only redraw.
+    void choosingAPlaceAndTomorrow()
+    {
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "heroCard"), 10000);
+        const QList<QQuickItem *> places = shownNamed(shownItem(window.get(), "placeControl"), "segment");
+        QCOMPARE(places.size(), 3);
+        QTRY_VERIFY(places.at(1)->width() > 0); // laid out
+        testsupport::click(places.at(1));
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "heroPlace"), QStringList{"Lisbon"}, 10000);
+        QCOMPARE(platform::standardDefaults()->value("weather.place").toString(), "1");
+        QCOMPARE(computer->calls("weather.get").last().params.value("place").toDouble(), 1.0);
+        QCOMPARE(shownTexts(root(), "advice"), QStringList{"Stay cool, sunscreen."});
+        const qsizetype calls = computer->calls("weather.get").size();
+        testsupport::click(shownNamed(shownItem(window.get(), "dayControl"), "segment").at(1));
+        QTRY_COMPARE(shownTexts(root(), "headline"), QStringList{"About the same as today"});
+        QCOMPARE(shownTexts(root(), "advice"), QStringList{"Take an umbrella, stay cool, sunscreen."});
+        QCOMPARE(haptics.played, QList<QString>{"selection"});
+        QCOMPARE(computer->calls("weather.get").size(), calls);
+        save(QStringLiteral("weather-lisbon-tomorrow.png"));
+    }
+
+    // A night at home without days, hours or readings.
+    void aSparseNight()
+    {
+        platform::standardDefaults()->setValue("weather.place", 2);
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "heroCard"), 10000);
+        QCOMPARE(shownTexts(root(), "heroTemperature"), QStringList{"0°"});
+        QVERIFY(!shownItem(window.get(), "heroHighLow"));
+        QVERIFY(!shownItem(window.get(), "heroSummary"));
+        QVERIFY(!shownItem(window.get(), "rainSoon"));
+        QVERIFY(shownItem(window.get(), "hoursCard"));
+        QCOMPARE(shownTexts(root(), "dayLabel"), QStringList{});
+        QCOMPARE(shownTexts(root(), "tileValue"), (QStringList{"–", "–", "–", "–", "–", "–", "–", "–"}));
+        save(QStringLiteral("weather-night.png"));
+    }
+
+    // A first load that fails shows its text and "Try again", which brings the forecast.
+    void aFailureAndTryAgain()
+    {
+        const QList<QJsonObject> forecasts = area().forecasts;
+        area().forecasts.clear();
+        open(844);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "weatherProblem"), QStringList{"No places are set up."}, 10000);
+        QVERIFY(!shownItem(window.get(), "heroCard"));
+        save(QStringLiteral("weather-failed.png"));
+        area().forecasts = forecasts;
+        testsupport::click(shownItem(window.get(), "tryAgain"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "heroCard"), 10000);
+        QVERIFY(!shownItem(window.get(), "weatherFailed"));
+    }
+};
+
+QTEST_MAIN(WeatherViewTest)
+#include "tst_weather_view.moc"
