@@ -5,6 +5,7 @@
 #include "support/ClientFixture.h"
 #include "support/FakePickedItem.h"
 #include "support/ManualSleeper.h"
+#include "support/Png.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 
@@ -14,13 +15,10 @@
 #include "platform/Defaults.h"
 #include "wingman/WingmanScreenModel.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QMimeData>
-#include <QPainter>
 #include <QtTest>
 
 using peer::Fault;
@@ -29,15 +27,11 @@ using Tab = WingmanScreenModel::Tab;
 
 namespace {
 
-QByteArray pngOf(QSize size, QColor color = Qt::darkCyan)
+QByteArray pngOf(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
+    image.fill(Qt::darkCyan);
+    return testsupport::pngOf(image);
 }
 
 // The screenshot keys of sent parameters described by what they carry: "jpeg WxH" when the value

@@ -1,13 +1,14 @@
 // Screenshots made ready to send: fitted to 1600 points on their longer side, never enlarged,
 // turned upright, as JPEG; and whatever does not decode, or is too big to, gives nothing.
 
+#include "support/CountingBuffer.h"
 #include "support/Jpeg.h"
+#include "support/Png.h"
 
 #include "wingman/WingmanShot.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QtTest>
 
@@ -26,15 +27,6 @@ QImage picture(QSize size)
     painter.fillRect(image.rect(), gradient);
     painter.fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::red);
     return image;
-}
-
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
 }
 
 // A JPEG whose metadata says to turn it a quarter clockwise (EXIF orientation 6).
@@ -79,20 +71,6 @@ QByteArray pngDeclaring(QSize declared, int noise)
     return bytes;
 }
 
-class CountingBuffer : public QBuffer
-{
-public:
-    qint64 taken = 0;
-
-protected:
-    qint64 readData(char *data, qint64 most) override
-    {
-        const qint64 read = QBuffer::readData(data, most);
-        taken += std::max<qint64>(read, 0);
-        return read;
-    }
-};
-
 } // namespace
 
 class WingmanShotTest : public QObject
@@ -106,16 +84,18 @@ private slots:
         QTest::addColumn<QSize>("size"); // none: no bytes
         QTest::addColumn<QPointF>("redAt"); // where the red quarter lands, as parts of the size
         const QPointF topLeft(0.125, 0.125);
-        QTest::newRow("wide, shrunk to 1600") << pngOf(picture({3200, 1800})) << QSize(1600, 900) << topLeft;
-        QTest::newRow("small, kept") << pngOf(picture({800, 600})) << QSize(800, 600) << topLeft;
-        QTest::newRow("exactly 1600 wide") << pngOf(picture({1600, 40})) << QSize(1600, 40) << topLeft;
+        QTest::newRow("wide, shrunk to 1600")
+            << testsupport::pngOf(picture({3200, 1800})) << QSize(1600, 900) << topLeft;
+        QTest::newRow("small, kept") << testsupport::pngOf(picture({800, 600})) << QSize(800, 600) << topLeft;
+        QTest::newRow("exactly 1600 wide") << testsupport::pngOf(picture({1600, 40})) << QSize(1600, 40) << topLeft;
         QTest::newRow("tall, shrunk to 1600")
             << testsupport::jpegOf(picture({900, 3200}), 90) << QSize(450, 1600) << topLeft;
         QTest::newRow("a 12 MP JPEG") << testsupport::jpegOf(picture({4000, 3000}), 92) << QSize(1600, 1200) << topLeft;
-        QTest::newRow("a large PNG") << pngOf(picture({6400, 3600})) << QSize(1600, 900) << topLeft;
+        QTest::newRow("a large PNG") << testsupport::pngOf(picture({6400, 3600})) << QSize(1600, 900) << topLeft;
         // A quarter clockwise takes the top-left corner to the top right.
         QTest::newRow("turned upright") << turnedJpeg({3200, 1800}) << QSize(900, 1600) << QPointF(0.875, 0.125);
-        QTest::newRow("corrupt") << pngOf(picture({800, 600})).left(300) + QByteArray(2000, 'x') << QSize() << topLeft;
+        QTest::newRow("corrupt") << testsupport::pngOf(picture({800, 600})).left(300) + QByteArray(2000, 'x') << QSize()
+                                 << topLeft;
         QTest::newRow("not a picture") << QByteArray("Hey, are you free on Saturday?") << QSize() << topLeft;
         QTest::newRow("nothing") << QByteArray() << QSize() << topLeft;
         QTest::newRow("zero size") << QByteArray("P5\n0 0\n255\n") << QSize() << topLeft;
@@ -147,7 +127,7 @@ private slots:
     void encodedAtQuality80()
     {
         const QImage image = picture({800, 600});
-        const std::optional<wingman::PreparedShot> shot = wingman::prepareShot(pngOf(image));
+        const std::optional<wingman::PreparedShot> shot = wingman::prepareShot(testsupport::pngOf(image));
         QVERIFY(shot);
         QCOMPARE(shot->jpeg.size(), testsupport::jpegOf(shot->image, 80).size());
         QVERIFY(shot->jpeg.size() < testsupport::jpegOf(shot->image, 95).size());
@@ -156,7 +136,7 @@ private slots:
     // A picture declaring 60000 × 60000 is refused from its header: its pixels are never read.
     void aHugeDeclarationIsRefusedUnread()
     {
-        CountingBuffer buffer;
+        testsupport::CountingBuffer buffer;
         buffer.setData(pngDeclaring({60000, 60000}, 1 << 20));
         buffer.open(QIODevice::ReadOnly);
         QVERIFY(!wingman::prepareShot(buffer));
@@ -165,7 +145,8 @@ private slots:
 
     void preparedOnThePool()
     {
-        QFuture<std::optional<wingman::PreparedShot>> later = wingman::prepareShotLater(pngOf(picture({3200, 1800})));
+        QFuture<std::optional<wingman::PreparedShot>> later = wingman::prepareShotLater(
+            testsupport::pngOf(picture({3200, 1800})));
         const std::optional<wingman::PreparedShot> shot = later.result();
         QVERIFY(shot);
         QCOMPARE(shot->image.size(), QSize(1600, 900));

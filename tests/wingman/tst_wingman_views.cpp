@@ -4,6 +4,7 @@
 
 #include "support/ClientFixture.h"
 #include "support/FakePickedItem.h"
+#include "support/Png.h"
 #include "support/QuickItems.h"
 
 #include "areas/WingmanArea.h"
@@ -11,10 +12,8 @@
 #include "kit/LookStore.h"
 #include "wingman/WingmanScreenModel.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QPainter>
 #include <QQmlEngine>
@@ -43,11 +42,7 @@ QByteArray chatShot()
     painter.setBrush(QColor(0x0a, 0x84, 0xff));
     painter.drawRoundedRect(410, 420, 700, 160, 50, 50);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
+    return testsupport::pngOf(image);
 }
 
 } // namespace
