@@ -4,8 +4,9 @@
 // picture:0 is a 12 MP JPEG (4000 × 3000), picture:1 a 40 MP PNG (7744 × 5164).
 // - shot/picture:N: time per picture, both sides in alternating rounds
 //   (bench::runPaired; the work runs on the calling thread, so its CPU is the process's);
-// - shot.peak/picture:N: the growth of the resident peak over one picture,
-//   ours ("peak MiB") and the bare read's ("base peak MiB"), and their ratio.
+// - shot.peak/picture:N: the growth of the resident peak over one picture, ours ("peak MiB") and
+//   the bare read's ("base peak MiB"), and their ratio; large buffers are mapped on their own
+//   (M_MMAP_THRESHOLD), so what one call freed does not hide the next call's peak.
 
 #include "support/Application.h"
 #include "support/PairedRuns.h"
@@ -19,6 +20,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+
+#include <malloc.h>
 
 #include <random>
 
@@ -53,6 +56,10 @@ QByteArray encoded(const QImage &image, const char *format, int quality)
 
 const QByteArray &file(int which)
 {
+    // Every large buffer mapped on its own and handed back when freed, so the resident peak
+    // measures each call rather than what earlier calls left in the heap.
+    static const bool mapped = mallopt(M_MMAP_THRESHOLD, 64 * 1024) == 1;
+    Q_UNUSED(mapped);
     bench::ensureApplication<QGuiApplication>("bench_wingman");
     static const QByteArray jpeg = encoded(photo({4000, 3000}), "jpeg", 92);
     static const QByteArray png = encoded(photo({7744, 5164}), "png", 50);
