@@ -673,6 +673,28 @@ private slots:
         QVERIFY(!calls.last().params.contains("image"));
     }
 
+    // A selection changed while its picture is still being prepared on the pool: the picture
+    // that comes after is dropped (the item hands its bytes over at once, so the change falls
+    // inside the preparation).
+    void aPictureOfAnEarlierSelectionIsDropped()
+    {
+        makeModel();
+        model->setShot(FakePickedItem::photo(pngOf({3200, 1800})));
+        model->setShot(nullptr);
+        model->setProfileShot(FakePickedItem::photo(pngOf({3200, 1800})));
+        model->setProfileShot(FakePickedItem::photo(pngOf({640, 480})));
+        QTRY_VERIFY(model->hasProfileShot());
+        QTest::qWait(300);
+        QVERIFY(!model->hasShot());
+        model->advise(); // "chat" is empty, so only a screenshot could enable it
+        QVERIFY(!model->isBusy());
+        model->setTab(Tab::Openers);
+        model->advise();
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(described(computer->calls("wingman.openers").first().params).value("bioImage").toString(),
+                 "jpeg 640x480");
+    }
+
     // A picture that cannot be loaded or decoded leaves the well empty, without a word.
     void unusablePicturesStayAbsent_data()
     {
