@@ -509,6 +509,26 @@ private slots:
         }
     }
 
+    // The demo's advice reads on every advice tab, each tab its own.
+    void theDemoAdvisesEveryTab()
+    {
+        area().adviseDemo();
+        makeModel();
+        model->setProperty("chatText", "hi");
+        model->setProperty("draft", "coffee?");
+        model->setProperty("about", "I bake");
+        QStringList firstLines;
+        for (const Tab tab : {Tab::Reply, Tab::Openers, Tab::Polish, Tab::Bio}) {
+            model->setTab(tab);
+            adviseAndWait();
+            QVERIFY2(model->hasResult(), qPrintable(model->problemText()));
+            QVERIFY(!model->lines().isEmpty());
+            firstLines << model->lines().first().toMap().value("text").toString();
+        }
+        firstLines.removeDuplicates();
+        QCOMPARE(firstLines.size(), 4);
+    }
+
     // A tab change clears the result and the problem and keeps everything typed, picked and said.
     void aTabChangeClearsTheResult()
     {
