@@ -164,6 +164,30 @@ private slots:
         save(QStringLiteral("wingman-reply-%1.png").arg(look));
     }
 
+    // The openers tab: choosing pick-up lines retitles the card and the button; the profile
+    // screenshot's label says it was added.
+    void theOpenersTab()
+    {
+        open(1000);
+        WingmanScreenModel *wingman = model();
+        wingman->setTab(WingmanScreenModel::Tab::Openers);
+        QTRY_VERIFY(shownItem(window.get(), "openersCard"));
+        QCOMPARE(shownTexts(root(), "cardTitle").first(), "Openers");
+        QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get openers"});
+        QCOMPARE(shownTexts(root(), "pickerText"), QStringList{"Add their profile screenshot"});
+        wingman->setProfileShot(FakePickedItem::photo(chatShot()));
+        QTRY_COMPARE(shownTexts(root(), "pickerText"), QStringList{"Profile screenshot added"});
+        QQuickItem *kinds = shownItem(window.get(), "kindPicker");
+        QVERIFY(kinds);
+        QTRY_VERIFY(kinds->width() > 0);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          kinds->mapToScene(QPointF(kinds->width() * 3 / 4, kinds->height() / 2)).toPoint());
+        QTRY_COMPARE(shownTexts(root(), "cardTitle").first(), "Pick-up lines");
+        QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get pick-up lines"});
+        QVERIFY(wingman->property("pickup").toBool());
+        save(QStringLiteral("wingman-openers.png"));
+    }
+
     // The ask tab: the user's bubbles at the trailing side, the computer's at the leading side,
     // the problem inside the card, and neither the advice nor the problem line under it.
     void theAskTabWithAConversation_data() { testsupport::addLookRows(); }
