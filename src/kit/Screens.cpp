@@ -37,7 +37,7 @@ constexpr Entry table[] = {
     // The hub pages.
     {"deck", "Kestrel/Pages/DeckScreen.qml", "Deck", "square.grid.3x3.fill"},
     {"toss", "Kestrel/Toss/TossScreen.qml", "Toss", "paperplane.fill"},
-    {"wingman", nullptr, "Wingman", "bubble.left.and.text.bubble.right.fill"},
+    {"wingman", "Kestrel/Wingman/WingmanScreen.qml", "Wingman", "bubble.left.and.text.bubble.right.fill"},
     {"translate", nullptr, "Translate", "character.bubble.fill"},
     {"parcels", nullptr, "Deliveries", "shippingbox.fill"},
     {"weather", "Kestrel/Weather/WeatherScreen.qml", "Weather", "cloud.sun.fill"},

@@ -1,3 +1,5 @@
+#include "support/CountingBuffer.h"
+
 #include "kit/PictureDecoder.h"
 
 #include <QBuffer>
@@ -64,21 +66,6 @@ QImage decoded(QByteArray bytes, const kit::PictureBounds &bounds)
     return kit::decodePicture(buffer, bounds);
 }
 
-// Counts the bytes the decoder takes.
-class CountingBuffer : public QBuffer
-{
-public:
-    qint64 taken = 0;
-
-protected:
-    qint64 readData(char *data, qint64 most) override
-    {
-        const qint64 read = QBuffer::readData(data, most);
-        taken += std::max<qint64>(read, 0);
-        return read;
-    }
-};
-
 bool isReddish(QRgb pixel)
 {
     return qRed(pixel) > 200 && qBlue(pixel) < 60;
@@ -144,7 +131,7 @@ private slots:
     void aPictureOverTheLimitIsNotDecoded()
     {
         QFETCH(QSize, box);
-        CountingBuffer buffer;
+        testsupport::CountingBuffer buffer;
         buffer.setData(noiseJpeg({1024, 1024})); // 4 MiB of pixels
         buffer.open(QIODevice::ReadOnly);
         QVERIFY(buffer.size() > 512 * 1024);

@@ -6,6 +6,7 @@
 #include "areas/CameraArea.h"
 #include "areas/PairingArea.h"
 #include "areas/TossArea.h"
+#include "areas/WingmanArea.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -86,6 +87,8 @@ int main(int argc, char **argv)
         std::printf("received %s (%lld bytes)\n", qPrintable(file.name), static_cast<long long>(file.bytes.size()));
         std::fflush(stdout);
     };
+    // The coach's tabs each answer advice of their own.
+    computer.area<peer::WingmanArea>().adviseDemo();
     if (parser.isSet(picturesOption) && !writePictures(parser.value(picturesOption))) {
         std::fprintf(stderr, "kestrel-peer: cannot write the sample photos\n");
         return 1;

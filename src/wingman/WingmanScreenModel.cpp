@@ -1,0 +1,453 @@
+#include "wingman/WingmanScreenModel.h"
+
+#include "client/LinkClient.h"
+#include "link/CallOutcome.h"
+#include "link/Words.h"
+#include "platform/Defaults.h"
+#include "platform/Haptics.h"
+#include "platform/PickedItem.h"
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+using platform::Haptics;
+
+namespace {
+
+const QStringList tabNames{"reply", "openers", "polish", "bio", "ask"};
+const QStringList tabLabels{"Reply", "Openers", "Polish", "Bio", "Ask"};
+const QStringList modeValues{"dating", "friends", "family", "work"};
+const QStringList modeLabels{"Dating", "Friends", "Family", "Work"};
+
+QVariantList segments(const QStringList &labels)
+{
+    QVariantList entries;
+    for (const QString &label : labels)
+        entries.append(QVariantMap{{QStringLiteral("text"), label}});
+    return entries;
+}
+
+// Nothing but spaces and tabs (line breaks count as text).
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
+}
+
+QString storedText(const QString &key, const QString &fallback)
+{
+    const auto defaults = platform::standardDefaults();
+    return defaults->contains(key) ? defaults->value(key).toString() : fallback;
+}
+
+} // namespace
+
+WingmanScreenModel::WingmanScreenModel(QObject *parent) : QObject(parent)
+{
+    const qsizetype tab = tabNames.indexOf(storedText(tabKey, tabNames.first()));
+    m_tab = Tab(std::max<qsizetype>(tab, 0));
+    m_mode = storedText(modeKey, QStringLiteral("dating"));
+    m_tonesRaw = storedText(tonesKey, QStringLiteral("smooth,funny,flirty"));
+    for (const auto signal : {&WingmanScreenModel::tabChanged, &WingmanScreenModel::fieldsChanged,
+                              &WingmanScreenModel::shotsChanged, &WingmanScreenModel::busyChanged})
+        connect(this, signal, this, &WingmanScreenModel::controlsChanged);
+}
+
+const QStringList &WingmanScreenModel::tones()
+{
+    static const QStringList list{"flirty", "funny", "smooth", "chill",       "sweet",
+                                  "bold",   "witty", "deep",   "professional"};
+    return list;
+}
+
+QString WingmanScreenModel::tabName(Tab tab)
+{
+    return tabNames.at(int(tab));
+}
+
+QString WingmanScreenModel::capitalised(const QString &text)
+{
+    const QString first = Words::leftGraphemes(text, 1);
+    return first.toUpper() + text.mid(first.size());
+}
+
+void WingmanScreenModel::setTab(Tab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    platform::standardDefaults()->setValue(tabKey, tabName(tab));
+    emit tabChanged();
+    if (m_result) {
+        m_result.reset();
+        emit resultChanged();
+    }
+    setProblem(std::nullopt);
+}
+
+void WingmanScreenModel::setMode(const QString &mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    platform::standardDefaults()->setValue(modeKey, mode);
+    emit modeChanged();
+}
+
+int WingmanScreenModel::modeIndex() const
+{
+    return int(modeValues.indexOf(m_mode));
+}
+
+void WingmanScreenModel::chooseMode(int index)
+{
+    if (index >= 0 && index < modeValues.size())
+        setMode(modeValues.at(index));
+}
+
+QStringList WingmanScreenModel::toneSet() const
+{
+    return m_tonesRaw.split(u',', Qt::SkipEmptyParts);
+}
+
+QVariantList WingmanScreenModel::toneChips() const
+{
+    const QStringList chosen = toneSet();
+    QVariantList chips;
+    for (const QString &tone : tones())
+        chips.append(QVariantMap{{QStringLiteral("tone"), tone},
+                                 {QStringLiteral("label"), capitalised(tone)},
+                                 {QStringLiteral("chosen"), chosen.contains(tone)}});
+    return chips;
+}
+
+QVariantList WingmanScreenModel::tabSegments() const
+{
+    return segments(tabLabels);
+}
+
+QVariantList WingmanScreenModel::modeSegments() const
+{
+    return segments(modeLabels);
+}
+
+void WingmanScreenModel::toggleTone(const QString &tone)
+{
+    QStringList chosen = toneSet();
+    if (chosen.contains(tone))
+        chosen.removeAll(tone);
+    else
+        chosen.append(tone);
+    storeTones(chosen);
+    Haptics::shared().selection();
+}
+
+void WingmanScreenModel::storeTones(const QStringList &tones)
+{
+    const QString raw = tones.join(u',');
+    platform::standardDefaults()->setValue(tonesKey, raw);
+    if (raw == m_tonesRaw)
+        return;
+    m_tonesRaw = raw;
+    emit tonesChanged();
+}
+
+QString WingmanScreenModel::cardTitle() const
+{
+    switch (m_tab) {
+    case Tab::Reply:
+        return QStringLiteral("The chat");
+    case Tab::Openers:
+        return m_pickup ? QStringLiteral("Pick-up lines") : QStringLiteral("Openers");
+    case Tab::Polish:
+        return QStringLiteral("Polish your message");
+    case Tab::Bio:
+        return QStringLiteral("Your profile bio");
+    case Tab::Ask:
+        break;
+    }
+    return QStringLiteral("Ask your wingman");
+}
+
+QString WingmanScreenModel::adviceTitle() const
+{
+    switch (m_tab) {
+    case Tab::Reply:
+        return QStringLiteral("Get replies");
+    case Tab::Openers:
+        return m_pickup ? QStringLiteral("Get pick-up lines") : QStringLiteral("Get openers");
+    case Tab::Polish:
+        return QStringLiteral("Rewrite it");
+    case Tab::Bio:
+        return QStringLiteral("Write bios");
+    case Tab::Ask:
+        break;
+    }
+    return QString();
+}
+
+bool WingmanScreenModel::adviceDisabled() const
+{
+    if (m_busy)
+        return true;
+    switch (m_tab) {
+    case Tab::Reply:
+        return !hasShot() && isBlank(m_chatText);
+    case Tab::Openers:
+        return false;
+    case Tab::Polish:
+        return isBlank(m_draft);
+    case Tab::Bio:
+        return isBlank(m_about);
+    case Tab::Ask:
+        break;
+    }
+    return true;
+}
+
+bool WingmanScreenModel::sendDisabled() const
+{
+    return m_busy || (m_question.trimmed().isEmpty() && !hasShot());
+}
+
+QString WingmanScreenModel::interestText() const
+{
+    if (!m_result || !m_result->interest)
+        return QString();
+    return QString::number(*m_result->interest) + QStringLiteral("/10");
+}
+
+QVariantList WingmanScreenModel::lines() const
+{
+    QVariantList rows;
+    if (!m_result)
+        return rows;
+    for (const WingmanLineDTO &line : m_result->lines)
+        rows.append(QVariantMap{{QStringLiteral("text"), line.text},
+                                {QStringLiteral("tone"), capitalised(line.tone)},
+                                {QStringLiteral("why"), line.why.value_or(QString())}});
+    return rows;
+}
+
+QUrl WingmanScreenModel::picturesFolder() const
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QStringList WingmanScreenModel::imageFilters() const
+{
+    return {QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.heif *.gif *.webp *.bmp *.tif *.tiff)")};
+}
+
+JSONObject WingmanScreenModel::base() const
+{
+    return {{QStringLiteral("mode"), m_mode}, {QStringLiteral("tones"), m_tonesRaw}};
+}
+
+void WingmanScreenModel::setShot(std::shared_ptr<platform::PickedItem> item)
+{
+    select(Which::Chat, std::move(item));
+}
+
+void WingmanScreenModel::setProfileShot(std::shared_ptr<platform::PickedItem> item)
+{
+    select(Which::Profile, std::move(item));
+}
+
+void WingmanScreenModel::pickShot(const QUrl &file)
+{
+    setShot(platform::PickedItem::fromFile(file.toLocalFile()));
+}
+
+void WingmanScreenModel::pickProfileShot(const QUrl &file)
+{
+    setProfileShot(platform::PickedItem::fromFile(file.toLocalFile()));
+}
+
+void WingmanScreenModel::select(Which which, std::shared_ptr<platform::PickedItem> item)
+{
+    Selection &chosen = selection(which);
+    chosen.item = item;
+    ++chosen.generation;
+    // The picture of an earlier selection is never sent in place of this one's.
+    chosen.prepared.reset();
+    emit shotsChanged();
+    if (item)
+        load(which, chosen.generation, std::move(item));
+}
+
+QCoro::Task<void> WingmanScreenModel::load(Which which, quint64 generation, std::shared_ptr<platform::PickedItem> item)
+{
+    QPointer<WingmanScreenModel> self(this);
+    std::optional<QByteArray> bytes = co_await item->loadData();
+    if (!self || selection(which).generation != generation || !bytes)
+        co_return;
+    std::optional<wingman::PreparedShot> prepared = co_await wingman::prepareShotLater(std::move(*bytes));
+    if (!self || selection(which).generation != generation || !prepared)
+        co_return;
+    selection(which).prepared = std::move(prepared);
+    emit shotsChanged();
+}
+
+QString WingmanScreenModel::adviceMethod() const
+{
+    return QStringLiteral("wingman.") + tabName(m_tab);
+}
+
+JSONObject WingmanScreenModel::adviceParams() const
+{
+    JSONObject params = base();
+    const auto put = [&params](const char *key, const QString &value) {
+        params.emplace(QString::fromLatin1(key), value);
+    };
+    const auto putShot = [&put](const char *key, const Selection &shot) {
+        if (shot.prepared)
+            put(key, QString::fromLatin1(shot.prepared->jpeg.toBase64()));
+    };
+    switch (m_tab) {
+    case Tab::Reply:
+        put("chat", m_chatText);
+        put("bio", m_bio);
+        put("note", m_note);
+        putShot("image", m_shot);
+        putShot("bioImage", m_profileShot);
+        break;
+    case Tab::Openers:
+        put("person", m_person);
+        put("bio", m_bio);
+        put("moment", m_moment);
+        put("mood", m_mood);
+        put("kind", m_pickup ? QStringLiteral("pickup") : QStringLiteral("opener"));
+        putShot("bioImage", m_profileShot);
+        break;
+    case Tab::Polish:
+        put("draft", m_draft);
+        break;
+    case Tab::Bio:
+        put("about", m_about);
+        put("platform", m_mode == u"work" ? QStringLiteral("LinkedIn") : QStringLiteral("dating profile"));
+        break;
+    case Tab::Ask:
+        break;
+    }
+    return params;
+}
+
+void WingmanScreenModel::advise()
+{
+    if (m_tab == Tab::Ask || adviceDisabled())
+        return;
+    setBusy(true);
+    setProblem(std::nullopt);
+    Haptics::shared().impact(Haptics::Impact::Light);
+    requestAdvice(adviceMethod(), adviceParams());
+}
+
+QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject params)
+{
+    QPointer<WingmanScreenModel> self(this);
+    CallOutcome<WingmanReadDTO> got = co_await outcomeOf(
+        LinkClient::shared().call<WingmanReadDTO>(method, params, adviceTimeout));
+    if (!self)
+        co_return;
+    if (got.value) {
+        m_result = std::move(got.value);
+        emit resultChanged();
+        Haptics::shared().notify(Haptics::Notice::Success);
+    } else if (!got.cancelled) {
+        setProblem(got.failure);
+        Haptics::shared().notify(Haptics::Notice::Warning);
+    }
+    setBusy(false);
+}
+
+void WingmanScreenModel::ask()
+{
+    if (m_tab != Tab::Ask || sendDisabled())
+        return;
+    const QString message = m_question.trimmed();
+    JSONObject params{{QStringLiteral("message"), message}};
+    if (m_shot.prepared)
+        params.emplace(QStringLiteral("image"), QString::fromLatin1(m_shot.prepared->jpeg.toBase64()));
+    m_conversation.append(
+        QVariantMap{{QStringLiteral("me"), true},
+                    {QStringLiteral("text"), message.isEmpty() ? QStringLiteral("(screenshot)") : message}});
+    emit conversationChanged();
+    m_question.clear();
+    emit fieldsChanged();
+    select(Which::Chat, nullptr);
+    setBusy(true);
+    setProblem(std::nullopt);
+    requestAnswer(std::move(params));
+}
+
+QCoro::Task<void> WingmanScreenModel::requestAnswer(JSONObject params)
+{
+    QPointer<WingmanScreenModel> self(this);
+    const QString method = QStringLiteral("wingman.ask");
+    CallOutcome<QString> got = co_await outcomeOf(LinkClient::shared().run(method, std::move(params), askTimeout));
+    if (!self)
+        co_return;
+    if (got.value) {
+        m_conversation.append(QVariantMap{{QStringLiteral("me"), false}, {QStringLiteral("text"), *got.value}});
+        emit conversationChanged();
+    } else if (!got.cancelled) {
+        setProblem(got.failure);
+    }
+    setBusy(false);
+}
+
+void WingmanScreenModel::copyLine(int index)
+{
+    if (!m_result || index < 0 || index >= m_result->lines.size())
+        return;
+    const QString text = m_result->lines.at(index).text;
+    QGuiApplication::clipboard()->setText(text);
+    Haptics::shared().notify(Haptics::Notice::Success);
+    // Nothing waits for it, and nothing it ends with is shown.
+    outcomeOf(
+        LinkClient::shared().run(QStringLiteral("wingman.picked"), {{QStringLiteral("text"), text}}, pickedTimeout));
+    setCopied(copiedText);
+    hideCopiedLater();
+}
+
+QCoro::Task<void> WingmanScreenModel::hideCopiedLater()
+{
+    QPointer<WingmanScreenModel> self(this);
+    try {
+        co_await m_sleeper(copiedFor, CancelToken());
+    } catch (const Cancelled &) {
+        // Hidden all the same.
+    }
+    if (self)
+        self->setCopied(QString());
+}
+
+void WingmanScreenModel::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void WingmanScreenModel::setProblem(std::optional<QString> problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = std::move(problem);
+    emit problemChanged();
+}
+
+void WingmanScreenModel::setCopied(const QString &text)
+{
+    if (text == m_copied)
+        return;
+    m_copied = text;
+    emit copiedChanged();
+}

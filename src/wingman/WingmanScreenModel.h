@@ -1,0 +1,216 @@
+#pragma once
+
+#include "link/CancelToken.h"
+#include "link/JSONValue.h"
+#include "wingman/WingmanShot.h"
+#include "wire/AssistantRecords.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+class PickedItem;
+}
+
+// The conversation coach: the tab on show, whom the advice is for and in which tones (all three
+// stored), what the user typed on each tab, the two screenshots and their prepared JPEGs, one
+// request at a time for the whole screen, the last advice, the ask conversation and the copied
+// banner. Requests outlive the screen; what they bring back after it has gone is dropped.
+class WingmanScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Tab tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+    // The mode's segment; -1 for a stored mode that is none of them.
+    Q_PROPERTY(int modeIndex READ modeIndex NOTIFY modeChanged)
+    Q_PROPERTY(QString tonesRaw READ tonesRaw NOTIFY tonesChanged)
+    // One chip per tone, in chip order: {tone, label, chosen}.
+    Q_PROPERTY(QVariantList toneChips READ toneChips NOTIFY tonesChanged)
+    Q_PROPERTY(QVariantList tabSegments READ tabSegments CONSTANT)
+    Q_PROPERTY(QVariantList modeSegments READ modeSegments CONSTANT)
+
+    Q_PROPERTY(QString chatText MEMBER m_chatText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString bio MEMBER m_bio NOTIFY fieldsChanged)
+    Q_PROPERTY(QString note MEMBER m_note NOTIFY fieldsChanged)
+    Q_PROPERTY(QString person MEMBER m_person NOTIFY fieldsChanged)
+    Q_PROPERTY(QString moment MEMBER m_moment NOTIFY fieldsChanged)
+    Q_PROPERTY(QString mood MEMBER m_mood NOTIFY fieldsChanged)
+    Q_PROPERTY(bool pickup MEMBER m_pickup NOTIFY fieldsChanged)
+    Q_PROPERTY(QString draft MEMBER m_draft NOTIFY fieldsChanged)
+    Q_PROPERTY(QString about MEMBER m_about NOTIFY fieldsChanged)
+    Q_PROPERTY(QString question MEMBER m_question NOTIFY fieldsChanged)
+
+    Q_PROPERTY(bool hasShot READ hasShot NOTIFY shotsChanged)
+    Q_PROPERTY(QImage shotImage READ shotImage NOTIFY shotsChanged)
+    Q_PROPERTY(bool hasProfileShot READ hasProfileShot NOTIFY shotsChanged)
+
+    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY controlsChanged)
+    Q_PROPERTY(QString adviceTitle READ adviceTitle NOTIFY controlsChanged)
+    Q_PROPERTY(bool adviceDisabled READ adviceDisabled NOTIFY controlsChanged)
+    Q_PROPERTY(bool sendDisabled READ sendDisabled NOTIFY controlsChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
+    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
+
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
+    Q_PROPERTY(QString read READ readText NOTIFY resultChanged)
+    // "7/10"; empty without a score.
+    Q_PROPERTY(QString interestText READ interestText NOTIFY resultChanged)
+    Q_PROPERTY(QString tip READ tip NOTIFY resultChanged)
+    // The result's lines in order: {text, tone (capitalised), why ("" when absent)}.
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY resultChanged)
+    // The ask conversation in order: {me, text}.
+    Q_PROPERTY(QVariantList conversation READ conversation NOTIFY conversationChanged)
+    // The copied banner's text; empty while it is hidden.
+    Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
+
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+    Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
+
+public:
+    enum class Tab { Reply, Openers, Polish, Bio, Ask };
+    Q_ENUM(Tab)
+
+    static inline const QString tabKey = QStringLiteral("wingman.tab");
+    static inline const QString modeKey = QStringLiteral("wingman.mode");
+    static inline const QString tonesKey = QStringLiteral("wingman.tones");
+    static constexpr double adviceTimeout = 120;
+    static constexpr double askTimeout = 120;
+    static constexpr double pickedTimeout = 20;
+    static constexpr std::chrono::milliseconds copiedFor{1600};
+    static inline const QString copiedText = QStringLiteral("Copied. Paste it in your chat.");
+
+    // Reads the three stored settings.
+    explicit WingmanScreenModel(QObject *parent = nullptr);
+    // The banner's wait.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+
+    static const QStringList &tones();
+    static QString tabName(Tab tab);
+    // The first letter in upper case, the rest as it is.
+    static QString capitalised(const QString &text);
+
+    Tab tab() const { return m_tab; }
+    void setTab(Tab tab);
+    QString mode() const { return m_mode; }
+    void setMode(const QString &mode);
+    int modeIndex() const;
+    QString tonesRaw() const { return m_tonesRaw; }
+    // The stored tones split at ",", empty pieces dropped, nothing trimmed.
+    QStringList toneSet() const;
+    QVariantList toneChips() const;
+    QVariantList tabSegments() const;
+    QVariantList modeSegments() const;
+
+    bool hasShot() const { return m_shot.prepared.has_value(); }
+    QImage shotImage() const { return hasShot() ? m_shot.prepared->image : QImage(); }
+    bool hasProfileShot() const { return m_profileShot.prepared.has_value(); }
+
+    QString cardTitle() const;
+    QString adviceTitle() const;
+    bool adviceDisabled() const;
+    bool sendDisabled() const;
+    bool isBusy() const { return m_busy; }
+    bool hasProblem() const { return m_problem.has_value(); }
+    QString problemText() const { return m_problem.value_or(QString()); }
+
+    const std::optional<WingmanReadDTO> &result() const { return m_result; }
+    bool hasResult() const { return m_result.has_value(); }
+    QString readText() const { return m_result ? m_result->read : QString(); }
+    QString interestText() const;
+    QString tip() const { return m_result ? m_result->tip.value_or(QString()) : QString(); }
+    QVariantList lines() const;
+    QVariantList conversation() const { return m_conversation; }
+    QString copied() const { return m_copied; }
+
+    QUrl picturesFolder() const;
+    QStringList imageFilters() const;
+
+    // What the four advice requests share: "mode" and "tones" exactly as stored.
+    JSONObject base() const;
+
+    // A new chat or profile screenshot selection, or none; its picture is prepared on the pool.
+    void setShot(std::shared_ptr<platform::PickedItem> item);
+    void setProfileShot(std::shared_ptr<platform::PickedItem> item);
+    Q_INVOKABLE void pickShot(const QUrl &file);
+    Q_INVOKABLE void pickProfileShot(const QUrl &file);
+
+    Q_INVOKABLE void toggleTone(const QString &tone);
+    Q_INVOKABLE void chooseMode(int index);
+    // The advice button of the tab on show.
+    Q_INVOKABLE void advise();
+    // "Send" on the ask tab.
+    Q_INVOKABLE void ask();
+    // A tap on the result's line `index`: onto the clipboard, and the computer is told.
+    Q_INVOKABLE void copyLine(int index);
+
+signals:
+    void tabChanged();
+    void modeChanged();
+    void tonesChanged();
+    void fieldsChanged();
+    void shotsChanged();
+    // The card's title, the advice button and Send.
+    void controlsChanged();
+    void busyChanged();
+    void problemChanged();
+    void resultChanged();
+    void conversationChanged();
+    void copiedChanged();
+
+private:
+    // One screenshot selection. Each change raises its generation, and a load stores its
+    // picture only while the generation it began with still holds.
+    struct Selection
+    {
+        std::shared_ptr<platform::PickedItem> item;
+        std::optional<wingman::PreparedShot> prepared;
+        quint64 generation = 0;
+    };
+    enum class Which { Chat, Profile };
+
+    Selection &selection(Which which) { return which == Which::Chat ? m_shot : m_profileShot; }
+    void select(Which which, std::shared_ptr<platform::PickedItem> item);
+    QCoro::Task<void> load(Which which, quint64 generation, std::shared_ptr<platform::PickedItem> item);
+    QString adviceMethod() const;
+    JSONObject adviceParams() const;
+    QCoro::Task<void> requestAdvice(QString method, JSONObject params);
+    QCoro::Task<void> requestAnswer(JSONObject params);
+    QCoro::Task<void> hideCopiedLater();
+    void setBusy(bool busy);
+    void setProblem(std::optional<QString> problem);
+    void setCopied(const QString &text);
+    void storeTones(const QStringList &tones);
+
+    Tab m_tab = Tab::Reply;
+    QString m_mode;
+    QString m_tonesRaw;
+    QString m_chatText;
+    QString m_bio;
+    QString m_note;
+    QString m_person;
+    QString m_moment;
+    QString m_mood;
+    bool m_pickup = false;
+    QString m_draft;
+    QString m_about;
+    QString m_question;
+    Selection m_shot;
+    Selection m_profileShot;
+    std::optional<WingmanReadDTO> m_result;
+    bool m_busy = false;
+    std::optional<QString> m_problem;
+    QVariantList m_conversation;
+    QString m_copied;
+    Sleeper m_sleeper = sleepFor;
+};

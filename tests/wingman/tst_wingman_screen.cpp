@@ -1,0 +1,762 @@
+// The conversation coach's model against the test computer: the stored settings, the requests
+// and what each sends, the one busy flag, the ask conversation, copying a line and the
+// screenshots' race.
+
+#include "support/ClientFixture.h"
+#include "support/FakePickedItem.h"
+#include "support/ManualSleeper.h"
+#include "support/Png.h"
+#include "support/RecordingHaptics.h"
+#include "support/TestSupport.h"
+
+#include "areas/WingmanArea.h"
+#include "link/LinkFailure.h"
+#include "link/Words.h"
+#include "platform/Defaults.h"
+#include "wingman/WingmanScreenModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QMimeData>
+#include <QtTest>
+
+using peer::Fault;
+using peer::Outcome;
+using Tab = WingmanScreenModel::Tab;
+
+namespace {
+
+QByteArray pngOf(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return testsupport::pngOf(image);
+}
+
+// The screenshot keys of sent parameters described by what they carry: "jpeg WxH" when the value
+// is strict base64 without line breaks of a JPEG, else "not a jpeg".
+QJsonObject described(QJsonObject params)
+{
+    for (const char *key : {"image", "bioImage"}) {
+        if (!params.contains(QLatin1String(key)))
+            continue;
+        const QString text = params.value(QLatin1String(key)).toString();
+        const auto base64 = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QImage image;
+        const bool jpeg = base64 && !text.contains(u'\n') && base64.decoded.startsWith("\xff\xd8")
+            && image.loadFromData(base64.decoded, "JPEG");
+        params.insert(QLatin1String(key),
+                      jpeg ? QStringLiteral("jpeg %1x%2").arg(image.width()).arg(image.height())
+                           : QStringLiteral("not a jpeg"));
+    }
+    return params;
+}
+
+} // namespace
+
+class WingmanScreenTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    std::optional<RecordingHaptics> haptics;
+    std::unique_ptr<WingmanScreenModel> model;
+    testsupport::ManualSleeper banner;
+
+    peer::WingmanArea &area() { return computer->area<peer::WingmanArea>(); }
+
+    void makeModel()
+    {
+        model = std::make_unique<WingmanScreenModel>();
+        model->setSleeper(banner.sleeper());
+    }
+
+    static void store(const QString &key, const QString &value)
+    {
+        if (!value.isNull())
+            platform::standardDefaults()->setValue(key, value);
+    }
+
+    // A screenshot picked and prepared.
+    void pickShot(QSize size, bool profile = false)
+    {
+        const auto item = FakePickedItem::photo(pngOf(size));
+        if (profile) {
+            model->setProfileShot(item);
+            QTRY_VERIFY(model->hasProfileShot());
+        } else {
+            model->setShot(item);
+            QTRY_VERIFY(model->hasShot());
+        }
+    }
+
+    // The advice of the tab on show, asked and answered.
+    void adviseAndWait()
+    {
+        const qsizetype before = computer->calls().size();
+        model->advise();
+        QVERIFY(model->isBusy());
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(computer->calls().size(), before + 1);
+    }
+
+    QString computerWord() const { return Words::computer(); }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<Tab>(); }
+
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        haptics.emplace();
+    }
+
+    void cleanup()
+    {
+        model.reset();
+        haptics.reset();
+        stop();
+    }
+
+    void theStoredTabIsRead_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: nothing stored
+        QTest::addColumn<Tab>("tab");
+        QTest::newRow("nothing stored") << QString() << Tab::Reply;
+        QTest::newRow("openers") << "openers" << Tab::Openers;
+        QTest::newRow("ask") << "ask" << Tab::Ask;
+        QTest::newRow("another case") << "Polish" << Tab::Reply;
+        QTest::newRow("unknown") << "translate" << Tab::Reply;
+        QTest::newRow("empty") << "" << Tab::Reply;
+    }
+
+    void theStoredTabIsRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(Tab, tab);
+        store(WingmanScreenModel::tabKey, stored);
+        makeModel();
+        QCOMPARE(model->tab(), tab);
+    }
+
+    void settingsAreStoredAsChosen()
+    {
+        makeModel();
+        model->setTab(Tab::Bio);
+        model->chooseMode(3);
+        QCOMPARE(platform::standardDefaults()->value(WingmanScreenModel::tabKey).toString(), "bio");
+        QCOMPARE(platform::standardDefaults()->value(WingmanScreenModel::modeKey).toString(), "work");
+        makeModel();
+        QCOMPARE(model->tab(), Tab::Bio);
+        QCOMPARE(model->mode(), "work");
+        QCOMPARE(model->modeIndex(), 3);
+    }
+
+    void modesSelectTheirSegment_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("segment");
+        QTest::newRow("nothing stored") << QString() << 0;
+        QTest::newRow("friends") << "friends" << 1;
+        QTest::newRow("family") << "family" << 2;
+        QTest::newRow("work") << "work" << 3;
+        QTest::newRow("unknown") << "colleagues" << -1;
+        QTest::newRow("another case") << "Work" << -1;
+    }
+
+    void modesSelectTheirSegment()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, segment);
+        store(WingmanScreenModel::modeKey, stored);
+        makeModel();
+        QCOMPARE(model->modeIndex(), segment);
+    }
+
+    // Tapping a tone removes every occurrence of it when chosen, else appends it last; the stored
+    // text keeps the order of choosing, and nothing in it is trimmed.
+    void tonesToggle_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: nothing stored
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("chosen"); // chips shown chosen, in chip order
+        QTest::newRow("the default") << QString() << QStringList() << "smooth,funny,flirty"
+                                     << QStringList{"Flirty", "Funny", "Smooth"};
+        QTest::newRow("smooth off and on again") << QString() << QStringList{"smooth", "smooth"}
+                                                 << "funny,flirty,smooth" << QStringList{"Flirty", "Funny", "Smooth"};
+        QTest::newRow("a new one goes last")
+            << QString() << QStringList{"professional"} << "smooth,funny,flirty,professional"
+            << QStringList{"Flirty", "Funny", "Smooth", "Professional"};
+        QTest::newRow("every one off") << QString() << QStringList{"flirty", "smooth", "funny"} << "" << QStringList();
+        QTest::newRow("every occurrence goes")
+            << "funny,bold,funny" << QStringList{"funny"} << "bold" << QStringList{"Bold"};
+        QTest::newRow("empty pieces dropped")
+            << ",,deep," << QStringList{"witty"} << "deep,witty" << QStringList{"Witty", "Deep"};
+        QTest::newRow("nothing trimmed") << " funny" << QStringList{"funny"} << " funny,funny" << QStringList{"Funny"};
+    }
+
+    void tonesToggle()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, taps);
+        QFETCH(QString, after);
+        QFETCH(QStringList, chosen);
+        store(WingmanScreenModel::tonesKey, stored);
+        makeModel();
+        for (const QString &tone : taps)
+            model->toggleTone(tone);
+        QCOMPARE(model->tonesRaw(), after);
+        if (!taps.isEmpty())
+            QCOMPARE(platform::standardDefaults()->value(WingmanScreenModel::tonesKey).toString(), after);
+        QStringList shown;
+        for (const QVariant &chip : model->toneChips()) {
+            if (chip.toMap().value("chosen").toBool())
+                shown << chip.toMap().value("label").toString();
+        }
+        QCOMPARE(shown, chosen);
+        QCOMPARE(haptics->played, QList<QString>(taps.size(), QStringLiteral("selection")));
+    }
+
+    // Every request's parameters as the computer received them: all strings, texts as typed,
+    // the screenshots only where they belong, "kind" and "platform" as the tab and mode say.
+    void requestsSendTheirParameters_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QString>("mode");  // stored; null: nothing stored
+        QTest::addColumn<QString>("tones"); // stored; null: nothing stored
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<bool>("shot");
+        QTest::addColumn<bool>("profileShot");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonObject>("params");
+        const QJsonObject base{{"mode", "dating"}, {"tones", "smooth,funny,flirty"}};
+        const auto with = [](QJsonObject object, const QJsonObject &more) {
+            for (auto it = more.begin(); it != more.end(); ++it)
+                object.insert(it.key(), it.value());
+            return object;
+        };
+        const QVariantMap none;
+        QTest::newRow("reply, only a screenshot")
+            << Tab::Reply << QString() << QString() << none << true << false << "wingman.reply"
+            << with(base, {{"chat", ""}, {"bio", ""}, {"note", ""}, {"image", "jpeg 1600x900"}});
+        QTest::newRow("reply, texts untrimmed, both screenshots")
+            << Tab::Reply << QString() << QString()
+            << QVariantMap{{"chatText", "  hey\n you? "}, {"bio", " Climber. "}, {"note", "\tkeep it short"}} << true
+            << true << "wingman.reply"
+            << with(base,
+                    {{"chat", "  hey\n you? "},
+                     {"bio", " Climber. "},
+                     {"note", "\tkeep it short"},
+                     {"image", "jpeg 1600x900"},
+                     {"bioImage", "jpeg 800x600"}});
+        QTest::newRow("openers, every field empty")
+            << Tab::Openers << QString() << QString() << none << true << false << "wingman.openers"
+            << with(base, {{"person", ""}, {"bio", ""}, {"moment", ""}, {"mood", ""}, {"kind", "opener"}});
+        QTest::newRow("pick-up lines with the profile screenshot")
+            << Tab::Openers << "friends"
+            << "bold" << QVariantMap{{"pickup", true}, {"person", "Sam "}, {"bio", "b"}} << true << true
+            << "wingman.openers"
+            << QJsonObject{{"mode", "friends"}, {"tones", "bold"}, {"person", "Sam "}, {"bio", "b"},
+                           {"moment", ""},      {"mood", ""},      {"kind", "pickup"}, {"bioImage", "jpeg 800x600"}};
+        QTest::newRow("polish, no screenshots")
+            << Tab::Polish << QString() << QString() << QVariantMap{{"draft", " Hi there  "}} << true << true
+            << "wingman.polish" << with(base, {{"draft", " Hi there  "}});
+        QTest::newRow("bio for dating") << Tab::Bio << QString() << QString() << QVariantMap{{"about", "I bake"}}
+                                        << true << true << "wingman.bio"
+                                        << with(base, {{"about", "I bake"}, {"platform", "dating profile"}});
+        QTest::newRow("bio for friends") << Tab::Bio << "friends" << QString() << QVariantMap{{"about", "x"}} << false
+                                         << false << "wingman.bio"
+                                         << with(base,
+                                                 {{"mode", "friends"}, {"about", "x"}, {"platform", "dating profile"}});
+        QTest::newRow("bio for family") << Tab::Bio << "family" << QString() << QVariantMap{{"about", "x"}} << false
+                                        << false << "wingman.bio"
+                                        << with(base,
+                                                {{"mode", "family"}, {"about", "x"}, {"platform", "dating profile"}});
+        QTest::newRow("bio for work") << Tab::Bio << "work" << QString() << QVariantMap{{"about", "x"}} << false
+                                      << false << "wingman.bio"
+                                      << with(base, {{"mode", "work"}, {"about", "x"}, {"platform", "LinkedIn"}});
+        QTest::newRow("an unknown mode is sent as stored")
+            << Tab::Bio << "Work " << QString() << QVariantMap{{"about", "x"}} << false << false << "wingman.bio"
+            << with(base, {{"mode", "Work "}, {"about", "x"}, {"platform", "dating profile"}});
+        QTest::newRow("no tones") << Tab::Polish << QString() << "" << QVariantMap{{"draft", "d"}} << false << false
+                                  << "wingman.polish" << with(base, {{"tones", ""}, {"draft", "d"}});
+        QTest::newRow("tones raw as stored")
+            << Tab::Polish << QString() << "funny,,smooth " << QVariantMap{{"draft", "d"}} << false << false
+            << "wingman.polish" << with(base, {{"tones", "funny,,smooth "}, {"draft", "d"}});
+        QTest::newRow("ask, trimmed, with the screenshot")
+            << Tab::Ask << QString() << QString() << QVariantMap{{"question", " \n What now?\t\n"}} << true << true
+            << "wingman.ask" << QJsonObject{{"message", "What now?"}, {"image", "jpeg 1600x900"}};
+        QTest::newRow("ask, only a screenshot")
+            << Tab::Ask << QString() << QString() << QVariantMap{{"question", "  "}} << true << false << "wingman.ask"
+            << QJsonObject{{"message", ""}, {"image", "jpeg 1600x900"}};
+        QTest::newRow("ask, no screenshot") << Tab::Ask << "work"
+                                            << "deep" << QVariantMap{{"question", "Hi"}} << false << true
+                                            << "wingman.ask" << QJsonObject{{"message", "Hi"}};
+    }
+
+    void requestsSendTheirParameters()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QString, mode);
+        QFETCH(QString, tones);
+        QFETCH(QVariantMap, fields);
+        QFETCH(bool, shot);
+        QFETCH(bool, profileShot);
+        QFETCH(QString, method);
+        QFETCH(QJsonObject, params);
+        store(WingmanScreenModel::modeKey, mode);
+        store(WingmanScreenModel::tonesKey, tones);
+        makeModel();
+        model->setTab(tab);
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            QVERIFY(model->setProperty(qPrintable(it.key()), it.value()));
+        if (shot)
+            pickShot({3200, 1800});
+        if (profileShot)
+            pickShot({800, 600}, true);
+        if (tab == Tab::Ask)
+            model->ask();
+        else
+            model->advise();
+        QTRY_VERIFY(!model->isBusy());
+        const QList<peer::Call> calls = computer->calls(method);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(described(calls.first().params), params);
+        for (const QJsonValue &value : calls.first().params)
+            QVERIFY(value.isString());
+    }
+
+    // The advice buttons and Send, disabled as each tab's test says.
+    void buttonsAreDisabledByTheirTest_data()
+    {
+        QTest::addColumn<Tab>("tab");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<bool>("shot");
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("reply, nothing") << Tab::Reply << QVariantMap() << false << true;
+        QTest::newRow("reply, spaces and tabs")
+            << Tab::Reply << QVariantMap{{"chatText", " \t \u00a0"}} << false << true;
+        QTest::newRow("reply, a line break") << Tab::Reply << QVariantMap{{"chatText", " \n"}} << false << false;
+        QTest::newRow("reply, text") << Tab::Reply << QVariantMap{{"chatText", " hi"}} << false << false;
+        QTest::newRow("reply, a screenshot") << Tab::Reply << QVariantMap() << true << false;
+        QTest::newRow("reply, only other fields")
+            << Tab::Reply << QVariantMap{{"bio", "b"}, {"note", "n"}} << false << true;
+        QTest::newRow("openers, nothing") << Tab::Openers << QVariantMap() << false << false;
+        QTest::newRow("polish, nothing") << Tab::Polish << QVariantMap() << true << true;
+        QTest::newRow("polish, tabs") << Tab::Polish << QVariantMap{{"draft", "\t\t"}} << false << true;
+        QTest::newRow("polish, text") << Tab::Polish << QVariantMap{{"draft", "x"}} << false << false;
+        QTest::newRow("bio, spaces") << Tab::Bio << QVariantMap{{"about", "   "}} << false << true;
+        QTest::newRow("bio, text") << Tab::Bio << QVariantMap{{"about", "x "}} << false << false;
+        QTest::newRow("ask, nothing") << Tab::Ask << QVariantMap() << false << true;
+        QTest::newRow("ask, white space and line breaks")
+            << Tab::Ask << QVariantMap{{"question", " \n\t\r\n "}} << false << true;
+        QTest::newRow("ask, a screenshot") << Tab::Ask << QVariantMap{{"question", "\n"}} << true << false;
+        QTest::newRow("ask, a question") << Tab::Ask << QVariantMap{{"question", "\nwhy?"}} << false << false;
+    }
+
+    void buttonsAreDisabledByTheirTest()
+    {
+        QFETCH(Tab, tab);
+        QFETCH(QVariantMap, fields);
+        QFETCH(bool, shot);
+        QFETCH(bool, disabled);
+        makeModel();
+        model->setTab(tab);
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            QVERIFY(model->setProperty(qPrintable(it.key()), it.value()));
+        if (shot)
+            pickShot({400, 300});
+        QCOMPARE(tab == Tab::Ask ? model->sendDisabled() : model->adviceDisabled(), disabled);
+        // A disabled button sends nothing.
+        tab == Tab::Ask ? model->ask() : model->advise();
+        QCOMPARE(model->isBusy(), !disabled);
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(computer->calls().size(), disabled ? 0 : 1);
+    }
+
+    // One busy flag for the screen: while advice is on its way nothing else can be sent, and
+    // the button says it is thinking.
+    void oneRequestAtATime()
+    {
+        makeModel();
+        model->setProperty("chatText", "hi");
+        model->setProperty("question", "and?");
+        computer->fault("wingman.reply", Fault::hold());
+        QSignalSpy busy(model.get(), &WingmanScreenModel::busyChanged);
+        model->advise();
+        QVERIFY(model->isBusy());
+        QVERIFY(model->adviceDisabled());
+        QVERIFY(model->sendDisabled());
+        model->setTab(Tab::Ask);
+        QVERIFY(model->sendDisabled());
+        model->ask();
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QCOMPARE(callsOf("wingman.ask"), 0);
+        QCOMPARE(model->conversation().size(), 0);
+        QCOMPARE(computer->release("wingman.reply"), 1);
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(busy.size(), 2);
+        QVERIFY(!model->sendDisabled());
+    }
+
+    // Success and failure: the haptics of each, the failure's text, the earlier result kept.
+    void adviceSucceedsAndFails()
+    {
+        makeModel();
+        model->setTab(Tab::Polish);
+        model->setProperty("draft", "Free Saturday?");
+        adviseAndWait();
+        QVERIFY(model->hasResult());
+        QCOMPARE(model->readText(), area().advice.value("read").toString());
+        QCOMPARE(model->interestText(), "7/10");
+        QCOMPARE(model->tip(), "Suggest something concrete for the weekend.");
+        QCOMPARE(haptics->played, (QList<QString>{"impact:light", "notice:success"}));
+        QVERIFY(!model->hasProblem());
+
+        computer->answer("wingman.polish", Outcome::refusal(QStringLiteral("The coach is resting.")));
+        adviseAndWait();
+        QCOMPARE(model->problemText(), "The coach is resting.");
+        QVERIFY(model->hasResult());
+        QCOMPARE(model->readText(), area().advice.value("read").toString());
+        QCOMPARE(haptics->played.mid(2), (QList<QString>{"impact:light", "notice:warning"}));
+
+        // The next request clears the problem as it starts.
+        computer->handle("wingman.polish", [this](const peer::Call &) { return Outcome::success(area().advice); });
+        computer->fault("wingman.polish", Fault::hold());
+        model->advise();
+        QVERIFY(!model->hasProblem());
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QCOMPARE(computer->release("wingman.polish"), 1);
+        QTRY_VERIFY(!model->isBusy());
+
+        // The computer unreachable: every try of the call is dropped.
+        computer->fault("wingman.polish", Fault::of(Fault::Kind::Drop), -1);
+        model->advise();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isBusy(), 20000);
+        QCOMPARE(model->problemText(), LinkFailure::unreachable().userText());
+    }
+
+    // What the record coder refuses as a whole shows as a reply the phone cannot read; what it
+    // takes shows as it came.
+    void resultsAsTheyCome_data()
+    {
+        QTest::addColumn<QString>("path"); // a member of the advice, or of its first line
+        QTest::addColumn<QJsonValue>("value"); // undefined: removed
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<QString>("interest");
+        QTest::addColumn<QString>("why"); // of the first line
+        QTest::addColumn<int>("lines");
+        const QString why = "Keeps the joke going and invites a reply.";
+        QTest::newRow("as it is") << "" << QJsonValue() << true << "7/10" << why << 2;
+        QTest::newRow("no interest") << "interest" << QJsonValue(QJsonValue::Undefined) << true << "" << why << 2;
+        QTest::newRow("interest null") << "interest" << QJsonValue(QJsonValue::Null) << true << "" << why << 2;
+        QTest::newRow("empty read") << "read" << QJsonValue("") << true << "7/10" << why << 2;
+        QTest::newRow("no lines") << "lines" << QJsonValue(QJsonArray()) << true << "7/10"
+                                  << "" << 0;
+        QTest::newRow("why absent") << "line.why" << QJsonValue(QJsonValue::Undefined) << true << "7/10"
+                                    << "" << 2;
+        QTest::newRow("why empty") << "line.why" << QJsonValue("") << true << "7/10"
+                                   << "" << 2;
+        QTest::newRow("interest 7.5") << "interest" << QJsonValue(7.5) << false << ""
+                                      << "" << 0;
+        QTest::newRow("a line without tone") << "line.tone" << QJsonValue(QJsonValue::Undefined) << false << ""
+                                             << "" << 0;
+        QTest::newRow("no read") << "read" << QJsonValue(QJsonValue::Undefined) << false << ""
+                                 << "" << 0;
+        QTest::newRow("lines not a list") << "lines" << QJsonValue("many") << false << ""
+                                          << "" << 0;
+    }
+
+    void resultsAsTheyCome()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, reads);
+        QFETCH(QString, interest);
+        QFETCH(QString, why);
+        QFETCH(int, lines);
+        QJsonObject advice = area().advice;
+        const auto edit = [&value](QJsonObject &object, const QString &key) {
+            if (value.isUndefined())
+                object.remove(key);
+            else
+                object.insert(key, value);
+        };
+        if (path.startsWith("line.")) {
+            QJsonArray all = advice.value("lines").toArray();
+            QJsonObject first = all.first().toObject();
+            edit(first, path.mid(5));
+            all.replace(0, first);
+            advice.insert("lines", all);
+        } else if (!path.isEmpty()) {
+            edit(advice, path);
+        }
+        computer->answer("wingman.openers", Outcome::success(advice));
+        makeModel();
+        model->setTab(Tab::Openers);
+        adviseAndWait();
+        QCOMPARE(model->hasResult(), reads);
+        QCOMPARE(model->problemText(), reads ? QString() : LinkFailure::garbled().userText());
+        QVERIFY(reads || model->problemText().contains(computerWord()));
+        QCOMPARE(model->interestText(), interest);
+        QCOMPARE(model->lines().size(), lines);
+        if (lines > 0) {
+            QCOMPARE(model->lines().first().toMap().value("why").toString(), why);
+            QCOMPARE(model->lines().first().toMap().value("tone").toString(), "Playful");
+            QCOMPARE(model->lines().at(1).toMap().value("text").toString(), "I'd love to. Saturday at 11?");
+        }
+    }
+
+    // The demo's advice reads on every advice tab, each tab its own.
+    void theDemoAdvisesEveryTab()
+    {
+        area().adviseDemo();
+        makeModel();
+        model->setProperty("chatText", "hi");
+        model->setProperty("draft", "coffee?");
+        model->setProperty("about", "I bake");
+        QStringList firstLines;
+        for (const Tab tab : {Tab::Reply, Tab::Openers, Tab::Polish, Tab::Bio}) {
+            model->setTab(tab);
+            adviseAndWait();
+            QVERIFY2(model->hasResult(), qPrintable(model->problemText()));
+            QVERIFY(!model->lines().isEmpty());
+            firstLines << model->lines().first().toMap().value("text").toString();
+        }
+        firstLines.removeDuplicates();
+        QCOMPARE(firstLines.size(), 4);
+    }
+
+    // A tab change clears the result and the problem and keeps everything typed, picked and said.
+    void aTabChangeClearsTheResult()
+    {
+        makeModel();
+        model->setProperty("chatText", "hi");
+        model->setProperty("draft", "draft");
+        model->setProperty("pickup", true);
+        pickShot({400, 300});
+        adviseAndWait();
+        QVERIFY(model->hasResult());
+        QSignalSpy cleared(model.get(), &WingmanScreenModel::resultChanged);
+        model->setTab(Tab::Reply); // no change
+        QVERIFY(model->hasResult());
+        model->setTab(Tab::Polish);
+        QVERIFY(!model->hasResult());
+        QCOMPARE(cleared.size(), 1);
+        computer->fault("wingman.polish", Fault::withStatus(500));
+        adviseAndWait();
+        QVERIFY(model->hasProblem());
+        model->setTab(Tab::Bio);
+        QVERIFY(!model->hasProblem());
+        QCOMPARE(model->property("chatText").toString(), "hi");
+        QCOMPARE(model->property("draft").toString(), "draft");
+        QVERIFY(model->property("pickup").toBool());
+        QVERIFY(model->hasShot());
+    }
+
+    // Advice that lands after a switch to another tab shows there.
+    void lateAdviceShowsUnderTheNewTab()
+    {
+        makeModel();
+        model->setProperty("chatText", "hi");
+        computer->fault("wingman.reply", Fault::hold());
+        model->advise();
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        model->setTab(Tab::Openers);
+        computer->release("wingman.reply");
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(model->tab(), Tab::Openers);
+        QVERIFY(model->hasResult());
+    }
+
+    // The ask conversation: the user's entry at once, the computer's when it answers; a repeat the
+    // computer already carried out answers "Done."; a failure keeps the entry, shows its text and
+    // retries nothing. No haptics on this path.
+    void theAskConversation()
+    {
+        makeModel();
+        model->setTab(Tab::Ask);
+        model->setProperty("question", "  Should I text first?\n");
+        pickShot({400, 300});
+        computer->fault("wingman.ask", Fault::hold());
+        model->ask();
+        const auto entry = [](bool me, const QString &text) {
+            return QVariant(QVariantMap{{"me", me}, {"text", text}});
+        };
+        QCOMPARE(model->conversation(), (QVariantList{entry(true, "Should I text first?")}));
+        QCOMPARE(model->property("question").toString(), "");
+        QVERIFY(!model->hasShot());
+        QVERIFY(model->isBusy());
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QCOMPARE(computer->release("wingman.ask"), 1);
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(model->conversation().last(), entry(false, area().answer));
+
+        pickShot({400, 300});
+        computer->answer("wingman.ask",
+                         Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
+        model->ask();
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(model->conversation().mid(2), (QVariantList{entry(true, "(screenshot)"), entry(false, "Done.")}));
+
+        computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>Not now</b>")));
+        model->setProperty("question", "And then?");
+        model->ask();
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(model->problemText(), "<b>Not now</b>");
+        QCOMPARE(model->conversation().size(), 5);
+        QCOMPARE(model->conversation().last(), entry(true, "And then?"));
+        QCOMPARE(callsOf("wingman.ask"), 3);
+        QVERIFY(haptics->played.isEmpty());
+    }
+
+    // A tapped line goes onto the clipboard as plain text and to the computer; the banner shows
+    // and the first tap's wait hides it, also after a second tap; a failing report shows nothing.
+    void copyingALine()
+    {
+        makeModel();
+        model->setTab(Tab::Bio);
+        model->setProperty("about", "I bake");
+        adviseAndWait();
+        haptics->played.clear();
+        computer->fault("wingman.picked", Fault::withStatus(500));
+        model->copyLine(0);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        QCOMPARE(clipboard->text(), "Only if you promise to rate my pancakes honestly.");
+        QCOMPARE(clipboard->mimeData()->formats(), QStringList{"text/plain"});
+        QCOMPARE(model->copied(), "Copied. Paste it in your chat.");
+        QCOMPARE(haptics->played, QList<QString>{"notice:success"});
+        QTRY_COMPARE(banner.waiting(), 1);
+        model->copyLine(1);
+        QCOMPARE(clipboard->text(), "I'd love to. Saturday at 11?");
+        QTRY_COMPARE(banner.waiting(), 2);
+        QCOMPARE(banner.asked(), (QList<std::chrono::milliseconds>(2, std::chrono::milliseconds(1600))));
+        QVERIFY(banner.wake());
+        QTRY_COMPARE(model->copied(), QString());
+        QTRY_COMPARE(callsOf("wingman.picked"), 2);
+        const QList<peer::Call> picked = computer->calls("wingman.picked");
+        QCOMPARE(picked.first().params, (QJsonObject{{"text", "Only if you promise to rate my pancakes honestly."}}));
+        QCOMPARE(picked.last().params, (QJsonObject{{"text", "I'd love to. Saturday at 11?"}}));
+        QTest::qWait(100);
+        QVERIFY(!model->hasProblem());
+        // The second tap's wait ends too, with the banner already hidden.
+        QVERIFY(banner.wake());
+        QTRY_COMPARE(banner.waiting(), 0);
+        QCOMPARE(model->copied(), QString());
+    }
+
+    // The newest pick wins over an older one still loading.
+    void theNewestPickWins()
+    {
+        makeModel();
+        testsupport::ManualSleeper first, second;
+        const auto older = FakePickedItem::photo(pngOf({300, 200}));
+        older->gate = &first;
+        const auto newer = FakePickedItem::photo(pngOf({500, 400}));
+        newer->gate = &second;
+        model->setShot(older);
+        model->setShot(newer);
+        QTRY_COMPARE(second.waiting(), 1);
+        QVERIFY(second.wake());
+        QTRY_VERIFY(model->hasShot());
+        QCOMPARE(model->shotImage().size(), QSize(500, 400));
+        QTRY_COMPARE(first.waiting(), 1);
+        QVERIFY(first.wake());
+        QTest::qWait(200);
+        QCOMPARE(model->shotImage().size(), QSize(500, 400));
+    }
+
+    // A load still running when Send clears the selection stays cleared and is not sent next.
+    void aClearedSelectionStaysCleared()
+    {
+        makeModel();
+        model->setTab(Tab::Ask);
+        testsupport::ManualSleeper gate;
+        const auto item = FakePickedItem::photo(pngOf({300, 200}));
+        item->gate = &gate;
+        model->setShot(item);
+        model->setProperty("question", "first");
+        model->ask();
+        QTRY_VERIFY(!model->isBusy());
+        QTRY_COMPARE(gate.waiting(), 1);
+        QVERIFY(gate.wake());
+        QTest::qWait(200);
+        QVERIFY(!model->hasShot());
+        model->setProperty("question", "second");
+        model->ask();
+        QTRY_VERIFY(!model->isBusy());
+        const QList<peer::Call> calls = computer->calls("wingman.ask");
+        QCOMPARE(calls.size(), 2);
+        QVERIFY(!calls.first().params.contains("image"));
+        QVERIFY(!calls.last().params.contains("image"));
+    }
+
+    // A selection changed while its picture is still being prepared on the pool: the picture
+    // that comes after is dropped (the item hands its bytes over at once, so the change falls
+    // inside the preparation).
+    void aPictureOfAnEarlierSelectionIsDropped()
+    {
+        makeModel();
+        model->setShot(FakePickedItem::photo(pngOf({3200, 1800})));
+        model->setShot(nullptr);
+        model->setProfileShot(FakePickedItem::photo(pngOf({3200, 1800})));
+        model->setProfileShot(FakePickedItem::photo(pngOf({640, 480})));
+        QTRY_VERIFY(model->hasProfileShot());
+        QTest::qWait(300);
+        QVERIFY(!model->hasShot());
+        model->advise(); // "chat" is empty, so only a screenshot could enable it
+        QVERIFY(!model->isBusy());
+        model->setTab(Tab::Openers);
+        model->advise();
+        QTRY_VERIFY(!model->isBusy());
+        QCOMPARE(described(computer->calls("wingman.openers").first().params).value("bioImage").toString(),
+                 "jpeg 640x480");
+    }
+
+    // A picture that cannot be loaded or decoded leaves the well empty, without a word.
+    void unusablePicturesStayAbsent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("cannot be loaded") << pngOf({300, 200}) << true;
+        QTest::newRow("not a picture") << QByteArray("<b>x</b>") << false;
+        QTest::newRow("cut short") << pngOf({300, 200}).left(60) << false;
+    }
+
+    void unusablePicturesStayAbsent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fails);
+        makeModel();
+        pickShot({400, 300});
+        const auto item = FakePickedItem::photo(bytes);
+        item->fails = fails;
+        QSignalSpy shots(model.get(), &WingmanScreenModel::shotsChanged);
+        model->setShot(item);
+        QVERIFY(!model->hasShot());
+        QTest::qWait(300);
+        QCOMPARE(shots.size(), 1);
+        QVERIFY(!model->hasShot());
+        QVERIFY(!model->hasProblem());
+    }
+
+    // Requests outlive the screen; what they bring back then is dropped.
+    void aResultAfterTheScreenWentIsDropped()
+    {
+        makeModel();
+        model->setProperty("chatText", "hi");
+        computer->fault("wingman.reply", Fault::hold());
+        model->advise();
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        model.reset();
+        QCOMPARE(computer->release("wingman.reply"), 1);
+        QTest::qWait(300);
+        QCOMPARE(callsOf("wingman.reply"), 1);
+        QCOMPARE(haptics->played, QList<QString>{"impact:light"});
+    }
+};
+
+QTEST_MAIN(WingmanScreenTest)
+#include "tst_wingman_screen.moc"

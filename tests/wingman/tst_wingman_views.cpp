@@ -1,0 +1,226 @@
+// The conversation coach in real QML, offscreen, opened through the screen table against the
+// test computer: the reply tab with its advice and the ask tab with a conversation. The
+// screenshots are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakePickedItem.h"
+#include "support/Png.h"
+#include "support/QuickItems.h"
+
+#include "areas/WingmanArea.h"
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "wingman/WingmanScreenModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using peer::Outcome;
+using testsupport::shownItem;
+using testsupport::shownTexts;
+
+namespace {
+
+// A chat screenshot: two bubbles on a light page.
+QByteArray chatShot()
+{
+    QImage image(1170, 1600, QImage::Format_RGB32);
+    image.fill(QColor(0xf2, 0xf2, 0xf7));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xe5, 0xe5, 0xea));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(60, 200, 700, 160, 50, 50);
+    painter.setBrush(QColor(0x0a, 0x84, 0xff));
+    painter.drawRoundedRect(410, 420, 700, 160, 50, 50);
+    painter.end();
+    return testsupport::pngOf(image);
+}
+
+} // namespace
+
+class WingmanViewsTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    peer::WingmanArea &area() { return computer->area<peer::WingmanArea>(); }
+
+    void open(int height)
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = testsupport::showWindow(*engine,
+                                         "import QtQuick\nimport Kestrel.Kit\n"
+                                         "Window { width: 390; height: 844; visible: true\n"
+                                         "  ScreenStack { objectName: \"stack\"; anchors.fill: parent; "
+                                         "root: \"wingman\" } }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->setColor(LookStore::pageColor());
+        window->resize(390, height);
+        QTRY_VERIFY(shownItem(window.get(), "wingmanScreen"));
+    }
+
+    QQuickItem *root() const { return window->contentItem(); }
+
+    // A click once the item has its place in the laid-out page.
+    void clickShown(const char *name)
+    {
+        QQuickItem *item = shownItem(window.get(), name);
+        QVERIFY(item);
+        QTRY_VERIFY(window->contentItem()->contains(item->mapToScene(QPointF(item->width(), item->height() / 2))));
+        testsupport::click(item);
+    }
+
+    WingmanScreenModel *model() const
+    {
+        return testsupport::findItem(root(), "wingmanScreen")->property("model").value<WingmanScreenModel *>();
+    }
+
+    void save(const QString &name)
+    {
+        QTest::qWait(400); // the banner's and the spinners' animations
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        // The tone chips scroll sideways by design: only what else reaches past the edge counts.
+        QStringList past;
+        for (const QString &item : testsupport::pastRight(root(), window->width()))
+            if (!item.startsWith(QStringLiteral("toneChip")))
+                past << item;
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        engine.reset();
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        stop();
+    }
+
+    // The reply tab with a screenshot and advice: the read with its score and tip, the ideas with
+    // their tones, every text from the computer as it stands; a tap on a line copies it.
+    void theReplyTabWithAdvice_data() { testsupport::addLookRows(); }
+
+    void theReplyTabWithAdvice()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        QJsonArray lines = area().advice.value("lines").toArray();
+        lines.append(QJsonObject{{"tone", "bold"}, {"text", "<b>x</b>"}, {"why", ""}});
+        area().advice.insert("lines", lines);
+        area().advice.insert("read", "<i>Warm</i>: they ask questions back and use your name.");
+        open(1500);
+        WingmanScreenModel *wingman = model();
+        QCOMPARE(shownTexts(root(), "cardTitle").first(), "The chat");
+        QCOMPARE(shownTexts(root(), "toneChipText"),
+                 (QStringList{"Flirty", "Funny", "Smooth", "Chill", "Sweet", "Bold", "Witty", "Deep", "Professional"}));
+        QVERIFY(shownItem(window.get(), "shotPlaceholder"));
+        wingman->setShot(FakePickedItem::photo(chatShot()));
+        QTRY_VERIFY(shownItem(window.get(), "shotPicture"));
+        QVERIFY(!shownItem(window.get(), "shotPlaceholder"));
+        wingman->setProperty("chatText", "Are you free on Saturday?");
+        clickShown("adviceButton");
+        QTRY_VERIFY(shownItem(window.get(), "ideasCard"));
+        QCOMPARE(callsOf("wingman.reply"), 1);
+        QCOMPARE(shownTexts(root(), "readText"),
+                 QStringList{"<i>Warm</i>: they ask questions back and use your name."});
+        QCOMPARE(shownTexts(root(), "interestText"), QStringList{"7/10"});
+        QCOMPARE(shownTexts(root(), "tipText"), QStringList{"Suggest something concrete for the weekend."});
+        QCOMPARE(shownTexts(root(), "ideaText"),
+                 (QStringList{"Only if you promise to rate my pancakes honestly.", "I'd love to. Saturday at 11?",
+                              "<b>x</b>"}));
+        QCOMPARE(shownTexts(root(), "ideaTone"), (QStringList{"Playful", "Direct", "Bold"}));
+        QCOMPARE(shownTexts(root(), "ideaWhy"), QStringList{"· Keeps the joke going and invites a reply."});
+        QVERIFY(!shownItem(window.get(), "problemText"));
+        const QList<QQuickItem *> ideas = [this] {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : testsupport::everyItem(root()))
+                if (item->objectName() == "ideaLine")
+                    found << item;
+            return found;
+        }();
+        QCOMPARE(ideas.size(), 3);
+        testsupport::click(ideas.at(2));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "<b>x</b>");
+        QTRY_COMPARE(shownTexts(root(), "copiedText"), QStringList{"Copied. Paste it in your chat."});
+        save(QStringLiteral("wingman-reply-%1.png").arg(look));
+    }
+
+    // The openers tab: choosing pick-up lines retitles the card and the button; the profile
+    // screenshot's label says it was added.
+    void theOpenersTab()
+    {
+        open(1000);
+        WingmanScreenModel *wingman = model();
+        wingman->setTab(WingmanScreenModel::Tab::Openers);
+        QTRY_VERIFY(shownItem(window.get(), "openersCard"));
+        QCOMPARE(shownTexts(root(), "cardTitle").first(), "Openers");
+        QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get openers"});
+        QCOMPARE(shownTexts(root(), "pickerText"), QStringList{"Add their profile screenshot"});
+        wingman->setProfileShot(FakePickedItem::photo(chatShot()));
+        QTRY_COMPARE(shownTexts(root(), "pickerText"), QStringList{"Profile screenshot added"});
+        QQuickItem *kinds = shownItem(window.get(), "kindPicker");
+        QVERIFY(kinds);
+        QTRY_VERIFY(kinds->width() > 0);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          kinds->mapToScene(QPointF(kinds->width() * 3 / 4, kinds->height() / 2)).toPoint());
+        QTRY_COMPARE(shownTexts(root(), "cardTitle").first(), "Pick-up lines");
+        QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get pick-up lines"});
+        QVERIFY(wingman->property("pickup").toBool());
+        save(QStringLiteral("wingman-openers.png"));
+    }
+
+    // The ask tab: the user's bubbles at the trailing side, the computer's at the leading side,
+    // the problem inside the card, and neither the advice nor the problem line under it.
+    void theAskTabWithAConversation_data() { testsupport::addLookRows(); }
+
+    void theAskTabWithAConversation()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        open(1100);
+        WingmanScreenModel *wingman = model();
+        wingman->setProperty("chatText", "hi");
+        wingman->advise();
+        QTRY_VERIFY(wingman->hasResult());
+        wingman->setTab(WingmanScreenModel::Tab::Ask);
+        QTRY_VERIFY(shownItem(window.get(), "askIntro"));
+        QCOMPARE(shownTexts(root(), "cardTitle").first(), "Ask your wingman");
+        wingman->setProperty("question", "She replied with just \"haha\". What now?");
+        clickShown("sendButton");
+        QTRY_COMPARE(wingman->conversation().size(), 2);
+        computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>The coach is offline.</b>")));
+        wingman->setProperty("question", "Still there?");
+        clickShown("sendButton");
+        QTRY_VERIFY(shownItem(window.get(), "askProblem"));
+        QCOMPARE(shownTexts(root(), "bubbleText"),
+                 (QStringList{"She replied with just \"haha\". What now?", area().answer, "Still there?"}));
+        QCOMPARE(shownTexts(root(), "askProblem"), QStringList{"<b>The coach is offline.</b>"});
+        QVERIFY(!shownItem(window.get(), "askIntro"));
+        QVERIFY(!shownItem(window.get(), "problemText"));
+        QVERIFY(!shownItem(window.get(), "ideasCard"));
+        QVERIFY(!shownItem(window.get(), "readCard"));
+        save(QStringLiteral("wingman-ask-%1.png").arg(look));
+    }
+};
+
+QTEST_MAIN(WingmanViewsTest)
+#include "tst_wingman_views.moc"
