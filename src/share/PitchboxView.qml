@@ -58,24 +58,27 @@ Item {
                 text: "Cancel"
                 onClicked: sheet.model.cancel()
             }
-            Item { Layout.fillWidth: true }
+            // Between the buttons, however long the computer's name.
             Column {
+                Layout.fillWidth: true
                 spacing: 1
                 PlainText {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
                     text: "Toss"
                     font.pixelSize: TextSize.headline
                     font.weight: Font.DemiBold
                 }
                 PlainText {
                     objectName: "subtitle"
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideMiddle
                     text: sheet.view.subtitle
                     font.pixelSize: TextSize.caption
                     color: KitPalette.secondary
                 }
             }
-            Item { Layout.fillWidth: true }
             HeaderButton {
                 objectName: "headerSend"
                 text: "Send"
@@ -181,8 +184,8 @@ Item {
                         delegate: Item {
                             id: card
 
+                            required property int index
                             required property var modelData
-                            readonly property bool hasFace: modelData.face !== undefined && modelData.face !== null
 
                             objectName: "card"
                             width: modelData.width
@@ -202,7 +205,7 @@ Item {
                             }
                             PaperFace {
                                 anchors.fill: parent
-                                image: card.hasFace ? card.modelData.face : undefined
+                                image: sheet.view.face(card.index)
                                 radius: 20
                                 from: Qt.rgba(0.16, 0.47, 0.84, 1)
                                 to: Qt.rgba(0.91, 0.51, 0.05, 1)
@@ -210,7 +213,7 @@ Item {
                                 outlineColor: Qt.rgba(1, 1, 1, 0.9)
                             }
                             Column {
-                                visible: !card.hasFace
+                                visible: !card.modelData.hasFace
                                 anchors.centerIn: parent
                                 width: parent.width - 28
                                 spacing: 6

@@ -76,7 +76,7 @@ QVariantList PitchboxViewModel::cards() const
             {QStringLiteral("x"), offset.x()},
             {QStringLiteral("y"), offset.y()},
             {QStringLiteral("z"), 10 - i},
-            {QStringLiteral("face"), pick.thumb.isNull() ? QVariant() : QVariant(pick.thumb)},
+            {QStringLiteral("hasFace"), !pick.thumb.isNull()},
             {QStringLiteral("symbol"),
              pick.kind == SharePick::Kind::Link ? QStringLiteral("link") : QStringLiteral("doc.fill")},
             {QStringLiteral("text"), pick.link.value_or(pick.name)},
@@ -84,6 +84,12 @@ QVariantList PitchboxViewModel::cards() const
         };
     }
     return cards;
+}
+
+QImage PitchboxViewModel::face(int index) const
+{
+    const QList<SharePick> &picks = m_model->picks();
+    return index >= 0 && index < picks.size() ? picks[index].thumb : QImage();
 }
 
 void PitchboxViewModel::dragMoved(qreal dy)
@@ -161,9 +167,10 @@ void PitchboxViewModel::setClock(Clock clock)
 
 void PitchboxViewModel::moveStack(Motion motion, qreal lift, bool flying)
 {
-    if (m_motion == motion && m_lift == lift && m_flying == flying)
+    if (std::exchange(m_motion, motion) != motion)
+        emit motionChanged();
+    if (m_lift == lift && m_flying == flying)
         return;
-    m_motion = motion;
     m_lift = lift;
     m_flying = flying;
     emit stackChanged();

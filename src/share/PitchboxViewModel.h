@@ -6,6 +6,7 @@
 #include "platform/SteadyClock.h"
 #include "upload/TossMotion.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -34,7 +35,7 @@ class PitchboxViewModel : public QObject
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(qreal lift READ lift NOTIFY stackChanged)
     Q_PROPERTY(bool flying READ isFlying NOTIFY stackChanged)
-    Q_PROPERTY(Motion motion READ motion NOTIFY stackChanged)
+    Q_PROPERTY(Motion motion READ motion NOTIFY motionChanged)
 
 public:
     // How the stack moves to its new place: with the finger, springing back, or thrown.
@@ -68,9 +69,11 @@ public:
     QString sendLabel() const;
     // The count shown on the stack; 0 for none (fewer than two picks).
     int badge() const;
-    // The first picks' cards, the first on top: key, width, height, angle, x, y, z, face (the
-    // thumbnail, or null), symbol, text and video.
+    // The first picks' cards, the first on top: key, width, height, angle, x, y, z, hasFace,
+    // symbol, text and video.
     QVariantList cards() const;
+    // The picture of card `index`: its pick's thumbnail, a null image without one.
+    Q_INVOKABLE QImage face(int index) const;
     qreal lift() const { return m_lift; }
     bool isFlying() const { return m_flying; }
     Motion motion() const { return m_motion; }
@@ -91,6 +94,8 @@ signals:
     void textsChanged();
     void cardsChanged();
     void stackChanged();
+    // Told before the move it belongs to, so the view animates the move as it says.
+    void motionChanged();
 
 private:
     struct Sample

@@ -1,4 +1,4 @@
-#include "ShareViewController.h"
+#include "share/program/ShareViewController.h"
 
 #include "kit/ViewEngine.h"
 

@@ -20,6 +20,8 @@ public:
                         QObject *parent = nullptr);
 
     ShareModel &model() { return m_model; }
+    PitchboxViewModel &view() { return m_view; }
+    QQuickView &window() { return m_window; }
     // Shows the sheet and takes `providers`; false when the sheet cannot be made.
     bool start(share::Providers providers);
 

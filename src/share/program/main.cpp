@@ -1,8 +1,8 @@
 // pitchbox: sends the files, links and text it is given to the paired computer.
 
-#include "ShareViewController.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SensorMotionSource.h"
+#include "share/program/ShareViewController.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
