@@ -81,9 +81,9 @@ struct Items
         paths = jpegs;
         const QString video = folder + QStringLiteral("/clip.mp4");
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                                "testsrc=size=3840x2160:rate=30", "-t", "2", "-pix_fmt", "yuv420p",
-                                                video});
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=3840x2160:rate=30", "-t", "2",
+                      "-pix_fmt", "yuv420p", video});
         if (ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0)
             paths << video;
         while (paths.size() < items) {
