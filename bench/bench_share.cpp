@@ -7,6 +7,7 @@
 #include "../tests/support/MemorySecretStore.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
+#include "support/StallWatch.h"
 
 #include "kit/PictureDecoder.h"
 #include "platform/LargeBuffers.h"
@@ -102,25 +103,6 @@ const Items &theItems()
     return made;
 }
 
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_tick.setInterval(1);
-        m_tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_since.start();
-        m_tick.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
 void intakeVsDecodes(benchmark::State &state)
 {
     ensureApplication();
@@ -138,7 +120,7 @@ void intakeVsDecodes(benchmark::State &state)
                 if (model.count() == 1)
                     firstCard = std::max(firstCard, since.elapsed());
             });
-            const StallWatch watch;
+            const bench::StallWatch watch;
             QCoro::waitFor(model.load(share::providersOf(made.paths)));
             stall = std::max(stall, watch.longest());
             const bool whole = model.count() == made.paths.size();

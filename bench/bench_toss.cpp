@@ -26,6 +26,7 @@
 #include "support/PeakMemory.h"
 #include "support/RatioReporter.h"
 #include "support/RemoteComputer.h"
+#include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
 #include "link/LinkCodec.h"
@@ -125,27 +126,6 @@ QCoro::Task<bool> succeeds(QCoro::Task<void> task)
     }
 }
 
-// The longest gap between turns of the event loop while it is measured, to the millisecond
-// (a tick of its own every millisecond: a zero timer would keep the thread busy).
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_tick.setInterval(1);
-        m_tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_since.start();
-        m_tick.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
 // The body of a sealed request or reply carrying `piece` bytes in base64, as the link makes it.
 QByteArray sealedPiece(QByteArrayView key, qint64 piece)
 {
@@ -221,7 +201,7 @@ struct Rig
 
 bool upload(const QString &path, qint64 size, qint64 &stall)
 {
-    const StallWatch watch;
+    const bench::StallWatch watch;
     const toss::UploadFile file{path, QStringLiteral("bench.bin"), QStringLiteral("file"), size};
     const bool sent = QCoro::waitFor(succeeds(toss::sendFile(toss::linkClientCaller(), file, {}, [](qint64) {})));
     stall = std::max(stall, watch.longest());
@@ -242,7 +222,7 @@ TossOfferDTO offerOf(qint64 size, QString digest)
 // Takes the offer into the library and deletes what arrived.
 bool download(TossReceiver &receiver, const TossOfferDTO &offer, qint64 &stall)
 {
-    const StallWatch watch;
+    const bench::StallWatch watch;
     QCoro::waitFor(receiver.accept(offer));
     stall = std::max(stall, watch.longest());
     const bool arrived = receiver.notice().value_or(QString()).endsWith(QLatin1String("Tap Share to save it to Files."))
@@ -343,7 +323,7 @@ void shareUploadVsPost(benchmark::State &state)
         state,
         [&] {
             model = sharing(rig, path);
-            const StallWatch watch;
+            const bench::StallWatch watch;
             QCoro::waitFor(model->send());
             stall = std::max(stall, watch.longest());
             return model->stage() == ShareModel::Stage::Sent;

@@ -104,27 +104,14 @@ void PitchboxViewModel::dragMoved(qreal dy)
 
 void PitchboxViewModel::dragEnded(qreal dy)
 {
-    const double speed = releaseSpeed();
+    m_samples.append({m_clock(), dy});
+    const double speed = toss::releaseSpeed(m_samples, speedWindow);
     m_samples.clear();
     if (m_model->canSend() && (dy < throwBelow || dy + speed * predictionTime < predictedBelow)) {
         toss();
         return;
     }
     moveStack(Motion::Spring, 0, m_flying);
-}
-
-double PitchboxViewModel::releaseSpeed() const
-{
-    if (m_samples.size() < 2)
-        return 0;
-    const Sample &last = m_samples.last();
-    for (const Sample &first : m_samples) {
-        if (last.at - first.at > speedWindow)
-            continue;
-        const double span = last.at - first.at;
-        return span > 0 ? (last.dy - first.dy) / span : 0;
-    }
-    return 0;
 }
 
 void PitchboxViewModel::toss()

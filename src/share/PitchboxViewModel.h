@@ -4,6 +4,7 @@
 #include "link/CancelToken.h"
 #include "platform/MotionSource.h"
 #include "platform/SteadyClock.h"
+#include "upload/TossDrag.h"
 #include "upload/TossMotion.h"
 
 #include <QImage>
@@ -98,21 +99,14 @@ signals:
     void motionChanged();
 
 private:
-    struct Sample
-    {
-        double at;
-        qreal dy;
-    };
-
     static QCoro::Task<void> flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper);
-    double releaseSpeed() const;
     void moveStack(Motion motion, qreal lift, bool flying);
 
     QPointer<ShareModel> m_model;
     TossMotion m_wrist;
     Clock m_clock = platform::steadySeconds;
     Sleeper m_sleeper = sleepFor;
-    QList<Sample> m_samples;
+    QList<toss::DragSample> m_samples; // the drag's recent moves
     qreal m_lift = 0;
     bool m_flying = false;
     Motion m_motion = Motion::Follow;
