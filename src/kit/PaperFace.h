@@ -5,9 +5,9 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-// The face of a paper card (Toss's and the share program's): its thumbnail filling the card (the aspect kept, the
-// overflow cut off), or without one a gradient from the top-leading to the bottom-trailing corner; clipped to the
-// card's rounded corners and outlined inside them.
+// The face of a paper card (Toss's and the share program's): its thumbnail filling the card (the
+// aspect kept, the overflow cut off), or without one a gradient from the top-leading to the
+// bottom-trailing corner; clipped to the card's rounded corners and outlined inside them.
 class PaperFace : public QQuickPaintedItem
 {
     Q_OBJECT
