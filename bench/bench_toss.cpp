@@ -10,6 +10,9 @@
 // - each stage of that work on its own, in bytes of the file per second (where the time goes);
 // - phone-side peak memory of TossSender's run and of a download at 64 and 512 MiB: the growth of
 //   the process's peak resident size over the run (the computer's per-piece buffers included).
+// - Pitchbox: ShareModel::send() of one file over the share program's own link, its intake's copy
+//   into the working folder included (a few per cent of the time), beside the same plain POSTs,
+//   and its peak memory at 64 and 512 MiB;
 // Pairs run in alternating rounds (bench::runPaired); "share" is the upload's or download's
 // throughput as a part of its baseline's. "stall ms" is the longest the main thread went without
 // turning its event loop.
@@ -23,11 +26,14 @@
 #include "support/PeakMemory.h"
 #include "support/RatioReporter.h"
 #include "support/RemoteComputer.h"
+#include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
+#include "link/SharedPairing.h"
 #include "platform/LargeBuffers.h"
+#include "share/ShareModel.h"
 #include "toss/TossCaller.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossSender.h"
@@ -120,27 +126,6 @@ QCoro::Task<bool> succeeds(QCoro::Task<void> task)
     }
 }
 
-// The longest gap between turns of the event loop while it is measured, to the millisecond
-// (a tick of its own every millisecond: a zero timer would keep the thread busy).
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_tick.setInterval(1);
-        m_tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_since.start();
-        m_tick.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
 // The body of a sealed request or reply carrying `piece` bytes in base64, as the link makes it.
 QByteArray sealedPiece(QByteArrayView key, qint64 piece)
 {
@@ -216,7 +201,7 @@ struct Rig
 
 bool upload(const QString &path, qint64 size, qint64 &stall)
 {
-    const StallWatch watch;
+    const bench::StallWatch watch;
     const toss::UploadFile file{path, QStringLiteral("bench.bin"), QStringLiteral("file"), size};
     const bool sent = QCoro::waitFor(succeeds(toss::sendFile(toss::linkClientCaller(), file, {}, [](qint64) {})));
     stall = std::max(stall, watch.longest());
@@ -237,7 +222,7 @@ TossOfferDTO offerOf(qint64 size, QString digest)
 // Takes the offer into the library and deletes what arrived.
 bool download(TossReceiver &receiver, const TossOfferDTO &offer, qint64 &stall)
 {
-    const StallWatch watch;
+    const bench::StallWatch watch;
     QCoro::waitFor(receiver.accept(offer));
     stall = std::max(stall, watch.longest());
     const bool arrived = receiver.notice().value_or(QString()).endsWith(QLatin1String("Tap Share to save it to Files."))
@@ -304,6 +289,73 @@ void uploadVsPost(benchmark::State &state)
         state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
     finish(state, stall);
     QFile::remove(path);
+}
+
+// The share program's model with `path` taken, over the pairing the phone program shares.
+std::unique_ptr<ShareModel> sharing(const Rig &rig, const QString &path)
+{
+    const auto store = std::make_shared<MemorySecretStore>();
+    const peer::TestComputer &computer = rig.computer();
+    LinkEndpoint endpoint;
+    endpoint.macName = computer.name();
+    endpoint.hosts = computer.hosts();
+    endpoint.port = computer.port();
+    endpoint.device = computer.device();
+    QCoro::waitFor(SharedPairing(store).store(endpoint, computer.key(), std::nullopt));
+    auto model = std::make_unique<ShareModel>(store);
+    model->setSleeper([](std::chrono::milliseconds, CancelToken) -> QCoro::Task<void> { co_return; });
+    QCoro::waitFor(model->load(share::providersOf({path})));
+    return model;
+}
+
+void shareUploadVsPost(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    const QString path = makeFile(QStringLiteral("share.bin"), fileSize);
+    bench::BarePost post(rig.computer(), rig.computer().host(0), "/sink", sealedPiece(rig.computer().key(), chunk), -1);
+    std::unique_ptr<ShareModel> model;
+    qint64 stall = 0;
+    bench::runPaired(
+        state,
+        [&] {
+            model = sharing(rig, path);
+            const bench::StallWatch watch;
+            QCoro::waitFor(model->send());
+            stall = std::max(stall, watch.longest());
+            return model->stage() == ShareModel::Stage::Sent;
+        },
+        [&] { return rig.posts(post, fileSize / chunk); });
+    finish(state, stall);
+    QFile::remove(path);
+}
+
+void peakOfShareUpload(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 size = state.range(0) * MiB;
+    rig.setPieces(MiB);
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = makeFile(QStringLiteral("share-peak.bin"), size);
+        const std::unique_ptr<ShareModel> model = sharing(rig, path);
+        QFile::remove(path);
+        const qint64 before = bench::statusKiB("VmRSS:");
+        if (model->count() != 1 || !bench::resetPeak())
+            return state.SkipWithError("no pick or no peak");
+        state.ResumeTiming();
+        QCoro::waitFor(model->send());
+        growth = double(bench::statusKiB("VmHWM:") - before) / 1024;
+        if (model->stage() != ShareModel::Stage::Sent)
+            return state.SkipWithError("the upload failed");
+    }
+    state.counters["peak growth MiB"] = growth;
 }
 
 void uploadVsWork(benchmark::State &state)
@@ -513,6 +565,7 @@ void pieceSizes(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(uploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(shareUploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(uploadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
@@ -524,6 +577,7 @@ BENCHMARK(sealStage)->Name("stage/base64_and_seal")->Apply(pieceSizes)->Unit(ben
 BENCHMARK(computerStage)->Name("stage/computer_per_piece")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(computerFetchStage)->Name("stage/computer_per_fetch")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(peakOfUpload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(peakOfShareUpload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(peakOfDownload)->Arg(64)->Arg(512)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 KX_BENCHMARK_MAIN()

@@ -5,7 +5,6 @@
 #include "platform/Defaults.h"
 
 #include <QSysInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -126,12 +125,7 @@ LinkClient::PreparedCall LinkClient::prepare(QString method, JSONObject params)
         return call;
     call.m_session = m_session;
     call.m_pairing.emplace(*this);
-    call.m_method = method;
-    call.m_params = params;
-    call.m_sealed = QtConcurrent::run(
-        [sealer = m_session->sealer(), method = std::move(method), params = std::move(params)]() mutable {
-            return sealer.seal(method, std::move(params), QDateTime::currentDateTimeUtc());
-        });
+    call.m_ready = m_session->prepare(std::move(method), std::move(params));
     return call;
 }
 

@@ -16,7 +16,6 @@
 #include "wire/Names.h"
 #include "wire/PairingRecords.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -75,16 +74,13 @@ public:
         friend class LinkClient;
         std::shared_ptr<LinkSession> m_session; // none when not paired
         std::optional<PairingGuard> m_pairing;
-        QString m_method;
-        JSONObject m_params; // to seal afresh when it waited too long
-        QFuture<std::optional<LinkSession::SealedCall>> m_sealed;
+        LinkSession::ReadyCall m_ready;
     };
     PreparedCall prepare(QString method, JSONObject params);
-    // Sends a prepared call as call() sends one. A request carries its send time: one sealed more
-    // than freshForMs before it is sent is sealed again.
+    // Sends a prepared call as call() sends one, sealed afresh as LinkSession::sendReady says.
     template<class T>
     QCoro::Task<T> send(PreparedCall call, double timeout, CancelToken cancel = {});
-    static constexpr qint64 freshForMs = 1000;
+    static constexpr qint64 freshForMs = LinkSession::freshForMs;
     // Runs an action and returns its one-line outcome; "Done." when the computer had already
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
@@ -180,13 +176,7 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
         throw LinkFailure::refused();
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
-    std::optional<LinkSession::SealedCall> sealed = co_await call.m_sealed;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (sealed && sealed->at.msecsTo(now) > freshForMs)
-        sealed = call.m_session->sealer().seal(call.m_method, call.m_params, now);
-    if (!sealed)
-        throw LinkFailure::garbled();
-    auto sent = call.m_session->send(std::move(*sealed), timeout, bound);
+    auto sent = call.m_session->sendReady(std::move(call.m_ready), timeout, bound);
     co_return co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent));
 }
 

@@ -7,8 +7,10 @@
 #include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 
+#include <QCoroFuture>
 #include <QObject>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <coroutine>
 #include <utility>
@@ -181,6 +183,28 @@ QCoro::Task<JSONValue> LinkSession::send(SealedCall call, double timeout, Cancel
         m_workingHost.reset();
         throw LinkFailure::unreachable();
     }
+}
+
+LinkSession::ReadyCall LinkSession::prepare(QString method, JSONObject params) const
+{
+    ReadyCall call{method, params, {}};
+    call.sealed = QtConcurrent::run(
+        [sealer = sealer(), method = std::move(method), params = std::move(params)]() mutable {
+            return sealer.seal(method, std::move(params), QDateTime::currentDateTimeUtc());
+        });
+    return call;
+}
+
+QCoro::Task<JSONValue> LinkSession::sendReady(ReadyCall call, double timeout, CancelToken cancel)
+{
+    const auto self = shared_from_this();
+    std::optional<SealedCall> sealed = co_await call.sealed;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (sealed && sealed->at.msecsTo(now) > freshForMs)
+        sealed = sealer().seal(call.method, std::move(call.params), now);
+    if (!sealed)
+        throw LinkFailure::garbled();
+    co_return co_await send(std::move(*sealed), timeout, std::move(cancel));
 }
 
 QCoro::Task<JSONValue> LinkSession::deliver(QByteArray sealed, QString id, QString host, double timeout,

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QString>
 
 #include <QCoroTask>
@@ -65,6 +66,22 @@ public:
     QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now, CancelToken cancel);
     // The same for a call sealed beforehand (by this session's sealer).
     QCoro::Task<JSONValue> send(SealedCall call, double timeout, CancelToken cancel);
+
+    // A call made ready ahead of its sending: its request is written and sealed on the thread pool
+    // from then on, so a big request (a piece of a file) is sealed while the call before it is
+    // still on its way.
+    struct ReadyCall
+    {
+        QString method;
+        JSONObject params; // to seal afresh when it waited too long
+        QFuture<std::optional<SealedCall>> sealed;
+    };
+    ReadyCall prepare(QString method, JSONObject params) const;
+    // Sends a call made ready. A request carries its time stamp: one sealed more than freshForMs
+    // before it is sent is sealed again, so the computer never takes it for a stale one. Garbled
+    // when it cannot be sealed.
+    QCoro::Task<JSONValue> sendReady(ReadyCall call, double timeout, CancelToken cancel);
+    static constexpr qint64 freshForMs = 1000;
 
 private:
     // Posts sealed bytes to one host and reads the reply to request `id`. Transport failures

@@ -65,25 +65,24 @@ private:
     bool m_finished = false;
 };
 
-QImage fitted(const QVideoFrame &frame)
+QImage fitted(const QVideoFrame &frame, int box)
 {
     QImage image = frame.toImage();
-    constexpr int bound = VideoThumbnailer::bound;
-    if (image.width() > bound || image.height() > bound)
-        image = image.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > box || image.height() > box)
+        image = image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
 } // namespace
 
-QCoro::Task<QImage> MediaVideoThumbnailer::firstFrame(QString file)
+QCoro::Task<QImage> MediaVideoThumbnailer::firstFrame(QString file, int box)
 {
     const auto grab = std::make_unique<FrameGrab>(file, m_limit);
     co_await qCoro(grab.get(), &FrameGrab::done);
     const QVideoFrame frame = grab->frame();
     if (!frame.isValid())
         co_return QImage();
-    QFuture<QImage> fitting = QtConcurrent::run(fitted, frame);
+    QFuture<QImage> fitting = QtConcurrent::run(fitted, frame, box);
     co_return co_await fitting;
 }
 

@@ -188,7 +188,7 @@ GlassCard {
                             color: KitPalette.withAlpha("black", 0.11)
                         }
 
-                        TossPaperFace {
+                        PaperFace {
                             anchors.fill: parent
                             image: paper.thumb
                             radius: 18

@@ -139,7 +139,7 @@ void TossSendCardModel::dragEnded(qreal, qreal dy)
         return;
     m_dragging = false;
     m_samples.append({m_clock(), dy});
-    const double speed = releaseSpeed();
+    const double speed = toss::releaseSpeed(m_samples, speedWindow);
     m_samples.clear();
     if (m_flying)
         return;
@@ -154,18 +154,6 @@ void TossSendCardModel::dragCancelled()
     m_samples.clear();
     if (!m_flying)
         moveStack(Motion::Spring, 0, false);
-}
-
-double TossSendCardModel::releaseSpeed() const
-{
-    const Sample &last = m_samples.last();
-    for (const Sample &first : m_samples) {
-        if (last.at - first.at > speedWindow)
-            continue;
-        const double span = last.at - first.at;
-        return span > 0 ? (last.dy - first.dy) / span : 0;
-    }
-    return 0;
 }
 
 bool TossSendCardModel::toss()

@@ -3,6 +3,7 @@
 #include "link/CancelToken.h"
 #include "platform/SteadyClock.h"
 #include "toss/TossPapers.h"
+#include "upload/TossDrag.h"
 #include "upload/TossMotion.h"
 
 #include <QCoroTask>
@@ -115,16 +116,9 @@ signals:
     void wristTossChanged();
 
 private:
-    struct Sample
-    {
-        double at;
-        double dy;
-    };
-
     static QCoro::Task<void> settleAndSend(QPointer<TossSendCardModel> self, Sleeper sleeper);
     void moveStack(Motion motion, qreal lift, bool flying);
     void watchWrist();
-    double releaseSpeed() const;
 
     TossSender &m_sender;
     Clock m_clock = platform::steadySeconds;
@@ -137,5 +131,5 @@ private:
     bool m_wristToss = true;
     bool m_shown = false;
     bool m_dragging = false;
-    QList<Sample> m_samples; // the drag's recent moves
+    QList<toss::DragSample> m_samples; // the drag's recent moves
 };

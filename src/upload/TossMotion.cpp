@@ -14,6 +14,8 @@ void TossMotion::start(std::function<void()> handler)
     if (m_running || !m_source.isAvailable())
         return;
     m_running = true;
+    if (m_memory == Memory::PerStart)
+        m_last.reset();
     m_handler = std::move(handler);
     connect(&m_source, &platform::MotionSource::sampled, this, &TossMotion::update);
     m_source.start();

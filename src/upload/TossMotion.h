@@ -10,7 +10,8 @@
 
 // The wrist toss: a quick turn about the axis across the screen (the top edge tipping away),
 // seen in the device motion, calls the owner's handler, at most once every two seconds. The
-// time of the last call outlives stops, so a start soon after a toss still waits out the pause.
+// time of the last call outlives stops, so a start soon after a toss still waits out the pause,
+// unless the owner has it begin anew at each start (Memory::PerStart).
 class TossMotion : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     // Seconds on a steady clock.
     using Clock = std::function<double()>;
 
+    // How long the time of the last toss is kept: across stops, or only until the next start.
+    enum class Memory { AcrossStops, PerStart };
+
     // `source` must outlive the detector.
     explicit TossMotion(platform::MotionSource &source, QObject *parent = nullptr);
     // On the program's motion source and a steady clock.
@@ -31,6 +35,7 @@ public:
     ~TossMotion() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setMemory(Memory memory) { m_memory = memory; }
 
     bool isRunning() const { return m_running; }
 
@@ -44,6 +49,7 @@ private:
 
     platform::MotionSource &m_source;
     Clock m_clock = platform::steadySeconds;
+    Memory m_memory = Memory::AcrossStops;
     std::function<void()> m_handler;
     bool m_running = false;
     std::optional<double> m_last; // when the handler was last called; never, at first

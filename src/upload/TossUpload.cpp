@@ -30,25 +30,26 @@ QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, do
 
 namespace {
 
-// Sends a call whose one-line outcome is not read; the computer's duplicate answer counts as done.
-QCoro::Task<void> runReady(Send send, double timeout)
+// Sends a call whose one-line outcome is not read; the computer's duplicate answer counts as done
+// unless `duplicate` says it fails.
+QCoro::Task<void> runReady(Send send, double timeout, Duplicate duplicate)
 {
     try {
         const JSONValue result = co_await send(timeout);
         if (!wire::tryDecode<NoteDTO>(result))
             throw LinkFailure::garbled();
     } catch (const LinkFailure &failure) {
-        if (failure.kind() != LinkFailure::Case::AlreadyDone)
+        if (failure.kind() != LinkFailure::Case::AlreadyDone || duplicate == Duplicate::Fails)
             throw;
     }
 }
 
 } // namespace
 
-QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout)
+QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout, Duplicate duplicate)
 {
     const Send send = call(std::move(method), std::move(params));
-    co_await runReady(send, timeout);
+    co_await runReady(send, timeout, duplicate);
 }
 
 namespace {
@@ -118,7 +119,7 @@ QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::s
 // Sends the pieces of an open file and its digest. The next piece is read and its call made ready
 // while this one is on its way, so at most two are in memory: the one sent and the next.
 QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceReader> reader, qint64 chunk,
-                               Timeouts timeouts, Progress progress)
+                               Timeouts timeouts, Progress progress, Duplicate duplicate)
 {
     qint64 index = 0;
     qint64 sent = 0;
@@ -131,7 +132,7 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
         QCoro::Task<ReadyPiece> ahead = readyPiece(call, id, index + 1, reader, chunk);
         std::exception_ptr failure;
         try {
-            co_await runReady(piece.send, timeouts.chunk);
+            co_await runReady(piece.send, timeouts.chunk, duplicate);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -148,12 +149,12 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("sha256"), JSONValue(reader->hash.hex()));
     const QString method = QStringLiteral("toss.end");
-    co_await run(call, method, params, timeouts.end);
+    co_await run(call, method, params, timeouts.end, duplicate);
 }
 
 // Sends the file's pieces and its digest; the file is closed on every way out.
 QCoro::Task<void> sendPieces(Caller call, QString id, qint64 chunk, UploadFile file, Timeouts timeouts,
-                             Progress progress)
+                             Progress progress, Duplicate duplicate)
 {
     // Below one byte nothing would be sent and the file would pass as sent; far above, one piece
     // would exhaust memory.
@@ -164,7 +165,7 @@ QCoro::Task<void> sendPieces(Caller call, QString id, qint64 chunk, UploadFile f
         throw LinkError(reader->file.errorString());
     std::exception_ptr failure;
     try {
-        co_await sendOpenFile(call, id, reader, chunk, timeouts, progress);
+        co_await sendOpenFile(call, id, reader, chunk, timeouts, progress, duplicate);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -176,16 +177,16 @@ QCoro::Task<void> sendPieces(Caller call, QString id, qint64 chunk, UploadFile f
 
 } // namespace
 
-QCoro::Task<void> sendLink(Caller call, QString url, QString title, Timeouts timeouts)
+QCoro::Task<void> sendLink(Caller call, QString url, QString title, Timeouts timeouts, Duplicate duplicate)
 {
     JSONObject params;
     params.insert_or_assign(QStringLiteral("url"), JSONValue(url));
     params.insert_or_assign(QStringLiteral("title"), JSONValue(title));
     const QString method = QStringLiteral("toss.link");
-    co_await run(call, method, params, timeouts.link);
+    co_await run(call, method, params, timeouts.link, duplicate);
 }
 
-QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Progress progress)
+QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Progress progress, Duplicate duplicate)
 {
     JSONObject announce;
     announce.insert_or_assign(QStringLiteral("name"), JSONValue(file.name));
@@ -200,7 +201,7 @@ QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Prog
     try {
         const QString id = start->id;
         const qint64 chunk = start->chunk;
-        co_await sendPieces(call, id, chunk, file, timeouts, progress);
+        co_await sendPieces(call, id, chunk, file, timeouts, progress, duplicate);
     } catch (...) {
         failure = std::current_exception();
     }

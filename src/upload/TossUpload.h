@@ -65,18 +65,27 @@ private:
     crypto_hash_sha256_state m_state;
 };
 
-// Calls a method whose one-line outcome is not read; the computer's duplicate answer counts as done.
-QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout);
+// What the computer's answer that it has already done a call means to the upload: done (the
+// program's own Toss), or a failure that stops it (the share program).
+enum class Duplicate { Done, Fails };
+
+// Calls a method whose one-line outcome is not read; the computer's duplicate answer counts as done
+// unless `duplicate` says it fails.
+QCoro::Task<void> run(Caller call, QString method, JSONObject params, double timeout,
+                      Duplicate duplicate = Duplicate::Done);
 
 // Told the number of bytes sent so far after every piece the computer took.
 using Progress = std::function<void(qint64 sent)>;
 
-// Sends a link; the computer's duplicate answer counts as sent.
-QCoro::Task<void> sendLink(Caller call, QString url, QString title, Timeouts timeouts);
+// Sends a link; the computer's duplicate answer counts as sent, unless `duplicate` says it fails.
+QCoro::Task<void> sendLink(Caller call, QString url, QString title, Timeouts timeouts,
+                           Duplicate duplicate = Duplicate::Done);
 
 // Announces the file, sends it in the pieces the computer asks for while hashing it, and closes
 // with its SHA-256. A failure after the announcement withdraws the transfer before it is thrown; a
 // piece size the computer should not have named is garbled. A file error is a LinkError.
-QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Progress progress);
+// The duplicate answer of any of its calls is taken as `duplicate` says.
+QCoro::Task<void> sendFile(Caller call, UploadFile file, Timeouts timeouts, Progress progress,
+                           Duplicate duplicate = Duplicate::Done);
 
 } // namespace toss

@@ -487,6 +487,32 @@ private slots:
         QCOMPARE(waitSettled(std::move(task)).kind(), QStringLiteral("value"));
         QVERIFY(watch.expired());
     }
+
+    // A call made ready is sealed on the thread pool at once; one that waited more than a second
+    // before it went is sealed again, so its time stamp is when it was sent.
+    void aReadyCallThatWaitedIsSealedAfresh()
+    {
+        start(rolesOf({Role::Computer}));
+        const auto session = this->session(0);
+        const double made = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        LinkSession::ReadyCall early = session->prepare(QStringLiteral("test.echo"), {{"n", JSONValue(1.0)}});
+        LinkSession::ReadyCall late = session->prepare(QStringLiteral("test.echo"), {{"n", JSONValue(2.0)}});
+        QCOMPARE(waitSettled(session->sendReady(std::move(early), callTimeout, {})).kind(), QStringLiteral("value"));
+
+        QTest::qWait(int(LinkSession::freshForMs) + 200);
+        const double sending = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        QCOMPARE(waitSettled(session->sendReady(std::move(late), callTimeout, {})).kind(), QStringLiteral("value"));
+
+        const QList<peer::Call> calls = computer->calls(QStringLiteral("test.echo"));
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1].params.value("n").toDouble(), 2.0);
+        QVERIFY(calls[0].ts < made + 0.5);
+        QVERIFY2(calls[1].ts >= sending - 0.01, qPrintable(QString::number(sending - calls[1].ts)));
+        LinkSession::ReadyCall unwritable = session->prepare(QStringLiteral("test.echo"), {{"n", JSONValue(qQNaN())}});
+        QCOMPARE(waitSettled(session->sendReady(std::move(unwritable), callTimeout, {})).kind(),
+                 QStringLiteral("garbled"));
+        QCOMPARE(computer->calls(QStringLiteral("test.echo")).size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(LinkSessionTest)

@@ -1,4 +1,5 @@
 #include "support/Await.h"
+#include "support/CallList.h"
 #include "support/ClientFixture.h"
 #include "support/FakePickedItem.h"
 #include "support/FullDisk.h"
@@ -14,21 +15,11 @@
 
 using peer::Fault;
 using peer::Outcome;
+using testsupport::methodsOf;
 
 namespace {
 
 const QString emptyDigest = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-
-QString methodsOf(const QList<peer::Call> &calls)
-{
-    QStringList methods;
-    for (const peer::Call &call : calls)
-        methods << call.method
-                + (call.params.contains(QStringLiteral("index"))
-                       ? u' ' + QString::number(call.params.value(QStringLiteral("index")).toInt())
-                       : QString());
-    return methods.join(u", ");
-}
 
 } // namespace
 

@@ -1,16 +1,16 @@
-#include "TossPaperFace.h"
+#include "PaperFace.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-TossPaperFace::TossPaperFace(QQuickItem *parent) : QQuickPaintedItem(parent)
+PaperFace::PaperFace(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &TossPaperFace::changed, this, [this] { update(); });
+    connect(this, &PaperFace::changed, this, [this] { update(); });
 }
 
-void TossPaperFace::setImage(const QImage &image)
+void PaperFace::setImage(const QImage &image)
 {
     if (image.cacheKey() == m_image.cacheKey())
         return;
@@ -18,7 +18,7 @@ void TossPaperFace::setImage(const QImage &image)
     emit changed();
 }
 
-void TossPaperFace::paint(QPainter *painter)
+void PaperFace::paint(QPainter *painter)
 {
     const QRectF card(0, 0, width(), height());
     if (card.isEmpty())

@@ -5,10 +5,10 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-// The face of a paper card: its thumbnail filling the card (the aspect kept, the overflow cut
-// off), or without one a gradient from the top-leading to the bottom-trailing corner; clipped to
-// the card's rounded corners and outlined inside them.
-class TossPaperFace : public QQuickPaintedItem
+// The face of a paper card (Toss's and the share program's): its thumbnail filling the card (the
+// aspect kept, the overflow cut off), or without one a gradient from the top-leading to the
+// bottom-trailing corner; clipped to the card's rounded corners and outlined inside them.
+class PaperFace : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +20,7 @@ class TossPaperFace : public QQuickPaintedItem
     Q_PROPERTY(QColor outlineColor MEMBER m_outlineColor NOTIFY changed)
 
 public:
-    explicit TossPaperFace(QQuickItem *parent = nullptr);
+    explicit PaperFace(QQuickItem *parent = nullptr);
 
     const QImage &image() const { return m_image; }
     void setImage(const QImage &image);

@@ -1,0 +1,164 @@
+#include "PitchboxViewModel.h"
+
+#include "platform/Haptics.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The widest and tallest a card is drawn, and the narrowest and lowest.
+constexpr qreal widest = 280;
+constexpr qreal tallest = 330;
+constexpr qreal narrowest = 90;
+constexpr qreal lowest = 60;
+
+} // namespace
+
+QSizeF PitchboxViewModel::cardSize(QSizeF thumb)
+{
+    if (!(thumb.width() > 0 && thumb.height() > 0))
+        return {260, 240};
+    const qreal aspect = thumb.width() / thumb.height();
+    const qreal height = widest / aspect;
+    if (height <= tallest)
+        return {widest, std::round(std::max(height, lowest))};
+    const qreal width = aspect * tallest;
+    return {width <= narrowest ? narrowest : std::round(width), tallest};
+}
+
+PitchboxViewModel::PitchboxViewModel(ShareModel &model, platform::MotionSource &motion, QObject *parent)
+    : QObject(parent), m_model(&model), m_wrist(motion)
+{
+    m_wrist.setMemory(TossMotion::Memory::PerStart);
+    connect(&model, &ShareModel::macNameChanged, this, &PitchboxViewModel::textsChanged);
+    connect(&model, &ShareModel::picksChanged, this, &PitchboxViewModel::textsChanged);
+    connect(&model, &ShareModel::picksChanged, this, &PitchboxViewModel::cardsChanged);
+}
+
+QString PitchboxViewModel::subtitle() const
+{
+    return QStringLiteral("to ") + m_model->macName();
+}
+
+QString PitchboxViewModel::sentLine() const
+{
+    return QStringLiteral("On ") + m_model->macName();
+}
+
+QString PitchboxViewModel::sendLabel() const
+{
+    const int count = m_model->count();
+    return count < 2 ? QStringLiteral("Send") : QStringLiteral("Send all ") + QString::number(count);
+}
+
+int PitchboxViewModel::badge() const
+{
+    const int count = m_model->count();
+    return count < 2 ? 0 : count;
+}
+
+QVariantList PitchboxViewModel::cards() const
+{
+    QVariantList cards;
+    const QList<SharePick> &picks = m_model->picks();
+    for (int i = 0; i < std::min<int>(int(picks.size()), shownCards); ++i) {
+        const SharePick &pick = picks[i];
+        const QSizeF size = cardSize(pick.thumb.size());
+        const QPointF offset = cardOffset(i);
+        cards << QVariantMap{
+            {QStringLiteral("key"), pick.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("width"), size.width()},
+            {QStringLiteral("height"), size.height()},
+            {QStringLiteral("angle"), cardAngle(i)},
+            {QStringLiteral("x"), offset.x()},
+            {QStringLiteral("y"), offset.y()},
+            {QStringLiteral("z"), 10 - i},
+            {QStringLiteral("hasFace"), !pick.thumb.isNull()},
+            {QStringLiteral("symbol"),
+             pick.kind == SharePick::Kind::Link ? QStringLiteral("link") : QStringLiteral("doc.fill")},
+            {QStringLiteral("text"), pick.link.value_or(pick.name)},
+            {QStringLiteral("video"), pick.kind == SharePick::Kind::Video},
+        };
+    }
+    return cards;
+}
+
+QImage PitchboxViewModel::face(int index) const
+{
+    const QList<SharePick> &picks = m_model->picks();
+    return index >= 0 && index < picks.size() ? picks[index].thumb : QImage();
+}
+
+void PitchboxViewModel::dragMoved(qreal dy)
+{
+    if (!m_model->canSend())
+        return;
+    m_samples.append({m_clock(), dy});
+    while (m_samples.size() > 2 && m_samples.last().at - m_samples.first().at > speedWindow)
+        m_samples.removeFirst();
+    moveStack(Motion::Follow, std::min(dy, lowestLift), m_flying);
+}
+
+void PitchboxViewModel::dragEnded(qreal dy)
+{
+    m_samples.append({m_clock(), dy});
+    const double speed = toss::releaseSpeed(m_samples, speedWindow);
+    m_samples.clear();
+    if (m_model->canSend() && (dy < throwBelow || dy + speed * predictionTime < predictedBelow)) {
+        toss();
+        return;
+    }
+    moveStack(Motion::Spring, 0, m_flying);
+}
+
+void PitchboxViewModel::toss()
+{
+    if (!m_model->canSend())
+        return;
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Medium);
+    moveStack(Motion::Fly, throwLift, true);
+    flyAndSend(QPointer<PitchboxViewModel>(this), m_sleeper);
+}
+
+QCoro::Task<void> PitchboxViewModel::flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper)
+{
+    try {
+        co_await sleeper(flight, CancelToken());
+    } catch (const std::exception &) {
+        // An interrupted pause does not stop the send.
+    }
+    if (!self || !self->m_model)
+        co_return;
+    const QPointer<ShareModel> model = self->m_model;
+    co_await model->send();
+    if (self && model && model->stage() != ShareModel::Stage::Sent)
+        self->moveStack(Motion::Follow, 0, false);
+}
+
+void PitchboxViewModel::setShown(bool shown)
+{
+    if (shown)
+        m_wrist.start([this] { toss(); });
+    else
+        m_wrist.stop();
+}
+
+void PitchboxViewModel::setClock(Clock clock)
+{
+    m_clock = clock;
+    m_wrist.setClock(std::move(clock));
+}
+
+void PitchboxViewModel::moveStack(Motion motion, qreal lift, bool flying)
+{
+    if (std::exchange(m_motion, motion) != motion)
+        emit motionChanged();
+    if (m_lift == lift && m_flying == flying)
+        return;
+    m_lift = lift;
+    m_flying = flying;
+    emit stackChanged();
+}

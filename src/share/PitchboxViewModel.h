@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ShareModel.h"
+#include "link/CancelToken.h"
+#include "platform/MotionSource.h"
+#include "platform/SteadyClock.h"
+#include "upload/TossDrag.h"
+#include "upload/TossMotion.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <functional>
+
+// What the share sheet draws and how it throws: the texts of each stage, the paper stack (at most
+// four cards, their sizes from the thumbnails' aspect), the drag that throws it, the throw itself
+// and the wrist toss. The view only lays out what it reads here.
+class PitchboxViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the program")
+    Q_PROPERTY(ShareModel *model READ model CONSTANT)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString sentLine READ sentLine NOTIFY textsChanged)
+    Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY textsChanged)
+    Q_PROPERTY(int badge READ badge NOTIFY textsChanged)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    Q_PROPERTY(qreal lift READ lift NOTIFY stackChanged)
+    Q_PROPERTY(bool flying READ isFlying NOTIFY stackChanged)
+    Q_PROPERTY(Motion motion READ motion NOTIFY motionChanged)
+
+public:
+    // How the stack moves to its new place: with the finger, springing back, or thrown.
+    enum class Motion { Follow, Spring, Fly };
+    Q_ENUM(Motion)
+
+    static constexpr int shownCards = 4;
+    static constexpr qreal throwLift = -700;
+    static constexpr qreal lowestLift = 20; // the stack follows the finger down this far
+    static constexpr qreal throwBelow = -90; // a release above this throws
+    static constexpr qreal predictedBelow = -260; // as does a predicted end above this
+    static constexpr double speedWindow = 0.1; // seconds of drag the release speed is taken over
+    static constexpr double predictionTime = 0.25; // seconds the release speed carries on
+    static constexpr std::chrono::milliseconds flight{300}; // the thrown stack's flight before sending
+
+    // Seconds on a steady clock.
+    using Clock = std::function<double()>;
+
+    // A card's size from its thumbnail's (none, or an empty one: a plain card).
+    static QSizeF cardSize(QSizeF thumb);
+    // The turn (degrees, clockwise) and offset of card `index` from the stack's centre.
+    static qreal cardAngle(int index) { return 3.5 * index - 4; }
+    static QPointF cardOffset(int index) { return {4.0 * index, 7.0 * index}; }
+
+    // `model` and `motion` must outlive the view model.
+    PitchboxViewModel(ShareModel &model, platform::MotionSource &motion, QObject *parent = nullptr);
+
+    ShareModel *model() const { return m_model; }
+    QString subtitle() const;
+    QString sentLine() const;
+    QString sendLabel() const;
+    // The count shown on the stack; 0 for none (fewer than two picks).
+    int badge() const;
+    // The first picks' cards, the first on top: key, width, height, angle, x, y, z, hasFace,
+    // symbol, text and video.
+    QVariantList cards() const;
+    // The picture of card `index`: its pick's thumbnail, a null image without one.
+    Q_INVOKABLE QImage face(int index) const;
+    qreal lift() const { return m_lift; }
+    bool isFlying() const { return m_flying; }
+    Motion motion() const { return m_motion; }
+
+    // The drag of the stack area, by its vertical translation (up is negative).
+    Q_INVOKABLE void dragMoved(qreal dy);
+    Q_INVOKABLE void dragEnded(qreal dy);
+    // Throws the stack and, after its flight, sends; nothing unless the model can send.
+    Q_INVOKABLE void toss();
+    // The wrist toss runs while the sheet is shown.
+    Q_INVOKABLE void setShown(bool shown);
+
+    void setClock(Clock clock);
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    const TossMotion &wrist() const { return m_wrist; }
+
+signals:
+    void textsChanged();
+    void cardsChanged();
+    void stackChanged();
+    // Told before the move it belongs to, so the view animates the move as it says.
+    void motionChanged();
+
+private:
+    static QCoro::Task<void> flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper);
+    void moveStack(Motion motion, qreal lift, bool flying);
+
+    QPointer<ShareModel> m_model;
+    TossMotion m_wrist;
+    Clock m_clock = platform::steadySeconds;
+    Sleeper m_sleeper = sleepFor;
+    QList<toss::DragSample> m_samples; // the drag's recent moves
+    qreal m_lift = 0;
+    bool m_flying = false;
+    Motion m_motion = Motion::Follow;
+};

@@ -1,0 +1,295 @@
+#include "ShareModel.h"
+
+#include "ShareCopy.h"
+#include "kit/PictureDecoder.h"
+#include "link/HttpTransport.h"
+#include "link/LinkFailure.h"
+#include "link/LinkSession.h"
+#include "link/SharedPairing.h"
+#include "platform/Haptics.h"
+#include "platform/OwnFiles.h"
+#include "platform/VideoThumbnailer.h"
+#include "upload/TossUpload.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using share::ItemType;
+
+// Previews are made to fit this square.
+constexpr int previewBox = 700;
+
+// The share program's time-outs: it waits less for a link and a withdrawal than the app does.
+constexpr toss::Timeouts timeouts{12, 12, 60, 60, 12};
+
+// The working folder: private, in the user's own cache, never in the shared temporary folder.
+QString makeWorkingFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString folder = base + QStringLiteral("/Pitchbox-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QDir().mkpath(base);
+    platform::makePrivateFolder(folder);
+    return folder;
+}
+
+// Copies what `provider` gives as `type`; for a photo, its preview too. Runs on the thread pool.
+struct Copied
+{
+    QString path;
+    qint64 size = 0;
+    QImage preview;
+};
+
+std::optional<Copied> copyOf(std::shared_ptr<const share::ItemProvider> provider, ItemType type, QString folder,
+                             bool preview)
+{
+    const std::optional<share::ProvidedFile> provided = provider->file(type);
+    if (!provided)
+        return std::nullopt;
+    const QString name = share::chosenName(provided->name, provider->suggestedName());
+    const std::optional<QString> path = share::copyInto(folder, *provided, name);
+    if (!path)
+        return std::nullopt;
+    Copied copied{*path, QFileInfo(*path).size(), {}};
+    if (preview) {
+        QFile file(*path);
+        if (file.open(QIODevice::ReadOnly))
+            copied.preview = kit::decodePicture(file, {128, QSize(previewBox, previewBox)});
+    }
+    return copied;
+}
+
+// The link layer as the upload's caller: each call is sealed on the thread pool when made ready.
+toss::Caller sessionCaller(std::shared_ptr<LinkSession> session)
+{
+    return [session](QString method, JSONObject params) -> toss::Send {
+        const auto ready = std::make_shared<LinkSession::ReadyCall>(session->prepare(std::move(method), params));
+        return [session, ready](double timeout) { return session->sendReady(std::move(*ready), timeout, {}); };
+    };
+}
+
+qint64 counted(const SharePick &pick)
+{
+    return std::max<qint64>(pick.size, 1);
+}
+
+} // namespace
+
+ShareModel::ShareModel(std::shared_ptr<platform::SecretStore> secrets, QObject *parent)
+    : QObject(parent), m_secrets(std::move(secrets)), m_temp(makeWorkingFolder())
+{
+}
+
+bool ShareModel::canSend() const
+{
+    return m_stage == Stage::Ready || (m_stage == Stage::Failed && !m_picks.isEmpty());
+}
+
+QCoro::Task<void> ShareModel::load(share::Providers providers)
+{
+    const QPointer<ShareModel> self(this);
+    const auto pairing = co_await SharedPairing(m_secrets).load();
+    if (!self)
+        co_return;
+    if (pairing && pairing->endpoint.macName != m_macName) {
+        m_macName = pairing->endpoint.macName;
+        emit macNameChanged();
+    }
+    const auto taken = std::min<std::size_t>(providers.size(), share::maximumItems);
+    for (std::size_t i = 0; i < taken; ++i) {
+        std::optional<SharePick> pick = co_await take(providers[i]);
+        if (!self)
+            co_return;
+        if (!pick)
+            continue;
+        m_picks.append(std::move(*pick));
+        emit picksChanged();
+    }
+    if (m_picks.isEmpty())
+        setStage(Stage::Failed, nothingToSend);
+    else
+        setStage(Stage::Ready);
+}
+
+QCoro::Task<std::optional<SharePick>> ShareModel::take(std::shared_ptr<const share::ItemProvider> provider)
+{
+    const QPointer<ShareModel> self(this);
+    if (provider->conformsTo(ItemType::Movie)) {
+        auto pick = co_await takeFile(provider, ItemType::Movie, SharePick::Kind::Video);
+        if (pick && self)
+            pick->thumb = co_await platform::VideoThumbnailer::shared().firstFrame(*pick->file, previewBox);
+        if (pick)
+            co_return pick;
+    }
+    if (provider->conformsTo(ItemType::Image)) {
+        if (auto pick = co_await takeFile(provider, ItemType::Image, SharePick::Kind::Photo))
+            co_return pick;
+    }
+    if (provider->conformsTo(ItemType::FileUrl)) {
+        if (auto pick = co_await takeFile(provider, ItemType::Item, SharePick::Kind::File))
+            co_return pick;
+    }
+    if (provider->conformsTo(ItemType::Url)) {
+        if (const std::optional<QUrl> url = provider->url()) {
+            SharePick pick;
+            pick.kind = SharePick::Kind::Link;
+            pick.link = url->toString(QUrl::FullyEncoded);
+            pick.name = url->host().isEmpty() ? *pick.link : url->host();
+            co_return pick;
+        }
+    }
+    if (provider->conformsTo(ItemType::Data))
+        co_return co_await takeFile(provider, ItemType::Data, SharePick::Kind::File);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SharePick>> ShareModel::takeFile(std::shared_ptr<const share::ItemProvider> provider,
+                                                           ItemType type, SharePick::Kind kind)
+{
+    QFuture<std::optional<Copied>> copying = QtConcurrent::run(copyOf, provider, type, m_temp,
+                                                               kind == SharePick::Kind::Photo);
+    const std::optional<Copied> copied = co_await copying;
+    if (!copied)
+        co_return std::nullopt;
+    SharePick pick;
+    pick.kind = kind;
+    pick.name = QFileInfo(copied->path).fileName();
+    pick.size = copied->size;
+    pick.file = copied->path;
+    pick.thumb = copied->preview;
+    co_return pick;
+}
+
+QCoro::Task<void> ShareModel::send()
+{
+    if (!canSend())
+        co_return;
+    const QPointer<ShareModel> self(this);
+    // Set before the first wait, so a second throw meanwhile sends nothing.
+    setStage(Stage::Sending);
+    setProgress(0);
+    const auto pairing = co_await SharedPairing(m_secrets).load();
+    if (!self)
+        co_return;
+    if (!pairing) {
+        setStage(Stage::Failed, notPaired);
+        platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
+        co_return;
+    }
+    const auto session = std::make_shared<LinkSession>(pairing->endpoint, pairing->key,
+                                                       std::make_shared<HttpTransport>(HttpTransport::makeSession()),
+                                                       pairing->workingHost);
+    const toss::Caller caller = sessionCaller(session);
+    const QList<SharePick> picks = m_picks;
+    qint64 total = 0;
+    for (const SharePick &pick : picks)
+        total += counted(pick);
+    total = std::max<qint64>(total, 1);
+    qint64 done = 0;
+    std::optional<QString> failure;
+    try {
+        for (const SharePick &pick : picks) {
+            if (pick.kind == SharePick::Kind::Link && pick.link) {
+                co_await toss::sendLink(caller, *pick.link, pick.name, timeouts, toss::Duplicate::Fails);
+                done += 1;
+            } else if (pick.file) {
+                const auto progress = [self, done, total](qint64 sent) {
+                    if (self)
+                        self->setProgress(double(done + sent) / double(total));
+                };
+                const toss::UploadFile file{*pick.file, pick.name, SharePick::kindName(pick.kind), pick.size};
+                co_await toss::sendFile(caller, file, timeouts, progress, toss::Duplicate::Fails);
+                done += counted(pick);
+            }
+            if (!self)
+                co_return;
+            setProgress(double(done) / double(total));
+        }
+    } catch (const Cancelled &) {
+        co_return;
+    } catch (const std::exception &error) {
+        failure = explain(error, self ? m_macName : QString());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setStage(Stage::Failed, *failure);
+        platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
+        co_return;
+    }
+    if (const auto host = session->workingHost())
+        SharedPairing(m_secrets).remember(*host);
+    setStage(Stage::Sent);
+    platform::Haptics::shared().notify(platform::Haptics::Notice::Success);
+    try {
+        co_await m_sleeper(std::chrono::milliseconds(900), {});
+    } catch (const Cancelled &) {
+        // An interrupted pause ends the share all the same.
+    }
+    if (self)
+        finish();
+}
+
+void ShareModel::finish()
+{
+    removeFolder();
+    emit ended(0);
+}
+
+void ShareModel::cancel()
+{
+    removeFolder();
+    emit ended(1);
+}
+
+QString ShareModel::explain(const std::exception &error, const QString &mac)
+{
+    if (const auto *failure = dynamic_cast<const LinkFailure *>(&error)) {
+        switch (failure->kind()) {
+        case LinkFailure::Case::Unreachable:
+            return QStringLiteral("Can't reach ") + mac
+                + QStringLiteral(". Toss works when this iPhone is on the same Wi-Fi as it, with Kestrel open there.");
+        case LinkFailure::Case::Refused:
+            return mac + QStringLiteral(" doesn't know this iPhone any more. Pair again in Kestrel.");
+        default:
+            break;
+        }
+    }
+    return failureText(error);
+}
+
+void ShareModel::setStage(Stage stage, QString problem)
+{
+    if (stage == m_stage && problem == m_problem)
+        return;
+    const bool could = canSend();
+    m_stage = stage;
+    m_problem = std::move(problem);
+    emit stageChanged();
+    if (could != canSend())
+        emit canSendChanged();
+}
+
+void ShareModel::setProgress(double progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    emit progressChanged();
+}
+
+void ShareModel::removeFolder()
+{
+    QDir(m_temp).removeRecursively();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ItemProvider.h"
+#include "SharePick.h"
+#include "link/CancelToken.h"
+#include "platform/SecretStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+
+// The share program's state: the picks taken from what was shared, copied into a private
+// working folder, and their sending to the paired computer over a link of its own. Main thread
+// only. The program ends through finish() (everything went through) or cancel(); both remove
+// the working folder and say so with ended().
+class ShareModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the program")
+    Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
+    // The text of the failed stage; empty in the others.
+    Q_PROPERTY(QString problem READ problem NOTIFY stageChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString macName READ macName NOTIFY macNameChanged)
+    Q_PROPERTY(int count READ count NOTIFY picksChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+
+public:
+    enum class Stage { Failed, Loading, Ready, Sending, Sent };
+    Q_ENUM(Stage)
+
+    static inline const QString nothingToSend = QStringLiteral("There's nothing here Toss can send.");
+    static inline const QString notPaired = QStringLiteral("Open Kestrel once (paired with your Mac), then try again.");
+
+    // Makes the working folder. The pairing is read through `secrets`.
+    explicit ShareModel(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
+
+    Stage stage() const { return m_stage; }
+    const QString &problem() const { return m_problem; }
+    double progress() const { return m_progress; }
+    const QString &macName() const { return m_macName; }
+    const QList<SharePick> &picks() const { return m_picks; }
+    int count() const { return int(m_picks.size()); }
+    // Ready, or failed with picks: a send would run.
+    bool canSend() const;
+    // The working folder.
+    const QString &temp() const { return m_temp; }
+
+    // Reads the computer's name and takes the items, one after another, at most maximumItems;
+    // ends ready, or failed when nothing could be taken. Once, at start.
+    QCoro::Task<void> load(share::Providers providers);
+    // Sends every pick; never throws. Does nothing unless canSend(). After success it waits 0.9 s
+    // and finishes; a failure shows its text and keeps the picks for another try.
+    QCoro::Task<void> send();
+    // Removes the working folder and ends the program with success.
+    void finish();
+    // Removes the working folder and ends the program as cancelled. Stops no send under way.
+    void cancel();
+
+    // The text a failure of sending shows, naming the computer as `mac`.
+    static QString explain(const std::exception &error, const QString &mac);
+
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+
+signals:
+    void stageChanged();
+    void progressChanged();
+    void macNameChanged();
+    void picksChanged();
+    void canSendChanged();
+    // The program ends: 0 after finish(), 1 after cancel().
+    void ended(int exitCode);
+
+private:
+    QCoro::Task<std::optional<SharePick>> take(std::shared_ptr<const share::ItemProvider> provider);
+    QCoro::Task<std::optional<SharePick>> takeFile(std::shared_ptr<const share::ItemProvider> provider,
+                                                   share::ItemType type, SharePick::Kind kind);
+    void setStage(Stage stage, QString problem = {});
+    void setProgress(double progress);
+    void removeFolder();
+
+    std::shared_ptr<platform::SecretStore> m_secrets;
+    QList<SharePick> m_picks;
+    Stage m_stage = Stage::Loading;
+    QString m_problem;
+    double m_progress = 0;
+    QString m_macName = QStringLiteral("your Mac");
+    QString m_temp;
+    Sleeper m_sleeper = sleepFor;
+};
