@@ -214,9 +214,9 @@ private slots:
         sheet.make();
         QCOMPARE(made.count(), 1);
         QCOMPARE(pages->pages().size(), 2);
-        const MyPage page = pages->pages().last();
-        QCOMPARE(page.title, QStringLiteral("My page"));
-        QCOMPARE(page.blocks.first().value, QStringLiteral("lock my Mac"));
+        const MyPage last = pages->pages().last();
+        QCOMPARE(last.title, QStringLiteral("My page"));
+        QCOMPARE(last.blocks.first().value, QStringLiteral("lock my Mac"));
         TestPages reread;
         QCOMPARE(reread.pages(), pages->pages());
     }
