@@ -24,7 +24,7 @@ ColumnLayout {
         signal tapped
 
         Layout.fillWidth: true
-        implicitHeight: Math.max(44, text.implicitHeight + Spacing.row)
+        implicitHeight: Math.max(44, text.implicitHeight + 2 * Spacing.row)
 
         Rectangle {
             anchors.fill: parent
@@ -34,6 +34,7 @@ ColumnLayout {
         }
         PlainText {
             id: text
+            objectName: "actionLabel"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.leftMargin: Spacing.inset

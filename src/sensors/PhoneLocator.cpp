@@ -34,31 +34,25 @@ JSONObject reportOf(const QGeoPositionInfo &fix, const platform::BatteryReading 
 } // namespace
 
 PhoneLocator::PhoneLocator(QObject *parent)
-    : PhoneLocator(LocationSource::shared(), platform::Battery::shared(), parent)
-{
-}
-
-PhoneLocator::PhoneLocator(LocationSource &source, platform::Battery &battery, QObject *parent)
     : QObject(parent),
-      m_source(source),
-      m_battery(battery),
       m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false)),
-      m_authorization(source.authorization())
+      m_authorization(LocationSource::shared().authorization())
 {
-    connect(&m_source, &LocationSource::authorizationChanged, this, [this] {
-        m_authorization = m_source.authorization();
+    LocationSource *source = &LocationSource::shared();
+    connect(source, &LocationSource::authorizationChanged, this, [this] {
+        m_authorization = LocationSource::shared().authorization();
         emit authorizationChanged();
         begin();
     });
-    connect(&m_source, &LocationSource::located, this, &PhoneLocator::locationsCame);
-    connect(&m_source, &LocationSource::failed, this,
+    connect(source, &LocationSource::located, this, &PhoneLocator::locationsCame);
+    connect(source, &LocationSource::failed, this,
             [this] { setStatus(QStringLiteral("Couldn't get a location just now.")); });
     begin();
 }
 
 void PhoneLocator::requestLocation()
 {
-    m_source.requestLocation();
+    LocationSource::shared().requestLocation();
 }
 
 bool PhoneLocator::mayLocate() const
@@ -70,18 +64,18 @@ bool PhoneLocator::mayLocate() const
 void PhoneLocator::turnOn()
 {
     setOn(true);
-    const Authorization access = m_source.authorization();
+    const Authorization access = LocationSource::shared().authorization();
     if (access == Authorization::NotDetermined)
-        m_source.requestWhenInUse();
+        LocationSource::shared().requestWhenInUse();
     else if (access == Authorization::AuthorizedWhenInUse)
-        m_source.requestAlways();
+        LocationSource::shared().requestAlways();
     begin();
 }
 
 void PhoneLocator::turnOff()
 {
     setOn(false);
-    m_source.stopSignificantChanges();
+    LocationSource::shared().stopSignificantChanges();
     setStatus(QStringLiteral("Not sharing"));
 }
 
@@ -89,20 +83,20 @@ void PhoneLocator::begin()
 {
     if (!m_isOn)
         return;
-    switch (m_source.authorization()) {
+    switch (LocationSource::shared().authorization()) {
     case Authorization::Restricted:
     case Authorization::Denied:
         setStatus(QStringLiteral("Location is off for Kestrel. Turn it on in Settings, Kestrel, Location."));
         return;
     case Authorization::AuthorizedWhenInUse:
-        m_source.requestLocation();
-        m_source.requestAlways();
+        LocationSource::shared().requestLocation();
+        LocationSource::shared().requestAlways();
         setStatus(QStringLiteral(
             "Sharing while the app is open. Allow Always in Settings, Kestrel, Location, for the background."));
         return;
     case Authorization::AuthorizedAlways:
-        m_source.startSignificantChanges();
-        m_source.requestLocation();
+        LocationSource::shared().startSignificantChanges();
+        LocationSource::shared().requestLocation();
         setStatus("Sharing with your " + Words::computerAsStored() + ", also in the background");
         return;
     case Authorization::NotDetermined:
@@ -140,7 +134,7 @@ bool PhoneLocator::throttled(const QGeoPositionInfo &fix) const
 QCoro::Task<void> PhoneLocator::report(QGeoPositionInfo fix)
 {
     QPointer<PhoneLocator> self(this);
-    const platform::BatteryReading battery = co_await m_battery.read();
+    const platform::BatteryReading battery = co_await platform::Battery::shared().read();
     if (!self)
         co_return;
     const CallOutcome<NoteDTO> outcome = co_await outcomeOf(

@@ -14,15 +14,11 @@
 #include <functional>
 #include <optional>
 
-namespace platform {
-class Battery;
-}
-
 // Shares the phone's position and battery with the computer's "Find My" tab: while switched on,
 // every fix the location source delivers goes out as "findmy.report", at most about once a
 // minute unless the phone has moved 25 m. Fixes come one at a time, and as the phone moves far
-// once access at all times is granted. Main thread only. The program's own is made on first use
-// over the location source and battery in place; tests put another in place.
+// once access at all times is granted. Main thread only. The program's own is made on first use;
+// tests put another in place.
 class PhoneLocator : public QObject, public platform::Shared<PhoneLocator, PhoneLocator>
 {
     Q_OBJECT
@@ -44,10 +40,9 @@ public:
     static constexpr double throttleSeconds = 60;
     static constexpr double throttleMetres = 25;
 
-    // Starts from the stored switch, over the shared location source and battery.
+    // Starts from the stored switch. It works on the location source and battery in place when
+    // each is used, and hears the source that was in place when it was made.
     explicit PhoneLocator(QObject *parent = nullptr);
-    // Over the given ones.
-    PhoneLocator(LocationSource &source, platform::Battery &battery, QObject *parent = nullptr);
 
     bool isOn() const { return m_isOn; }
     QString status() const { return m_status; }
@@ -82,8 +77,6 @@ private:
     void setOn(bool on);
     void setStatus(const QString &status);
 
-    LocationSource &m_source;
-    platform::Battery &m_battery;
     bool m_isOn = false;
     QString m_status;
     QDateTime m_lastSent;

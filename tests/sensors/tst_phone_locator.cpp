@@ -60,7 +60,7 @@ class PhoneLocatorTest : public QObject, testsupport::ClientFixture
 
     void makeLocator()
     {
-        locator = std::make_unique<PhoneLocator>(*source, *battery);
+        locator = std::make_unique<PhoneLocator>();
         locator->setClock([this] { return now; });
         locator->setAfterReport([this]() -> QCoro::Task<void> {
             ++afterReports;
@@ -350,8 +350,9 @@ private slots:
         auto nmea = std::make_unique<QNmeaPositionInfoSource>(QNmeaPositionInfoSource::SimulationMode);
         nmea->setDevice(&log);
         QtLocationSource qt(std::move(nmea));
+        const LocationSource::Scope qtInPlace(qt);
         QCOMPARE(qt.authorization(), Authorization::NotDetermined);
-        locator = std::make_unique<PhoneLocator>(qt, *battery);
+        locator = std::make_unique<PhoneLocator>();
         locator->setAfterReport([this]() -> QCoro::Task<void> {
             ++afterReports;
             co_return;
