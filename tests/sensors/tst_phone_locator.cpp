@@ -35,15 +35,6 @@ QString unreachable(const QString &computer)
     return "Couldn't reach your " + computer + ". It'll try again next time you move or open the app.";
 }
 
-// An NMEA sentence with its checksum.
-QByteArray sentence(const QByteArray &body)
-{
-    char sum = 0;
-    for (char c : body)
-        sum = char(sum ^ c);
-    return '$' + body + '*' + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
-}
-
 } // namespace
 
 class PhoneLocatorTest : public QObject, testsupport::ClientFixture
@@ -343,8 +334,7 @@ private slots:
     {
         QTemporaryFile log;
         QVERIFY(log.open());
-        log.write(sentence("GPRMC,091500.00,A,4807.038,N,01131.000,E,000.0,000.0,191226,,,A"));
-        log.write(sentence("GPRMC,091501.00,A,4807.038,N,01131.000,E,000.0,000.0,191226,,,A"));
+        log.write(peer::SensorsArea::walkLog(2));
         log.flush();
         log.seek(0);
         auto nmea = std::make_unique<QNmeaPositionInfoSource>(QNmeaPositionInfoSource::SimulationMode);

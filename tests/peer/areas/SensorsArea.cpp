@@ -3,6 +3,7 @@
 #include "TestComputer.h"
 
 #include <QRegularExpression>
+#include <QTime>
 #include <QSet>
 
 #include <cmath>
@@ -110,6 +111,8 @@ void SensorsArea::install(TestComputer &computer)
         if (auto wrong = reportWrong(call.params))
             return Outcome::refusal(*wrong);
         reports.append(call.params);
+        if (reported)
+            reported(call.params);
         return Outcome::success(note("Location received."));
     });
     computer.handle(QStringLiteral("room.signal"), [this](const Call &call) {
@@ -121,6 +124,25 @@ void SensorsArea::install(TestComputer &computer)
         levels.append(int(level));
         return Outcome::success(note("Signal noted."));
     });
+}
+
+QByteArray SensorsArea::nmeaSentence(const QByteArray &body)
+{
+    char sum = 0;
+    for (const char c : body)
+        sum = char(sum ^ c);
+    return '$' + body + '*' + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+QByteArray SensorsArea::walkLog(int fixes)
+{
+    QByteArray log;
+    for (int n = 0; n < fixes; ++n) {
+        const QByteArray time = QTime(9, 15).addSecs(n).toString(QStringLiteral("hhmmss")).toLatin1() + ".00";
+        const QByteArray minutes = QString::asprintf("%06.3f", 7.038 + 0.006 * n).toLatin1();
+        log += nmeaSentence("GPRMC," + time + ",A,48" + minutes + ",N,01131.000,E,000.0,000.0,191226,,,A");
+    }
+    return log;
 }
 
 } // namespace peer

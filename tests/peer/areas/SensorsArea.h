@@ -3,9 +3,12 @@
 #include "Area.h"
 
 #include <QJsonObject>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace peer {
 
@@ -27,8 +30,15 @@ public:
     QJsonObject sleep;
     QList<QJsonObject> reports; // every "findmy.report" taken, in order
     QList<int> levels;          // every "room.signal" level taken, in order
+    std::function<void(const QJsonObject &)> reported; // told of each "findmy.report" taken
 
     void install(TestComputer &computer) override;
+
+    // One NMEA sentence: `body` between "$" and its checksum.
+    static QByteArray nmeaSentence(const QByteArray &body);
+    // A walk of `fixes` RMC fixes a second apart from 09:15:00 UTC on 19 December 2026, heading
+    // north from 48°07.038' N 11°31.000' E by about 11 m a fix: a log Qt's NMEA source replays.
+    static QByteArray walkLog(int fixes);
 };
 
 } // namespace peer
