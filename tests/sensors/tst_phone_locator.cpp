@@ -8,6 +8,7 @@
 
 #include "areas/SensorsArea.h"
 #include "platform/Defaults.h"
+#include "sensors/FindMySectionModel.h"
 #include "sensors/PhoneLocator.h"
 #include "sensors/QtLocationSource.h"
 
@@ -319,6 +320,57 @@ private slots:
         shareAlways();
         emit source->failed();
         QCOMPARE(locator->status(), "Couldn't get a location just now.");
+    }
+
+    // "Send now" asks for a fix only while sharing is on and access is granted.
+    void sendNow_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<Authorization>("access");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("always") << true << Authorization::AuthorizedAlways << QStringList{"fix"};
+        QTest::newRow("while in use") << true << Authorization::AuthorizedWhenInUse << QStringList{"fix"};
+        QTest::newRow("denied") << true << Authorization::Denied << QStringList{};
+        QTest::newRow("not determined") << true << Authorization::NotDetermined << QStringList{};
+        QTest::newRow("off") << false << Authorization::AuthorizedAlways << QStringList{};
+    }
+
+    void sendNow()
+    {
+        QFETCH(bool, on);
+        QFETCH(Authorization, access);
+        QFETCH(QStringList, asked);
+        platform::standardDefaults()->setValue(PhoneLocator::onKey, on);
+        source->access = access;
+        makeLocator();
+        const PhoneLocator::Scope locatorInPlace(*locator);
+        FindMySectionModel section;
+        source->calls.clear();
+        section.sendNow();
+        QCOMPARE(source->calls, asked);
+    }
+
+    void sectionTextsNameTheComputer_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("nothing stored") << "";
+        QTest::newRow("PC") << "PC";
+    }
+
+    void sectionTextsNameTheComputer()
+    {
+        QFETCH(QString, word);
+        if (!word.isEmpty())
+            platform::standardDefaults()->setValue(QStringLiteral("words.computer"), word);
+        const QString shown = word.isEmpty() ? QStringLiteral("Mac") : word;
+        makeLocator();
+        const PhoneLocator::Scope locatorInPlace(*locator);
+        const FindMySectionModel section;
+        QCOMPARE(section.shareLabel(), "Share this iPhone's location with your " + shown);
+        QCOMPARE(section.footer(), "Shows this iPhone on the Find My tab on your " + shown
+                                       + ", with its battery. It goes only to your " + shown
+                                       + ", over the encrypted link the app already uses.");
+        QCOMPARE(section.lastSent(), "Not yet");
     }
 
     void qtBackendWithoutPositioningIsRestricted()
