@@ -35,9 +35,10 @@ UPowerBattery::UPowerBattery(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
 QCoro::Task<BatteryReading> UPowerBattery::read()
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.UPower"),
+                                                      QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("GetAll"));
     ask << QStringLiteral("org.freedesktop.UPower.Device");
     QDBusPendingCallWatcher watcher(m_bus.asyncCall(ask, readTimeoutMs));
     if (!watcher.isFinished())

@@ -144,7 +144,8 @@ QCoro::Task<std::optional<HealthAckDTO>> HealthSync::push(QDateTime start)
 void HealthSync::accepted(const HealthAckDTO &ack)
 {
     setLastSync(m_clock());
-    const QString summary = QStringLiteral("Sent %1 days of steps and %2 nights of sleep.").arg(ack.steps).arg(ack.sleep);
+    const QString summary =
+        QStringLiteral("Sent %1 days of steps and %2 nights of sleep.").arg(ack.steps).arg(ack.sleep);
     if (summary != m_summary) {
         m_summary = summary;
         emit summaryChanged();

@@ -34,9 +34,9 @@ JSONObject reportOf(const QGeoPositionInfo &fix, const platform::BatteryReading 
 } // namespace
 
 PhoneLocator::PhoneLocator(QObject *parent)
-    : QObject(parent),
-      m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false)),
-      m_authorization(LocationSource::shared().authorization())
+    : QObject(parent)
+    , m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false))
+    , m_authorization(LocationSource::shared().authorization())
 {
     LocationSource *source = &LocationSource::shared();
     connect(source, &LocationSource::authorizationChanged, this, [this] {

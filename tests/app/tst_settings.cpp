@@ -303,7 +303,8 @@ private slots:
         }
         const double twoHoursAgo = double(QDateTime::currentSecsSinceEpoch() - 2 * 3600 - 30);
         platform::standardDefaults()->setValue(HealthSync::lastSyncKey, twoHoursAgo);
-        platform::standardDefaults()->setValue(HealthSync::summaryKey, QStringLiteral("Sent 3 days of steps and 2 nights of sleep."));
+        platform::standardDefaults()->setValue(HealthSync::summaryKey,
+                                               QStringLiteral("Sent 3 days of steps and 2 nights of sleep."));
         FailingHealth health;
         const DataSettingsModel data;
         QCOMPARE(data.lastSync(), "2 hours ago");

@@ -2,8 +2,8 @@
 
 #include "support/Await.h"
 #include "support/ClientFixture.h"
-#include "support/FakeBattery.h"
 #include "support/FakeBackgroundScheduler.h"
+#include "support/FakeBattery.h"
 #include "support/FakeLocationSource.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeScenePhase.h"

@@ -59,10 +59,7 @@ private slots:
         stop();
     }
 
-    void offThenOn_data()
-    {
-        addLookRows();
-    }
+    void offThenOn_data() { addLookRows(); }
 
     void offThenOn()
     {

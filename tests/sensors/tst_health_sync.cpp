@@ -135,7 +135,8 @@ private slots:
         fillStore();
         store->isAvailable = available;
         if (accessFails)
-            store->accessFailure = std::make_exception_ptr(HealthStoreError(QStringLiteral("Health access isn't possible now.")));
+            store->accessFailure = std::make_exception_ptr(
+                HealthStoreError(QStringLiteral("Health access isn't possible now.")));
         testsupport::await(health->turnOn());
         QCOMPARE(health->problem(), problem);
         QVERIFY(!health->isOn());
@@ -274,7 +275,8 @@ private slots:
         storeOn();
         sensors().healthReply = HealthReply::LackingSleep;
         testsupport::await(health->sync(true));
-        QCOMPARE(health->problem(), "Your Mac sent something this app couldn't read. Make sure both apps are up to date.");
+        QCOMPARE(health->problem(),
+                 "Your Mac sent something this app couldn't read. Make sure both apps are up to date.");
         QVERIFY(!health->lastSync().isValid());
         QCOMPARE(health->summary(), "");
         QVERIFY(!defaults()->contains(HealthSync::lastSyncKey));
@@ -303,7 +305,8 @@ private slots:
     {
         fillStore();
         storeOn();
-        computer->answer(QStringLiteral("health.push"), peer::Outcome::refusal(QStringLiteral("Health is off on this Mac.")));
+        computer->answer(QStringLiteral("health.push"),
+                         peer::Outcome::refusal(QStringLiteral("Health is off on this Mac.")));
         testsupport::await(health->sync(false));
         QCOMPARE(health->problem(), "Health is off on this Mac.");
         QVERIFY(!health->lastSync().isValid());

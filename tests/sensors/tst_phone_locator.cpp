@@ -28,8 +28,8 @@ const QDateTime launch(QDate(2026, 12, 19), QTime(9, 0), Qt::UTC);
 
 const QString waiting = QStringLiteral("Waiting for location permission");
 const QString locationOff = QStringLiteral("Location is off for Kestrel. Turn it on in Settings, Kestrel, Location.");
-const QString whileOpen =
-    QStringLiteral("Sharing while the app is open. Allow Always in Settings, Kestrel, Location, for the background.");
+const QString whileOpen = QStringLiteral(
+    "Sharing while the app is open. Allow Always in Settings, Kestrel, Location, for the background.");
 
 QString unreachable(const QString &computer)
 {
@@ -107,15 +107,16 @@ private slots:
             << Authorization::NotDetermined << "" << QStringList{"whenInUse"} << QStringList{} << waiting;
         QTest::newRow("restricted asks nothing")
             << Authorization::Restricted << "" << QStringList{} << QStringList{} << locationOff;
-        QTest::newRow("denied asks nothing") << Authorization::Denied << "" << QStringList{} << QStringList{} << locationOff;
+        QTest::newRow("denied asks nothing")
+            << Authorization::Denied << "" << QStringList{} << QStringList{} << locationOff;
         QTest::newRow("while in use asks for always, takes a fix and asks again")
             << Authorization::AuthorizedWhenInUse << "" << QStringList{"always", "fix", "always"}
             << QStringList{"fix", "always"} << whileOpen;
         QTest::newRow("always watches changes and takes a fix")
             << Authorization::AuthorizedAlways << "" << QStringList{"startChanges", "fix"}
             << QStringList{"startChanges", "fix"} << "Sharing with your Mac, also in the background";
-        QTest::newRow("always, to a PC") << Authorization::AuthorizedAlways << "PC" << QStringList{"startChanges", "fix"}
-                                         << QStringList{"startChanges", "fix"}
+        QTest::newRow("always, to a PC") << Authorization::AuthorizedAlways << "PC"
+                                         << QStringList{"startChanges", "fix"} << QStringList{"startChanges", "fix"}
                                          << "Sharing with your PC, also in the background";
     }
 
@@ -187,8 +188,7 @@ private slots:
         QTest::newRow("on battery") << 0.42 << false << std::optional(12.5) << 0.42 << 12.5;
         QTest::newRow("full on the charger") << 1.0 << true << std::optional(12.5) << 1.0 << 12.5;
         QTest::newRow("no battery, no accuracy") << -1.0 << false << std::optional<double>() << -1.0 << -1.0;
-        QTest::newRow("an accuracy that is not a number")
-            << 0.5 << false << std::optional(std::nan("")) << 0.5 << -1.0;
+        QTest::newRow("an accuracy that is not a number") << 0.5 << false << std::optional(std::nan("")) << 0.5 << -1.0;
     }
 
     void aReportHoldsTheFixAndBattery()
@@ -367,9 +367,9 @@ private slots:
         const PhoneLocator::Scope locatorInPlace(*locator);
         const FindMySectionModel section;
         QCOMPARE(section.shareLabel(), "Share this iPhone's location with your " + shown);
-        QCOMPARE(section.footer(), "Shows this iPhone on the Find My tab on your " + shown
-                                       + ", with its battery. It goes only to your " + shown
-                                       + ", over the encrypted link the app already uses.");
+        QCOMPARE(section.footer(),
+                 "Shows this iPhone on the Find My tab on your " + shown + ", with its battery. It goes only to your "
+                     + shown + ", over the encrypted link the app already uses.");
         QCOMPARE(section.lastSent(), "Not yet");
     }
 
@@ -407,7 +407,8 @@ private slots:
         QCOMPARE(sent.value("latitude").toDouble(), 48 + 7.038 / 60);
         QCOMPARE(sent.value("longitude").toDouble(), 11 + 31.0 / 60);
         QCOMPARE(sent.value("accuracy").toDouble(), -1.0);
-        QCOMPARE(sent.value("at").toDouble(), double(QDateTime(QDate(2026, 12, 19), QTime(9, 15), Qt::UTC).toSecsSinceEpoch()));
+        QCOMPARE(sent.value("at").toDouble(),
+                 double(QDateTime(QDate(2026, 12, 19), QTime(9, 15), Qt::UTC).toSecsSinceEpoch()));
         locator.reset();
     }
 };

@@ -56,13 +56,13 @@ public:
     QList<BlePeripheral *> connectedPeripherals(const QList<QUuid> &services) override
     {
         m_journal.append(services == QList<QUuid>{RoomReporter::service} ? "central:connected(service)"
-                                                                          : "central:connected(other)");
+                                                                         : "central:connected(other)");
         return alreadyConnected;
     }
     void scan(const QList<QUuid> &services) override
     {
         m_journal.append(services == QList<QUuid>{RoomReporter::service} ? "central:scan(service)"
-                                                                          : "central:scan(other)");
+                                                                         : "central:scan(other)");
     }
     void stopScan() override { m_journal.append("central:stopScan"); }
     void connectTo(BlePeripheral *peripheral) override
@@ -174,9 +174,11 @@ private slots:
         reporter->connected(mac.get());
         QCOMPARE(reporter->status(), "Connected to your Mac");
         reporter->servicesDiscovered(mac.get(), {QUuid::createUuid(), RoomReporter::service});
-        reporter->characteristicsDiscovered(mac.get(), RoomReporter::service, {RoomReporter::tick, QUuid::createUuid()});
-        QCOMPARE(journal, (QStringList{"central:stopScan", "central:connect(mac)", "mac:services(service)",
-                                       "mac:characteristics of service(tick)", "mac:notify(tick)"}));
+        reporter->characteristicsDiscovered(mac.get(), RoomReporter::service,
+                                            {RoomReporter::tick, QUuid::createUuid()});
+        QCOMPARE(journal,
+                 (QStringList{"central:stopScan", "central:connect(mac)", "mac:services(service)",
+                              "mac:characteristics of service(tick)", "mac:notify(tick)"}));
     }
 
     void anAlreadyConnectedPeripheralNeedsNoScan()
@@ -197,8 +199,8 @@ private slots:
         QTest::addColumn<bool>("restored");
         QTest::addColumn<QStringList>("asked");
         QTest::newRow("a peripheral restored connects") << true << QStringList{"central:connect(mac)"};
-        QTest::newRow("none restored scans") << false
-                                             << QStringList{"central:connected(service)", "central:scan(service)"};
+        QTest::newRow("none restored scans")
+            << false << QStringList{"central:connected(service)", "central:scan(service)"};
     }
 
     void restore()

@@ -72,9 +72,10 @@ private slots:
         QTest::newRow("one inside another adds nothing")
             << QList<Span>{span(at(3, 8, 23, 0), at(3, 9, 7, 30)), span(at(3, 8, 23, 30), at(3, 9, 7, 0))}
             << QList<Span>{span(at(3, 8, 23, 0), at(3, 9, 7, 30))};
-        QTest::newRow("a gap keeps two")
-            << QList<Span>{span(at(3, 9, 18, 10), at(3, 9, 18, 40)), span(at(3, 8, 23, 0), at(3, 9, 7, 30))}
-            << QList<Span>{span(at(3, 8, 23, 0), at(3, 9, 7, 30)), span(at(3, 9, 18, 10), at(3, 9, 18, 40))};
+        QTest::newRow("a gap keeps two") << QList<Span>{span(at(3, 9, 18, 10), at(3, 9, 18, 40)),
+                                                        span(at(3, 8, 23, 0), at(3, 9, 7, 30))}
+                                         << QList<Span>{span(at(3, 8, 23, 0), at(3, 9, 7, 30)),
+                                                        span(at(3, 9, 18, 10), at(3, 9, 18, 40))};
     }
 
     void merged()
@@ -103,15 +104,15 @@ private slots:
             << QList<Span>{span(at(3, 9, 18, 10), at(3, 9, 18, 40)), span(at(3, 9, 23, 0), at(3, 10, 6, 0))} << london
             << Nights{{"2025-03-10", 7.5}};
         const Span sleptInLondon = span(at(3, 9, 2, 0), at(3, 9, 10, 0));
-        QTest::newRow("a sleep ending at 10:00 in London") << QList<Span>{sleptInLondon} << london
-                                                          << Nights{{"2025-03-09", 8.0}};
+        QTest::newRow("a sleep ending at 10:00 in London")
+            << QList<Span>{sleptInLondon} << london << Nights{{"2025-03-09", 8.0}};
         QTest::newRow("the same sleep ends at 21:00 in Sydney")
             << QList<Span>{sleptInLondon} << sydney << Nights{{"2025-03-10", 8.0}};
         QTest::newRow("12 minutes are left out") << QList<Span>{span(bed, bed.addSecs(12 * 60))} << london << Nights{};
         QTest::newRow("0.25 hours are in, as 0.3")
             << QList<Span>{span(bed, bed.addSecs(15 * 60))} << london << Nights{{"2025-03-09", 0.3}};
-        QTest::newRow("20 hours are in")
-            << QList<Span>{span(bed, bed.addSecs(20 * 3600))} << london << Nights{{"2025-03-10", 20.0}};
+        QTest::newRow("20 hours are in") << QList<Span>{span(bed, bed.addSecs(20 * 3600))} << london
+                                         << Nights{{"2025-03-10", 20.0}};
         QTest::newRow("20.05 hours are left out")
             << QList<Span>{span(bed, bed.addSecs(20 * 3600 + 180))} << london << Nights{};
         QTest::newRow("7.25 hours round up to 7.3")

@@ -3,8 +3,8 @@
 #include "TestComputer.h"
 
 #include <QRegularExpression>
-#include <QTime>
 #include <QSet>
+#include <QTime>
 
 #include <cmath>
 #include <optional>
@@ -105,7 +105,8 @@ void SensorsArea::install(TestComputer &computer)
         case HealthReply::Duplicate:
             return Outcome::refusal(QStringLiteral("Already received."), QStringLiteral("duplicate"));
         }
-        return Outcome::success(QJsonObject{{QStringLiteral("steps"), steps.size()}, {QStringLiteral("sleep"), sleep.size()}});
+        return Outcome::success(
+            QJsonObject{{QStringLiteral("steps"), steps.size()}, {QStringLiteral("sleep"), sleep.size()}});
     });
     computer.handle(QStringLiteral("findmy.report"), [this](const Call &call) {
         if (auto wrong = reportWrong(call.params))

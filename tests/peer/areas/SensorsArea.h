@@ -2,8 +2,8 @@
 
 #include "Area.h"
 
-#include <QJsonObject>
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
