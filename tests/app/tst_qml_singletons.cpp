@@ -14,9 +14,9 @@
 #include "control/MotionPad.h"
 #include "control/PadSender.h"
 #include "kit/AppLook.h"
-#include "kit/ViewEngine.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
+#include "kit/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -87,7 +87,10 @@ class MailHomeViewsTest : public QObject, public ClientFixture
 
     QString stackTitle() { return shownItem(window.get(), "stackTitle")->property("text").toString(); }
 
-    static void addLooks() { testsupport::addLookRows(); }
+    static void addLooks()
+    {
+        testsupport::addLookRows();
+    }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }

@@ -93,7 +93,10 @@ private slots:
         stop();
     }
 
-    void looks_data() { testsupport::addLookRows(); }
+    void looks_data()
+    {
+        testsupport::addLookRows();
+    }
 
     // The player with its artwork from the computer, the times, and the recent plays.
     void thePlayer_data() { looks_data(); }

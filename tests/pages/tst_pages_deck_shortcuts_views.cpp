@@ -106,7 +106,10 @@ private slots:
         stop();
     }
 
-    void theDeck_data() { testsupport::addLookRows(); }
+    void theDeck_data()
+    {
+        testsupport::addLookRows();
+    }
 
     // The first page's keys in their slots, the empty cells, the picker, message and hint; a
     // tapped key lit until its reply has come and gone.
