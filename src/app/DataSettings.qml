@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Kestrel.App
 import Kestrel.Kit
 
-// The Data tab: whether steps and sleep reach the computer, and the last failure.
+// The Data tab: whether steps and sleep reach the computer, when they last did and what went,
+// and the last failure.
 SettingsList {
     objectName: "dataSettings"
 
@@ -19,6 +20,23 @@ SettingsList {
             objectName: "healthRow"
             label: "Apple Health"
             value: data.health
+        }
+        SettingsRow {
+            objectName: "lastSyncRow"
+            label: "Last sent"
+            value: data.lastSync
+        }
+        PlainText {
+            objectName: "healthSummary"
+            visible: data.summary !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: Spacing.inset
+            Layout.rightMargin: Spacing.inset
+            Layout.bottomMargin: Spacing.row
+            text: data.summary
+            wrapMode: Text.WordWrap
+            font.pixelSize: TextSize.footnote
+            color: KitPalette.secondary
         }
         PlainText {
             objectName: "healthProblem"

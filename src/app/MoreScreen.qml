@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Kestrel.App
 import Kestrel.Kit
+import Kestrel.Sensors
 
-// The More tab: Settings, the hub's folders, Mail, the place of location sharing, and the
-// connection to the computer with its status.
+// The More tab: Settings, the hub's folders, Mail, location sharing for the computer's "Find My",
+// and the connection to the computer with its status.
 ScreenPage {
     id: screen
 
@@ -53,7 +54,9 @@ ScreenPage {
             }
         }
 
-        // Location sharing for the computer's "Find My" tab comes here, with its own section.
+        FindMySection {
+            Layout.fillWidth: true
+        }
 
         SettingsSection {
             Layout.fillWidth: true

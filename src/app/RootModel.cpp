@@ -15,12 +15,6 @@ QCoro::Task<void> syncHealthIfDue()
     co_await HealthSync::shared().syncIfDue();
 }
 
-bool mayLocate(PhoneLocator::Authorization authorization)
-{
-    return authorization == PhoneLocator::Authorization::AuthorizedAlways
-        || authorization == PhoneLocator::Authorization::AuthorizedWhenInUse;
-}
-
 } // namespace
 
 RootModel::RootModel(QObject *parent) : QObject(parent), m_client(&LinkClient::shared())
@@ -89,7 +83,7 @@ void RootModel::phaseChanged(platform::ScenePhase::Phase phase)
         return;
     m_client->refreshRoute();
     PhoneLocator &locator = PhoneLocator::shared();
-    if (locator.isOn() && mayLocate(locator.authorization()))
+    if (locator.isOn() && locator.mayLocate())
         locator.requestLocation();
     syncHealthIfDue();
 }

@@ -4,6 +4,7 @@
 #include "assistant/Speaker.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
+#include "kit/DateText.h"
 #include "kit/Screens.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
@@ -193,6 +194,8 @@ DataSettingsModel::DataSettingsModel(QObject *parent) : QObject(parent)
     connect(health, &HealthSync::isOnChanged, this, &DataSettingsModel::changed);
     connect(health, &HealthSync::isSyncingChanged, this, &DataSettingsModel::changed);
     connect(health, &HealthSync::problemChanged, this, &DataSettingsModel::changed);
+    connect(health, &HealthSync::lastSyncChanged, this, &DataSettingsModel::changed);
+    connect(health, &HealthSync::summaryChanged, this, &DataSettingsModel::changed);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &DataSettingsModel::changed);
 }
 
@@ -211,6 +214,19 @@ QString DataSettingsModel::health() const
 QString DataSettingsModel::problem() const
 {
     return HealthSync::shared().problem();
+}
+
+QString DataSettingsModel::lastSync() const
+{
+    const QDateTime last = HealthSync::shared().lastSync();
+    if (!last.isValid())
+        return QStringLiteral("Not yet");
+    return DateText::relative(last, QDateTime::currentDateTimeUtc(), QLocale());
+}
+
+QString DataSettingsModel::summary() const
+{
+    return HealthSync::shared().summary();
 }
 
 QString DataSettingsModel::footer() const

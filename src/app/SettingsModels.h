@@ -113,6 +113,10 @@ class DataSettingsModel : public QObject
     Q_PROPERTY(QString health READ health NOTIFY changed)
     // Empty while there is no failure to show.
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
+    // When the computer last took steps and sleep, in words as it was read; "Not yet" before that.
+    Q_PROPERTY(QString lastSync READ lastSync NOTIFY changed)
+    // What the last accepted push sent; empty before the first.
+    Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
 
 public:
@@ -120,6 +124,8 @@ public:
 
     QString health() const;
     QString problem() const;
+    QString lastSync() const;
+    QString summary() const;
     QString footer() const;
 
 signals:

@@ -1,5 +1,7 @@
 // What QML calls a shared object is that object itself, never a second one of its own.
 
+#include "support/FakeBattery.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeMotionSource.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/MemorySecretStore.h"
@@ -12,6 +14,8 @@
 #include "control/MotionPad.h"
 #include "control/PadSender.h"
 #include "kit/AppLook.h"
+#include "sensors/HealthSync.h"
+#include "sensors/PhoneLocator.h"
 #include "kit/ViewEngine.h"
 #include "mypages/MyPages.h"
 #include "sensors/HealthSync.h"
@@ -38,6 +42,8 @@ class QmlSingletonsTest : public QObject
     FakeSpeechOutputs speech;
     Speaker speaker{speech.outputs()};
     const Speaker::Scope speakerInPlace{speaker};
+    FakeLocationSource location;
+    FakeBattery battery;
     QQmlEngine engine;
 
 private slots:
@@ -58,6 +64,8 @@ private slots:
                              << "HubLayout" << SharedObject([] { return &HubLayout::shared(); });
         QTest::newRow("health") << "Kestrel.Sensors"
                                 << "HealthSync" << SharedObject([] { return &HealthSync::shared(); });
+        QTest::newRow("locator") << "Kestrel.Sensors"
+                                 << "PhoneLocator" << SharedObject([] { return &PhoneLocator::shared(); });
         QTest::newRow("motion") << "Kestrel.Control"
                                 << "MotionPad" << SharedObject([] { return &MotionPad::shared(); });
         QTest::newRow("pad") << "Kestrel.Control"

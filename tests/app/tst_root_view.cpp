@@ -1,5 +1,7 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/FakeBattery.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeScenePhase.h"
 
 #include "app/RootModel.h"
@@ -174,6 +176,9 @@ class RootViewTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
+    // What the locator stand-in is made over.
+    FakeLocationSource location;
+    FakeBattery battery;
     Journal journal;
     std::unique_ptr<FakeScenePhase> phase;
     std::unique_ptr<RecordingCameraAlerts> camera;

@@ -291,6 +291,27 @@ private slots:
         QCOMPARE(data.problem(), QString());
     }
 
+    // What the computer last took, read back from the defaults a launch starts from.
+    void lastHealthPush()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        {
+            FailingHealth none;
+            QCOMPARE(DataSettingsModel().lastSync(), "Not yet");
+            QCOMPARE(DataSettingsModel().summary(), "");
+        }
+        const double twoHoursAgo = double(QDateTime::currentSecsSinceEpoch() - 2 * 3600 - 30);
+        platform::standardDefaults()->setValue(HealthSync::lastSyncKey, twoHoursAgo);
+        platform::standardDefaults()->setValue(HealthSync::summaryKey,
+                                               QStringLiteral("Sent 3 days of steps and 2 nights of sleep."));
+        FailingHealth health;
+        const DataSettingsModel data;
+        QCOMPARE(data.lastSync(), "2 hours ago");
+        QCOMPARE(data.summary(), "Sent 3 days of steps and 2 nights of sleep.");
+        QLocale::setDefault(before);
+    }
+
     void versions_data()
     {
         QTest::addColumn<QVariant>("version");

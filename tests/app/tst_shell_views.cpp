@@ -2,6 +2,8 @@
 // folder, the connection page and every settings tab. Screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeBattery.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/QuickItems.h"
@@ -31,6 +33,9 @@ class ShellViewsTest : public QObject, public ClientFixture
     FakeSpeechOutputs speech;
     Speaker speaker{speech.outputs()};
     const Speaker::Scope speakerInPlace{speaker};
+    // The More screen's Find My section reads them.
+    FakeLocationSource location;
+    FakeBattery battery;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> stack;

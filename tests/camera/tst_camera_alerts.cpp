@@ -3,6 +3,8 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
 #include "support/FakeBackgroundScheduler.h"
+#include "support/FakeBattery.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeScenePhase.h"
 #include "support/ManualSleeper.h"
@@ -63,6 +65,9 @@ class CameraAlertsTest : public QObject, testsupport::ClientFixture
 {
     Q_OBJECT
 
+    // The root view asks the locator for a fix as it comes to the front.
+    FakeLocationSource location;
+    FakeBattery battery;
     std::unique_ptr<FakeNotifier> notifier;
     std::unique_ptr<FakeBackgroundScheduler> scheduler;
     std::unique_ptr<CameraAlerts> alerts;

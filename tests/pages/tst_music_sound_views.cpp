@@ -2,6 +2,8 @@
 // navigation stack as the tab bar and the hub open them; screenshots in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeBattery.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeScenePhase.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
@@ -31,6 +33,9 @@ class MusicSoundViewsTest : public QObject, testsupport::ClientFixture
     Q_OBJECT
 
     FakeScenePhase phase;
+    // The More screen's Find My section reads them.
+    FakeLocationSource location;
+    FakeBattery battery;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> stack;

@@ -5,6 +5,7 @@
 #include "areas/AssistantArea.h"
 #include "areas/CameraArea.h"
 #include "areas/PairingArea.h"
+#include "areas/SensorsArea.h"
 #include "areas/TossArea.h"
 #include "areas/WingmanArea.h"
 
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,6 +34,12 @@ bool writePictures(const QString &folder)
     return true;
 }
 
+bool writeNmea(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(peer::SensorsArea::walkLog(600)) >= 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,9 +57,13 @@ int main(int argc, char **argv)
     const QCommandLineOption picturesOption(QStringLiteral("pictures"),
                                             QStringLiteral("Writes sample photos into this folder first."),
                                             QStringLiteral("folder"));
+    const QCommandLineOption nmeaOption(QStringLiteral("nmea"),
+                                        QStringLiteral("Writes an NMEA log of a short walk into this file first."),
+                                        QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(nameOption);
     parser.addOption(picturesOption);
+    parser.addOption(nmeaOption);
     parser.process(app);
 
     bool portOk = false;
@@ -89,6 +101,16 @@ int main(int argc, char **argv)
     };
     // The coach's tabs each answer advice of their own.
     computer.area<peer::WingmanArea>().adviseDemo();
+    // A line for every position the phone reports for Find My.
+    computer.area<peer::SensorsArea>().reported = [](const QJsonObject &report) {
+        std::printf("Find My: the phone is at %.5f, %.5f\n", report.value(QStringLiteral("latitude")).toDouble(),
+                    report.value(QStringLiteral("longitude")).toDouble());
+        std::fflush(stdout);
+    };
+    if (parser.isSet(nmeaOption) && !writeNmea(parser.value(nmeaOption))) {
+        std::fprintf(stderr, "kestrel-peer: cannot write the NMEA log\n");
+        return 1;
+    }
     if (parser.isSet(picturesOption) && !writePictures(parser.value(picturesOption))) {
         std::fprintf(stderr, "kestrel-peer: cannot write the sample photos\n");
         return 1;

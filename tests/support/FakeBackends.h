@@ -3,8 +3,10 @@
 #include "support/FakeAudioInput.h"
 #include "support/FakeAudioIo.h"
 #include "support/FakeAudioSession.h"
+#include "support/FakeBattery.h"
 #include "support/FakeCameraAccess.h"
 #include "support/FakeIdleInhibitor.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeMotionSource.h"
 #include "support/FakeNotifier.h"
 #include "support/FakePermissions.h"
@@ -34,4 +36,6 @@ struct FakeBackends
     FakeSpeechRecognizers recognizers;
     FakeSpeechOutputs speech;
     platform::InPlace<Speaker> speaker{speech.outputs()};
+    FakeLocationSource location;
+    FakeBattery battery;
 };

@@ -5,6 +5,7 @@
 #include "wire/HomeMailRecords.h"
 #include "wire/HubRecords.h"
 #include "wire/MusicRecords.h"
+#include "wire/PairingRecords.h"
 #include "wire/ParcelRecords.h"
 #include "wire/TodayRecords.h"
 #include "wire/TossRecords.h"
@@ -26,6 +27,8 @@ const std::pair<const char *, RecordCheck (*)(const QString &)> fixtures[] = {
     {"wingman.reply", &fixtureCheck<WingmanReadDTO>},
     {"today.get", &fixtureCheck<TodayDTO>},
     {"health.push", &fixtureCheck<HealthAckDTO>},
+    {"findmy.report", &fixtureCheck<NoteDTO>},
+    {"room.signal", &fixtureCheck<NoteDTO>},
     {"mac.get", &fixtureCheck<MacDTO>},
     {"power.info", &fixtureCheck<PowerInfoDTO>},
     {"screen.get", &fixtureCheck<ScreenDTO>},

@@ -3,6 +3,7 @@
 #include "assistant/Speaker.h"
 #include "platform/AudioIo.h"
 #include "platform/AudioSession.h"
+#include "platform/Battery.h"
 #include "platform/CameraAccess.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/Notifier.h"
@@ -12,6 +13,7 @@
 #include "platform/ScenePhase.h"
 #include "platform/SensorMotionSource.h"
 #include "platform/Shared.h"
+#include "sensors/QtLocationSource.h"
 
 // The desktop's backend of every platform service that has no fallback, each in place for as long
 // as this lives: what the program (and its start-up benchmark) runs on. Nothing else chooses a
@@ -29,4 +31,6 @@ struct DesktopBackends
     platform::InPlace<platform::FreedesktopNotifier> notifier;
     platform::InPlace<platform::PocketSphinxRecognizers> recognizers;
     platform::InPlace<Speaker> speaker{platform::SpeechOutputs::desktop()};
+    platform::InPlace<QtLocationSource> location;
+    platform::InPlace<platform::UPowerBattery> battery;
 };

@@ -46,15 +46,17 @@ int main(int argc, char **argv)
 
     CameraAlerts::shared().setUp();
     // Creating the locator starts location reporting when the user has it on; only a paired
-    // phone has anyone to report to. The pairing is known once the keychain has answered.
+    // phone has anyone to report to. The pairing is known once the keychain has answered, and
+    // may come later in the run. Each report is followed by a check for camera movement.
     const auto locateWhenPaired = [&client] {
         if (client.isPaired())
-            PhoneLocator::shared();
+            PhoneLocator::shared().setAfterReport([] { return CameraAlerts::shared().check(false); });
     };
     if (client.isRestoring())
         QObject::connect(&client, &LinkClient::restoringChanged, &client, locateWhenPaired, Qt::SingleShotConnection);
     else
         locateWhenPaired();
+    QObject::connect(&client, &LinkClient::endpointChanged, &client, locateWhenPaired);
     // Held for the whole run, like the client; screens reach them as QML singletons.
     HealthSync::shared();
     // Silenced before the event loop's last deletions: a sound stream still open when the
