@@ -4,6 +4,8 @@
 // Screenshots are left in the build folder.
 
 #include "support/ClientFixture.h"
+#include "support/FakeBattery.h"
+#include "support/FakeLocationSource.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeUrlOpener.h"
@@ -39,6 +41,9 @@ class MyPagesViewsTest : public QObject, public ClientFixture
     Q_OBJECT
 
     FakeScenePhase phase;
+    // More's Find My section reads them.
+    FakeLocationSource location;
+    FakeBattery battery;
     FakeSpeechOutputs speech;
     Speaker speaker{speech.outputs()};
     const Speaker::Scope speakerInPlace{speaker};
@@ -259,8 +264,16 @@ private slots:
         QCOMPARE(HubLayout::shared().property("order").toStringList().last(), firstPage);
         tap("hubSectionAction");
 
+        // Escape closes the sheet as Cancel does, storing nothing; it opens again afresh.
         tap("makePage");
         QTRY_VERIFY(shownItem(window.get(), "describeField"));
+        type("describeField", "mute");
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window.get(), "describeField"));
+        QCOMPARE(pages->pages().size(), 1);
+        tap("makePage");
+        QTRY_VERIFY(shownItem(window.get(), "describeField"));
+        QCOMPARE(shownItem(window.get(), "describeField")->property("text").toString(), QString());
         QVERIFY(!shownItem(window.get(), "sheetConfirm")->isEnabled());
         type("titleField", "Evening");
         type("describeField", "lights off, note: <b>bed</b>");
