@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/Speaker.h"
+#include "parcels/GeocoderSearch.h"
 #include "platform/AudioIo.h"
 #include "platform/AudioSession.h"
 #include "platform/CameraAccess.h"
@@ -29,4 +30,5 @@ struct DesktopBackends
     platform::InPlace<platform::FreedesktopNotifier> notifier;
     platform::InPlace<platform::PocketSphinxRecognizers> recognizers;
     platform::InPlace<Speaker> speaker{platform::SpeechOutputs::desktop()};
+    platform::InPlace<GeocoderSearch> placeSearch;
 };
