@@ -180,7 +180,7 @@ ScreenPage {
                     text: detail.deliveryLine
                     font.pixelSize: TextSize.subheadline
                     font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
                 }
                 BusyIndicator {
                     objectName: "parcelDetailBusy"
