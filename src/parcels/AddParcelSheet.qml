@@ -205,7 +205,7 @@ Popup {
                                         text: adding.carrierMark
                                         font.pixelSize: 22
                                         font.weight: Font.Black
-                                        color: "white"
+                                        color: KitPalette.inkOn(adding.carrierColor)
                                     }
                                 }
 

@@ -172,7 +172,7 @@ ScreenPage {
                     objectName: "parcelDetailSymbol"
                     name: detail.symbol
                     size: TextSize.title3
-                    color: detail.delivered ? KitPalette.good : KitPalette.ember
+                    color: LookStore.readableOnPage(detail.delivered ? KitPalette.good : KitPalette.ember)
                 }
                 PlainText {
                     objectName: "parcelDetailLine"

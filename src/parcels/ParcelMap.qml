@@ -73,7 +73,7 @@ Item {
             anchors.centerIn: parent
             name: map.model.delivered ? "checkmark" : "box.truck.fill"
             size: 18
-            color: "white"
+            color: KitPalette.inkOn(parent.color)
         }
     }
 

@@ -36,7 +36,8 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
             name: rowButton.look.symbol
             size: 30
-            color: rowButton.look.delivered ? KitPalette.good : rowButton.look.carrierColor
+            // The carrier's own colour, taken toward the text where it would not show on the page.
+            color: LookStore.readableOnPage(rowButton.look.delivered ? KitPalette.good : rowButton.look.carrierColor)
         }
 
         ColumnLayout {

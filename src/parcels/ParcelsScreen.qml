@@ -230,7 +230,7 @@ ScreenPage {
         contentItem: Symbol {
             name: "plus"
             size: 26
-            color: "white"
+            color: KitPalette.inkOn(KitPalette.ember)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

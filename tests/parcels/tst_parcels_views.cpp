@@ -36,6 +36,7 @@ class ParcelsViewsTest : public QObject, testsupport::ClientFixture
     std::optional<PlaceSearch::Scope> searching;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
 
     peer::ParcelsArea &area() { return computer->area<peer::ParcelsArea>(); }
 
@@ -44,20 +45,18 @@ class ParcelsViewsTest : public QObject, testsupport::ClientFixture
         return QStringLiteral("http://%1:%2%3").arg(computer->host(0)).arg(computer->port()).arg(QLatin1String(path));
     }
 
+    // The screen `id` as the hub opens it: on a navigation stack, under the table's title.
     void open(const char *id, int height)
     {
         engine = std::make_unique<QQmlEngine>();
         QString problem;
-        window = testsupport::showWindow(*engine,
-                                         QByteArray("import QtQuick\nimport Kestrel.Kit\n"
-                                                    "Window { width: 390; height: 844; visible: true\n"
-                                                    "  ScreenStack { objectName: \"stack\"; anchors.fill: parent; "
-                                                    "root: \"")
-                                             + id + "\" } }",
+        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
                                          &problem);
         QVERIFY2(window, qPrintable(problem));
-        window->setColor(LookStore::pageColor());
         window->resize(390, height);
+        window->setColor(LookStore::pageColor());
+        stack = testsupport::showStack(*engine, *window, QLatin1String(id), &problem);
+        QVERIFY2(stack, qPrintable(problem));
     }
 
     QQuickItem *root() const { return window->contentItem(); }
@@ -88,6 +87,7 @@ private slots:
 
     void cleanup()
     {
+        stack.reset();
         window.reset();
         engine.reset();
         // A map's look-ups run to their end after it has gone: the search stays until they have.

@@ -204,7 +204,7 @@ Item {
             tryCompare(first, "visible", false);
 
             // A title from the opener wins over the table's.
-            const folder = stack.open("parcel", { title: "Out & <b>About</b>" });
+            const folder = stack.open("wingman", { title: "Out & <b>About</b>" });
             compare(folder.title, "Out & <b>About</b>");
             compare(findChild(stack, "stackTitle").textFormat, Text.PlainText);
             tryCompare(findChild(stack, "stackViews"), "busy", false);
