@@ -14,8 +14,6 @@
 
 namespace {
 
-// Nominatim's usage policy asks every program to name itself.
-const QByteArray userAgent = "KestrelPhone/" KX_VERSION " (deliveries map)";
 constexpr double spacing = 1; // seconds from one request's start to the next
 
 QUrl geocoderAddress()
@@ -44,6 +42,11 @@ std::optional<double> degreesOf(const JSONValue::Object &result, const char *key
 }
 
 } // namespace
+
+QByteArray GeocoderSearch::userAgent()
+{
+    return QByteArrayLiteral("KestrelPhone/" KX_VERSION " (deliveries map)");
+}
 
 GeocoderSearch::GeocoderSearch(QObject *parent) : QObject(parent), m_session(std::make_shared<HttpSession>()) {}
 
@@ -116,7 +119,7 @@ QCoro::Task<std::optional<Coordinate>> GeocoderSearch::ask(QString text)
     HttpExchange exchange;
     exchange.url = requestUrl(geocoderAddress(), text);
     exchange.method = "GET";
-    exchange.headers = {{"User-Agent", userAgent}, {"Accept", "application/json"}};
+    exchange.headers = {{"User-Agent", userAgent()}, {"Accept", "application/json"}};
     exchange.timeout = timeout;
     const HttpOutcome outcome = co_await m_session->exchange(std::move(exchange), life);
     if (outcome.kind != HttpOutcome::Kind::Reply || outcome.status != 200)

@@ -32,6 +32,9 @@ public:
     // Waits between requests: sleepFor unless a test sets another.
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
+    // How the map's requests name the program, as the geocoder's and the tile servers' usage
+    // policies ask.
+    static QByteArray userAgent();
     // The request for `text` at `address`.
     static QUrl requestUrl(const QUrl &address, const QString &text);
     // The coordinate of the first result of a reply, when it is one that lies on the earth.

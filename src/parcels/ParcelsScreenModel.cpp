@@ -96,10 +96,10 @@ void ParcelsScreenModel::load()
 
 void ParcelsScreenModel::refresh()
 {
-    refreshing(call(refreshMethod, {}, refreshTimeout, m_pageWork));
+    whileRefreshing(call(refreshMethod, {}, refreshTimeout, m_pageWork));
 }
 
-QCoro::Task<void> ParcelsScreenModel::refreshing(QCoro::Task<bool> call)
+QCoro::Task<void> ParcelsScreenModel::whileRefreshing(QCoro::Task<bool> call)
 {
     QPointer<ParcelsScreenModel> self(this);
     ++m_refreshing;

@@ -111,7 +111,7 @@ signals:
 private:
     bool matches(const ParcelDTO &parcel) const;
     void showRows();
-    QCoro::Task<void> refreshing(QCoro::Task<bool> call);
+    QCoro::Task<void> whileRefreshing(QCoro::Task<bool> call);
 
     Call m_call;
     ParcelLook m_look;

@@ -1,6 +1,7 @@
 #include "parcels/TileMap.h"
 
 #include "kit/PictureDecoder.h"
+#include "parcels/GeocoderSearch.h"
 #include "platform/Defaults.h"
 #include "platform/UrlOpener.h"
 
@@ -19,8 +20,6 @@
 
 namespace {
 
-// OpenStreetMap's tile policy asks every program to name itself.
-const QByteArray userAgent = "KestrelPhone/" KX_VERSION " (deliveries map)";
 // The Mercator projection ends here; beyond it there are no tiles.
 constexpr double mercatorLimit = 85.05112878;
 constexpr int tileLimitMiB = 4;
@@ -227,7 +226,7 @@ void TileMap::fetch(const QString &name, const QUrl &address)
     if (!engine || !platform::isWebLink(address))
         return;
     QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    request.setHeader(QNetworkRequest::UserAgentHeader, GeocoderSearch::userAgent());
     QNetworkReply *reply = engine->networkAccessManager()->get(request);
     m_replies.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, name] {
