@@ -15,6 +15,12 @@ AbstractButton {
 
     readonly property var look: list.rowLook(row.status, row.carrier, row.statusTitle, row.statusText,
                                              row.expected, row.events)
+    // The carrier's own colour, taken toward the text where it would not show on the page; worked
+    // out again for each look, as the carrier's colour stays the same.
+    readonly property color iconColor: {
+        LookStore.pageColor
+        return LookStore.readableOnPage(look.delivered ? KitPalette.good : look.carrierColor)
+    }
 
     objectName: "parcelRow_" + row.id
     padding: 0
@@ -36,8 +42,7 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
             name: rowButton.look.symbol
             size: 30
-            // The carrier's own colour, taken toward the text where it would not show on the page.
-            color: LookStore.readableOnPage(rowButton.look.delivered ? KitPalette.good : rowButton.look.carrierColor)
+            color: rowButton.iconColor
         }
 
         ColumnLayout {

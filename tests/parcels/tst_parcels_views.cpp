@@ -131,8 +131,12 @@ private slots:
 
     // The sheet with twelve digits typed: Australia Post detected, three others to pick; "Add"
     // sends the number and closes the sheet, and the list has the new parcel.
+    void addSheet_data() { testsupport::addLookRows(); }
+
     void addSheet()
     {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
         open("parcels", 844);
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "parcelRow_pc-1"), 5000);
         testsupport::click(shownItem(window.get(), "parcelsAdd"));
@@ -147,7 +151,7 @@ private slots:
         QVERIFY(shownItem(window.get(), "addParcelOther_fedex"));
         QVERIFY(shownItem(window.get(), "addParcelOther_tge"));
         QVERIFY(shownItem(window.get(), "addParcelAdd")->isEnabled());
-        save(QStringLiteral("parcels-add-sheet.png"));
+        save(QStringLiteral("parcels-add-sheet-%1.png").arg(look));
 
         testsupport::click(shownItem(window.get(), "addParcelAdd"));
         QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window.get(), "addParcelNumber"), 5000);
