@@ -39,7 +39,7 @@ constexpr Entry table[] = {
     {"toss", "Kestrel/Toss/TossScreen.qml", "Toss", "paperplane.fill"},
     {"wingman", "Kestrel/Wingman/WingmanScreen.qml", "Wingman", "bubble.left.and.text.bubble.right.fill"},
     {"translate", nullptr, "Translate", "character.bubble.fill"},
-    {"parcels", nullptr, "Deliveries", "shippingbox.fill"},
+    {"parcels", "Kestrel/Parcels/ParcelsScreen.qml", "Deliveries", "shippingbox.fill"},
     {"weather", "Kestrel/Weather/WeatherScreen.qml", "Weather", "cloud.sun.fill"},
     {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},
     {"printer", "Kestrel/Pages/PrinterScreen.qml", "Printer", "cube.fill"},
@@ -54,7 +54,7 @@ constexpr Entry table[] = {
     // The user's own pages, and a parcel of the deliveries list.
     {"myPage", "Kestrel/MyPages/MyPageScreen.qml", "Page", "sparkle"},
     {"pageEditor", "Kestrel/MyPages/MyPageEditor.qml", "Edit page", "pencil"},
-    {"parcel", nullptr, "", "shippingbox"},
+    {"parcel", "Kestrel/Parcels/ParcelDetail.qml", "", "shippingbox"},
 };
 
 const Entry *find(const QString &id)

@@ -136,6 +136,7 @@ constexpr Entry table[] = {
     {"mic.fill",                                0xF36C}, // microphone
     {"mic.slash",                               0xF36D}, // microphone-off
     {"mic.slash.fill",                          0xF36D}, // microphone-off
+    {"minus",                                   0xF374}, // minus
     {"minus.circle.fill",                       0xF376}, // minus-circle
     {"moon.circle.fill",                        0xF0DC}, // brightness-3
     {"moon.fill",                               0xF0DC}, // brightness-3

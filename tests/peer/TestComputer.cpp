@@ -152,6 +152,11 @@ void TestComputer::route(const QByteArray &path, HttpServer::Handler handler)
     m_routes.insert(path, std::move(handler));
 }
 
+void TestComputer::routeUnder(const QByteArray &prefix, HttpServer::Handler handler)
+{
+    m_prefixRoutes.append({prefix, std::move(handler)});
+}
+
 QList<Recorded> TestComputer::requests(QByteArrayView path) const
 {
     QList<Recorded> list;
@@ -219,9 +224,13 @@ void TestComputer::serve(int host, const HttpRequest &request, const HttpRespond
 void TestComputer::serveComputer(const HttpRequest &request, const HttpResponder &responder)
 {
     const auto found = m_routes.constFind(request.path);
-    if (found == m_routes.constEnd())
-        return responder.reply(404, {}, replyHeaders("text/plain"));
-    found.value()(request, responder);
+    if (found != m_routes.constEnd())
+        return found.value()(request, responder);
+    for (const auto &[prefix, handler] : m_prefixRoutes) {
+        if (request.path.startsWith(prefix))
+            return handler(request, responder);
+    }
+    responder.reply(404, {}, replyHeaders("text/plain"));
 }
 
 int TestComputer::release(const QString &method)

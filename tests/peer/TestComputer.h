@@ -159,6 +159,9 @@ public:
     int heldAnswers() const;
     // A further HTTP route on the computer's addresses (beside "/hello" and "/rpc").
     void route(const QByteArray &path, HttpServer::Handler handler);
+    // A route for every path that begins with `prefix` (a query or a tile's numbers after it),
+    // for paths no exact route takes.
+    void routeUnder(const QByteArray &prefix, HttpServer::Handler handler);
 
     RpcAnswer answerRpc(const QByteArray &device, const QByteArray &body);
     // The headers of every reply the computer sends: the content type and a fresh cookie. For
@@ -222,6 +225,7 @@ private:
     QHash<QString, std::deque<PendingFault>> m_faults;
     QList<HeldAnswer> m_held; // in the order they were held
     QHash<QByteArray, HttpServer::Handler> m_routes;
+    QList<std::pair<QByteArray, HttpServer::Handler>> m_prefixRoutes;
     QSet<QString> m_answered;
 
     QList<Recorded> m_records;

@@ -10,6 +10,7 @@
 #include "support/FakeMotionSource.h"
 #include "support/FakeNotifier.h"
 #include "support/FakePermissions.h"
+#include "support/FakePlaceSearch.h"
 #include "support/FakeScenePhase.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"
@@ -35,6 +36,7 @@ struct FakeBackends
     FakeNotifier notifier;
     FakeSpeechRecognizers recognizers;
     FakeSpeechOutputs speech;
+    FakePlaceSearch placeSearch;
     platform::InPlace<Speaker> speaker{speech.outputs()};
     FakeLocationSource location;
     FakeBattery battery;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/Speaker.h"
+#include "parcels/GeocoderSearch.h"
 #include "platform/AudioIo.h"
 #include "platform/AudioSession.h"
 #include "platform/Battery.h"
@@ -33,4 +34,5 @@ struct DesktopBackends
     platform::InPlace<Speaker> speaker{platform::SpeechOutputs::desktop()};
     platform::InPlace<QtLocationSource> location;
     platform::InPlace<platform::UPowerBattery> battery;
+    platform::InPlace<GeocoderSearch> placeSearch;
 };

@@ -1,0 +1,218 @@
+#include "parcels/ParcelDetailModel.h"
+
+#include "parcels/ParcelLook.h"
+#include "platform/Haptics.h"
+#include "platform/UrlOpener.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
+
+namespace {
+
+bool isPresent(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+QUrl linkOf(const ParcelDTO &parcel)
+{
+    return parcel.link ? QUrl(*parcel.link, QUrl::StrictMode) : QUrl();
+}
+
+} // namespace
+
+ParcelDetailModel::ParcelDetailModel(QObject *parent) : QObject(parent), m_map(new ParcelMapModel(this))
+{
+    connect(this, &ParcelDetailModel::parcelChanged, m_map, [this] { m_map->setParcel(parcel()); });
+}
+
+void ParcelDetailModel::setList(ParcelsScreenModel *list)
+{
+    if (list == m_list)
+        return;
+    m_list = list;
+    reread();
+    m_opened = m_shown.value_or(m_opened);
+    m_online = m_list && m_list->online();
+    emit parcelChanged();
+}
+
+void ParcelDetailModel::setParcelId(const QString &id)
+{
+    if (id == m_id)
+        return;
+    m_id = id;
+    reread();
+    m_opened = m_shown.value_or(m_opened);
+    emit parcelChanged();
+}
+
+void ParcelDetailModel::reread()
+{
+    m_shown = m_list ? m_list->current(m_id) : std::nullopt;
+}
+
+QString ParcelDetailModel::symbol() const
+{
+    return ParcelLook::symbol(parcel().status);
+}
+
+QString ParcelDetailModel::deliveryLine() const
+{
+    return m_list ? m_list->look().deliveryLine(parcel()) : ParcelLook().deliveryLine(parcel());
+}
+
+QVariantList ParcelDetailModel::steps() const
+{
+    const ParcelLook look = m_list ? m_list->look() : ParcelLook();
+    QVariantList steps;
+    for (const ParcelEventDTO &event : parcel().events) {
+        steps.append(QVariantMap{{QStringLiteral("when"), look.when(event.when)},
+                                 {QStringLiteral("place"), event.place.value_or(QString()).toUpper()},
+                                 {QStringLiteral("text"), event.text}});
+    }
+    return steps;
+}
+
+QString ParcelDetailModel::noStepsText() const
+{
+    if (!parcel().events.isEmpty())
+        return {};
+    return m_online ? QStringLiteral("No steps yet. Pull down to check now.")
+                    : QStringLiteral("Turn on online checking on the Deliveries list to see each step.");
+}
+
+bool ParcelDetailModel::mapShown() const
+{
+    if (!m_online)
+        return false;
+    const QList<ParcelEventDTO> &events = parcel().events;
+    return std::any_of(events.begin(), events.end(),
+                       [](const ParcelEventDTO &event) { return isPresent(event.place); });
+}
+
+bool ParcelDetailModel::linkShown() const
+{
+    return platform::isWebLink(linkOf(parcel()));
+}
+
+QString ParcelDetailModel::archiveTitle() const
+{
+    return parcel().archived ? QStringLiteral("Move back to Deliveries") : QStringLiteral("Mark as delivered");
+}
+
+void ParcelDetailModel::setRenaming(bool renaming)
+{
+    if (renaming == m_renaming)
+        return;
+    m_renaming = renaming;
+    emit renamingChanged();
+}
+
+void ParcelDetailModel::setNewName(const QString &name)
+{
+    if (name == m_newName)
+        return;
+    m_newName = name;
+    emit renamingChanged();
+}
+
+void ParcelDetailModel::appeared()
+{
+    reread();
+    emit parcelChanged();
+}
+
+JSONObject ParcelDetailModel::idParams() const
+{
+    JSONObject params;
+    params.emplace(QStringLiteral("id"), parcel().id);
+    return params;
+}
+
+void ParcelDetailModel::refresh()
+{
+    busyAction(QStringLiteral("parcels.refresh"));
+}
+
+void ParcelDetailModel::toggleArchive()
+{
+    busyAction(QStringLiteral("parcels.archive"));
+}
+
+QCoro::Task<void> ParcelDetailModel::busyAction(QString method)
+{
+    if (!m_list)
+        co_return;
+    QPointer<ParcelDetailModel> self(this);
+    m_busy = true;
+    emit busyChanged();
+    co_await m_list->run(std::move(method), idParams());
+    if (!self)
+        co_return;
+    appeared();
+    m_busy = false;
+    emit busyChanged();
+}
+
+void ParcelDetailModel::startRename()
+{
+    setNewName(parcel().title);
+    setRenaming(true);
+}
+
+void ParcelDetailModel::saveRename()
+{
+    setRenaming(false);
+    JSONObject params = idParams();
+    params.emplace(QStringLiteral("title"), m_newName);
+    renameAction(std::move(params));
+}
+
+QCoro::Task<void> ParcelDetailModel::renameAction(JSONObject params)
+{
+    if (!m_list)
+        co_return;
+    QPointer<ParcelDetailModel> self(this);
+    co_await m_list->run(QStringLiteral("parcels.rename"), std::move(params));
+    if (self)
+        appeared();
+}
+
+void ParcelDetailModel::remove()
+{
+    removeAction(idParams());
+}
+
+QCoro::Task<void> ParcelDetailModel::removeAction(JSONObject params)
+{
+    if (!m_list)
+        co_return;
+    QPointer<ParcelDetailModel> self(this);
+    co_await m_list->run(QStringLiteral("parcels.remove"), std::move(params));
+    if (self)
+        emit closed();
+}
+
+void ParcelDetailModel::copyNumber()
+{
+    QGuiApplication::clipboard()->setText(parcel().number);
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    if (!m_copied) {
+        m_copied = true;
+        emit parcelChanged();
+    }
+}
+
+void ParcelDetailModel::copyNumberQuietly()
+{
+    QGuiApplication::clipboard()->setText(parcel().number);
+}
+
+void ParcelDetailModel::openLink()
+{
+    const QUrl link = linkOf(parcel());
+    if (platform::isWebLink(link))
+        platform::UrlOpener::shared().open(link);
+}

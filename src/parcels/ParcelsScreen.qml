@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Parcels
+
+// The deliveries page: the parcels the computer tracks, searched and with the delivered ones
+// folded away; a row opens the parcel, the round button the add sheet. It loads each time it
+// comes on view and when pulled down, and polls nothing.
+ScreenPage {
+    id: screen
+
+    objectName: "parcelsScreen"
+
+    readonly property ParcelsScreenModel model: parcels
+    readonly property alias addSheet: sheet
+
+    ParcelsScreenModel {
+        id: parcels
+    }
+
+    onVisibleChanged: if (visible) parcels.load()
+    Component.onCompleted: if (visible) parcels.load()
+
+    function openParcel(row) {
+        screen.stack.open("parcel", { title: row.title, list: parcels, parcelId: row.id })
+    }
+
+    Flickable {
+        id: flick
+
+        objectName: "parcelsScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + Spacing.inset
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+        onMovementStarted: flick.forceActiveFocus()
+
+        ColumnLayout {
+            id: page
+
+            x: Spacing.inset
+            y: Spacing.inset
+            width: flick.width - 2 * Spacing.inset
+            spacing: Spacing.item
+
+            ConnectionStrip {
+                Layout.fillWidth: true
+            }
+
+            TextField {
+                id: searchField
+
+                objectName: "parcelsSearch"
+                Layout.fillWidth: true
+                text: parcels.search
+                onTextEdited: parcels.search = text
+                inputMethodHints: Qt.ImhNoPredictiveText
+
+                Placeholder {
+                    field: searchField
+                    text: "Search deliveries"
+                }
+            }
+
+            GlassCard {
+                objectName: "parcelsOptIn"
+                visible: parcels.optInShown
+                Layout.fillWidth: true
+                implicitHeight: optIn.implicitHeight + 2 * Spacing.inset
+
+                ColumnLayout {
+                    id: optIn
+
+                    x: Spacing.inset
+                    y: Spacing.inset
+                    width: parent.width - 2 * Spacing.inset
+                    spacing: Spacing.tight
+
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: "Check deliveries online?"
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: "The Mac opens each carrier's tracking page in the background and reads where your parcel is up to. That sends the tracking number to the carrier."
+                        font.pixelSize: TextSize.subheadline
+                        color: KitPalette.secondary
+                        wrapMode: Text.Wrap
+                    }
+                    SmallButton {
+                        objectName: "parcelsTurnOn"
+                        prominent: true
+                        text: "Turn on"
+                        onClicked: parcels.turnOn()
+                    }
+                }
+            }
+
+            PlainText {
+                objectName: "parcelsProblem"
+                visible: parcels.hasProblem
+                Layout.fillWidth: true
+                text: parcels.problem
+                font.pixelSize: TextSize.subheadline
+                color: KitPalette.warn
+                wrapMode: Text.Wrap
+            }
+
+            BusyIndicator {
+                objectName: "parcelsSpinner"
+                visible: parcels.spinnerShown
+                running: visible
+                Layout.alignment: Qt.AlignHCenter
+            }
+
+            Hint {
+                objectName: "parcelsEmpty"
+                visible: parcels.emptyShown
+                Layout.fillWidth: true
+                symbol: "shippingbox"
+                title: "No deliveries yet"
+                message: "Tap + to add a tracking number."
+            }
+
+            Column {
+                id: activeRows
+
+                objectName: "parcelsActive"
+                Layout.fillWidth: true
+
+                Repeater {
+                    model: parcels.active
+
+                    delegate: ParcelRow {
+                        required property var model
+
+                        width: activeRows.width
+                        row: model
+                        list: parcels
+                        onClicked: screen.openParcel(row)
+                    }
+                }
+            }
+
+            AbstractButton {
+                id: deliveredHeader
+
+                objectName: "parcelsDeliveredHeader"
+                visible: parcels.delivered.count > 0
+                Layout.fillWidth: true
+                padding: Spacing.tight
+                Accessible.name: parcels.deliveredHeader
+                onClicked: parcels.showDelivered = !parcels.showDelivered
+
+                contentItem: RowLayout {
+                    PlainText {
+                        objectName: "parcelsDeliveredTitle"
+                        Layout.fillWidth: true
+                        text: parcels.deliveredHeader
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                        color: KitPalette.secondary
+                    }
+                    Symbol {
+                        name: parcels.showDelivered ? "chevron.up" : "chevron.down"
+                        color: KitPalette.secondary
+                    }
+                }
+            }
+
+            Column {
+                id: deliveredRows
+
+                objectName: "parcelsDelivered"
+                visible: parcels.showDelivered
+                Layout.fillWidth: true
+
+                Repeater {
+                    model: parcels.delivered
+
+                    delegate: ParcelRow {
+                        required property var model
+
+                        width: deliveredRows.width
+                        row: model
+                        list: parcels
+                        onClicked: screen.openParcel(row)
+                    }
+                }
+            }
+
+            // Room under the last row for the round button.
+            Item {
+                Layout.preferredHeight: 80
+            }
+        }
+    }
+
+    PullToRefresh {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        flickable: flick
+        running: parcels.refreshing
+        onRefresh: parcels.refresh()
+    }
+
+    AbstractButton {
+        id: addButton
+
+        objectName: "parcelsAdd"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 62
+        height: 62
+        Accessible.name: "Add a delivery"
+        onClicked: parcels.openAdd()
+
+        background: Rectangle {
+            radius: width / 2
+            color: KitPalette.ember
+            scale: addButton.down ? 0.94 : 1
+        }
+        contentItem: Symbol {
+            name: "plus"
+            size: 26
+            color: KitPalette.inkOn(KitPalette.ember)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    Connections {
+        target: parcels
+        function onAddingChanged() {
+            if (parcels.adding)
+                sheet.open()
+        }
+    }
+
+    AddParcelSheet {
+        id: sheet
+
+        list: parcels
+        onClosed: parcels.adding = false
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QSet>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+
+class QNetworkReply;
+
+// A map of square web tiles (OpenStreetMap's scheme, 256 pixels, Web Mercator) that can be
+// panned and zoomed, with a dashed line through its points. The tiles come through the view
+// engine's picture network from the "parcels.tiles" address, else OpenStreetMap's; a tile that
+// cannot be had leaves the plain background.
+class TileMap : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double centerLatitude READ centerLatitude WRITE setCenterLatitude NOTIFY viewChanged)
+    Q_PROPERTY(double centerLongitude READ centerLongitude WRITE setCenterLongitude NOTIFY viewChanged)
+    Q_PROPERTY(int zoom READ zoom WRITE setZoom NOTIFY viewChanged)
+    // Each point as {latitude, longitude}, in drawing order.
+    Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
+    Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY lineColorChanged)
+    Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY backgroundChanged)
+    // The corners' radius; the map is drawn only inside them.
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // Where the last point lies in the item; none while there are no points.
+    Q_PROPERTY(bool hasMarker READ hasMarker NOTIFY viewChanged)
+    Q_PROPERTY(QPointF marker READ marker NOTIFY viewChanged)
+
+public:
+    static constexpr int tileSize = 256;
+    static constexpr int minimumZoom = 1;
+    static constexpr int maximumZoom = 18;
+    static constexpr char defaultTiles[] = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    static constexpr char settingKey[] = "parcels.tiles";
+
+    explicit TileMap(QQuickItem *parent = nullptr);
+    ~TileMap() override;
+
+    double centerLatitude() const { return m_latitude; }
+    void setCenterLatitude(double latitude);
+    double centerLongitude() const { return m_longitude; }
+    void setCenterLongitude(double longitude);
+    int zoom() const { return m_zoom; }
+    void setZoom(int zoom);
+    QVariantList points() const { return m_pointsVariant; }
+    void setPoints(const QVariantList &points);
+    QColor lineColor() const { return m_lineColor; }
+    void setLineColor(const QColor &color);
+    QColor background() const { return m_background; }
+    void setBackground(const QColor &color);
+    double radius() const { return m_radius; }
+    void setRadius(double radius);
+    bool hasMarker() const { return !m_points.isEmpty(); }
+    QPointF marker() const;
+
+    // Centres the map and takes the largest zoom that shows both spans whole.
+    Q_INVOKABLE void fit(double latitude, double longitude, double latitudeSpan, double longitudeSpan);
+    // Moves the map with a drag of (dx, dy) pixels.
+    Q_INVOKABLE void panBy(double dx, double dy);
+    Q_INVOKABLE void zoomBy(int steps);
+
+    // A point's place in the whole world's pixels at `zoom`.
+    static QPointF worldPixel(double latitude, double longitude, int zoom);
+    // The tiles the view asks for, as "Z/X/Y".
+    QStringList visibleTiles() const;
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void viewChanged();
+    void pointsChanged();
+    void lineColorChanged();
+    void backgroundChanged();
+    void radiusChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    struct Tile
+    {
+        int x = 0; // wrapped into the world
+        int y = 0;
+        QPointF at; // its top left corner in the item
+    };
+    QList<Tile> tilesInView() const;
+    QPointF toItem(double latitude, double longitude) const;
+    QUrl addressOf(int x, int y) const;
+    void fetch(const QString &name, const QUrl &address);
+    void fetchMissing();
+
+    double m_latitude = 0;
+    double m_longitude = 0;
+    int m_zoom = 3;
+    QVariantList m_pointsVariant;
+    QList<QPointF> m_points; // latitude, longitude
+    QColor m_lineColor = Qt::red;
+    QColor m_background = QColor(0xDDE3E8);
+    double m_radius = 0;
+    bool m_fitting = false;
+    std::array<double, 4> m_fit{}; // the region last asked to fit
+
+    QString m_tiles;
+    QHash<QString, QImage> m_images;
+    QSet<QString> m_asked; // asked for, arrived or failed: never asked again
+    QList<QNetworkReply *> m_replies;
+};
