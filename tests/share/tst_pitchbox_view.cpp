@@ -153,7 +153,8 @@ private slots:
         QCOMPARE(view->lift(), 0);
         // Back at rest at once, not faded in again.
         QCOMPARE(findItem(root(), "paperStack")->opacity(), 1.0);
-        QCOMPARE(testsupport::pastRight(root(), window->width()), QStringList());
+        // Once the failure text is laid out.
+        QTRY_COMPARE(testsupport::pastRight(root(), window->width()), QStringList());
         screenshot("pitchbox-failed.png");
         QTest::qWait(300); // time enough for a picture a view would fetch
         QCOMPARE(reached, 0);
