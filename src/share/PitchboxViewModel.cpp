@@ -38,6 +38,11 @@ PitchboxViewModel::PitchboxViewModel(ShareModel &model, platform::MotionSource &
     connect(&model, &ShareModel::picksChanged, this, &PitchboxViewModel::cardsChanged);
 }
 
+PitchboxViewModel::~PitchboxViewModel()
+{
+    m_life.cancel();
+}
+
 QString PitchboxViewModel::subtitle() const
 {
     return QStringLiteral("to ") + m_model->macName();
@@ -120,13 +125,13 @@ void PitchboxViewModel::toss()
         return;
     platform::Haptics::shared().impact(platform::Haptics::Impact::Medium);
     moveStack(Motion::Fly, throwLift, true);
-    flyAndSend(QPointer<PitchboxViewModel>(this), m_sleeper);
+    flyAndSend(QPointer<PitchboxViewModel>(this), m_sleeper, m_life);
 }
 
-QCoro::Task<void> PitchboxViewModel::flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper)
+QCoro::Task<void> PitchboxViewModel::flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper, CancelToken life)
 {
     try {
-        co_await sleeper(flight, CancelToken());
+        co_await sleeper(flight, life);
     } catch (const std::exception &) {
         // An interrupted pause does not stop the send.
     }

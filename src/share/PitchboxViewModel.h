@@ -63,6 +63,7 @@ public:
 
     // `model` and `motion` must outlive the view model.
     PitchboxViewModel(ShareModel &model, platform::MotionSource &motion, QObject *parent = nullptr);
+    ~PitchboxViewModel() override;
 
     ShareModel *model() const { return m_model; }
     QString subtitle() const;
@@ -99,7 +100,7 @@ signals:
     void motionChanged();
 
 private:
-    static QCoro::Task<void> flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper);
+    static QCoro::Task<void> flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper, CancelToken life);
     void moveStack(Motion motion, qreal lift, bool flying);
 
     QPointer<ShareModel> m_model;
@@ -110,4 +111,6 @@ private:
     qreal m_lift = 0;
     bool m_flying = false;
     Motion m_motion = Motion::Follow;
+    // Ends a flight's pause when the sheet goes: nothing is left to send from.
+    CancelToken m_life;
 };
