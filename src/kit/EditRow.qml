@@ -45,11 +45,9 @@ SwipeDelegate {
             color: KitPalette.inkOn(KitPalette.warn)
             font.weight: Font.DemiBold
         }
-        TapHandler {
-            onTapped: {
-                row.swipe.close();
-                row.deleteTapped();
-            }
+        SwipeDelegate.onClicked: {
+            row.swipe.close();
+            row.deleteTapped();
         }
     }
 

@@ -294,12 +294,24 @@ private slots:
         settle();
         QTRY_VERIFY(shownItem(window.get(), "pagesSettings"));
 
-        // Deleted from edit mode, without confirmation.
+        // Swiped to the left, a row offers "Delete"; no confirmation follows.
+        QQuickItem *evening = shownItem(window.get(), "myPageRow-1");
+        const QPoint start = evening->mapToScene(QPointF(evening->width() * 0.8, evening->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), start - QPoint(20 * step, 0));
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, start - QPoint(200, 0));
+        QTRY_VERIFY(shownItem(window.get(), "swipeDelete"));
+        QTest::qWait(300); // the row settles open
+        click(shownItem(window.get(), "swipeDelete"));
+        QTRY_COMPARE(shownTexts(root(), "myPageTitle"), QStringList{"Movie <i>night</i>"});
+
+        // The last one deleted from edit mode leaves an empty list stored.
         tap("hubSectionAction");
         QTRY_VERIFY(findItem(shownItem(window.get(), "myPageRow-0"), "editDelete")->isVisible());
         click(findItem(shownItem(window.get(), "myPageRow-0"), "editDelete"));
-        QTRY_COMPARE(shownTexts(root(), "myPageTitle"), QStringList{"Evening"});
-        QCOMPARE(pages->pages().size(), 1);
+        QTRY_VERIFY(shownTexts(root(), "myPageTitle").isEmpty());
+        QCOMPARE(platform::standardDefaults()->value(MyPages::storedKey), QVariant(QByteArray("[]")));
     }
 };
 
