@@ -4,9 +4,9 @@ import Kestrel.Kit
 
 // One row of a list the user edits: swiped to the left it offers "Delete"; while `editing` it
 // shows a delete control at its start and a handle at its end that drags it to another place.
-// The list's owner does the change: `deleteTapped`, and `moveTo(to)` with the place in rows of
-// `rowHeight` where the drag ended.
-SwipeDelegate {
+// The list's owner does the change: `deleteTapped`, and `moveTo(to)` with the place, in rows,
+// where the drag ended. A tap on the row while it is closed reports `clicked`.
+Item {
     id: row
 
     property bool editing: false
@@ -18,41 +18,80 @@ SwipeDelegate {
     default property alias content: body.data
     signal deleteTapped()
     signal moveTo(int to)
+    signal clicked()
+
+    readonly property real deleteWidth: 88
 
     // A Column lays out no row of zero width, and it takes its own width from its rows: until its
     // layout gives it one, a row keeps a width of its own.
     width: parent && parent.width > 0 ? parent.width : implicitWidth
     implicitWidth: 240
     implicitHeight: Math.max(44, body.implicitHeight + 2 * Spacing.tight)
-    padding: 0
-    swipe.enabled: deletable && !editing
+    clip: face.x < 0
     z: handle.drag ? 2 : 0
     transform: Translate { y: handle.drag ? handle.offset : 0 }
-    background: Rectangle {
-        color: handle.drag ? LookStore.cardFill : "transparent"
-        radius: 12
-    }
+    onEditingChanged: face.x = 0
 
-    swipe.right: Rectangle {
+    // Behind the row's end, shown as the row is swiped away from it.
+    Rectangle {
         objectName: "swipeDelete"
-        width: 88
-        height: row.height
         anchors.right: parent.right
+        width: row.deleteWidth
+        height: row.height
+        visible: face.x < 0
         color: KitPalette.warn
+
         PlainText {
             anchors.centerIn: parent
             text: "Delete"
             color: KitPalette.inkOn(KitPalette.warn)
             font.weight: Font.DemiBold
         }
-        SwipeDelegate.onClicked: {
-            row.swipe.close();
-            row.deleteTapped();
+        TapHandler {
+            onTapped: {
+                face.x = 0;
+                row.deleteTapped();
+            }
         }
     }
 
-    contentItem: Item {
-        implicitHeight: body.implicitHeight
+    Item {
+        id: face
+
+        width: row.width
+        height: row.height
+
+        Behavior on x {
+            enabled: !swipe.active
+            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: handle.drag ? LookStore.cardFill : "transparent"
+        }
+
+        // A horizontal drag opens the row to its "Delete" past half its width, else closes it;
+        // a vertical one is the page's scroll.
+        DragHandler {
+            id: swipe
+
+            enabled: row.deletable && !row.editing
+            yAxis.enabled: false
+            xAxis.minimum: -row.deleteWidth
+            xAxis.maximum: 0
+            onActiveChanged: if (!active)
+                face.x = face.x < -row.deleteWidth / 2 ? -row.deleteWidth : 0
+        }
+        TapHandler {
+            onTapped: {
+                if (face.x < 0)
+                    face.x = 0;
+                else
+                    row.clicked();
+            }
+        }
 
         AbstractButton {
             id: remove

@@ -301,9 +301,10 @@ private slots:
         for (int step = 1; step <= 10; ++step)
             QTest::mouseMove(window.get(), start - QPoint(20 * step, 0));
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, start - QPoint(200, 0));
-        QTRY_VERIFY(shownItem(window.get(), "swipeDelete"));
+        QQuickItem *remove = findItem(evening, "swipeDelete");
+        QTRY_VERIFY(remove->isVisible());
         QTest::qWait(300); // the row settles open
-        click(shownItem(window.get(), "swipeDelete"));
+        click(remove);
         QTRY_COMPARE(shownTexts(root(), "myPageTitle"), QStringList{"Movie <i>night</i>"});
 
         // The last one deleted from edit mode leaves an empty list stored.
