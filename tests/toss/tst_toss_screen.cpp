@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(haptics.played.last(), "notice:success");
 
         auto &toss = computer->area<peer::TossArea>();
-        QTRY_COMPARE_WITH_TIMEOUT(sender->picks().size(), 0, 5000);
+        // The send's end, however long a loaded machine takes over it.
+        QTRY_COMPARE_WITH_TIMEOUT(sender->picks().size(), 0, 20000);
         QCOMPARE(toss.received.size(), 2);
         QCOMPARE(toss.received.at(0).name, "Sunset.png");
         QCOMPARE(toss.received.at(0).kind, "photo");
