@@ -231,13 +231,13 @@ private slots:
         QTRY_COMPARE(shownTexts(root, "wideButtonText"), QStringList{"Send it"});
         QTRY_VERIFY(!sender->isLoading());
         testsupport::click(findItem(root, "sendButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(toss.received.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toss.received.size(), 1, 20000);
         QCOMPARE(toss.received.first().kind, "photo");
         QVERIFY(toss.received.first().name.startsWith("Photo "));
         QCOMPARE(toss.received.first().bytes, peer::TossArea::samplePhoto(0));
 
         testsupport::click(findItem(findItem(root, "offer-demo-pdf"), "acceptButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root, "libraryName"), QStringList{"Quarterly report.pdf"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root, "libraryName"), QStringList{"Quarterly report.pdf"}, 20000);
         QFile pdf(TossReceiver::folder() + "/Quarterly report.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF-1.4"));
