@@ -133,7 +133,7 @@ QVariantList HubGridModel::tiles() const
         QStringList ids;
         for (const MyPage &page : mine) {
             symbols.append(page.symbol);
-            colors.append(QColor::fromRgb(page.color));
+            colors.append(MyPages::colorOf(page.color));
             ids.append(page.id.toString(QUuid::WithoutBraces));
         }
         tiles.append(QVariantMap{{"title", QStringLiteral("Your pages")},
