@@ -101,8 +101,18 @@ void sameTwenty(benchmark::State &state)
     double bareChildren = 0;
     int oursCalls = 0;
     int bareCalls = 0;
-    const bench::Call oursCounted = counted([&] { return ++oursCalls, ours(); }, oursChildren);
-    const bench::Call bareCounted = counted([&] { return ++bareCalls, bare(); }, bareChildren);
+    const bench::Call oursCounted = counted(
+        [&] {
+            ++oursCalls;
+            return ours();
+        },
+        oursChildren);
+    const bench::Call bareCounted = counted(
+        [&] {
+            ++bareCalls;
+            return bare();
+        },
+        bareChildren);
     bench::runPaired(state, oursCounted, bareCounted);
     state.counters["jobs"] = jobs;
     state.counters["apertiumCpuMs"] = oursChildren / std::max(oursCalls, 1) / 1000;

@@ -119,8 +119,10 @@ public:
         const QStringList arguments{QStringLiteral("-d"),         m_dataFolder,
                                     QStringLiteral("-u"),         QStringLiteral("-f"),
                                     QStringLiteral("html-noent"), m_mode};
-        const bool started = co_await qCoro(process).start(m_program, arguments);
-        if (!started)
+        // Started and waited for at once: a program that cannot start says so at once (awaiting
+        // the start signal would sit out its whole time-out).
+        process.start(m_program, arguments);
+        if (!process.waitForStarted())
             throw TranslationError(domain, 4, QStringLiteral("Couldn't start apertium."));
         process.write(document(requests));
         process.closeWriteChannel();

@@ -111,6 +111,27 @@ private slots:
             QCOMPARE(waitSettled(backend.availability(*from, to)).value, TranslationBackend::Availability::unsupported);
     }
 
+    // A batch whose apertium does not run, or ends in failure, fails with a text of its own.
+    void brokenRuns_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("missing program") << "/nonexistent/apertium"
+                                         << "Couldn't start apertium.";
+        QTest::newRow("failing program") << "false"
+                                         << "apertium couldn't translate this.";
+    }
+
+    void brokenRuns()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, failure);
+        ApertiumBackend backend(ApertiumBackend::defaultDataFolder, program);
+        const std::shared_ptr<TranslationSession> session = backend.open({QStringLiteral("en"), "es"});
+        QCOMPARE(waitSettled(session->prepare()).kind(), "value");
+        QCOMPARE(waitSettled(session->translate(requestsOf({"cat"}))).other, failure);
+    }
+
     // A region or script part reaches the language's pair; nothing else of the code does.
     void codesWithParts()
     {
