@@ -1,0 +1,99 @@
+#pragma once
+
+#include "link/CancelToken.h"
+#include "platform/Shared.h"
+#include "translate/PhoneTranslation.h"
+#include "translate/TranslationBackend.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The program's one translator. Each request for the phone becomes a job in a queue; the queue
+// asks for a session of the head job's pair by setting `configuration` (or raising
+// configurationChanged() on the same pair, which asks for a fresh session), and whoever shows the
+// translate screen answers by opening that pair on the backend and handing the session to
+// serve(). A job no session took within 25 seconds fails. Pairs with Hebrew that the phone cannot
+// translate go to the computer instead. It also keeps the history and the phrasebook.
+// Main thread only. The program's own is made on first use; tests put another in place.
+class PhoneTranslator : public QObject, public platform::Shared<PhoneTranslator, PhoneTranslator>
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static inline const QString key = QStringLiteral("translate.history");
+    static inline const QString startDomain = QStringLiteral("Translate");
+    static constexpr int startCode = 1;
+    static inline const QString startProblem = QStringLiteral("Translation didn't start. Try again.");
+    static inline const QString codeProblem = QStringLiteral("That isn't a language this app knows.");
+    static constexpr std::chrono::seconds startWait{25};
+    static constexpr double onlineTimeout = 60;
+    static constexpr int unsavedLimit = 200;
+
+    // Starts from the stored history.
+    explicit PhoneTranslator(QObject *parent = nullptr);
+    ~PhoneTranslator() override;
+
+    // How the watchdog waits and what time an entry is recorded at: the real ones, unless a test
+    // puts its own in.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // The translations of `texts`, position by position; blank texts give "" in their places and
+    // are never sent. No `from`: the language is detected. Fails with the engine's, the session's
+    // or the computer's error.
+    QCoro::Task<QList<QString>> translate(QList<QString> texts, std::optional<QString> from, QString to);
+    // The translation of one text; "" for a blank one.
+    QCoro::Task<QString> translate(QString text, std::optional<QString> from, QString to);
+
+    // The pair a session is wanted for; nothing before the first job. Never cleared.
+    const std::optional<TranslationPair> &configuration() const { return m_configuration; }
+    // Works through the queued jobs of the configuration's pair with `session`; never fails.
+    QCoro::Task<void> serve(std::shared_ptr<TranslationSession> session);
+
+    // Whether the pair must be translated by the computer: it has Hebrew and the phone cannot do it.
+    static QCoro::Task<bool> needsMac(std::optional<QString> from, QString to);
+
+    // The lines of text in `picture`, in the recogniser's order, blank ones left out. Any thread.
+    // Throws a UserFacingError when recognition cannot run.
+    static QList<QString> read(const QImage &picture);
+
+    // Newest first.
+    const QList<PhoneTranslation> &history() const { return m_history; }
+    // Adds an entry unless a text is empty or the newest entry has the same source and target.
+    void record(QString source, QString result, QString from, QString to);
+    // Flips the saved mark of the entry with that id, or adds the entry as saved.
+    void toggleSaved(PhoneTranslation entry);
+
+signals:
+    // A new pair, or the same pair asked for again with a fresh session.
+    void configurationChanged();
+    void historyChanged();
+
+private:
+    struct Job;
+
+    QCoro::Task<QList<QString>> translateOnline(QList<QString> texts, std::optional<QString> source, QString to);
+    void kick();
+    QCoro::Task<void> watch(QUuid job);
+    void save();
+
+    std::optional<TranslationPair> m_configuration;
+    QList<PhoneTranslation> m_history;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    bool m_serving = false;
+    Sleeper m_sleeper = sleepFor;
+    Clock m_clock = [] { return QDateTime::currentDateTimeUtc(); };
+    CancelToken m_life;
+};

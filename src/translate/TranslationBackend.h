@@ -1,0 +1,103 @@
+#pragma once
+
+#include "link/LinkFailure.h"
+#include "platform/Shared.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// A language pair as the translator asks for it: codes such as "en" or "zh-Hans"; no source
+// leaves it to be found from the text.
+struct TranslationPair
+{
+    std::optional<QString> source;
+    QString target;
+
+    friend bool operator==(const TranslationPair &, const TranslationPair &) = default;
+};
+
+// One text to translate, known again in the answers by its client identifier.
+struct TranslationRequest
+{
+    QString text;
+    QString clientIdentifier;
+};
+
+// One translated text; an answer the backend cannot place has no identifier.
+struct TranslationResponse
+{
+    std::optional<QString> clientIdentifier;
+    QString targetText;
+
+    friend bool operator==(const TranslationResponse &, const TranslationResponse &) = default;
+};
+
+// A failure of translation with its user text; `domain` and `code` tell the kinds apart.
+class TranslationError : public UserFacingError
+{
+public:
+    TranslationError(QString domain, int code, QString text)
+        : m_domain(std::move(domain)), m_code(code), m_text(std::move(text))
+    {
+    }
+    const QString &domain() const { return m_domain; }
+    int code() const { return m_code; }
+    QString userText() const override { return m_text; }
+
+private:
+    QString m_domain;
+    int m_code;
+    QString m_text;
+};
+
+// A session of one language pair: prepare() once per job, then translate() its texts in one batch.
+class TranslationSession
+{
+public:
+    virtual ~TranslationSession() = default;
+    // Makes the pair ready; fails (TranslationError) with a text naming what is missing.
+    virtual QCoro::Task<void> prepare() = 0;
+    // The translations of `requests`, each answer carrying its request's identifier.
+    virtual QCoro::Task<QList<TranslationResponse>> translate(QList<TranslationRequest> requests) = 0;
+};
+
+class ApertiumBackend;
+
+// Where the phone's own translations come from. The program's is apertium; tests put a fake in place.
+class TranslationBackend : public platform::Shared<TranslationBackend, ApertiumBackend>
+{
+public:
+    enum class Availability { installed, supported, unsupported };
+
+    virtual ~TranslationBackend() = default;
+    // Whether the pair from `from` to `to` can be translated here.
+    virtual QCoro::Task<Availability> availability(QString from, QString to) = 0;
+    // A session for `pair`; whatever is missing shows at its prepare().
+    virtual std::shared_ptr<TranslationSession> open(TranslationPair pair) = 0;
+};
+
+// apertium's installed pairs: a pair is installed when its mode is in `modesFolder`, and each batch
+// runs `apertium -u -f html-noent <mode>` once, every text escaped in a paragraph of its own.
+class ApertiumBackend final : public TranslationBackend
+{
+public:
+    static inline const QString defaultModesFolder = QStringLiteral("/usr/share/apertium/modes");
+    static constexpr std::chrono::milliseconds batchTimeout{20000};
+
+    explicit ApertiumBackend(QString modesFolder = defaultModesFolder, QString program = QStringLiteral("apertium"));
+
+    QCoro::Task<Availability> availability(QString from, QString to) override;
+    std::shared_ptr<TranslationSession> open(TranslationPair pair) override;
+
+    // The mode of the pair when it is installed.
+    std::optional<QString> installedMode(const QString &from, const QString &to) const;
+
+private:
+    QString m_modesFolder;
+    QString m_program;
+};
