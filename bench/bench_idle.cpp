@@ -3,7 +3,8 @@
 // bare Controls window with one label. Both run as child processes of this one, side by side over
 // the same windows of time, and report their whole process's CPU per window.
 //
-// ./benchmark idle [SECONDS]   SECONDS on each page (60 unless given), in six windows
+// ./benchmark idle [SECONDS [SCREEN]]   SECONDS on each page (60 unless given), in six windows;
+// only the steps of SCREEN when given
 
 #include "support/ComputerProcess.h"
 #include "support/HelperProcess.h"
@@ -239,7 +240,7 @@ std::optional<Spread> measureBoth(bench::HelperProcess &app, bench::HelperProces
     return spread;
 }
 
-int parent(const QString &self, double seconds)
+int parent(const QString &self, double seconds, const QString &only)
 {
     bench::ComputerProcess computer;
     if (!computer.started() || !computer.tell("recording off")) {
@@ -258,6 +259,8 @@ int parent(const QString &self, double seconds)
     std::printf("%-12s %-14s %20s %20s %6s\n", "screen", "state", "% of a core (range)", "bare (range)", "< 0.5");
     bool allUnder = true;
     for (const Step &step : plan) {
+        if (!only.isEmpty() && only != QLatin1String(step.screen))
+            continue;
         if ((step.command && !computer.tell(step.command)) || !app.tell(QByteArray("show ") + step.screen)) {
             std::fprintf(stderr, "bench_idle: cannot show %s %s\n", step.screen, step.state);
             return 1;
@@ -294,7 +297,8 @@ int main(int argc, char **argv)
         const QCoreApplication app(argc, argv);
         bool given = false;
         const double seconds = mode.toDouble(&given);
-        return parent(QCoreApplication::applicationFilePath(), given && seconds > 0 ? seconds : 60);
+        const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+        return parent(QCoreApplication::applicationFilePath(), given && seconds > 0 ? seconds : 60, only);
     }
     if (mode == QLatin1String("program"))
         platform::keepLargeBuffers();
