@@ -207,7 +207,11 @@ void RingArc::setSweep(qreal sweep)
         return;
     m_sweep = sweep;
     emit sweepChanged();
-    update();
+    // A step of the ease-out that moves the arc's end by less than a quarter of a pixel draws
+    // nothing new: it costs no frame. The arc drawn stays within that of the value.
+    const qreal outerLength = fullTurn * (stroke().radius + m_lineWidth / 2);
+    if (sweep == 0 || sweep == 1 || std::abs(sweep - m_drawnSweep) * outerLength >= 0.25)
+        update();
 }
 
 void RingArc::setColor(const QColor &color)
@@ -258,6 +262,7 @@ void RingArc::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
 
 QSGNode *RingArc::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    m_drawnSweep = m_sweep;
     if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
         auto *node = old ? static_cast<PaintedArcNode *>(old) : new PaintedArcNode(window());
         node->set(stroke(), QSize(int(std::ceil(width())), int(std::ceil(height()))));

@@ -7,7 +7,8 @@
 // One stroke of a ring: the part `sweep` (0 to 1) of the circle inside the item's square, from
 // 12 o'clock clockwise, `lineWidth` wide and inside the square. It is a scene-graph node of its
 // own, so a change of `sweep` (a ring's animation frame) moves its vertices, or under the
-// software renderer repaints its own rectangle alone, and nothing else of the window.
+// software renderer repaints its own rectangle alone, and nothing else of the window; a change
+// too small to show asks for no frame at all.
 class RingArc : public QQuickItem
 {
     Q_OBJECT
@@ -53,6 +54,7 @@ protected:
 
 private:
     qreal m_sweep = 0;
+    qreal m_drawnSweep = 0; // as the node last drew it
     QColor m_color = Qt::black;
     qreal m_lineWidth = 6;
     bool m_roundCaps = false;

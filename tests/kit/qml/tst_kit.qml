@@ -126,6 +126,19 @@ Item {
             compare(Qt.colorEqual(image.pixel(data.point.x, data.point.y), "red"), data.drawn);
         }
 
+        // A step that moves the arc's end by less than a quarter of a pixel draws no frame; the
+        // next visible one does, and the value itself is never held back.
+        function test_ringArcSmallStep() {
+            const arc = createTemporaryObject(arcComponent, root,
+                                              { width: 100, height: 100, lineWidth: 10, sweep: 0.5 });
+            verify(waitForRendering(arc));
+            arc.sweep = 0.5002; // 0.07 px along the outer edge
+            compare(arc.sweep, 0.5002);
+            verify(!waitForRendering(arc, 300), "a frame for a step too small to show");
+            arc.sweep = 0.51;
+            verify(waitForRendering(arc));
+        }
+
         // The glow is strongest at the top centre, fades with the distance and is gone past its
         // reach of 520.
         function test_washGlow() {
