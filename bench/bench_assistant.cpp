@@ -87,23 +87,15 @@ void decodeOnly(benchmark::State &state)
     state.counters["textKiB"] = double(text.size()) / 1024;
 }
 
+// Transcripts of 10, 100 and 1000 lines, 30 rounds each.
+void lineCounts(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10)->Arg(100)->Arg(1000)->Iterations(30)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
-BENCHMARK(poll)
-    ->Name("assistant.poll")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(30)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeOnly)
-    ->Name("assistant.decode")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(30)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(poll)->Name("assistant.poll")->Apply(lineCounts);
+BENCHMARK(decodeOnly)->Name("assistant.decode")->Apply(lineCounts);
 
 KX_BENCHMARK_MAIN()
