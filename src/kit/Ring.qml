@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Shapes
 import Kestrel.Kit
 
 // A progress ring: the track, and the part from 12 o'clock clockwise to `progress` (limited to
-// 0...1). The stroke stays inside the ring's own square.
+// 0...1). The stroke stays inside the ring's own square. Each layer is a node of its own
+// (RingArc), so that the ease-out's frames move vertices instead of drawing the window again.
 Item {
     id: ring
 
@@ -26,46 +26,21 @@ Item {
     implicitWidth: 44
     implicitHeight: 44
 
-    Shape {
+    RingArc {
         objectName: "ringTrack"
         anchors.fill: parent
-
-        ShapePath {
-            strokeColor: KitPalette.track
-            strokeWidth: ring.lineWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.FlatCap
-
-            PathAngleArc {
-                centerX: ring.width / 2
-                centerY: ring.height / 2
-                radiusX: ring.radius
-                radiusY: ring.radius
-                startAngle: 0
-                sweepAngle: 360
-            }
-        }
+        sweep: 1
+        color: KitPalette.track
+        lineWidth: ring.lineWidth
     }
 
-    Shape {
+    RingArc {
         objectName: "ringArc"
         anchors.fill: parent
         visible: ring.shown > 0
-
-        ShapePath {
-            strokeColor: ring.color
-            strokeWidth: ring.lineWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-
-            PathAngleArc {
-                centerX: ring.width / 2
-                centerY: ring.height / 2
-                radiusX: ring.radius
-                radiusY: ring.radius
-                startAngle: -90
-                sweepAngle: 360 * ring.shown
-            }
-        }
+        sweep: ring.shown
+        color: ring.color
+        lineWidth: ring.lineWidth
+        roundCaps: true
     }
 }

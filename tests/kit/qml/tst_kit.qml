@@ -10,6 +10,8 @@ Item {
     Component { id: cardComponent; Card {} }
     Component { id: loadingComponent; Loading {} }
     Component { id: ringComponent; Ring {} }
+    Component { id: arcComponent; RingArc {} }
+    Component { id: glowComponent; WashGlow {} }
     Component { id: checkComponent; CheckMark {} }
     Component { id: hintComponent; Hint {} }
     Component { id: washComponent; PageWash {} }
@@ -95,6 +97,60 @@ Item {
             tryCompare(ring, "shown", data.amount);
             compare(findChild(ring, "ringArc").visible, data.arc);
             compare(ring.radius, 26);
+        }
+
+        // Points on a 100 × 100 arc 10 wide (the stroke's middle at radius 45), by the clock.
+        function test_ringArcDrawing_data() {
+            const at = (hours, radius) => {
+                const angle = hours / 12 * 2 * Math.PI - Math.PI / 2;
+                return { x: Math.round(50 + radius * Math.cos(angle)), y: Math.round(50 + radius * Math.sin(angle)) };
+            };
+            return [
+                { tag: "quarter: 1:30 drawn", sweep: 0.25, round: false, point: at(1.5, 45), drawn: true },
+                { tag: "quarter: 4:30 not", sweep: 0.25, round: false, point: at(4.5, 45), drawn: false },
+                { tag: "quarter: 10:30 not", sweep: 0.25, round: false, point: at(10.5, 45), drawn: false },
+                { tag: "quarter: inside the ring not", sweep: 0.25, round: false, point: at(1.5, 30), drawn: false },
+                { tag: "whole: 7:30 drawn", sweep: 1, round: false, point: at(7.5, 45), drawn: true },
+                { tag: "three quarters: 7:30 drawn", sweep: 0.75, round: true, point: at(7.5, 45), drawn: true },
+                { tag: "flat end: before 12 not", sweep: 0.25, round: false, point: { x: 47, y: 5 }, drawn: false },
+                { tag: "round end: before 12 drawn", sweep: 0.25, round: true, point: { x: 47, y: 5 }, drawn: true },
+                { tag: "nothing: 1:30 not", sweep: 0, round: true, point: at(1.5, 45), drawn: false },
+            ];
+        }
+
+        function test_ringArcDrawing(data) {
+            const arc = createTemporaryObject(arcComponent, root,
+                                              { width: 100, height: 100, lineWidth: 10, color: "red",
+                                                sweep: data.sweep, roundCaps: data.round });
+            const image = grabImage(arc);
+            compare(Qt.colorEqual(image.pixel(data.point.x, data.point.y), "red"), data.drawn);
+        }
+
+        // A step that moves the arc's end by less than a quarter of a pixel draws no frame; the
+        // next visible one does, and the value itself is never held back.
+        function test_ringArcSmallStep() {
+            const arc = createTemporaryObject(arcComponent, root,
+                                              { width: 100, height: 100, lineWidth: 10, sweep: 0.5 });
+            verify(waitForRendering(arc));
+            arc.sweep = 0.5002; // 0.07 px along the outer edge
+            compare(arc.sweep, 0.5002);
+            verify(!waitForRendering(arc, 300), "a frame for a step too small to show");
+            arc.sweep = 0.51;
+            verify(waitForRendering(arc));
+        }
+
+        // The glow is strongest at the top centre, fades with the distance and is gone past its
+        // reach of 520.
+        function test_washGlow() {
+            const glow = createTemporaryObject(glowComponent, root, { width: 400, height: 600, color: "red" });
+            const image = grabImage(glow);
+            const top = image.pixel(200, 2);
+            const middle = image.pixel(200, 260);
+            const past = image.pixel(200, 590);
+            verify(top.g < middle.g, `${top} ${middle}`);
+            verify(middle.g < past.g, `${middle} ${past}`);
+            verify(Qt.colorEqual(past, image.pixel(399, 599)), `${past} ${image.pixel(399, 599)}`);
+            verify(Qt.colorEqual(image.pixel(0, 2), image.pixel(399, 2)), "the glow is even on both sides");
         }
 
         function test_checkMark() {
