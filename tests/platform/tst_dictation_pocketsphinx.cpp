@@ -156,9 +156,8 @@ private slots:
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const auto model =
-            platform::PocketSphinxModel::find(scratch.filePath(QStringLiteral("empty")), QLocale(QLocale::English,
-                                                                                               QLocale::UnitedStates));
+        const auto model = platform::PocketSphinxModel::find(scratch.filePath(QStringLiteral("empty")),
+                                                             QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(model);
         platform::PocketSphinxRecognizer recognizer(*model);
         // Long enough for a load begun at once to have failed: it fails on the first file it opens.
