@@ -25,13 +25,8 @@ int main(int argc, char **argv)
 {
     bench::ensureSecretService(argc, argv);
     const QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("KestrelPhone"));
-    // Another build of the program may be measured in its place.
-    const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KX_PROGRAM);
-    bench::RemoteComputer computer({peer::Role::Computer});
-    const bench::ProgramHome pairedHome;
-    if (!computer.started() || !pairedHome.pairWith(computer.computer())) {
+    const bench::PairedProgram paired(argc, argv);
+    if (!paired.isPaired()) {
         std::fputs("bench_resident: the pairing failed\n", stderr);
         return 1;
     }
@@ -41,7 +36,7 @@ int main(int argc, char **argv)
         std::optional<bench::Moments> ours, window;
         for (int step = 0; step < 2; ++step) {
             if ((round + step) % 2 == 0) {
-                ours = bench::runProbed(program, pairedHome, "memory", idleMs);
+                ours = bench::runProbed(paired.program, paired.home, "memory", idleMs);
             } else {
                 const bench::ProgramHome freshHome;
                 window = bench::runProbed(QStringLiteral(KX_BARE_WINDOW), freshHome, "idle", idleMs);

@@ -57,13 +57,8 @@ int main(int argc, char **argv)
 {
     bench::ensureSecretService(argc, argv);
     const QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
-    QCoreApplication::setApplicationName(QStringLiteral("KestrelPhone"));
-    // Another build of the program may be measured in its place.
-    const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KX_PROGRAM);
-    bench::RemoteComputer computer({peer::Role::Computer});
-    const bench::ProgramHome pairedHome;
-    if (!computer.started() || !pairedHome.pairWith(computer.computer())) {
+    const bench::PairedProgram paired(argc, argv);
+    if (!paired.isPaired()) {
         std::fputs("bench_startup: the pairing failed\n", stderr);
         return 1;
     }
@@ -75,8 +70,8 @@ int main(int argc, char **argv)
             const size_t which = (size_t(round) + step) % runs.size(); // each run goes first in turn
             const Run &run = runs[which];
             const bench::ProgramHome freshHome;
-            const auto moments = bench::runProbed(run.bare ? QStringLiteral(KX_BARE_WINDOW) : program,
-                                                  run.paired ? pairedHome : freshHome, run.probe);
+            const auto moments = bench::runProbed(run.bare ? QStringLiteral(KX_BARE_WINDOW) : paired.program,
+                                                  run.paired ? paired.home : freshHome, run.probe);
             if (!moments) {
                 std::fprintf(stderr, "bench_startup: run %zu (%s) failed\n", which, run.probe);
                 return 1;

@@ -107,6 +107,30 @@ private:
     QTemporaryDir m_home;
 };
 
+// What each benchmark measures on: the program (another build of it may be given as the first
+// argument), and a home paired with a test computer of the benchmark's own through the Secret
+// Service, in the program's names. Made inside ensureSecretService(), with the application object.
+class PairedProgram
+{
+public:
+    PairedProgram(int argc, char **argv)
+        : program(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KX_PROGRAM))
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
+        QCoreApplication::setApplicationName(QStringLiteral("KestrelPhone"));
+        m_paired = m_computer.started() && home.pairWith(m_computer.computer());
+    }
+
+    bool isPaired() const { return m_paired; }
+
+    const QString program;
+    const ProgramHome home;
+
+private:
+    RemoteComputer m_computer{{peer::Role::Computer}};
+    bool m_paired = false;
+};
+
 // Starts `program` in `home` with the probe asking `probe` (see FrameProbe.cpp); answers the
 // moments it reported, or nothing when it failed or said nothing.
 inline std::optional<Moments> runProbed(const QString &program, const ProgramHome &home, const char *probe,
