@@ -142,5 +142,4 @@ Item {
                 stack.start();
         }
     }
-
 }

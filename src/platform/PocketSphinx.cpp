@@ -230,7 +230,7 @@ std::shared_ptr<SpeechRecognition> PocketSphinxRecognizer::recognize(Recognition
     m_recognitions.insert(id, recognition);
     // The model holds some 100 MiB: it loads when it is first asked to listen, while the first
     // words wait in the worker's queue, not for every chat screen that is made.
-    if (!std::exchange(m_loading, true))
+    if (!std::exchange(m_loadAsked, true))
         post([](PocketSphinxDecoder &decoder) { decoder.load(); });
     post([id, partial = options.partialResults](PocketSphinxDecoder &decoder) { decoder.begin(id, partial); });
     return recognition;
