@@ -24,12 +24,46 @@ Item {
         currentIndex: tabsModel.tab
 
         Repeater {
+            id: stacks
+
             model: tabsModel.screens
             delegate: ScreenStack {
                 required property int index
                 required property string modelData
                 objectName: "tabPage" + index
                 root: modelData
+                // The chosen tab's screen comes with the first frame; the others follow it.
+                startsAtOnce: index === tabsModel.tab
+            }
+        }
+    }
+
+    // Every tab's screen is made with the tabs, the one on view first: the others one a frame,
+    // beginning once the first frame is out, so the tabs show without waiting for screens unseen.
+    // A tab chosen before its turn makes its screen at once.
+    Connections {
+        target: tabsModel
+
+        function onTabChanged() {
+            stacks.itemAt(tabsModel.tab).start();
+        }
+    }
+
+    Connections {
+        id: making
+
+        property int next: 0
+
+        target: tabs.Window.window
+        enabled: next < stacks.count
+
+        function onFrameSwapped() {
+            for (; making.next < stacks.count; ++making.next) {
+                const stack = stacks.itemAt(making.next);
+                if (stack.depth === 0) {
+                    stack.start();
+                    break;
+                }
             }
         }
     }

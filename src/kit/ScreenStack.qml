@@ -9,8 +9,16 @@ Item {
     id: stack
 
     required property string root
+    // False: the first screen is made by start() rather than with the stack.
+    property bool startsAtOnce: true
     readonly property int depth: views.depth
     readonly property Item current: views.currentItem
+
+    // Makes the first screen, unless it is made.
+    function start() {
+        if (views.depth === 0)
+            views.push(Screens.url(stack.root), stack.initial(stack.root), StackView.Immediate);
+    }
 
     // Opens the screen `id` over the current one and returns it. `properties` are set as it is
     // made; a title among them replaces the table's.
@@ -129,6 +137,9 @@ Item {
         anchors.bottom: parent.bottom
         clip: true
 
-        Component.onCompleted: push(Screens.url(stack.root), stack.initial(stack.root), StackView.Immediate)
+        Component.onCompleted: {
+            if (stack.startsAtOnce)
+                stack.start();
+        }
     }
 }

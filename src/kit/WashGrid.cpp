@@ -4,7 +4,6 @@
 #include "kit/QuillLook.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -25,16 +24,14 @@ QList<qreal> WashGrid::lines(qreal extent)
 
 void WashGrid::paint(QPainter *painter)
 {
+    // Each line is a thin rectangle centred on it: filling rectangles costs a fraction of
+    // stroking the grid as one path, which held the first frame of every page.
     const qreal w = width();
     const qreal h = height();
-    QPainterPath path;
-    for (qreal x : lines(w)) {
-        path.moveTo(x, 0);
-        path.lineTo(x, h);
-    }
-    for (qreal y : lines(h)) {
-        path.moveTo(0, y);
-        path.lineTo(w, y);
-    }
-    painter->strokePath(path, QPen(Palette::withAlpha(QuillLook::cyan(), 0.05), 0.5));
+    const QColor colour = Palette::withAlpha(QuillLook::cyan(), 0.05);
+    const qreal half = lineWidth / 2;
+    for (qreal x : lines(w))
+        painter->fillRect(QRectF(x - half, 0, lineWidth, h), colour);
+    for (qreal y : lines(h))
+        painter->fillRect(QRectF(0, y - half, w, lineWidth), colour);
 }

@@ -12,6 +12,7 @@ class WashGrid : public QQuickPaintedItem
 
 public:
     static constexpr qreal pitch = 34;
+    static constexpr qreal lineWidth = 0.5;
 
     explicit WashGrid(QQuickItem *parent = nullptr);
 

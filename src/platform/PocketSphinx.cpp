@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <utility>
+
 #include <err.h>
 #include <pocketsphinx.h>
 
@@ -209,8 +211,6 @@ PocketSphinxRecognizer::PocketSphinxRecognizer(PocketSphinxModel model)
     m_decoder->moveToThread(&m_thread);
     connect(m_decoder, &PocketSphinxDecoder::recognized, this, &PocketSphinxRecognizer::deliver);
     m_thread.start();
-    // The model loads while the user is still getting ready to speak.
-    post([](PocketSphinxDecoder &decoder) { decoder.load(); });
 }
 
 PocketSphinxRecognizer::~PocketSphinxRecognizer()
@@ -233,6 +233,10 @@ std::shared_ptr<SpeechRecognition> PocketSphinxRecognizer::recognize(Recognition
     const quint64 id = ++m_lastId;
     auto recognition = std::make_shared<PocketSphinxRecognition>(this, id);
     m_recognitions.insert(id, recognition);
+    // The model holds some 100 MiB: it loads when it is first asked to listen, while the first
+    // words wait in the worker's queue, not for every chat screen that is made.
+    if (!std::exchange(m_loadAsked, true))
+        post([](PocketSphinxDecoder &decoder) { decoder.load(); });
     post([id, partial = options.partialResults](PocketSphinxDecoder &decoder) { decoder.begin(id, partial); });
     return recognition;
 }

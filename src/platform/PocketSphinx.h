@@ -47,8 +47,9 @@ private:
     QHash<QString, std::weak_ptr<SpeechRecognizer>> m_loaded;
 };
 
-// One model, loaded and decoded on a worker thread of its own, one recognition at a time: a new
-// one ends the one before. Audio is brought to 16 kHz mono there, while the user speaks.
+// One model, loaded at the first recognition and decoded on a worker thread of its own, one
+// recognition at a time: a new one ends the one before. Audio is brought to 16 kHz mono there,
+// while the user speaks.
 class PocketSphinxRecognizer final : public QObject, public SpeechRecognizer
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_failed;
     QHash<quint64, std::weak_ptr<SpeechRecognition>> m_recognitions;
     quint64 m_lastId = 0;
+    bool m_loadAsked = false;
 };
 
 } // namespace platform

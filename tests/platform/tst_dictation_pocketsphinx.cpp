@@ -72,6 +72,28 @@ private slots:
         QVERIFY2(found * 2 >= expected.size(), qPrintable("heard: " + text));
     }
 
+    // The model takes some 100 MiB: a recogniser made for a chat screen holds none of it until
+    // it is asked to listen. A model whose files hold nothing fails as soon as it is loaded.
+    void theModelLoadsWhenFirstAskedToListen()
+    {
+        QVERIFY(scratch.isValid());
+        const QDir folder(scratch.filePath(QStringLiteral("empty/en-us")));
+        QVERIFY(folder.mkpath(QStringLiteral("en-us")));
+        for (const char *name : {"en-us.lm.bin", "cmudict-en-us.dict"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const auto model = platform::PocketSphinxModel::find(scratch.filePath(QStringLiteral("empty")),
+                                                             QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(model);
+        platform::PocketSphinxRecognizer recognizer(*model);
+        // Long enough for a load begun at once to have failed: it fails on the first file it opens.
+        QTest::qWait(300);
+        QVERIFY(recognizer.isAvailable());
+        const auto recognition = recognizer.recognize({});
+        QTRY_VERIFY(!recognizer.isAvailable());
+    }
+
     void withoutAModelThereIsNoRecogniser()
     {
         QVERIFY(scratch.isValid());
