@@ -135,7 +135,8 @@ void Speaker::speakOnPhone(QString text)
     platform::AudioSession &session = platform::AudioSession::shared();
     session.setUse(platform::AudioSession::Use::SpokenPlayback);
     session.activate();
-    m_utterance.reset(m_outputs.utterance(std::move(text), phoneLanguage).release());
+    m_utterance.reset(
+        m_outputs.utterance(std::move(text), phoneLanguage, platform::SpeechOutputs::normalRate).release());
     platform::Utterance *utterance = m_utterance.get();
     connect(utterance, &platform::Utterance::finished, this, [this, utterance] {
         if (m_utterance.get() == utterance)

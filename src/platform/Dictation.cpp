@@ -56,6 +56,7 @@ void Dictation::start()
     if (m_wanted)
         return;
     m_wanted = true;
+    m_failure.reset();
     setProblem(std::nullopt);
     setTranscript(QString());
     const quint64 start = ++m_start;
@@ -77,9 +78,8 @@ void Dictation::permitted(quint64 start, bool granted)
     if (start != m_start || !m_wanted)
         return;
     if (!granted) {
-        setProblem(permissionProblem);
         m_wanted = false;
-        return;
+        return fail(Failure::Permission, permissionProblem);
     }
     begin();
 }
@@ -90,21 +90,19 @@ void Dictation::begin()
     if (std::shared_ptr<SpeechRecognition> earlier = std::exchange(m_request, nullptr))
         earlier->cancel();
     if (!m_recognizer || !m_recognizer->isAvailable()) {
-        setProblem(unavailableProblem);
         m_wanted = false;
-        return;
+        return fail(Failure::Unavailable, unavailableProblem);
     }
     AudioSession &session = AudioSession::shared();
     if (const std::optional<QString> failure = session.setUse(AudioSession::Use::MeasuredRecording))
-        return failToStart(*failure);
+        return failToStart(Failure::Session, *failure);
     if (const std::optional<QString> failure = session.activate())
-        return failToStart(*failure);
+        return failToStart(Failure::Session, *failure);
     const QAudioFormat format = m_input->format();
     if (format.sampleRate() <= 0 || format.channelCount() <= 0) {
         // The session stays set for recording: nothing was started that would end it.
-        setProblem(noMicrophoneProblem);
         m_wanted = false;
-        return;
+        return fail(Failure::NoMicrophone, noMicrophoneProblem);
     }
     RecognitionOptions options;
     options.partialResults = true;
@@ -117,7 +115,7 @@ void Dictation::begin()
     // The tap holds the request, not the dictation: buffers go on unchanged.
     m_input->installTap(bufferFrames, [request](const QAudioBuffer &buffer) { request->append(buffer); });
     if (const std::optional<QString> failure = m_input->start())
-        return failToStart(*failure);
+        return failToStart(Failure::Microphone, *failure);
     setListening(true);
     connect(request.get(), &SpeechRecognition::recognized, this, [this, from = request.get()](const QString &text) {
         // Results of a dictation that ended or was replaced touch nothing.
@@ -170,10 +168,16 @@ void Dictation::teardown()
     AudioSession::shared().deactivate();
 }
 
-void Dictation::failToStart(const QString &reason)
+void Dictation::fail(Failure failure, const QString &problem)
 {
-    setProblem(startProblem + reason);
+    m_failure = failure;
+    setProblem(problem);
+}
+
+void Dictation::failToStart(Failure failure, const QString &reason)
+{
     teardown();
+    fail(failure, startProblem + reason);
 }
 
 void Dictation::setListening(bool listening)

@@ -38,6 +38,15 @@ public:
     static inline const QString noMicrophoneProblem = QStringLiteral("No microphone is available.");
     static inline const QString startProblem = QStringLiteral("Couldn't start listening: ");
 
+    // What kept the last dictation from listening, for a screen that words it its own way.
+    enum class Failure {
+        Permission,   // permissionProblem
+        Unavailable,  // unavailableProblem
+        Session,      // startProblem: the audio session could not be set or activated
+        NoMicrophone, // noMicrophoneProblem
+        Microphone,   // startProblem: the microphone did not start
+    };
+
     // The names and words every recognition is to favour, in order.
     static const QList<QString> &contextualStrings();
 
@@ -56,6 +65,8 @@ public:
     bool isListening() const { return m_isListening; }
     const QString &transcript() const { return m_transcript; }
     const std::optional<QString> &problem() const { return m_problem; }
+    // Set with `problem`, before problemChanged.
+    const std::optional<Failure> &failure() const { return m_failure; }
 
     // Begins a dictation unless one is already wanted; permission and listening follow later.
     Q_INVOKABLE void start();
@@ -74,7 +85,8 @@ private:
     void permitted(quint64 start, bool granted);
     void begin();
     void teardown();
-    void failToStart(const QString &reason);
+    void fail(Failure failure, const QString &problem);
+    void failToStart(Failure failure, const QString &reason);
     void setListening(bool listening);
     void setTranscript(const QString &transcript);
     void setProblem(std::optional<QString> problem);
@@ -88,6 +100,7 @@ private:
     bool m_isListening = false;
     QString m_transcript;
     std::optional<QString> m_problem;
+    std::optional<Failure> m_failure;
     // The user is holding to talk.
     bool m_wanted = false;
     // Raised by every start(): only the newest may begin listening.

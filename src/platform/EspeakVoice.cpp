@@ -3,6 +3,9 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cmath>
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
@@ -66,22 +69,30 @@ int speechSampleRate()
     return engineRate();
 }
 
-bool synthesiseSpeech(const QString &text, const QString &language, const SpeechPieces &take)
+bool synthesiseSpeech(const QString &text, const QString &language, const SpeechPieces &take, double rate)
 {
     const QMutexLocker locked(&engineLock);
     if (engineRate() == 0 || !chooseVoice(language))
         return false;
+    // The pace holds for every later synthesis too: it is put back before the lock is let go.
+    const int wordsAMinute = int(std::lround(espeakRATE_NORMAL * rate));
+    espeak_ng_SetParameter(espeakRATE, std::clamp(wordsAMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
     taking = &take;
     const QByteArray words = text.toUtf8();
     // No markup flags: angle brackets and "[[" are words like any other.
     const espeak_ng_STATUS status = espeak_ng_Synthesize(words.constData(), size_t(words.size()) + 1, 0, POS_CHARACTER,
                                                          0, espeakCHARS_UTF8, nullptr, nullptr);
     taking = nullptr;
+    espeak_ng_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
     return status == ENS_OK;
 }
 
-EspeakUtterance::EspeakUtterance(QString text, QString language, Players players, QObject *parent)
-    : Utterance(parent), m_text(std::move(text)), m_language(std::move(language)), m_players(std::move(players))
+EspeakUtterance::EspeakUtterance(QString text, QString language, double rate, Players players, QObject *parent)
+    : Utterance(parent)
+    , m_text(std::move(text))
+    , m_language(std::move(language))
+    , m_rate(rate)
+    , m_players(std::move(players))
 {
 }
 
@@ -96,10 +107,11 @@ void EspeakUtterance::speak()
     m_player = m_players(m_speech);
     connect(m_player.get(), &SoundPlayer::finished, this, &EspeakUtterance::end);
     connect(m_player.get(), &SoundPlayer::unplayable, this, &EspeakUtterance::end);
-    synthesisThreads().start([text = m_text, language = m_language, speech = m_speech] {
+    synthesisThreads().start([text = m_text, language = m_language, rate = m_rate, speech = m_speech] {
         speech->begin(speechSampleRate());
-        synthesiseSpeech(text, language,
-                         [&speech](const qint16 *samples, qsizetype count) { return speech->put(samples, count); });
+        synthesiseSpeech(
+            text, language, [&speech](const qint16 *samples, qsizetype count) { return speech->put(samples, count); },
+            rate);
         speech->end();
     });
     m_player->play();

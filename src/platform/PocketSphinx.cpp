@@ -194,7 +194,12 @@ std::shared_ptr<SpeechRecognizer> PocketSphinxRecognizers::recognizer(const QLoc
     std::optional<PocketSphinxModel> model = PocketSphinxModel::find(m_root, locale);
     if (!model)
         return nullptr;
-    return std::make_shared<PocketSphinxRecognizer>(std::move(*model));
+    std::weak_ptr<SpeechRecognizer> &loaded = m_loaded[model->acoustic];
+    if (std::shared_ptr<SpeechRecognizer> shared = loaded.lock())
+        return shared;
+    auto recognizer = std::make_shared<PocketSphinxRecognizer>(std::move(*model));
+    loaded = recognizer;
+    return recognizer;
 }
 
 PocketSphinxRecognizer::PocketSphinxRecognizer(PocketSphinxModel model)

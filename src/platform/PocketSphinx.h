@@ -28,7 +28,9 @@ struct PocketSphinxModel
     static std::optional<PocketSphinxModel> find(const QString &root, const QLocale &locale);
 };
 
-// The desktop's recognisers: one pocketsphinx model per language, under one folder.
+// The desktop's recognisers: one pocketsphinx model per language, under one folder. Everyone who
+// listens in a language shares its one recogniser while any of them holds it, so a model is
+// loaded once however many screens listen, and they take turns at recognising.
 class PocketSphinxRecognizers final : public SpeechRecognizers
 {
 public:
@@ -41,6 +43,8 @@ public:
 
 private:
     QString m_root;
+    // By the acoustic model's folder.
+    QHash<QString, std::weak_ptr<SpeechRecognizer>> m_loaded;
 };
 
 // One model, loaded and decoded on a worker thread of its own, one recognition at a time: a new

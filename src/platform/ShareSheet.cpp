@@ -16,4 +16,10 @@ ShareSheet::Outcome DesktopShareSheet::share(QString file)
     return Outcome::PathCopied;
 }
 
+ShareSheet::Outcome DesktopShareSheet::shareText(QString text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    return Outcome::TextCopied;
+}
+
 } // namespace platform

@@ -54,9 +54,15 @@ signals:
 // utterance of the phone's voice for each text.
 struct SpeechOutputs
 {
+    // How fast the phone's voice speaks, beside its normal pace.
+    static constexpr double normalRate = 1.0;
+    // For a listener who is learning the language: about 114 words a minute.
+    static constexpr double slowRate = 0.65;
+
     std::function<std::unique_ptr<SoundPlayer>(QByteArray audioFile)> player;
-    // `language` is a BCP 47 tag ("en-GB"); without a voice for it the voice is the default one.
-    std::function<std::unique_ptr<Utterance>(QString text, QString language)> utterance;
+    // `language` is a BCP 47 tag ("en-GB") or a voice's own name ("cmn"); without a voice for it
+    // the voice is the default one. `rate` is normalRate, slowRate or anything between.
+    std::function<std::unique_ptr<Utterance>(QString text, QString language, double rate)> utterance;
 
     // Qt Multimedia on the default output: its media player for the computer's audio, and its
     // sound output for espeak-ng's voice, played as it is synthesised.

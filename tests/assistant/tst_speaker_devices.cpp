@@ -83,9 +83,9 @@ private slots:
                 ++players;
                 return desktop.player(std::move(file));
             },
-            [this, desktop](QString text, QString language) {
+            [this, desktop](QString text, QString language, double rate) {
                 ++utterances;
-                return desktop.utterance(std::move(text), std::move(language));
+                return desktop.utterance(std::move(text), std::move(language), rate);
             },
         });
     }

@@ -160,6 +160,20 @@ private slots:
         QTRY_COMPARE(dictation.problem(), platform::Dictation::unavailableProblem);
         QVERIFY(!dictation.isListening());
     }
+
+    // The chat and the translator listen through one loaded model while either holds it.
+    void everyoneSharesALanguagesRecogniserWhileItIsHeld()
+    {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        platform::PocketSphinxRecognizers own;
+        std::shared_ptr<platform::SpeechRecognizer> first = own.recognizer(us);
+        QVERIFY(first);
+        QCOMPARE(own.recognizer(QLocale("en_US")).get(), first.get());
+        const std::weak_ptr<platform::SpeechRecognizer> gone = first;
+        first.reset();
+        QVERIFY(gone.expired());
+        QVERIFY(own.recognizer(us));
+    }
 };
 
 QTEST_GUILESS_MAIN(DictationPocketSphinxTest)

@@ -15,13 +15,17 @@ QString repeated(int times)
 }
 
 // The whole of `text` as espeak-ng makes it, in seconds; -1 when it made nothing.
-double synthesisedSeconds(const QString &text, const QString &language = QStringLiteral("en-GB"))
+double synthesisedSeconds(const QString &text, const QString &language = QStringLiteral("en-GB"),
+                          double pace = platform::SpeechOutputs::normalRate)
 {
     qsizetype samples = 0;
-    const bool made = platform::synthesiseSpeech(text, language, [&samples](const qint16 *, qsizetype count) {
-        samples += count;
-        return true;
-    });
+    const bool made = platform::synthesiseSpeech(
+        text, language,
+        [&samples](const qint16 *, qsizetype count) {
+            samples += count;
+            return true;
+        },
+        pace);
     const int rate = platform::speechSampleRate();
     return made && rate > 0 ? double(samples) / rate : -1;
 }
@@ -54,10 +58,11 @@ class EspeakVoiceTest : public QObject
 private:
     QList<QPointer<FakeStreamPlayer>> players;
 
-    std::unique_ptr<platform::EspeakUtterance> utterance(const QString &text)
+    std::unique_ptr<platform::EspeakUtterance> utterance(const QString &text,
+                                                         double rate = platform::SpeechOutputs::normalRate)
     {
         return std::make_unique<platform::EspeakUtterance>(
-            text, QStringLiteral("en-GB"), [this](std::shared_ptr<platform::SpeechStream> speech) {
+            text, QStringLiteral("en-GB"), rate, [this](std::shared_ptr<platform::SpeechStream> speech) {
                 auto player = std::make_unique<FakeStreamPlayer>(std::move(speech));
                 players << player.get();
                 return std::unique_ptr<platform::SoundPlayer>(std::move(player));
@@ -100,6 +105,31 @@ private slots:
         QFETCH(QString, language);
         const double seconds = synthesisedSeconds(repeated(1), language);
         QVERIFY2(seconds > 1.5, qPrintable(QString::number(seconds)));
+    }
+
+    // Slow speech takes about 1/0.65 as long, and the pace after it is the normal one again.
+    void slowSpeechTakesLongerAndTheNextIsNormalAgain()
+    {
+        const double normal = synthesisedSeconds(repeated(2));
+        const double slow = synthesisedSeconds(repeated(2), QStringLiteral("en-GB"), platform::SpeechOutputs::slowRate);
+        const double after = synthesisedSeconds(repeated(2));
+        const double stretch = slow / normal;
+        QVERIFY2(stretch > 1.35 && stretch < 1.75,
+                 qPrintable(QStringLiteral("%1 s slowly beside %2 s").arg(slow).arg(normal)));
+        QVERIFY2(aboutAsLong(after, normal),
+                 qPrintable(QStringLiteral("%1 s after, %2 s before").arg(after).arg(normal)));
+    }
+
+    // An utterance asked for slowly hands its player the slow speech.
+    void aSlowUtterancePlaysSlowly()
+    {
+        const double slow = synthesisedSeconds(repeated(2), QStringLiteral("en-GB"), platform::SpeechOutputs::slowRate);
+        const std::unique_ptr<platform::EspeakUtterance> voice = utterance(repeated(2),
+                                                                           platform::SpeechOutputs::slowRate);
+        voice->speak();
+        QVERIFY(hearToTheEnd(*players.at(0)));
+        QVERIFY2(aboutAsLong(players.at(0)->heardSeconds(), slow),
+                 qPrintable(QStringLiteral("%1 s of %2 s").arg(players.at(0)->heardSeconds()).arg(slow)));
     }
 
     // Markup is not obeyed: the pause asked for does not come, its text is read out instead.

@@ -65,6 +65,24 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), "before");
     }
 
+    // A text has no program to open it on a desktop: it goes to the clipboard as it stands, and
+    // nothing is opened, not even a text that reads like an address.
+    void aTextGoesToTheClipboard_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two lines") << "¿Dónde está la estación?\nWhere is the station?";
+        QTest::newRow("an address") << "file:///etc/passwd";
+    }
+
+    void aTextGoesToTheClipboard()
+    {
+        QFETCH(QString, text);
+        FakeUrlOpener opener;
+        QCOMPARE(platform::ShareSheet::shared().shareText(text), Outcome::TextCopied);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(opener.asked, QList<QUrl>{});
+    }
+
     // The desktop's answer is passed on: a handler took the link, or none was there.
     void theDesktopOpenerSaysWhetherALinkWasTaken()
     {

@@ -74,8 +74,8 @@ public:
 class FakeUtterance final : public platform::Utterance
 {
 public:
-    FakeUtterance(QString words, QString tag, QList<QString> *log)
-        : text(std::move(words)), language(std::move(tag)), m_log(log)
+    FakeUtterance(QString words, QString tag, double pace, QList<QString> *log)
+        : text(std::move(words)), language(std::move(tag)), rate(pace), m_log(log)
     {
     }
 
@@ -90,6 +90,7 @@ public:
 
     QString text;
     QString language;
+    double rate;
     bool speaking = false;
     bool stopped = false;
 
@@ -103,8 +104,9 @@ struct FakeSpeechOutputs
     // the event loop deleted it.
     QList<QPointer<FakeSoundPlayer>> players;
     QList<QPointer<FakeUtterance>> utterances;
-    // The log: the file of every player, "language: text" of every utterance, and what was
-    // stopped ("player", or the utterance's text).
+    // The log: the file of every player, "language: text" of every utterance (with " (slow)" after
+    // the language when it was asked for slowly), and what was stopped ("player", or the
+    // utterance's text).
     QList<QByteArray> played;
     QList<QString> said;
     QList<QString> stopped;
@@ -118,10 +120,11 @@ struct FakeSpeechOutputs
                 played << file;
                 return std::unique_ptr<platform::SoundPlayer>(std::move(player));
             },
-            [this](QString text, QString language) {
-                auto utterance = std::make_unique<FakeUtterance>(text, language, &stopped);
+            [this](QString text, QString language, double rate) {
+                auto utterance = std::make_unique<FakeUtterance>(text, language, rate, &stopped);
                 utterances << utterance.get();
-                said << language + QStringLiteral(": ") + text;
+                const bool slow = rate < platform::SpeechOutputs::normalRate;
+                said << language + (slow ? QStringLiteral(" (slow)") : QString()) + QStringLiteral(": ") + text;
                 return std::unique_ptr<platform::Utterance>(std::move(utterance));
             },
         };
