@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
+#include "translate/LanguageName.h"
 #include "translate/LanguageTable.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
@@ -9,14 +10,6 @@
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
 #include "translate/TranslateVoice.h"
-
-#include <QLocale>
-
-#include <unicode/locdspnm.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 
 namespace {
 
@@ -38,18 +31,6 @@ QString storedLanguage(const QString &key, const QString &otherwise, bool mayDet
     if (code == PhoneTranslateViewModel::detect)
         return mayDetect ? code : otherwise;
     return LanguageTable::isCode(code) ? code : otherwise;
-}
-
-icu::Locale userLocale()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::forLanguageTag(QLocale().bcp47Name().toStdString(), status);
-    return U_SUCCESS(status) ? locale : icu::Locale("en");
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 QVariantMap option(const QString &code, const QString &name)
@@ -99,23 +80,6 @@ QString PhoneTranslateViewModel::rawValue(Tab tab)
         break;
     }
     return QStringLiteral("phrasebook");
-}
-
-QString PhoneTranslateViewModel::languageName(const QString &code)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale language = icu::Locale::forLanguageTag(code.toStdString(), status);
-    if (U_FAILURE(status) || language.isBogus())
-        return code;
-    // Without substitution a language the user's locale has no name for gives no name at all.
-    UDisplayContext contexts[] = {UDISPCTX_NO_SUBSTITUTE};
-    const icu::Locale where = userLocale();
-    std::unique_ptr<icu::LocaleDisplayNames> names(icu::LocaleDisplayNames::createInstance(where, contexts, 1));
-    icu::UnicodeString name;
-    if (!names || names->localeDisplayName(language, name).isBogus() || name.isEmpty())
-        return code;
-    name.toTitle(nullptr, where);
-    return fromIcu(name);
 }
 
 QStringList PhoneTranslateViewModel::choices() const

@@ -56,9 +56,6 @@ public:
     // The stored value of a tab ("text", "talk", "photo", "phrasebook"); nothing for any other.
     static std::optional<Tab> tabNamed(const QString &raw);
     static QString rawValue(Tab tab);
-    // The name of the language in the user's own language, each word capitalised; the code
-    // itself where there is none.
-    Q_INVOKABLE static QString languageName(const QString &code);
 
     // The fixed languages, then a stored source or target outside them.
     QStringList choices() const;

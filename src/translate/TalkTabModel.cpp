@@ -2,6 +2,7 @@
 
 #include "link/CallOutcome.h"
 #include "platform/Haptics.h"
+#include "translate/LanguageName.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 
@@ -55,12 +56,12 @@ QString TalkTabModel::language(bool mine) const
 
 QString TalkTabModel::mineLanguage() const
 {
-    return PhoneTranslateViewModel::languageName(language(true));
+    return languageName(language(true));
 }
 
 QString TalkTabModel::theirsLanguage() const
 {
-    return PhoneTranslateViewModel::languageName(language(false));
+    return languageName(language(false));
 }
 
 void TalkTabModel::press(bool mine)

@@ -2,6 +2,7 @@
 
 #include "link/CallOutcome.h"
 #include "platform/Haptics.h"
+#include "translate/LanguageName.h"
 #include "platform/ShareSheet.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslateViewModel.h"
@@ -30,15 +31,15 @@ void TextTabModel::setInput(const QString &text)
 QString TextTabModel::sourceTitle() const
 {
     if (m_view->from() != PhoneTranslateViewModel::detect)
-        return PhoneTranslateViewModel::languageName(m_view->from());
+        return languageName(m_view->from());
     if (m_detected)
-        return PhoneTranslateViewModel::languageName(*m_detected);
+        return languageName(*m_detected);
     return QStringLiteral("Detect language");
 }
 
 QString TextTabModel::resultTitle() const
 {
-    return PhoneTranslateViewModel::languageName(m_view->to());
+    return languageName(m_view->to());
 }
 
 QString TextTabModel::romanized() const

@@ -11,11 +11,14 @@
 #include "support/RecordingHaptics.h"
 
 #include "platform/Defaults.h"
+#include "translate/LanguageName.h"
 #include "translate/LanguageTable.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
+#include "translate/PhoneListener.h"
 #include "translate/SavedTabModel.h"
+#include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
 
 #include <QClipboard>
@@ -66,6 +69,7 @@ class TranslateTabsTest : public QObject
         PhoneTranslator::Scope scope{translator};
         testsupport::ManualSleeper pauses;
         testsupport::ManualSleeper batches;
+        testsupport::ManualSleeper lastWords;
         double now = 800000000;
 
         World()
@@ -86,6 +90,7 @@ class TranslateTabsTest : public QObject
     {
         view = std::make_unique<PhoneTranslateViewModel>();
         view->textTab()->setSleeper(world->pauses.sleeper());
+        view->talkTab()->listener().setSleeper(world->lastWords.sleeper());
         view->setShown(true);
     }
 
@@ -99,6 +104,34 @@ class TranslateTabsTest : public QObject
     {
         text().setInput(words);
         QVERIFY(world->pauses.wake());
+    }
+
+
+    // One press and release of a side's button, with permission given and `words` heard.
+    void said(bool mine, const QString &words)
+    {
+        TalkTabModel &talk = *view->talkTab();
+        const QString language = talk.language(mine);
+        std::shared_ptr<FakeSpeechRecognizer> &recognizer =
+            world->backends.recognizers.offered[QLocale(language).name()];
+        if (!recognizer)
+            recognizer = std::make_shared<FakeSpeechRecognizer>();
+        talk.press(mine);
+        QVERIFY(world->backends.permissions.answerSpeech(true));
+        QVERIFY(world->backends.permissions.answerMicrophone(true));
+        QTRY_VERIFY(talk.listening());
+        QCOMPARE(talk.mineActive(), mine);
+        QCOMPARE(talk.theirsActive(), !mine);
+        QCOMPARE(talk.hearing(), "Listening…");
+        talk.press(!mine); // the other button changes nothing while this one listens
+        QCOMPARE(talk.mineActive(), mine);
+        if (!words.isEmpty()) {
+            recognizer->recognitions.last()->hear(words);
+            QTRY_COMPARE(talk.hearing(), words);
+        }
+        talk.release(mine);
+        QTRY_VERIFY(world->lastWords.wake());
+        QTRY_VERIFY(!talk.listening());
     }
 
 private slots:
@@ -190,7 +223,7 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, name);
-        QCOMPARE(PhoneTranslateViewModel::languageName(code), name);
+        QCOMPARE(languageName(code), name);
     }
 
     // Typing letter by letter, each within the pause, translates once, after the last.
@@ -431,6 +464,85 @@ private slots:
         QCoro::waitFor(photo.readPhoto(lost));
         QCOMPARE(photo.picture().height(), printed({}).height());
         QCOMPARE(view->problemText(), PhotoTabModel::noText);
+    }
+
+    // Each side listens in its own language and is translated into the other's, then read out;
+    // nothing heard adds nothing; a failed translation adds a turn without one.
+    void talkTurns_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("listensIn");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<QStringList>("recorded");
+        QTest::addColumn<QList<QString>>("spoken");
+        QTest::newRow("mine, detected") << "auto" << true << "Where is the station?" << "" << "en"
+                                        << "[ja] Where is the station?" << QStringList{"Where is the station? → ja"}
+                                        << QList<QString>{"ja: [ja] Where is the station?"};
+        QTest::newRow("theirs, detected") << "auto" << false << "駅はあそこです" << "" << "ja"
+                                          << "[en] 駅はあそこです" << QStringList{"駅はあそこです → en"}
+                                          << QList<QString>{"en: [en] 駅はあそこです"};
+        QTest::newRow("mine, German") << "de" << true << "Wo ist der Bahnhof?" << "" << "de"
+                                      << "[ja] Wo ist der Bahnhof?" << QStringList{"Wo ist der Bahnhof? → ja"}
+                                      << QList<QString>{"ja: [ja] Wo ist der Bahnhof?"};
+        QTest::newRow("theirs into German") << "de" << false << "はい" << "" << "ja" << "[de] はい"
+                                            << QStringList{"はい → de"} << QList<QString>{"de: [de] はい"};
+        QTest::newRow("nothing heard") << "auto" << true << "" << "" << "en" << "" << QStringList{}
+                                       << QList<QString>{};
+        QTest::newRow("translation fails") << "auto" << true << "Hello" << "No pair." << "en" << "" << QStringList{}
+                                           << QList<QString>{"ja: "};
+    }
+
+    void talkTurns()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, mine);
+        QFETCH(QString, words);
+        QFETCH(QString, failure);
+        QFETCH(QString, listensIn);
+        QFETCH(QString, translated);
+        QFETCH(QStringList, recorded);
+        QFETCH(QList<QString>, spoken);
+        store(PhoneTranslateViewModel::fromKey, from);
+        if (!failure.isEmpty())
+            backend().translateFailure = failure;
+        open();
+        TalkTabModel &talk = *view->talkTab();
+        QCOMPARE(talk.language(mine), listensIn);
+        said(mine, words);
+        if (words.isEmpty()) {
+            QCoreApplication::processEvents();
+            QVERIFY(talk.talk().isEmpty());
+        } else {
+            QTRY_COMPARE(talk.talk().size(), 1);
+            QCOMPARE(talk.talk().first().mine, mine);
+            QCOMPARE(talk.talk().first().said, words);
+            QCOMPARE(talk.talk().first().translated, translated);
+        }
+        QCOMPARE(sources(translator().history()), recorded);
+        QCOMPARE(world->backends.speech.said, spoken);
+        QCOMPARE(world->haptics.played, QList<QString>{"impact:light"});
+        QVERIFY(!view->hasProblem());
+    }
+
+    // A listener's problem shows in its own words; the conversation keeps its turns in order.
+    void talkKeepsItsTurns()
+    {
+        open();
+        said(true, QStringLiteral("One"));
+        QTRY_COMPARE(view->talkTab()->talk().size(), 1);
+        said(false, QStringLiteral("二"));
+        QTRY_COMPARE(view->talkTab()->talk().size(), 2);
+        const QVariantList turns = view->talkTab()->turns();
+        QCOMPARE(turns.at(0).toMap().value("translated").toString(), "[ja] One");
+        QCOMPARE(turns.at(1).toMap().value("translated").toString(), "[en] 二");
+        QCOMPARE(turns.at(1).toMap().value("mine").toBool(), false);
+
+        view->talkTab()->press(true);
+        QVERIFY(world->backends.permissions.answerSpeech(false));
+        QTRY_COMPARE(view->talkTab()->listenerProblem(), PhoneListener::permissionProblem);
     }
 
     // Three kept entries: "Next" walks round them, each time hidden again; "Show" shows the
