@@ -185,7 +185,8 @@ void PhoneTranslateViewModel::setProblem(std::optional<QString> problem)
 
 void PhoneTranslateViewModel::speak(const QString &text, const QString &language, bool slow)
 {
-    TranslateVoice::shared().say(text, language, slow ? slowRate : 1.0);
+    TranslateVoice::shared().say(text, language,
+                                 slow ? platform::SpeechOutputs::slowRate : platform::SpeechOutputs::normalRate);
 }
 
 void PhoneTranslateViewModel::setShown(bool shown)

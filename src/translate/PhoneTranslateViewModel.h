@@ -1,5 +1,10 @@
 #pragma once
 
+#include "translate/PhotoTabModel.h"
+#include "translate/SavedTabModel.h"
+#include "translate/TalkTabModel.h"
+#include "translate/TextTabModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,11 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class TextTabModel;
-class TalkTabModel;
-class PhotoTabModel;
-class SavedTabModel;
 
 // The translator page: the tab shown and the two languages (stored settings), the languages
 // offered, the error line under the tabs, speaking a text, and the hosting of the translator's
@@ -48,7 +48,6 @@ public:
     static inline const QString fromKey = QStringLiteral("translate.from");
     static inline const QString toKey = QStringLiteral("translate.to");
     static inline const QString detect = QStringLiteral("auto");
-    static constexpr double slowRate = 0.65;
 
     explicit PhoneTranslateViewModel(QObject *parent = nullptr);
     ~PhoneTranslateViewModel() override;

@@ -4,6 +4,7 @@
 #include "platform/Haptics.h"
 #include "translate/LanguageName.h"
 #include "translate/PhoneTranslateViewModel.h"
+#include "translate/PhoneListener.h"
 #include "translate/PhoneTranslator.h"
 
 #include <QPointer>

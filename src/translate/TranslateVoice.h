@@ -20,7 +20,7 @@ public:
     explicit TranslateVoice(platform::SpeechOutputs outputs, QObject *parent = nullptr);
     ~TranslateVoice() override;
 
-    // `rate` is the share of the normal rate: 1, or less for slow speech.
+    // `rate` is SpeechOutputs::normalRate, or slowRate for slow speech.
     void say(QString text, const QString &language, double rate);
     void stop();
 

@@ -418,10 +418,9 @@ private slots:
         text().speak(false);
         text().speak(true);
         FakeSpeechOutputs &speech = world->backends.speech;
-        QCOMPARE(speech.said, (QList<QString>{"ja: [ja] Thanks", "ja: [ja] Thanks"}));
+        QCOMPARE(speech.said, (QList<QString>{"ja: [ja] Thanks", "ja (slow): [ja] Thanks"}));
         QCOMPARE(speech.stopped, QList<QString>{"[ja] Thanks"});
-        QCOMPARE(speech.utterances.at(0)->rate, 1.0);
-        QCOMPARE(speech.utterances.at(1)->rate, PhoneTranslateViewModel::slowRate);
+        QCOMPARE(speech.utterances.at(1)->rate, platform::SpeechOutputs::slowRate);
     }
 
     // A photo: the picture shows, its lines are read and translated in one request; a photo
