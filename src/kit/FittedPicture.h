@@ -4,8 +4,8 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-// A picture (a prepared screenshot, a photo to read), scaled to fit the item with its aspect kept and clipped to rounded
-// corners. Its implicit size is the picture's fitted to the item's width and `maxHeight`.
+// A picture (a prepared screenshot, a photo to read), scaled to fit the item with its aspect kept and clipped to
+// rounded corners. Its implicit size is the picture's fitted to the item's width and `maxHeight`.
 class FittedPicture : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -92,8 +92,7 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
     }
     const std::optional<QString> from = self->m_view->source();
     const QString to = self->m_view->to();
-    CallOutcome<QStringList> outcome =
-        co_await outcomeOf(PhoneTranslator::shared().translate(reading.lines, from, to));
+    CallOutcome<QStringList> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(reading.lines, from, to));
     if (!self)
         co_return;
     if (!outcome.value) {

@@ -3,8 +3,8 @@
 #include "link/CallOutcome.h"
 #include "platform/Haptics.h"
 #include "translate/LanguageName.h"
-#include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneListener.h"
+#include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 
 #include <QPointer>
@@ -13,7 +13,8 @@ TalkTabModel::TalkTabModel(PhoneTranslateViewModel *view)
     : QObject(view), m_view(view), m_listener(new PhoneListener(this))
 {
     connect(view, &PhoneTranslateViewModel::languagesChanged, this, &TalkTabModel::languagesChanged);
-    for (auto changed : {&PhoneListener::listeningChanged, &PhoneListener::heardChanged, &PhoneListener::problemChanged})
+    for (auto changed :
+         {&PhoneListener::listeningChanged, &PhoneListener::heardChanged, &PhoneListener::problemChanged})
         connect(m_listener, changed, this, &TalkTabModel::listenerChanged);
 }
 

@@ -2,8 +2,8 @@
 
 #include "link/CallOutcome.h"
 #include "platform/Haptics.h"
-#include "translate/LanguageName.h"
 #include "platform/ShareSheet.h"
+#include "translate/LanguageName.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"

@@ -22,7 +22,8 @@ void TranslateVoice::say(QString text, const QString &language, double rate)
     stop();
     // Speech goes out even where the sound could not be set up for it.
     platform::AudioSession::shared().setUse(platform::AudioSession::Use::SpokenPlayback);
-    m_utterance.reset(m_outputs.utterance(std::move(text), LanguageTable::voice(language).value_or(language), rate).release());
+    m_utterance.reset(
+        m_outputs.utterance(std::move(text), LanguageTable::voice(language).value_or(language), rate).release());
     platform::Utterance *utterance = m_utterance.get();
     connect(utterance, &platform::Utterance::finished, this, [this, utterance] {
         if (m_utterance.get() == utterance)

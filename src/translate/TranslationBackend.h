@@ -81,15 +81,16 @@ public:
     virtual std::shared_ptr<TranslationSession> open(TranslationPair pair) = 0;
 };
 
-// apertium's installed pairs: a pair is installed when its mode is in `modesFolder`, and each batch
-// runs `apertium -u -f html-noent <mode>` once, every text escaped in a paragraph of its own.
+// apertium's installed pairs: a pair is installed when its mode is in the "modes" folder of
+// `dataFolder`, and each batch runs `apertium -d <dataFolder> -u -f html-noent <mode>` once, every
+// text escaped in a paragraph of its own.
 class ApertiumBackend final : public TranslationBackend
 {
 public:
-    static inline const QString defaultModesFolder = QStringLiteral("/usr/share/apertium/modes");
+    static inline const QString defaultDataFolder = QStringLiteral("/usr/share/apertium");
     static constexpr std::chrono::milliseconds batchTimeout{20000};
 
-    explicit ApertiumBackend(QString modesFolder = defaultModesFolder, QString program = QStringLiteral("apertium"));
+    explicit ApertiumBackend(QString dataFolder = defaultDataFolder, QString program = QStringLiteral("apertium"));
 
     QCoro::Task<Availability> availability(QString from, QString to) override;
     std::shared_ptr<TranslationSession> open(TranslationPair pair) override;
@@ -98,6 +99,6 @@ public:
     std::optional<QString> installedMode(const QString &from, const QString &to) const;
 
 private:
-    QString m_modesFolder;
+    QString m_dataFolder;
     QString m_program;
 };

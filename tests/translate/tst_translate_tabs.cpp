@@ -13,10 +13,10 @@
 #include "platform/Defaults.h"
 #include "translate/LanguageName.h"
 #include "translate/LanguageTable.h"
+#include "translate/PhoneListener.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
-#include "translate/PhoneListener.h"
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
@@ -94,10 +94,7 @@ class TranslateTabsTest : public QObject
         view->setShown(true);
     }
 
-    static void store(const QString &key, const QVariant &value)
-    {
-        platform::standardDefaults()->setValue(key, value);
-    }
+    static void store(const QString &key, const QVariant &value) { platform::standardDefaults()->setValue(key, value); }
 
     // Types `text` and lets the pause pass.
     void typed(const QString &words)
@@ -105,7 +102,6 @@ class TranslateTabsTest : public QObject
         text().setInput(words);
         QVERIFY(world->pauses.wake());
     }
-
 
     // One press and release of a side's button, with permission given and `words` heard.
     void said(bool mine, const QString &words)
@@ -163,22 +159,26 @@ private slots:
         QTest::addColumn<QString>("shownTo");
         QTest::addColumn<QStringList>("extras");
         using Tab = PhoneTranslateViewModel::Tab;
-        QTest::newRow("first start") << QVariant() << QVariant() << QVariant() << Tab::Text << "auto" << "ja"
-                                     << QStringList();
+        QTest::newRow("first start") << QVariant() << QVariant() << QVariant() << Tab::Text << "auto"
+                                     << "ja" << QStringList();
         QTest::newRow("talk, Swedish") << QVariant("talk") << QVariant("sv") << QVariant("ja") << Tab::Talk << "sv"
                                        << "ja" << QStringList{"sv"};
-        QTest::newRow("Swedish both ways") << QVariant("phrasebook") << QVariant("sv") << QVariant("sv")
-                                           << Tab::Phrasebook << "sv" << "sv" << QStringList{"sv"};
+        QTest::newRow("Swedish both ways")
+            << QVariant("phrasebook") << QVariant("sv") << QVariant("sv") << Tab::Phrasebook << "sv"
+            << "sv" << QStringList{"sv"};
         QTest::newRow("two extras") << QVariant("photo") << QVariant("sv") << QVariant("fi") << Tab::Photo << "sv"
                                     << "fi" << QStringList{"sv", "fi"};
         QTest::newRow("no such tab") << QVariant("Text") << QVariant("de") << QVariant("he") << Tab::Text << "de"
                                      << "he" << QStringList();
-        QTest::newRow("not codes") << QVariant("text") << QVariant("<b>x</b>") << QVariant("../../etc")
-                                   << Tab::Text << "auto" << "ja" << QStringList();
-        QTest::newRow("detect as a target") << QVariant("text") << QVariant("auto") << QVariant("auto") << Tab::Text
-                                            << "auto" << "ja" << QStringList();
-        QTest::newRow("too many subtags") << QVariant("talk") << QVariant("zh-Hans-CN-x") << QVariant("ja")
-                                          << Tab::Talk << "auto" << "ja" << QStringList();
+        QTest::newRow("not codes") << QVariant("text") << QVariant("<b>x</b>") << QVariant("../../etc") << Tab::Text
+                                   << "auto"
+                                   << "ja" << QStringList();
+        QTest::newRow("detect as a target")
+            << QVariant("text") << QVariant("auto") << QVariant("auto") << Tab::Text << "auto"
+            << "ja" << QStringList();
+        QTest::newRow("too many subtags")
+            << QVariant("talk") << QVariant("zh-Hans-CN-x") << QVariant("ja") << Tab::Talk << "auto"
+            << "ja" << QStringList();
     }
 
     void storedSettings()
@@ -212,11 +212,16 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("ja") << "ja" << "Japanese";
-        QTest::newRow("he") << "he" << "Hebrew";
-        QTest::newRow("zh-Hant") << "zh-Hant" << "Traditional Chinese";
-        QTest::newRow("pt-BR, two words") << "pt-BR" << "Brazilian Portuguese";
-        QTest::newRow("no name") << "qx" << "qx";
+        QTest::newRow("ja") << "ja"
+                            << "Japanese";
+        QTest::newRow("he") << "he"
+                            << "Hebrew";
+        QTest::newRow("zh-Hant") << "zh-Hant"
+                                 << "Traditional Chinese";
+        QTest::newRow("pt-BR, two words") << "pt-BR"
+                                          << "Brazilian Portuguese";
+        QTest::newRow("no name") << "qx"
+                                 << "qx";
     }
 
     void languageNames()
@@ -290,10 +295,18 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("recordedFrom");
-        QTest::newRow("German") << "auto" << "Guten Morgen, wie geht es dir heute? Ich hoffe, es geht dir gut."
-                                << "German" << "de";
-        QTest::newRow("cannot tell") << "auto" << "12345 678" << "Detect language" << "auto";
-        QTest::newRow("French chosen") << "fr" << "Guten Morgen, wie geht es dir heute?" << "French" << "fr";
+        QTest::newRow("German") << "auto"
+                                << "Guten Morgen, wie geht es dir heute? Ich hoffe, es geht dir gut."
+                                << "German"
+                                << "de";
+        QTest::newRow("cannot tell") << "auto"
+                                     << "12345 678"
+                                     << "Detect language"
+                                     << "auto";
+        QTest::newRow("French chosen") << "fr"
+                                       << "Guten Morgen, wie geht es dir heute?"
+                                       << "French"
+                                       << "fr";
     }
 
     void detection()
@@ -323,8 +336,8 @@ private slots:
         backend().answer = [](const TranslationPair &pair, const QList<TranslationRequest> &requests) {
             if (requests.first().text == "fails")
                 throw TranslationError(QStringLiteral("Fake"), 7, QStringLiteral("That pair is missing."));
-            return QList<TranslationResponse>{{requests.first().clientIdentifier,
-                                               FakeTranslationBackend::said(pair, requests.first().text)}};
+            return QList<TranslationResponse>{
+                {requests.first().clientIdentifier, FakeTranslationBackend::said(pair, requests.first().text)}};
         };
         open();
         typed(QStringLiteral("one"));
@@ -477,21 +490,34 @@ private slots:
         QTest::addColumn<QString>("translated");
         QTest::addColumn<QStringList>("recorded");
         QTest::addColumn<QList<QString>>("spoken");
-        QTest::newRow("mine, detected") << "auto" << true << "Where is the station?" << "" << "en"
+        QTest::newRow("mine, detected") << "auto" << true << "Where is the station?"
+                                        << ""
+                                        << "en"
                                         << "[ja] Where is the station?" << QStringList{"Where is the station? → ja"}
                                         << QList<QString>{"ja: [ja] Where is the station?"};
-        QTest::newRow("theirs, detected") << "auto" << false << "駅はあそこです" << "" << "ja"
-                                          << "[en] 駅はあそこです" << QStringList{"駅はあそこです → en"}
-                                          << QList<QString>{"en: [en] 駅はあそこです"};
-        QTest::newRow("mine, German") << "de" << true << "Wo ist der Bahnhof?" << "" << "de"
+        QTest::newRow("theirs, detected")
+            << "auto" << false << "駅はあそこです"
+            << ""
+            << "ja"
+            << "[en] 駅はあそこです" << QStringList{"駅はあそこです → en"} << QList<QString>{"en: [en] 駅はあそこです"};
+        QTest::newRow("mine, German") << "de" << true << "Wo ist der Bahnhof?"
+                                      << ""
+                                      << "de"
                                       << "[ja] Wo ist der Bahnhof?" << QStringList{"Wo ist der Bahnhof? → ja"}
                                       << QList<QString>{"ja: [ja] Wo ist der Bahnhof?"};
-        QTest::newRow("theirs into German") << "de" << false << "はい" << "" << "ja" << "[de] はい"
-                                            << QStringList{"はい → de"} << QList<QString>{"de: [de] はい"};
-        QTest::newRow("nothing heard") << "auto" << true << "" << "" << "en" << "" << QStringList{}
-                                       << QList<QString>{};
-        QTest::newRow("translation fails") << "auto" << true << "Hello" << "No pair." << "en" << "" << QStringList{}
-                                           << QList<QString>{"ja: "};
+        QTest::newRow("theirs into German")
+            << "de" << false << "はい"
+            << ""
+            << "ja"
+            << "[de] はい" << QStringList{"はい → de"} << QList<QString>{"de: [de] はい"};
+        QTest::newRow("nothing heard") << "auto" << true << ""
+                                       << ""
+                                       << "en"
+                                       << "" << QStringList{} << QList<QString>{};
+        QTest::newRow("translation fails") << "auto" << true << "Hello"
+                                           << "No pair."
+                                           << "en"
+                                           << "" << QStringList{} << QList<QString>{"ja: "};
     }
 
     void talkTurns()

@@ -1,0 +1,169 @@
+#include "translate/TranslationBackend.h"
+
+#include "translate/LanguageTable.h"
+
+#include <QCoroProcess>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+const QString domain = QStringLiteral("Apertium");
+
+QString nameOf(const QString &code)
+{
+    const QLocale locale(code);
+    return locale.language() == QLocale::C ? code : QLocale::languageToString(locale.language());
+}
+
+QString pairText(const TranslationPair &pair)
+{
+    return QStringLiteral("from %1 to %2").arg(nameOf(*pair.source), nameOf(pair.target));
+}
+
+// Text as markup apertium keeps: the three markup characters escaped, NULs (which end its
+// records) left out. Line breaks stay as they are and come back so.
+QString escaped(const QString &text)
+{
+    QString markup;
+    markup.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            markup += QLatin1String("&amp;");
+            break;
+        case '<':
+            markup += QLatin1String("&lt;");
+            break;
+        case '>':
+            markup += QLatin1String("&gt;");
+            break;
+        case 0:
+            break;
+        default:
+            markup += c;
+        }
+    }
+    return markup;
+}
+
+QString unescaped(QString markup)
+{
+    markup.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    markup.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    markup.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    markup.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    markup.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return markup;
+}
+
+QByteArray document(const QList<TranslationRequest> &requests)
+{
+    QString markup;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        markup += QStringLiteral("<p id=\"%1\">%2</p>").arg(i).arg(escaped(requests[i].text));
+    return markup.toUtf8();
+}
+
+// The paragraphs of apertium's answer, each back with the identifier of the request it came from.
+QList<TranslationResponse> responsesOf(const QString &answer, const QList<TranslationRequest> &requests)
+{
+    static const QRegularExpression paragraph(QStringLiteral("<p id=\"(\\d{1,9})\">(.*?)</p>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    QList<TranslationResponse> responses;
+    for (auto it = paragraph.globalMatch(answer); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype index = match.captured(1).toLongLong();
+        if (index < requests.size())
+            responses.append({requests[index].clientIdentifier, unescaped(match.captured(2))});
+    }
+    return responses;
+}
+
+class ApertiumSession final : public TranslationSession
+{
+public:
+    ApertiumSession(const ApertiumBackend &backend, TranslationPair pair, QString dataFolder, QString program)
+        : m_backend(backend)
+        , m_pair(std::move(pair))
+        , m_dataFolder(std::move(dataFolder))
+        , m_program(std::move(program))
+    {
+    }
+
+    QCoro::Task<void> prepare() override
+    {
+        if (!m_pair.source)
+            throw TranslationError(domain, 1,
+                                   QStringLiteral("Couldn't tell which language this is. Choose the language to "
+                                                  "translate from."));
+        const std::optional<LanguageTable::Mode> mode = LanguageTable::mode(*m_pair.source, m_pair.target);
+        if (!mode)
+            throw TranslationError(
+                domain, 2, QStringLiteral("Translation %1 isn't available on this computer.").arg(pairText(m_pair)));
+        if (!m_backend.installedMode(*m_pair.source, m_pair.target))
+            throw TranslationError(
+                domain, 3,
+                QStringLiteral("Translation %1 needs the %2 package installed.").arg(pairText(m_pair), mode->package));
+        m_mode = mode->mode;
+        co_return;
+    }
+
+    QCoro::Task<QList<TranslationResponse>> translate(QList<TranslationRequest> requests) override
+    {
+        if (m_mode.isEmpty())
+            co_await prepare();
+        QProcess process;
+        const QStringList arguments{QStringLiteral("-d"),         m_dataFolder,
+                                    QStringLiteral("-u"),         QStringLiteral("-f"),
+                                    QStringLiteral("html-noent"), m_mode};
+        const bool started = co_await qCoro(process).start(m_program, arguments);
+        if (!started)
+            throw TranslationError(domain, 4, QStringLiteral("Couldn't start apertium."));
+        process.write(document(requests));
+        process.closeWriteChannel();
+        const bool finished = co_await qCoro(process).waitForFinished(ApertiumBackend::batchTimeout);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished();
+            throw TranslationError(domain, 5, QStringLiteral("Translation took too long. Try again."));
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            throw TranslationError(domain, 6, QStringLiteral("apertium couldn't translate this."));
+        co_return responsesOf(QString::fromUtf8(process.readAllStandardOutput()), requests);
+    }
+
+private:
+    const ApertiumBackend &m_backend;
+    TranslationPair m_pair;
+    QString m_dataFolder;
+    QString m_program;
+    QString m_mode;
+};
+
+} // namespace
+
+ApertiumBackend::ApertiumBackend(QString dataFolder, QString program)
+    : m_dataFolder(std::move(dataFolder)), m_program(std::move(program))
+{
+}
+
+std::optional<QString> ApertiumBackend::installedMode(const QString &from, const QString &to) const
+{
+    const std::optional<LanguageTable::Mode> mode = LanguageTable::mode(from, to);
+    if (!mode || !QFileInfo(m_dataFolder + QStringLiteral("/modes/") + mode->mode + QStringLiteral(".mode")).isFile())
+        return std::nullopt;
+    return mode->mode;
+}
+
+QCoro::Task<TranslationBackend::Availability> ApertiumBackend::availability(QString from, QString to)
+{
+    co_return installedMode(from, to) ? Availability::installed : Availability::unsupported;
+}
+
+std::shared_ptr<TranslationSession> ApertiumBackend::open(TranslationPair pair)
+{
+    return std::make_shared<ApertiumSession>(*this, std::move(pair), m_dataFolder, m_program);
+}

@@ -1,0 +1,297 @@
+#include "translate/PhoneTranslator.h"
+
+#include "client/LinkClient.h"
+#include "platform/Defaults.h"
+#include "translate/LanguageTable.h"
+#include "translate/PhoneLanguages.h"
+#include "wire/Record.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <coroutine>
+#include <exception>
+
+// One request waiting for a session, and the caller waiting for it: resumed exactly once, with
+// the texts or with an error.
+struct PhoneTranslator::Job
+{
+    QUuid id = QUuid::createUuid();
+    QList<QString> texts;
+    TranslationPair pair;
+
+    std::optional<QList<QString>> result;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+
+    bool done() const { return result || error; }
+    void finish(QList<QString> translated)
+    {
+        result = std::move(translated);
+        wake();
+    }
+    void fail(std::exception_ptr failure)
+    {
+        error = std::move(failure);
+        wake();
+    }
+    void wake()
+    {
+        if (const std::coroutine_handle<> waiting = std::exchange(waiter, nullptr))
+            resumeFromEventLoop(waiting);
+    }
+
+    // What the caller awaits.
+    struct Wait
+    {
+        std::shared_ptr<Job> job;
+
+        bool await_ready() const noexcept { return job->done(); }
+        void await_suspend(std::coroutine_handle<> waiting) { job->waiter = waiting; }
+        QList<QString> await_resume() const
+        {
+            if (job->error)
+                std::rethrow_exception(job->error);
+            return *job->result;
+        }
+    };
+};
+
+namespace {
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// A client identifier as a position: decimal digits only.
+std::optional<qsizetype> positionOf(const QString &identifier)
+{
+    if (identifier.isEmpty() || identifier.size() > 9)
+        return std::nullopt;
+    for (const QChar c : identifier)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return identifier.toLongLong();
+}
+
+bool isHebrew(const QString &code)
+{
+    const QString language = LanguageTable::languageOf(code);
+    return language == QLatin1String("he") || language == QLatin1String("iw");
+}
+
+QList<PhoneTranslation> storedHistory()
+{
+    const QVariant stored = platform::standardDefaults()->value(PhoneTranslator::key);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return {};
+    return wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray()).value_or(QList<PhoneTranslation>{});
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(storedHistory()) {}
+
+PhoneTranslator::~PhoneTranslator()
+{
+    m_life.cancel();
+    for (const std::shared_ptr<Job> &job : m_jobs)
+        job->fail(std::make_exception_ptr(Cancelled()));
+}
+
+QCoro::Task<QList<QString>> PhoneTranslator::translate(QList<QString> texts, std::optional<QString> from, QString to)
+{
+    QList<qsizetype> positions;
+    QList<QString> kept;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!isBlank(texts[i])) {
+            positions.append(i);
+            kept.append(texts[i]);
+        }
+    }
+    QList<QString> result(texts.size());
+    if (kept.isEmpty())
+        co_return result;
+    // Codes come from settings the user can edit: only well-formed ones go on.
+    if (!LanguageTable::isCode(to) || (from && !LanguageTable::isCode(*from)))
+        throw TranslationError(startDomain, 2, codeProblem);
+
+    std::optional<QString> source = from;
+    if (!source)
+        source = PhoneLanguages::detect(kept.join(QLatin1Char('\n')));
+
+    const QPointer<PhoneTranslator> self(this);
+    const bool online = co_await needsMac(source, to);
+    if (!self)
+        throw Cancelled();
+    QList<QString> replies;
+    if (online) {
+        replies = co_await translateOnline(kept, source, to);
+    } else {
+        auto job = std::make_shared<Job>();
+        job->texts = kept;
+        job->pair = TranslationPair{source, to};
+        m_jobs.push_back(job);
+        kick();
+        Job::Wait wait{job};
+        replies = co_await wait;
+    }
+    for (qsizetype i = 0; i < kept.size() && i < replies.size(); ++i)
+        result[positions[i]] = replies[i];
+    co_return result;
+}
+
+QCoro::Task<QString> PhoneTranslator::translate(QString text, std::optional<QString> from, QString to)
+{
+    QList<QString> texts{text};
+    const QList<QString> translated = co_await translate(std::move(texts), std::move(from), std::move(to));
+    co_return translated.isEmpty() ? QString() : translated.first();
+}
+
+QCoro::Task<bool> PhoneTranslator::needsMac(std::optional<QString> from, QString to)
+{
+    if (!isHebrew(to) && !(from && isHebrew(*from)))
+        co_return false;
+    const QString source = from.value_or(QStringLiteral("en"));
+    const TranslationBackend::Availability status = co_await TranslationBackend::shared().availability(source, to);
+    co_return status == TranslationBackend::Availability::unsupported;
+}
+
+QCoro::Task<QList<QString>> PhoneTranslator::translateOnline(QList<QString> texts, std::optional<QString> source,
+                                                             QString to)
+{
+    JSONValue::Array sent;
+    for (const QString &text : texts)
+        sent.emplace_back(text);
+    JSONObject params;
+    params.emplace(QStringLiteral("texts"), JSONValue(std::move(sent)));
+    params.emplace(QStringLiteral("from"), source ? JSONValue(*source) : JSONValue());
+    params.emplace(QStringLiteral("to"), JSONValue(to));
+    const QString method = QStringLiteral("translate.online");
+    const JSONValue reply = co_await LinkClient::shared().call<JSONValue>(method, std::move(params), onlineTimeout);
+    QList<QString> strings;
+    if (reply.kind() == JSONValue::Kind::Array)
+        for (const JSONValue &element : reply.toArray())
+            if (element.kind() == JSONValue::Kind::String)
+                strings.append(element.toString());
+    co_return strings;
+}
+
+void PhoneTranslator::kick()
+{
+    if (m_serving || m_jobs.empty())
+        return;
+    const std::shared_ptr<Job> head = m_jobs.front();
+    m_serving = true;
+    // The same pair again counts as a change too: it asks for a fresh session.
+    m_configuration = head->pair;
+    emit configurationChanged();
+    watch(head->id);
+}
+
+QCoro::Task<void> PhoneTranslator::watch(QUuid job)
+{
+    const QPointer<PhoneTranslator> self(this);
+    try {
+        co_await m_sleeper(std::chrono::duration_cast<std::chrono::milliseconds>(startWait), m_life);
+    } catch (const Cancelled &) {
+    }
+    if (!self || !m_serving || m_jobs.empty() || m_jobs.front()->id != job)
+        co_return;
+    const std::shared_ptr<Job> head = m_jobs.front();
+    m_jobs.pop_front();
+    head->fail(std::make_exception_ptr(TranslationError(startDomain, startCode, startProblem)));
+    m_serving = false;
+    kick();
+}
+
+QCoro::Task<void> PhoneTranslator::serve(std::shared_ptr<TranslationSession> session)
+{
+    const QPointer<PhoneTranslator> self(this);
+    while (!m_jobs.empty()) {
+        const std::shared_ptr<Job> head = m_jobs.front();
+        if (!m_configuration || head->pair != *m_configuration)
+            break;
+        // Taken before anything is awaited: no other loop and no watchdog can take it now.
+        m_jobs.pop_front();
+        try {
+            co_await session->prepare();
+            QList<TranslationRequest> requests;
+            for (qsizetype i = 0; i < head->texts.size(); ++i)
+                requests.append({head->texts[i], QString::number(i)});
+            const QList<TranslationResponse> responses = co_await session->translate(std::move(requests));
+            QList<QString> texts(head->texts.size());
+            for (const TranslationResponse &response : responses) {
+                const std::optional<qsizetype> at = response.clientIdentifier ? positionOf(*response.clientIdentifier)
+                                                                              : std::nullopt;
+                if (at && *at < texts.size())
+                    texts[*at] = response.targetText;
+            }
+            head->finish(std::move(texts));
+        } catch (...) {
+            head->fail(std::current_exception());
+        }
+        if (!self)
+            co_return;
+    }
+    m_serving = false;
+    kick();
+}
+
+void PhoneTranslator::record(QString source, QString result, QString from, QString to)
+{
+    if (source.isEmpty() || result.isEmpty())
+        return;
+    if (!m_history.isEmpty() && sameText(m_history.first().source, source) && sameText(m_history.first().to, to))
+        return;
+    PhoneTranslation entry;
+    entry.id = QUuid::createUuid();
+    entry.source = std::move(source);
+    entry.result = std::move(result);
+    entry.from = std::move(from);
+    entry.to = std::move(to);
+    entry.date = PhoneTranslation::secondsOf(m_clock());
+    m_history.prepend(std::move(entry));
+    save();
+}
+
+void PhoneTranslator::toggleSaved(PhoneTranslation entry)
+{
+    const auto found = std::find_if(m_history.begin(), m_history.end(),
+                                    [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
+    if (found != m_history.end()) {
+        found->saved = !found->saved;
+    } else {
+        entry.saved = true;
+        m_history.prepend(std::move(entry));
+    }
+    save();
+}
+
+void PhoneTranslator::save()
+{
+    QList<PhoneTranslation> kept;
+    QList<PhoneTranslation> unsaved;
+    for (const PhoneTranslation &entry : std::as_const(m_history))
+        (entry.saved ? kept : unsaved).append(entry);
+    if (unsaved.size() > unsavedLimit)
+        unsaved.resize(unsavedLimit);
+    kept.append(unsaved);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
+    m_history = std::move(kept);
+    emit historyChanged();
+    QByteArray stored;
+    try {
+        stored = wire::encode(m_history);
+    } catch (const wire::EncodeError &) {
+        return;
+    }
+    platform::standardDefaults()->setValue(key, stored);
+}

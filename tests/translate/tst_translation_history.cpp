@@ -1,0 +1,210 @@
+// The history and phrasebook through the real defaults file: which records are skipped, the
+// 200 unsaved entries kept, the saved ones never dropped, the stable order by date, the stored
+// JSON and what an unreadable value gives.
+
+#include "support/TestSupport.h"
+
+#include "link/JSONValue.h"
+#include "platform/Defaults.h"
+#include "translate/PhoneTranslator.h"
+
+#include <QtTest>
+
+namespace {
+
+// One recorded step: record(source, result, from, to) at `second`, or a toggle of the entry
+// whose source is `source`.
+struct Step
+{
+    QString source;
+    QString result;
+    QString from = QStringLiteral("en");
+    QString to = QStringLiteral("ja");
+    bool toggle = false;
+};
+
+QByteArray stored()
+{
+    return platform::standardDefaults()->value(PhoneTranslator::key).toByteArray();
+}
+
+QList<QString> sourcesOf(const QList<PhoneTranslation> &history)
+{
+    QList<QString> sources;
+    for (const PhoneTranslation &entry : history)
+        sources.append(entry.source + (entry.saved ? QStringLiteral("*") : QString()));
+    return sources;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TranslationHistoryTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PhoneTranslator> translator;
+    int second = 0;
+
+    // A translator whose clock moves one second at each reading.
+    std::unique_ptr<PhoneTranslator> ticking()
+    {
+        auto made = std::make_unique<PhoneTranslator>();
+        made->setClock([this] { return QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC).addSecs(second++); });
+        return made;
+    }
+
+    void run(const QList<Step> &steps)
+    {
+        for (const Step &step : steps) {
+            if (!step.toggle) {
+                translator->record(step.source, step.result, step.from, step.to);
+                continue;
+            }
+            const auto &history = translator->history();
+            const auto found = std::find_if(history.begin(), history.end(),
+                                            [&](const PhoneTranslation &entry) { return entry.source == step.source; });
+            QVERIFY(found != history.end());
+            translator->toggleSaved(*found);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::clearDefaults();
+        second = 0;
+        translator = ticking();
+    }
+
+    void recording_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<QList<QString>>("sources"); // newest first, "*" marks a saved one
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("empty source") << QList<Step>{{"", "x"}} << QList<QString>{} << false;
+        QTest::newRow("empty result") << QList<Step>{{"Hi", ""}} << QList<QString>{} << false;
+        QTest::newRow("spaces count") << QList<Step>{{" ", " "}} << QList<QString>{" "} << true;
+        QTest::newRow("same source and target twice")
+            << QList<Step>{{"Hi", "a"}, {"Hi", "b", "fr"}} << QList<QString>{"Hi"} << true;
+        QTest::newRow("canonically equal source")
+            << QList<Step>{{"caf\u00e9", "a"}, {"cafe\u0301", "b"}} << QList<QString>{"caf\u00e9"} << true;
+        QTest::newRow("case counts") << QList<Step>{{"Hi", "a"}, {"hi", "a"}} << QList<QString>{"hi", "Hi"} << true;
+        QTest::newRow("another target") << QList<Step>{{"Hi", "a"}, {"Hi", "a", "en", "ko"}}
+                                        << QList<QString>{"Hi", "Hi"} << true;
+        QTest::newRow("only the newest is compared")
+            << QList<Step>{{"Hi", "a"}, {"Bye", "b"}, {"Hi", "a"}} << QList<QString>{"Hi", "Bye", "Hi"} << true;
+        QTest::newRow("toggle twice restores")
+            << QList<Step>{{"Hi", "a"}, {"Hi", "", "", "", true}, {"Hi", "", "", "", true}} << QList<QString>{"Hi"}
+            << true;
+        QTest::newRow("saved stays ahead of its date")
+            << QList<Step>{{"Old", "a"}, {"New", "b"}, {"Old", "", "", "", true}} << QList<QString>{"New", "Old*"}
+            << true;
+    }
+
+    void recording()
+    {
+        QFETCH(QList<Step>, steps);
+        QFETCH(QList<QString>, sources);
+        QFETCH(bool, written);
+        run(steps);
+        QCOMPARE(sourcesOf(translator->history()), sources);
+        QCOMPARE(!stored().isEmpty(), written);
+        if (written)
+            QCOMPARE(wire::decode<QList<PhoneTranslation>>(stored()), translator->history());
+    }
+
+    // With 200 unsaved entries, one more drops the oldest unsaved one, from memory and storage;
+    // older saved ones stay.
+    void twoHundredUnsavedKept()
+    {
+        translator->record("saved", "s", "en", "ja");
+        run({{"saved", "", "", "", true}});
+        for (int i = 0; i < 200; ++i)
+            translator->record(QStringLiteral("text %1").arg(i), "r", "en", "ja");
+        QCOMPARE(translator->history().size(), 201);
+        translator->record("one more", "r", "en", "ja");
+        const QList<PhoneTranslation> &history = translator->history();
+        QCOMPARE(history.size(), 201);
+        QCOMPARE(history.first().source, "one more");
+        QCOMPARE(history.at(199).source, "text 1");
+        QCOMPARE(history.last().source, "saved");
+        QVERIFY(history.last().saved);
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(stored()), history);
+
+        // Un-saving the oldest makes it the 201st unsaved entry: gone at once.
+        translator->toggleSaved(history.last());
+        QCOMPARE(translator->history().size(), 200);
+        QCOMPARE(translator->history().last().source, "text 1");
+    }
+
+    // An entry not in the history is added as saved, placed by its own date.
+    void toggleAddsAnUnknownEntry()
+    {
+        run({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+        PhoneTranslation outside;
+        outside.id = QUuid::createUuid();
+        outside.source = "outside";
+        outside.result = "r";
+        outside.from = "en";
+        outside.to = "ja";
+        outside.date = translator->history().at(1).date; // as old as "b"
+        translator->toggleSaved(outside);
+        QCOMPARE(sourcesOf(translator->history()), (QList<QString>{"c", "outside*", "b", "a"}));
+    }
+
+    // The stored form: compact JSON, every key, the id in upper case, dates since 2001.
+    void storedForm()
+    {
+        translator->record("Hi", "Salut", "auto", "fr");
+        const JSONValue value = JSONValue::read(stored());
+        QCOMPARE(value.toArray().size(), size_t(1));
+        const JSONValue::Object &entry = value.toArray().front().toObject();
+        QCOMPARE(entry.size(), size_t(7));
+        const QString id = entry.at("id").toString();
+        QCOMPARE(id, id.toUpper());
+        QCOMPARE(QUuid::fromString(id), translator->history().first().id);
+        QCOMPARE(entry.at("from").toString(), "auto");
+        QCOMPARE(entry.at("saved").toBool(), false);
+        // 2026-05-01 08:00 UTC is 799 315 200 seconds after 2001-01-01.
+        QCOMPARE(entry.at("date").toNumber(), 799315200.0);
+        QVERIFY(!stored().contains(' '));
+        QVERIFY(!stored().contains('\n'));
+    }
+
+    // What is stored is read back whole by the next translator, in its order.
+    void readsBack()
+    {
+        run({{"a", "1"}, {"b", "2"}, {"a", "", "", "", true}});
+        const QList<PhoneTranslation> before = translator->history();
+        translator = ticking();
+        QCOMPARE(translator->history(), before);
+    }
+
+    void unreadableGivesEmpty_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("lacking saved") << QVariant(
+            QByteArray(R"([{"id":"6F1F0A2B-3C4D-4E5F-8A9B-0C1D2E3F4A5B","source":"a","result":"b",)"
+                       R"("from":"en","to":"ja","date":1}])"));
+        QTest::newRow("not an array") << QVariant(QByteArray(R"({"id":"x"})"));
+        QTest::newRow("not JSON") << QVariant(QByteArray("[{"));
+        QTest::newRow("text, not bytes") << QVariant(QStringLiteral("[]"));
+    }
+
+    void unreadableGivesEmpty()
+    {
+        QFETCH(QVariant, value);
+        platform::standardDefaults()->setValue(PhoneTranslator::key, value);
+        translator = ticking();
+        QVERIFY(translator->history().isEmpty());
+        QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key), value); // untouched until a save
+        translator->record("Hi", "Salut", "en", "fr");
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(stored()).size(), 1);
+    }
+};
+
+QTEST_MAIN(TranslationHistoryTest)
+#include "tst_translation_history.moc"
