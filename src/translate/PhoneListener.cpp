@@ -53,6 +53,7 @@ void PhoneListener::begin()
     m_ears->start();
 }
 
+// `heard` is returned as a copy: QCoro 0.8 moves from a member handed to co_return as it stands.
 QCoro::Task<QString> PhoneListener::stop()
 {
     if (m_state == State::Starting) {
@@ -64,10 +65,10 @@ QCoro::Task<QString> PhoneListener::stop()
             co_await m_ears->finish();
             setState(State::Idle);
         }
-        co_return m_heard;
+        co_return QString(m_heard);
     }
     if (m_state != State::Listening)
-        co_return m_heard;
+        co_return QString(m_heard);
     setState(State::Stopping);
     QPointer<PhoneListener> self(this);
     const QString text = co_await m_ears->finish();

@@ -1,4 +1,5 @@
 #include "support/Await.h"
+#include "support/RecordingInput.h"
 
 #include "platform/AudioSession.h"
 #include "platform/Dictation.h"
@@ -19,80 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString phrase = QStringLiteral("what is the weather like today");
-
-// 16-bit PCM from a WAV file as espeak-ng writes it, with its rate; nothing when it is not one.
-std::optional<std::pair<QList<qint16>, int>> readWav(const QByteArray &file)
-{
-    if (!file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    int rate = 0;
-    for (qsizetype at = 12; at + 8 <= file.size();) {
-        const QByteArray id = file.mid(at, 4);
-        const auto size = qsizetype(qFromLittleEndian<quint32>(file.constData() + at + 4));
-        const char *body = file.constData() + at + 8;
-        if (id == "fmt ")
-            rate = int(qFromLittleEndian<quint32>(body + 4));
-        if (id == "data") {
-            const qsizetype bytes = std::min(size, file.size() - at - 8);
-            QList<qint16> samples(bytes / 2);
-            memcpy(samples.data(), body, size_t(samples.size()) * 2);
-            return std::pair{samples, rate};
-        }
-        at += 8 + size + (size & 1);
-    }
-    return std::nullopt;
-}
-
-// A microphone that hears a recording in real time: one buffer of the tap's size every time so
-// many frames would have been heard, in stereo, as a desktop's input often is.
-class RecordingInput final : public platform::AudioInput
-{
-public:
-    RecordingInput(QList<qint16> mono, int rate) : m_mono(std::move(mono))
-    {
-        m_format.setSampleRate(rate);
-        m_format.setChannelCount(2);
-        m_format.setSampleFormat(QAudioFormat::Int16);
-        QObject::connect(&m_clock, &QTimer::timeout, [this] { tick(); });
-    }
-
-    QAudioFormat format() const override { return m_format; }
-    void installTap(int frames, Tap tap) override
-    {
-        m_frames = frames;
-        m_tap = std::move(tap);
-    }
-    void removeTap() override { m_tap = nullptr; }
-    std::optional<QString> start() override
-    {
-        m_clock.start(1000 * m_frames / m_format.sampleRate());
-        return std::nullopt;
-    }
-    void stop() override { m_clock.stop(); }
-    bool isRunning() const override { return m_clock.isActive(); }
-
-    bool heardItAll() const { return m_next + m_frames > m_mono.size(); }
-
-private:
-    void tick()
-    {
-        if (heardItAll() || !m_tap)
-            return;
-        QByteArray bytes(qsizetype(m_frames) * m_format.bytesPerFrame(), Qt::Uninitialized);
-        auto *stereo = reinterpret_cast<qint16 *>(bytes.data());
-        for (int i = 0; i < m_frames; ++i)
-            stereo[2 * i] = stereo[2 * i + 1] = m_mono[m_next + i];
-        m_next += m_frames;
-        m_tap(QAudioBuffer(bytes, m_format));
-    }
-
-    QList<qint16> m_mono;
-    QAudioFormat m_format;
-    QTimer m_clock;
-    int m_frames = 0;
-    qsizetype m_next = 0;
-    Tap m_tap;
-};
 
 } // namespace
 
@@ -120,13 +47,13 @@ private slots:
         QCOMPARE(QProcess::execute("espeak-ng", {"-v", "en-us", "-s", "150", "-w", wav, phrase}), 0);
         QFile file(wav);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto recording = readWav(file.readAll());
+        const auto recording = testsupport::readWav(file.readAll());
         QVERIFY(recording);
 
         // A British phone: there is no British model, nor an Australian one, so US English it is.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        auto input = std::make_unique<RecordingInput>(recording->first, recording->second);
-        RecordingInput *microphone = input.get();
+        auto input = std::make_unique<testsupport::RecordingInput>(recording->first, recording->second);
+        testsupport::RecordingInput *microphone = input.get();
         platform::Dictation dictation(std::move(input), platform::Dictation::phoneLocales(), 600ms);
         QSignalSpy heard(&dictation, &platform::Dictation::transcriptChanged);
         dictation.start();

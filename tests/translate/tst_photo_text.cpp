@@ -1,0 +1,101 @@
+#include "link/LinkFailure.h"
+#include "translate/PhoneTranslator.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// `lines` printed in black on white, one under the other, as a menu would have them.
+QImage printed(const QList<QString> &lines)
+{
+    QImage picture(1000, 120 * int(lines.size()) + 80, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(60, 110 + 120 * i, lines.at(i));
+    return picture;
+}
+
+// The words of a line in lower case, without what is not a letter or a digit.
+QList<QString> words(const QString &line)
+{
+    return line.toLower().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
+}
+
+// Most of the line's words were read: a recogniser over many languages may take a letter or two
+// for another script's.
+bool readWell(const QString &read, const QString &printedLine)
+{
+    const QList<QString> got = words(read);
+    const QList<QString> wanted = words(printedLine);
+    const qsizetype found = std::count_if(wanted.cbegin(), wanted.cend(),
+                                          [&got](const QString &word) { return got.contains(word); });
+    return found * 3 >= wanted.size() * 2;
+}
+
+} // namespace
+
+// Photo text read by Tesseract over all the translator's languages at once, on pictures drawn
+// for the test.
+class PhotoTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Three lines come back as three, top to bottom, each without the break that ended it.
+    void threePrintedLinesAreReadInOrder()
+    {
+        const QList<QString> menu{"Fresh bread every morning", "Coffee and tea", "Closed on Sundays"};
+        const QList<QString> lines = PhoneTranslator::read(printed(menu));
+        QCOMPARE(lines.size(), menu.size());
+        for (int i = 0; i < menu.size(); ++i) {
+            QVERIFY2(readWell(lines.at(i), menu.at(i)), qPrintable(lines.at(i)));
+            QVERIFY2(!lines.at(i).contains(u'\n'), qPrintable(lines.at(i)));
+        }
+    }
+
+    // A line in another script is read in its own letters.
+    void anotherScriptIsReadToo()
+    {
+        const QList<QString> lines = PhoneTranslator::read(printed({QStringLiteral("Добро пожаловать")}));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(readWell(lines.first(), QStringLiteral("Добро пожаловать")), qPrintable(lines.first()));
+    }
+
+    void aPictureWithoutTextGivesNoLines_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("a white wall") << QColor(Qt::white);
+        QTest::newRow("a grey wall") << QColor(128, 128, 128);
+    }
+
+    void aPictureWithoutTextGivesNoLines()
+    {
+        QFETCH(QColor, colour);
+        QImage wall(800, 600, QImage::Format_RGB32);
+        wall.fill(colour);
+        QCOMPARE(PhoneTranslator::read(wall), QList<QString>{});
+    }
+
+    // Nothing to recognise is a failure with its own text, not an empty reading.
+    void noPictureIsAFailure()
+    {
+        try {
+            PhoneTranslator::read(QImage());
+            QFAIL("read a picture that is not there");
+        } catch (const UserFacingError &error) {
+            QCOMPARE(error.userText(), "The text in that photo couldn't be read.");
+        }
+    }
+};
+
+QTEST_MAIN(PhotoTextTest)
+#include "tst_photo_text.moc"
