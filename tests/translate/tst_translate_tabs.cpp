@@ -126,7 +126,7 @@ class TranslateTabsTest : public QObject
             QTRY_COMPARE(talk.hearing(), words);
         }
         talk.release(mine);
-        QTRY_VERIFY(world->lastWords.wake());
+        QVERIFY(world->lastWords.wake());
         QTRY_VERIFY(!talk.listening());
     }
 
@@ -217,9 +217,9 @@ private slots:
         QTest::newRow("he") << "he"
                             << "Hebrew";
         QTest::newRow("zh-Hant") << "zh-Hant"
-                                 << "Traditional Chinese";
+                                 << "Chinese (Traditional)";
         QTest::newRow("pt-BR, two words") << "pt-BR"
-                                          << "Brazilian Portuguese";
+                                          << "Portuguese (Brazil)";
         QTest::newRow("no name") << "qx"
                                  << "qx";
     }
@@ -495,11 +495,11 @@ private slots:
                                         << "en"
                                         << "[ja] Where is the station?" << QStringList{"Where is the station? → ja"}
                                         << QList<QString>{"ja: [ja] Where is the station?"};
-        QTest::newRow("theirs, detected")
-            << "auto" << false << "駅はあそこです"
-            << ""
-            << "ja"
-            << "[en] 駅はあそこです" << QStringList{"駅はあそこです → en"} << QList<QString>{"en: [en] 駅はあそこです"};
+        QTest::newRow("theirs, detected") << "auto" << false << "駅はあそこです"
+                                          << ""
+                                          << "ja"
+                                          << "[en] 駅はあそこです" << QStringList{"駅はあそこです → en"}
+                                          << QList<QString>{"en-gb: [en] 駅はあそこです"};
         QTest::newRow("mine, German") << "de" << true << "Wo ist der Bahnhof?"
                                       << ""
                                       << "de"
@@ -567,6 +567,7 @@ private slots:
 
         view->talkTab()->press(true);
         QVERIFY(world->backends.permissions.answerSpeech(false));
+        world->backends.permissions.answerMicrophone(true);
         QTRY_COMPARE(view->talkTab()->listenerProblem(), PhoneListener::permissionProblem);
     }
 
