@@ -46,7 +46,9 @@ Item {
         property int current: 0
         signal picked(string code)
 
+        // The two pickers share the bar's width equally.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         padding: 6
         onClicked: menu.open()
 
@@ -325,6 +327,8 @@ Item {
                         Layout.preferredHeight: Math.min(Math.max(implicitHeight, 3 * title3Metrics.lineSpacing),
                                                          10 * title3Metrics.lineSpacing)
                         padding: 0
+                        leftPadding: 0
+                        rightPadding: 0
                         background: null
                         textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
