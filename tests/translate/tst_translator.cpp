@@ -283,8 +283,8 @@ private slots:
         }
     }
 
-    // A screen shown after the request still serves it, and the watchdog that wakes later
-    // finds nothing of its own to fail.
+    // A screen shown after the request still serves it. The served job's watchdog, waking while
+    // the next job waits, leaves that job alone: it has its own 25 seconds.
     void lateSessionServesAndWatchdogStandsDown()
     {
         const auto result = ask({"late"}, QStringLiteral("en"), QStringLiteral("es"));
@@ -292,9 +292,15 @@ private slots:
         screen->attach();
         QTRY_VERIFY(result->has_value());
         QCOMPARE((*result)->value, QList<QString>{"[es] late"});
-        QVERIFY(watchdog.wake());
-        QCoreApplication::processEvents();
+
+        screen->attached = false;
         const auto next = ask({"next"}, QStringLiteral("en"), QStringLiteral("es"));
+        QTRY_COMPARE(watchdog.asked().size(), 2);
+        QVERIFY(watchdog.wake()); // the first job's
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!next->has_value());
+        screen->attach();
         QTRY_VERIFY(next->has_value());
         QCOMPARE((*next)->value, QList<QString>{"[es] next"});
     }
