@@ -41,10 +41,11 @@ QList<QLocale> Dictation::phoneLocales()
 }
 
 Dictation::Dictation(std::unique_ptr<AudioInput> input, QList<QLocale> locales, std::chrono::milliseconds lastWordsWait,
-                     QObject *parent)
+                     QList<QString> favoured, QObject *parent)
     : QObject(parent)
     , m_input(std::move(input))
     , m_lastWordsWait(lastWordsWait)
+    , m_favoured(std::move(favoured))
     , m_recognizer(chooseRecognizer(locales))
 {
 }
@@ -108,7 +109,7 @@ void Dictation::begin()
     options.partialResults = true;
     options.addsPunctuation = true;
     options.requiresOnDevice = m_recognizer->supportsOnDeviceRecognition();
-    options.contextualStrings = contextualStrings();
+    options.contextualStrings = m_favoured;
     const std::shared_ptr<SpeechRecognition> request = m_recognizer->recognize(options);
     m_request = request;
     m_input->removeTap();

@@ -54,9 +54,10 @@ public:
     static QList<QLocale> phoneLocales();
 
     // Listens through `input` with the recogniser of the first of `locales` that has one, chosen
-    // now; finish() waits `lastWordsWait` for the last words after the audio ends.
+    // now, favouring `favoured`; finish() waits `lastWordsWait` for the last words after the audio
+    // ends.
     Dictation(std::unique_ptr<AudioInput> input, QList<QLocale> locales, std::chrono::milliseconds lastWordsWait,
-              QObject *parent = nullptr);
+              QList<QString> favoured = contextualStrings(), QObject *parent = nullptr);
     ~Dictation() override;
 
     // How finish() waits: sleepFor, unless a test puts its own in.
@@ -94,6 +95,7 @@ private:
 
     std::unique_ptr<AudioInput> m_input;
     std::chrono::milliseconds m_lastWordsWait;
+    QList<QString> m_favoured;
     Sleeper m_sleeper = sleepFor;
     std::shared_ptr<SpeechRecognizer> m_recognizer;
     std::shared_ptr<SpeechRecognition> m_request;

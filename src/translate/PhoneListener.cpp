@@ -41,9 +41,11 @@ void PhoneListener::start(const QString &language)
 void PhoneListener::begin()
 {
     if (!m_ears || m_earsLanguage != m_language) {
-        // The code only ever names a locale: the recognisers look it up in their own table.
+        // The code only ever names a locale: the recognisers look it up in their own table. The
+        // chat's names are no words of a conversation in another language: nothing is favoured.
         m_ears = std::make_unique<platform::Dictation>(platform::AudioInputs::shared().open(),
-                                                       QList<QLocale>{QLocale(m_language)}, lastWordsWait);
+                                                       QList<QLocale>{QLocale(m_language)}, lastWordsWait,
+                                                       QList<QString>{});
         m_ears->setSleeper(m_sleeper);
         m_earsLanguage = m_language;
         connect(m_ears.get(), &platform::Dictation::isListeningChanged, this, &PhoneListener::dictationListening);

@@ -1,3 +1,5 @@
+#include "translate/PhotoText.h"
+
 #include "translate/PhoneTranslator.h"
 
 #include "link/LinkFailure.h"
@@ -26,12 +28,17 @@ bool isSpace(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-bool isBlank(const QString &line)
-{
-    return std::all_of(line.cbegin(), line.cend(), isSpace);
-}
-
 } // namespace
+
+std::optional<QString> photoLine(QString found)
+{
+    // Each line comes with the break that ends it, a paragraph's last with two.
+    while (found.endsWith(u'\n'))
+        found.chop(1);
+    if (std::all_of(found.cbegin(), found.cend(), isSpace))
+        return std::nullopt;
+    return found;
+}
 
 QList<QString> PhoneTranslator::read(const QImage &picture)
 {
@@ -58,12 +65,8 @@ QList<QString> PhoneTranslator::read(const QImage &picture)
         const std::unique_ptr<char[]> found(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
         if (!found)
             continue;
-        QString text = QString::fromUtf8(found.get());
-        // Each line comes with the break that ends it, a paragraph's last with two.
-        while (text.endsWith(u'\n'))
-            text.chop(1);
-        if (!isBlank(text))
-            lines << text;
+        if (std::optional<QString> text = photoLine(QString::fromUtf8(found.get())))
+            lines << *text;
     } while (line->Next(tesseract::RIL_TEXTLINE));
     return lines;
 }

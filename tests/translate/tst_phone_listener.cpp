@@ -286,6 +286,8 @@ private slots:
         const std::shared_ptr<FakeRecognition> recognition = recognitions().first();
         QCOMPARE(recognition->buffers.size(), 2);
         QVERIFY(recognition->options.partialResults);
+        QVERIFY(recognition->options.addsPunctuation);
+        QCOMPARE(recognition->options.contextualStrings, QList<QString>{});
         run("release");
         QVERIFY(recognition->ended);
         microphones->opened->hear(audio);

@@ -1,5 +1,6 @@
 #include "link/LinkFailure.h"
 #include "translate/PhoneTranslator.h"
+#include "translate/PhotoText.h"
 
 #include <QFont>
 #include <QImage>
@@ -83,6 +84,27 @@ private slots:
         QImage wall(800, 600, QImage::Format_RGB32);
         wall.fill(colour);
         QCOMPARE(PhoneTranslator::read(wall), QList<QString>{});
+    }
+
+    void linesAreShownAsFound_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<std::optional<QString>>("shown");
+        QTest::newRow("a line") << "Coffee\n" << std::optional<QString>("Coffee");
+        QTest::newRow("a paragraph's last") << "Coffee and tea\n\n" << std::optional<QString>("Coffee and tea");
+        QTest::newRow("spaces around the text stay") << "  Tea \t\n" << std::optional<QString>("  Tea \t");
+        QTest::newRow("a break inside stays") << "Soup\nof the day\n" << std::optional<QString>("Soup\nof the day");
+        QTest::newRow("only spaces and tabs") << " \t\u00a0\u3000\n" << std::optional<QString>();
+        QTest::newRow("only breaks") << "\n\n" << std::optional<QString>();
+        QTest::newRow("nothing") << "" << std::optional<QString>();
+        QTest::newRow("a break between spaces is not a space") << " \n \n" << std::optional<QString>(" \n ");
+    }
+
+    void linesAreShownAsFound()
+    {
+        QFETCH(QString, found);
+        QFETCH(std::optional<QString>, shown);
+        QCOMPARE(photoLine(found), shown);
     }
 
     // Nothing to recognise is a failure with its own text, not an empty reading.

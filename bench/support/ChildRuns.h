@@ -1,0 +1,55 @@
+#pragma once
+
+#include "support/PairedRuns.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Measurements made in child processes of the benchmark's own program, so that one's heap and
+// threads are not another's: the parent starts `<program> child <arguments>`, the child prints its
+// figures on one line, separated by spaces.
+namespace bench {
+
+// The whole process's CPU time, its threads' included.
+inline double processCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// The `count` figures a child printed; nothing when it failed.
+inline std::optional<std::vector<double>> runChild(const QStringList &arguments, int count)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("child")} + arguments);
+    if (!process.waitForFinished(15 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> printed = process.readAllStandardOutput().trimmed().split(' ');
+    if (printed.size() != count)
+        return std::nullopt;
+    std::vector<double> values;
+    for (const QByteArray &value : printed)
+        values.push_back(value.toDouble());
+    return values;
+}
+
+// The median of `ratios` as the counter `name`, their least and greatest as name_min and name_max.
+inline void reportRange(benchmark::State &state, const std::string &name, const std::vector<double> &ratios)
+{
+    state.counters[name] = median(ratios);
+    state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+
+} // namespace bench
