@@ -83,7 +83,7 @@ public:
     QString problemText() const { return m_problem.value_or(QString()); }
 
     // Cuts off what is being said and says `text` in the language's voice, slowly or not.
-    Q_INVOKABLE void speak(const QString &text, const QString &language, bool slow);
+    Q_INVOKABLE static void speak(const QString &text, const QString &language, bool slow);
 
     bool shown() const { return m_shown; }
     void setShown(bool shown);

@@ -98,6 +98,5 @@ QCoro::Task<void> TalkTabModel::finish(bool mine)
         emit self->turnsChanged();
     }
     PhoneTranslator::shared().record(heard, translated, from, to);
-    if (self)
-        self->m_view->speak(translated, to, false);
+    PhoneTranslateViewModel::speak(translated, to, false);
 }

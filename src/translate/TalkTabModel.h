@@ -13,7 +13,7 @@ class PhoneListener;
 
 // The Talk tab: two people, two hold-to-talk buttons. What one says while holding theirs is
 // translated into the other's language when they let go, added to the conversation and read
-// out. A release's translation outlives the page: it still records, and adds its turn only while
+// out. A release's translation outlives the page: it still records and is read out, and adds its turn only while
 // the page exists.
 class TalkTabModel : public QObject
 {
