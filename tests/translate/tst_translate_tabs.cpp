@@ -249,6 +249,21 @@ private slots:
         QCOMPARE(sources(translator().history()), QStringList{"Hello → ja"});
     }
 
+    // The translator's sessions are served only while the page is on view: a translation asked
+    // for while it is hidden waits, and is served the moment the page shows again.
+    void servedOnlyWhileShown()
+    {
+        open();
+        view->setShown(false);
+        typed(QStringLiteral("Hidden"));
+        QCoreApplication::processEvents();
+        QVERIFY(backend().opened.isEmpty());
+        QCOMPARE(text().output(), "");
+        view->setShown(true);
+        QTRY_COMPARE(text().output(), "[ja] Hidden");
+        QCOMPARE(backend().opened.size(), 1);
+    }
+
     // A language change translates again at once; blank input translates nothing.
     void languagesTranslateAtOnce()
     {
