@@ -38,7 +38,7 @@ constexpr Entry table[] = {
     {"deck", "Kestrel/Pages/DeckScreen.qml", "Deck", "square.grid.3x3.fill"},
     {"toss", "Kestrel/Toss/TossScreen.qml", "Toss", "paperplane.fill"},
     {"wingman", "Kestrel/Wingman/WingmanScreen.qml", "Wingman", "bubble.left.and.text.bubble.right.fill"},
-    {"translate", nullptr, "Translate", "character.bubble.fill"},
+    {"translate", "Kestrel/Translate/TranslateScreen.qml", "Translate", "character.bubble.fill"},
     {"parcels", "Kestrel/Parcels/ParcelsScreen.qml", "Deliveries", "shippingbox.fill"},
     {"weather", "Kestrel/Weather/WeatherScreen.qml", "Weather", "cloud.sun.fill"},
     {"trackpad", "Kestrel/Control/TrackpadScreen.qml", "Trackpad", "rectangle.and.hand.point.up.left.filled"},

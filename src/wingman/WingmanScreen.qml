@@ -143,7 +143,7 @@ ScreenPage {
         onClicked: shotPicker.open()
 
         contentItem: Item {
-            ShotPicture {
+            FittedPicture {
                 id: picture
 
                 objectName: "shotPicture"

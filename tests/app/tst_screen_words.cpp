@@ -13,6 +13,8 @@
 #include "client/Feed.h"
 #include "kit/Screens.h"
 #include "link/Words.h"
+#include "platform/Defaults.h"
+#include "translate/PhoneTranslator.h"
 #include "wire/TodayRecords.h"
 
 #include <QJsonArray>
@@ -139,6 +141,15 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
         QJsonObject &mac = computer->area<peer::ComputerArea>().mac;
         mac.insert(QStringLiteral("name"), watch->picture(QStringLiteral("/mac")));
         setFirst(mac, QStringLiteral("apps"), QStringLiteral("name"), watch->picture(QStringLiteral("/app")));
+
+        // What was translated, kept and shown in the phrasebook, where the translator opens.
+        platform::standardDefaults()->setValue(QStringLiteral("translate.tab"), QStringLiteral("phrasebook"));
+        PhoneTranslator &translator = PhoneTranslator::shared();
+        translator.record(watch->picture(QStringLiteral("/kept")), watch->picture(QStringLiteral("/keptResult")),
+                          QStringLiteral("en"), QStringLiteral("ja"));
+        translator.toggleSaved(translator.history().first());
+        translator.record(watch->picture(QStringLiteral("/said")), watch->picture(QStringLiteral("/translation")),
+                          QStringLiteral("en"), QStringLiteral("ja"));
     }
 
     // Every feed of the screen's models loads once, as a poll would.

@@ -6,6 +6,7 @@
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(Kestrel_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Kestrel_TranslatePlugin)
 
 class KitSetup : public QObject
 {

@@ -17,6 +17,7 @@
 
 #include "assistant/Speaker.h"
 #include "platform/Shared.h"
+#include "translate/TranslateVoice.h"
 
 // The twin of the program's DesktopBackends (src/app/program): a fake of every platform service
 // that has no fallback, each in place for as long as this lives, so the program's screens and
@@ -40,4 +41,5 @@ struct FakeBackends
     platform::InPlace<Speaker> speaker{speech.outputs()};
     FakeLocationSource location;
     FakeBattery battery;
+    platform::InPlace<TranslateVoice> translateVoice{speech.outputs()};
 };

@@ -15,6 +15,7 @@
 #include "platform/SensorMotionSource.h"
 #include "platform/Shared.h"
 #include "sensors/QtLocationSource.h"
+#include "translate/TranslateVoice.h"
 
 // The desktop's backend of every platform service that has no fallback, each in place for as long
 // as this lives: what the program (and its start-up benchmark) runs on. Nothing else chooses a
@@ -35,4 +36,5 @@ struct DesktopBackends
     platform::InPlace<QtLocationSource> location;
     platform::InPlace<platform::UPowerBattery> battery;
     platform::InPlace<GeocoderSearch> placeSearch;
+    platform::InPlace<TranslateVoice> translateVoice{platform::SpeechOutputs::desktop()};
 };

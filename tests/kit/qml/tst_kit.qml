@@ -240,8 +240,7 @@ Item {
             compare(spy.signalArguments[0][0], "navy");
         }
 
-        // A screen that is still an empty page, opened over itself: the kit alone cannot make
-        // the shell's own.
+        // A screen opened over itself: the translator page, which needs no backend put in place.
         function test_screenStack() {
             const stack = createTemporaryObject(stackComponent, root, { root: "translate" });
             const first = stack.current;
@@ -256,7 +255,7 @@ Item {
             compare(findChild(stack, "stackBar").visible, true);
             compare(findChild(stack, "stackTitle").text, "Second");
             compare(findChild(stack, "stackBackTitle").text, "Translate");
-            // An empty page has no action in the bar.
+            // A page without an action has none in the bar.
             compare(findChild(stack, "stackAction").visible, false);
             // A covered screen is hidden, so its polling stops.
             tryCompare(first, "visible", false);

@@ -1,36 +1,36 @@
-#include "wingman/ShotPicture.h"
+#include "kit/FittedPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-ShotPicture::ShotPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+FittedPicture::FittedPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    connect(this, &QQuickItem::widthChanged, this, &ShotPicture::fittedHeightChanged);
-    connect(this, &ShotPicture::imageChanged, this, &ShotPicture::fittedHeightChanged);
-    connect(this, &ShotPicture::imageChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::widthChanged, this, &FittedPicture::fittedHeightChanged);
+    connect(this, &FittedPicture::imageChanged, this, &FittedPicture::fittedHeightChanged);
+    connect(this, &FittedPicture::imageChanged, this, [this] { update(); });
 }
 
-void ShotPicture::setImage(const QImage &image)
+void FittedPicture::setImage(const QImage &image)
 {
     m_image = image;
     emit imageChanged();
 }
 
-qreal ShotPicture::fittedHeight() const
+qreal FittedPicture::fittedHeight() const
 {
     if (m_image.isNull() || width() <= 0)
         return 0;
     return QSizeF(m_image.size()).scaled(QSizeF(width(), m_maxHeight), Qt::KeepAspectRatio).height();
 }
 
-QRectF ShotPicture::pictureRect() const
+QRectF FittedPicture::pictureRect() const
 {
     const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio);
     return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
 }
 
-void ShotPicture::paint(QPainter *painter)
+void FittedPicture::paint(QPainter *painter)
 {
     if (m_image.isNull())
         return;

@@ -4,9 +4,9 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-// A prepared screenshot, scaled to fit the item with its aspect kept and clipped to rounded
-// corners. Its implicit size is the picture's fitted to the item's width and `maxHeight`.
-class ShotPicture : public QQuickPaintedItem
+// A picture (a prepared screenshot, a photo to read), scaled to fit the item with its aspect kept and clipped to
+// rounded corners. Its implicit size is the picture's fitted to the item's width and `maxHeight`.
+class FittedPicture : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -16,7 +16,7 @@ class ShotPicture : public QQuickPaintedItem
     Q_PROPERTY(qreal fittedHeight READ fittedHeight NOTIFY fittedHeightChanged)
 
 public:
-    explicit ShotPicture(QQuickItem *parent = nullptr);
+    explicit FittedPicture(QQuickItem *parent = nullptr);
 
     const QImage &image() const { return m_image; }
     void setImage(const QImage &image);

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "translate/PhotoTabModel.h"
+#include "translate/SavedTabModel.h"
+#include "translate/TalkTabModel.h"
+#include "translate/TextTabModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The translator page: the tab shown and the two languages (stored settings), the languages
+// offered, the error line under the tabs, speaking a text, and the hosting of the translator's
+// sessions while the page is shown. Each tab's behaviour is a model of its own, made with this one
+// and working on its state.
+class PhoneTranslateViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Tab tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString from READ from WRITE setFrom NOTIFY languagesChanged)
+    Q_PROPERTY(QString to READ to WRITE setTo NOTIFY languagesChanged)
+    // The pickers' entries, each {code, name}: "From" has "Detect" first.
+    Q_PROPERTY(QVariantList fromOptions READ fromOptions NOTIFY languagesChanged)
+    Q_PROPERTY(QVariantList toOptions READ toOptions NOTIFY languagesChanged)
+    Q_PROPERTY(int fromIndex READ fromIndex NOTIFY languagesChanged)
+    Q_PROPERTY(int toIndex READ toIndex NOTIFY languagesChanged)
+    Q_PROPERTY(bool canSwap READ canSwap NOTIFY languagesChanged)
+    Q_PROPERTY(QVariantList tabSegments READ tabSegments CONSTANT)
+    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
+    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
+    // Set by the page while it is on view: only then are the translator's sessions served.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+    Q_PROPERTY(TextTabModel *textTab READ textTab CONSTANT)
+    Q_PROPERTY(TalkTabModel *talkTab READ talkTab CONSTANT)
+    Q_PROPERTY(PhotoTabModel *photoTab READ photoTab CONSTANT)
+    Q_PROPERTY(SavedTabModel *savedTab READ savedTab CONSTANT)
+
+public:
+    enum class Tab { Text, Talk, Photo, Phrasebook };
+    Q_ENUM(Tab)
+
+    static inline const QString tabKey = QStringLiteral("translate.tab");
+    static inline const QString fromKey = QStringLiteral("translate.from");
+    static inline const QString toKey = QStringLiteral("translate.to");
+    static inline const QString detect = QStringLiteral("auto");
+
+    explicit PhoneTranslateViewModel(QObject *parent = nullptr);
+    ~PhoneTranslateViewModel() override;
+
+    // The stored value of a tab ("text", "talk", "photo", "phrasebook"); nothing for any other.
+    static std::optional<Tab> tabNamed(const QString &raw);
+    static QString rawValue(Tab tab);
+
+    // The fixed languages, then a stored source or target outside them.
+    QStringList choices() const;
+    // The languages the two sides speak: "en" stands for a source that is detected.
+    QString spokenFrom() const { return m_from == detect ? QStringLiteral("en") : m_from; }
+    // The source to ask for: nothing while it is detected.
+    std::optional<QString> source() const;
+
+    Tab tab() const { return m_tab; }
+    void setTab(Tab tab);
+    QString from() const { return m_from; }
+    void setFrom(const QString &code);
+    QString to() const { return m_to; }
+    void setTo(const QString &code);
+    QVariantList fromOptions() const;
+    QVariantList toOptions() const;
+    int fromIndex() const;
+    int toIndex() const;
+    bool canSwap() const { return m_from != detect; }
+    QVariantList tabSegments() const;
+    Q_INVOKABLE void swap();
+
+    const std::optional<QString> &problem() const { return m_problem; }
+    void setProblem(std::optional<QString> problem);
+    bool hasProblem() const { return m_problem.has_value(); }
+    QString problemText() const { return m_problem.value_or(QString()); }
+
+    // Cuts off what is being said and says `text` in the language's voice, slowly or not.
+    Q_INVOKABLE static void speak(const QString &text, const QString &language, bool slow);
+
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+
+    TextTabModel *textTab() const { return m_textTab; }
+    TalkTabModel *talkTab() const { return m_talkTab; }
+    PhotoTabModel *photoTab() const { return m_photoTab; }
+    SavedTabModel *savedTab() const { return m_savedTab; }
+
+signals:
+    void tabChanged();
+    void languagesChanged();
+    void problemChanged();
+    void shownChanged();
+
+private:
+    void languageChanged();
+    // Hands the translator a session for its pair, as it asks while the page is shown.
+    void serveTranslator();
+
+    Tab m_tab;
+    QString m_from;
+    QString m_to;
+    std::optional<QString> m_problem;
+    bool m_shown = false;
+    TextTabModel *m_textTab;
+    TalkTabModel *m_talkTab;
+    PhotoTabModel *m_photoTab;
+    SavedTabModel *m_savedTab;
+};

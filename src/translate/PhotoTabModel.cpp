@@ -1,0 +1,132 @@
+#include "translate/PhotoTabModel.h"
+
+#include "kit/PictureDecoder.h"
+#include "link/CallOutcome.h"
+#include "link/LinkFailure.h"
+#include "platform/Haptics.h"
+#include "platform/PickedItem.h"
+#include "translate/PhoneTranslateViewModel.h"
+#include "translate/PhoneTranslator.h"
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+struct Reading
+{
+    QStringList lines;
+    std::optional<QString> failure;
+};
+
+QFuture<Reading> readLater(QImage picture)
+{
+    return QtConcurrent::run([picture = std::move(picture)]() -> Reading {
+        try {
+            return {PhoneTranslator::read(picture), std::nullopt};
+        } catch (const std::exception &error) {
+            return {{}, failureText(error)};
+        }
+    });
+}
+
+} // namespace
+
+PhotoTabModel::PhotoTabModel(PhoneTranslateViewModel *view) : QObject(view), m_view(view) {}
+
+PhotoTabModel::~PhotoTabModel() = default;
+
+QVariantList PhotoTabModel::lines() const
+{
+    QVariantList rows;
+    for (const Line &line : m_lines)
+        rows.append(QVariantMap{{QStringLiteral("read"), line.read}, {QStringLiteral("translated"), line.translated}});
+    return rows;
+}
+
+QUrl PhotoTabModel::picturesFolder() const
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QStringList PhotoTabModel::imageFilters() const
+{
+    return {QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.webp *.bmp *.tif *.tiff)")};
+}
+
+void PhotoTabModel::pick(const QUrl &file)
+{
+    readPhoto(platform::PickedItem::fromFile(file.toLocalFile()));
+}
+
+QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem> item)
+{
+    if (!item)
+        co_return;
+    QPointer<PhotoTabModel> self(this);
+    std::optional<QByteArray> bytes = co_await item->loadData();
+    if (!self || !bytes || bytes->isEmpty())
+        co_return;
+    const QImage picture = co_await kit::decodePictureLater(std::move(*bytes), {pictureLimitMiB, QSize()});
+    if (!self || picture.isNull())
+        co_return;
+    self->m_picture = picture;
+    emit self->pictureChanged();
+    self->setBusy(true);
+    const Reading reading = co_await readLater(picture);
+    if (!self)
+        co_return;
+    if (reading.failure) {
+        self->fail(*reading.failure);
+        co_return;
+    }
+    if (reading.lines.isEmpty()) {
+        self->m_lines.clear();
+        emit self->linesChanged();
+        self->fail(noText);
+        co_return;
+    }
+    const std::optional<QString> from = self->m_view->source();
+    const QString to = self->m_view->to();
+    CallOutcome<QStringList> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(reading.lines, from, to));
+    if (!self)
+        co_return;
+    if (!outcome.value) {
+        self->fail(outcome.failure.value_or(QString()));
+        co_return;
+    }
+    QList<Line> pairs;
+    for (qsizetype i = 0; i < std::min(reading.lines.size(), outcome.value->size()); ++i)
+        pairs.append({reading.lines.at(i), outcome.value->at(i)});
+    self->m_lines = pairs;
+    emit self->linesChanged();
+    self->m_view->setProblem(std::nullopt);
+    self->setBusy(false);
+}
+
+void PhotoTabModel::copyAll()
+{
+    QStringList translations;
+    for (const Line &line : m_lines)
+        translations.append(line.translated);
+    QGuiApplication::clipboard()->setText(translations.join(QLatin1Char('\n')));
+    platform::Haptics::shared().notify(platform::Haptics::Notice::Success);
+}
+
+void PhotoTabModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void PhotoTabModel::fail(QString text)
+{
+    m_view->setProblem(std::move(text));
+    setBusy(false);
+}

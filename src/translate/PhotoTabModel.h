@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace platform {
+class PickedItem;
+}
+
+class PhoneTranslateViewModel;
+
+// The Photo tab: a picked picture is shown at once, its lines of text are read off the main
+// thread and translated in one request, each translated line listed above the line as read. A
+// reading is never cancelled: each sets the tab when it ends, while the page exists.
+class PhotoTabModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The translator page makes its tabs.")
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+    Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The pairs in reading order, each {read, translated}.
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+    Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
+
+public:
+    struct Line
+    {
+        QString read;
+        QString translated;
+    };
+
+    static inline const QString noText = QStringLiteral("No text found in that photo.");
+    // The most a picked picture's pixels may take.
+    static constexpr int pictureLimitMiB = 256;
+
+    explicit PhotoTabModel(PhoneTranslateViewModel *view);
+    ~PhotoTabModel() override;
+
+    bool hasPicture() const { return !m_picture.isNull(); }
+    const QImage &picture() const { return m_picture; }
+    bool busy() const { return m_busy; }
+    const QList<Line> &photoLines() const { return m_lines; }
+    QVariantList lines() const;
+    QUrl picturesFolder() const;
+    QStringList imageFilters() const;
+
+    // A file chosen in the picker.
+    Q_INVOKABLE void pick(const QUrl &file);
+    // Reads and translates the item's picture; an item that does not load as a picture changes
+    // nothing.
+    QCoro::Task<void> readPhoto(std::shared_ptr<platform::PickedItem> item);
+    Q_INVOKABLE void copyAll();
+
+signals:
+    void pictureChanged();
+    void busyChanged();
+    void linesChanged();
+
+private:
+    void setBusy(bool busy);
+    void fail(QString text);
+
+    PhoneTranslateViewModel *m_view;
+    QImage m_picture;
+    bool m_busy = false;
+    QList<Line> m_lines;
+};

@@ -1,0 +1,119 @@
+#include "translate/SavedTabModel.h"
+
+#include "translate/PhoneLanguages.h"
+#include "translate/PhoneTranslateViewModel.h"
+#include "translate/PhoneTranslator.h"
+
+namespace {
+
+QList<KeyedRole<PhoneTranslation>> entryRoles()
+{
+    using Entry = PhoneTranslation;
+    return {
+        KeyedRole<Entry>::of("entryId", [](const Entry &entry) { return entry.id.toString(QUuid::WithoutBraces); }),
+        KeyedRole<Entry>::of("source", [](const Entry &entry) { return entry.source; }),
+        KeyedRole<Entry>::of("result", [](const Entry &entry) { return entry.result; }),
+        KeyedRole<Entry>::of("saved", [](const Entry &entry) { return entry.saved; }),
+    };
+}
+
+QUuid keyOf(const PhoneTranslation &entry)
+{
+    return entry.id;
+}
+
+} // namespace
+
+SavedTabModel::SavedTabModel(PhoneTranslateViewModel *view)
+    : QObject(view)
+    , m_view(view)
+    , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
+    , m_recent(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
+{
+    connect(&PhoneTranslator::shared(), &PhoneTranslator::historyChanged, this, &SavedTabModel::reload);
+    reload();
+}
+
+SavedTabModel::~SavedTabModel() = default;
+
+void SavedTabModel::reload()
+{
+    QList<PhoneTranslation> saved;
+    QList<PhoneTranslation> recent;
+    for (const PhoneTranslation &entry : PhoneTranslator::shared().history()) {
+        if (entry.saved)
+            saved.append(entry);
+        else if (recent.size() < recentCount)
+            recent.append(entry);
+    }
+    m_saved->setRows(saved);
+    m_recent->setRows(recent);
+    emit historyChanged();
+    emit cardChanged();
+}
+
+std::optional<PhoneTranslation> SavedTabModel::current() const
+{
+    const QList<PhoneTranslation> &saved = m_saved->rows();
+    if (saved.isEmpty())
+        return std::nullopt;
+    return saved.at(m_card % saved.size());
+}
+
+QString SavedTabModel::cardSource() const
+{
+    const std::optional<PhoneTranslation> entry = current();
+    return entry ? entry->source : QString();
+}
+
+QString SavedTabModel::cardResult() const
+{
+    const std::optional<PhoneTranslation> entry = current();
+    return entry ? entry->result : QString();
+}
+
+QString SavedTabModel::cardRomanized() const
+{
+    const std::optional<PhoneTranslation> entry = current();
+    return entry ? PhoneLanguages::romanized(entry->result).value_or(QString()) : QString();
+}
+
+void SavedTabModel::showOrHear()
+{
+    if (!m_revealed) {
+        m_revealed = true;
+        emit cardChanged();
+        return;
+    }
+    if (const std::optional<PhoneTranslation> entry = current())
+        m_view->speak(entry->result, entry->to, false);
+}
+
+void SavedTabModel::next()
+{
+    ++m_card;
+    m_revealed = false;
+    emit cardChanged();
+}
+
+std::optional<PhoneTranslation> SavedTabModel::entry(const QString &id) const
+{
+    const QUuid key(id);
+    for (const PhoneTranslation &entry : PhoneTranslator::shared().history()) {
+        if (entry.id == key)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+void SavedTabModel::speakEntry(const QString &id)
+{
+    if (const std::optional<PhoneTranslation> found = entry(id))
+        m_view->speak(found->result, found->to, false);
+}
+
+void SavedTabModel::toggle(const QString &id)
+{
+    if (const std::optional<PhoneTranslation> found = entry(id))
+        PhoneTranslator::shared().toggleSaved(*found);
+}

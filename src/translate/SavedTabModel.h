@@ -1,0 +1,67 @@
+#pragma once
+
+#include "client/KeyedList.h"
+#include "translate/PhoneTranslation.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+class PhoneTranslateViewModel;
+
+// The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
+// and the newest that were not kept, all worked out afresh from the history at every change. It
+// changes nothing but the saved mark.
+class SavedTabModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The translator page makes its tabs.")
+    Q_PROPERTY(KeyedListModel *saved READ saved CONSTANT)
+    Q_PROPERTY(KeyedListModel *recent READ recent CONSTANT)
+    Q_PROPERTY(QString savedCount READ savedCount NOTIFY historyChanged)
+    Q_PROPERTY(bool hasCard READ hasCard NOTIFY cardChanged)
+    Q_PROPERTY(QString cardSource READ cardSource NOTIFY cardChanged)
+    Q_PROPERTY(QString cardResult READ cardResult NOTIFY cardChanged)
+    Q_PROPERTY(QString cardRomanized READ cardRomanized NOTIFY cardChanged)
+    Q_PROPERTY(bool revealed READ revealed NOTIFY cardChanged)
+
+public:
+    static constexpr int recentCount = 30;
+
+    explicit SavedTabModel(PhoneTranslateViewModel *view);
+    ~SavedTabModel() override;
+
+    KeyedListModel *saved() const { return m_saved; }
+    KeyedListModel *recent() const { return m_recent; }
+    QString savedCount() const { return QString::number(m_saved->rowCount()); }
+    bool hasCard() const { return m_saved->rowCount() > 0; }
+    QString cardSource() const;
+    QString cardResult() const;
+    QString cardRomanized() const;
+    bool revealed() const { return m_revealed; }
+    int card() const { return m_card; }
+
+    // "Show" while the answer is hidden, "Hear it" once it shows.
+    Q_INVOKABLE void showOrHear();
+    Q_INVOKABLE void next();
+    // A row's speak and star buttons, by the entry's id.
+    Q_INVOKABLE void speakEntry(const QString &id);
+    Q_INVOKABLE void toggle(const QString &id);
+
+signals:
+    void historyChanged();
+    void cardChanged();
+
+private:
+    void reload();
+    std::optional<PhoneTranslation> entry(const QString &id) const;
+    std::optional<PhoneTranslation> current() const;
+
+    PhoneTranslateViewModel *m_view;
+    KeyedRows<PhoneTranslation, QUuid> *m_saved;
+    KeyedRows<PhoneTranslation, QUuid> *m_recent;
+    int m_card = 0;
+    bool m_revealed = false;
+};

@@ -1,0 +1,102 @@
+#include "translate/TalkTabModel.h"
+
+#include "link/CallOutcome.h"
+#include "platform/Haptics.h"
+#include "translate/LanguageName.h"
+#include "translate/PhoneListener.h"
+#include "translate/PhoneTranslateViewModel.h"
+#include "translate/PhoneTranslator.h"
+
+#include <QPointer>
+
+TalkTabModel::TalkTabModel(PhoneTranslateViewModel *view)
+    : QObject(view), m_view(view), m_listener(new PhoneListener(this))
+{
+    connect(view, &PhoneTranslateViewModel::languagesChanged, this, &TalkTabModel::languagesChanged);
+    for (auto changed :
+         {&PhoneListener::listeningChanged, &PhoneListener::heardChanged, &PhoneListener::problemChanged})
+        connect(m_listener, changed, this, &TalkTabModel::listenerChanged);
+}
+
+TalkTabModel::~TalkTabModel() = default;
+
+QVariantList TalkTabModel::turns() const
+{
+    QVariantList rows;
+    for (const Turn &turn : m_talk) {
+        rows.append(QVariantMap{{QStringLiteral("mine"), turn.mine},
+                                {QStringLiteral("said"), turn.said},
+                                {QStringLiteral("translated"), turn.translated}});
+    }
+    return rows;
+}
+
+bool TalkTabModel::listening() const
+{
+    return m_listener->listening();
+}
+
+QString TalkTabModel::hearing() const
+{
+    return m_listener->heard().isEmpty() ? QStringLiteral("Listening…") : m_listener->heard();
+}
+
+QString TalkTabModel::listenerProblem() const
+{
+    return m_listener->problem().value_or(QString());
+}
+
+bool TalkTabModel::active(bool mine) const
+{
+    return m_listener->listening() && m_speakingMine == mine;
+}
+
+QString TalkTabModel::language(bool mine) const
+{
+    return mine ? m_view->spokenFrom() : m_view->to();
+}
+
+QString TalkTabModel::mineLanguage() const
+{
+    return languageName(language(true));
+}
+
+QString TalkTabModel::theirsLanguage() const
+{
+    return languageName(language(false));
+}
+
+void TalkTabModel::press(bool mine)
+{
+    if (m_listener->listening())
+        return;
+    if (m_speakingMine != mine) {
+        m_speakingMine = mine;
+        emit listenerChanged();
+    }
+    platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
+    m_listener->start(language(mine));
+}
+
+void TalkTabModel::release(bool mine)
+{
+    finish(mine);
+}
+
+QCoro::Task<void> TalkTabModel::finish(bool mine)
+{
+    QPointer<TalkTabModel> self(this);
+    const QString from = language(mine);
+    const QString to = target(mine);
+    const QString heard = co_await m_listener->stop();
+    if (heard.isEmpty())
+        co_return;
+    CallOutcome<QString> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(heard, from, to));
+    const QString translated = outcome.value.value_or(QString());
+    if (self) {
+        self->m_talk.append({mine, heard, translated});
+        emit self->turnsChanged();
+    }
+    PhoneTranslator::shared().record(heard, translated, from, to);
+    PhoneTranslateViewModel::speak(translated, to, false);
+}

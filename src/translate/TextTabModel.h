@@ -1,0 +1,74 @@
+#pragma once
+
+#include "link/CancelToken.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <optional>
+
+class PhoneTranslateViewModel;
+
+// The Text tab: what is typed is translated once typing pauses, and at once when a language
+// changes; the result can be spoken, copied, kept with the star and shared. At most one
+// translation runs: each new one cancels the one before. A translation outlives the page: it still
+// records its result, and touches the page only while it exists.
+class TextTabModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The translator page makes its tabs.")
+    Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
+    Q_PROPERTY(QString output READ output NOTIFY outputChanged)
+    Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY titlesChanged)
+    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY titlesChanged)
+    // The result's Latin letters, empty when there is nothing to add.
+    Q_PROPERTY(QString romanized READ romanized NOTIFY outputChanged)
+
+public:
+    static constexpr std::chrono::milliseconds pause{450};
+
+    explicit TextTabModel(PhoneTranslateViewModel *view);
+    ~TextTabModel() override;
+
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+
+    QString input() const { return m_input; }
+    // Typing: translated after the pause.
+    void setInput(const QString &text);
+    QString output() const { return m_output; }
+    const std::optional<QString> &detected() const { return m_detected; }
+    QString sourceTitle() const;
+    QString resultTitle() const;
+    QString romanized() const;
+
+    // Translates the input: after the pause, or at once.
+    void schedule(bool now);
+
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void copy();
+    // Keeps the newest history entry of exactly this text and result, or lets it go.
+    Q_INVOKABLE void star();
+    Q_INVOKABLE void share();
+    Q_INVOKABLE void speak(bool slow);
+
+signals:
+    void inputChanged();
+    void outputChanged();
+    void titlesChanged();
+
+private:
+    QCoro::Task<void> translate(bool now, QString text, CancelToken cancel);
+    void setOutput(const QString &text);
+    void setDetected(std::optional<QString> code);
+
+    PhoneTranslateViewModel *m_view;
+    Sleeper m_sleeper = sleepFor;
+    QString m_input;
+    QString m_output;
+    std::optional<QString> m_detected;
+    CancelToken m_pending;
+};

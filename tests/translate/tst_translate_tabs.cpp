@@ -1,0 +1,649 @@
+// The translator page's models without a window, on a fake translation backend: the languages
+// and tabs as stored, the Text tab's timing, detection, dropped and kept outcomes and the star,
+// the Photo tab's readings, and the phrasebook's cards and lists.
+
+#include "support/FakeBackends.h"
+#include "support/FakePickedItem.h"
+#include "support/FakeShareSheet.h"
+#include "support/FakeTranslationBackend.h"
+#include "support/ManualSleeper.h"
+#include "support/Png.h"
+#include "support/RecordingHaptics.h"
+
+#include "platform/Defaults.h"
+#include "translate/LanguageName.h"
+#include "translate/LanguageTable.h"
+#include "translate/PhoneListener.h"
+#include "translate/PhoneTranslateViewModel.h"
+#include "translate/PhoneTranslator.h"
+#include "translate/PhotoTabModel.h"
+#include "translate/SavedTabModel.h"
+#include "translate/TalkTabModel.h"
+#include "translate/TextTabModel.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+QStringList sources(const QList<PhoneTranslation> &entries)
+{
+    QStringList found;
+    for (const PhoneTranslation &entry : entries)
+        found << entry.source + QStringLiteral(" → ") + entry.to;
+    return found;
+}
+
+// A picture of dark lines of text on white; no lines for a blank one.
+QImage printed(const QStringList &lines)
+{
+    QImage image(900, 120 + 110 * int(lines.size()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(56);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(60, 120 + 110 * int(i), lines.at(i));
+    return image;
+}
+
+} // namespace
+
+class TranslateTabsTest : public QObject
+{
+    Q_OBJECT
+
+    // Everything a test changes is made afresh for it.
+    struct World
+    {
+        FakeBackends backends;
+        RecordingHaptics haptics;
+        FakeShareSheet shares;
+        FakeTranslationBackend backend;
+        PhoneTranslator translator;
+        PhoneTranslator::Scope scope{translator};
+        testsupport::ManualSleeper pauses;
+        testsupport::ManualSleeper batches;
+        testsupport::ManualSleeper lastWords;
+        double now = 800000000;
+
+        World()
+        {
+            translator.setClock([this] { return QDateTime::fromSecsSinceEpoch(qint64(now += 1) + 978307200); });
+        }
+    };
+
+    std::unique_ptr<World> world;
+    std::unique_ptr<PhoneTranslateViewModel> view;
+
+    PhoneTranslator &translator() { return world->translator; }
+    FakeTranslationBackend &backend() { return world->backend; }
+    TextTabModel &text() { return *view->textTab(); }
+
+    // The page as it is opened: on view, typing paused through the test's sleeper.
+    void open()
+    {
+        view = std::make_unique<PhoneTranslateViewModel>();
+        view->textTab()->setSleeper(world->pauses.sleeper());
+        view->talkTab()->listener().setSleeper(world->lastWords.sleeper());
+        view->setShown(true);
+    }
+
+    static void store(const QString &key, const QVariant &value) { platform::standardDefaults()->setValue(key, value); }
+
+    // Types `text` and lets the pause pass.
+    void typed(const QString &words)
+    {
+        text().setInput(words);
+        QVERIFY(world->pauses.wake());
+    }
+
+    // One press and release of a side's button, with permission given and `words` heard.
+    void said(bool mine, const QString &words)
+    {
+        TalkTabModel &talk = *view->talkTab();
+        const QString language = talk.language(mine);
+        std::shared_ptr<FakeSpeechRecognizer> &recognizer =
+            world->backends.recognizers.offered[QLocale(language).name()];
+        if (!recognizer)
+            recognizer = std::make_shared<FakeSpeechRecognizer>();
+        talk.press(mine);
+        QVERIFY(world->backends.permissions.answerSpeech(true));
+        QVERIFY(world->backends.permissions.answerMicrophone(true));
+        QTRY_VERIFY(talk.listening());
+        QCOMPARE(talk.mineActive(), mine);
+        QCOMPARE(talk.theirsActive(), !mine);
+        QCOMPARE(talk.hearing(), "Listening…");
+        talk.press(!mine); // the other button changes nothing while this one listens
+        QCOMPARE(talk.mineActive(), mine);
+        if (!words.isEmpty()) {
+            recognizer->recognitions.last()->hear(words);
+            QTRY_COMPARE(talk.hearing(), words);
+        }
+        talk.release(mine);
+        QVERIFY(world->lastWords.wake());
+        QTRY_VERIFY(!talk.listening());
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        for (const QString &key : {PhoneTranslateViewModel::tabKey, PhoneTranslateViewModel::fromKey,
+                                   PhoneTranslateViewModel::toKey, PhoneTranslator::key})
+            platform::standardDefaults()->remove(key);
+        world = std::make_unique<World>();
+    }
+
+    void cleanup()
+    {
+        view.reset();
+        world.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // What the stored settings open the page on; whatever is not a tab or a code counts as unset.
+    void storedSettings_data()
+    {
+        QTest::addColumn<QVariant>("tab");
+        QTest::addColumn<QVariant>("from");
+        QTest::addColumn<QVariant>("to");
+        QTest::addColumn<PhoneTranslateViewModel::Tab>("shownTab");
+        QTest::addColumn<QString>("shownFrom");
+        QTest::addColumn<QString>("shownTo");
+        QTest::addColumn<QStringList>("extras");
+        using Tab = PhoneTranslateViewModel::Tab;
+        QTest::newRow("first start") << QVariant() << QVariant() << QVariant() << Tab::Text << "auto"
+                                     << "ja" << QStringList();
+        QTest::newRow("talk, Swedish") << QVariant("talk") << QVariant("sv") << QVariant("ja") << Tab::Talk << "sv"
+                                       << "ja" << QStringList{"sv"};
+        QTest::newRow("Swedish both ways")
+            << QVariant("phrasebook") << QVariant("sv") << QVariant("sv") << Tab::Phrasebook << "sv"
+            << "sv" << QStringList{"sv"};
+        QTest::newRow("two extras") << QVariant("photo") << QVariant("sv") << QVariant("fi") << Tab::Photo << "sv"
+                                    << "fi" << QStringList{"sv", "fi"};
+        QTest::newRow("no such tab") << QVariant("Text") << QVariant("de") << QVariant("he") << Tab::Text << "de"
+                                     << "he" << QStringList();
+        QTest::newRow("not codes") << QVariant("text") << QVariant("<b>x</b>") << QVariant("../../etc") << Tab::Text
+                                   << "auto"
+                                   << "ja" << QStringList();
+        QTest::newRow("detect as a target")
+            << QVariant("text") << QVariant("auto") << QVariant("auto") << Tab::Text << "auto"
+            << "ja" << QStringList();
+        QTest::newRow("too many subtags")
+            << QVariant("talk") << QVariant("zh-Hans-CN-x") << QVariant("ja") << Tab::Talk << "auto"
+            << "ja" << QStringList();
+    }
+
+    void storedSettings()
+    {
+        QFETCH(QVariant, tab);
+        QFETCH(QVariant, from);
+        QFETCH(QVariant, to);
+        QFETCH(PhoneTranslateViewModel::Tab, shownTab);
+        QFETCH(QString, shownFrom);
+        QFETCH(QString, shownTo);
+        QFETCH(QStringList, extras);
+        if (tab.isValid())
+            store(PhoneTranslateViewModel::tabKey, tab);
+        if (from.isValid())
+            store(PhoneTranslateViewModel::fromKey, from);
+        if (to.isValid())
+            store(PhoneTranslateViewModel::toKey, to);
+        open();
+        QCOMPARE(view->tab(), shownTab);
+        QCOMPARE(view->from(), shownFrom);
+        QCOMPARE(view->to(), shownTo);
+        QCOMPARE(view->choices(), LanguageTable::codes() + extras);
+        QCOMPARE(view->canSwap(), shownFrom != "auto");
+        const QVariantList fromOptions = view->fromOptions();
+        QCOMPARE(fromOptions.first().toMap().value("name").toString(), "Detect");
+        QCOMPARE(fromOptions.at(view->fromIndex()).toMap().value("code").toString(), shownFrom);
+        QCOMPARE(view->toOptions().at(view->toIndex()).toMap().value("code").toString(), shownTo);
+    }
+
+    void languageNames_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ja") << "ja"
+                            << "Japanese";
+        QTest::newRow("he") << "he"
+                            << "Hebrew";
+        QTest::newRow("zh-Hant") << "zh-Hant"
+                                 << "Chinese (Traditional)";
+        QTest::newRow("pt-BR, two words") << "pt-BR"
+                                          << "Portuguese (Brazil)";
+        QTest::newRow("no name") << "qx"
+                                 << "qx";
+    }
+
+    void languageNames()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QCOMPARE(languageName(code), name);
+    }
+
+    // Typing letter by letter, each within the pause, translates once, after the last.
+    void typingTranslatesOncePaused()
+    {
+        open();
+        const QString word = QStringLiteral("Hello");
+        for (int i = 1; i <= word.size(); ++i)
+            text().setInput(word.left(i));
+        QTRY_COMPARE(world->pauses.cancelled(), 4);
+        QCOMPARE(world->pauses.asked(), QList<std::chrono::milliseconds>(5, TextTabModel::pause));
+        QCoreApplication::processEvents();
+        QVERIFY(backend().batches.isEmpty());
+        QVERIFY(world->pauses.wake());
+        QTRY_COMPARE(text().output(), "[ja] Hello");
+        QCOMPARE(backend().batches.size(), 1);
+        QCOMPARE(backend().batches.first().first().text, "Hello");
+        QCOMPARE(sources(translator().history()), QStringList{"Hello → ja"});
+    }
+
+    // The translator's sessions are served only while the page is on view: a translation asked
+    // for while it is hidden waits, and is served the moment the page shows again.
+    void servedOnlyWhileShown()
+    {
+        open();
+        view->setShown(false);
+        typed(QStringLiteral("Hidden"));
+        QCoreApplication::processEvents();
+        QVERIFY(backend().opened.isEmpty());
+        QCOMPARE(text().output(), "");
+        view->setShown(true);
+        QTRY_COMPARE(text().output(), "[ja] Hidden");
+        QCOMPARE(backend().opened.size(), 1);
+    }
+
+    // A language change translates again at once; blank input translates nothing.
+    void languagesTranslateAtOnce()
+    {
+        store(PhoneTranslateViewModel::fromKey, "en");
+        open();
+        typed(QStringLiteral("Good morning"));
+        QTRY_COMPARE(text().output(), "[ja] Good morning");
+        view->setTo(QStringLiteral("fr"));
+        QTRY_COMPARE(text().output(), "[fr] Good morning");
+        QCOMPARE(world->pauses.asked().size(), 1);
+        QCOMPARE(text().resultTitle(), "French");
+        QCOMPARE(platform::standardDefaults()->value(PhoneTranslateViewModel::toKey).toString(), "fr");
+
+        view->setProblem(QStringLiteral("Earlier"));
+        text().setInput(QStringLiteral(" \n "));
+        QCOMPARE(text().output(), "");
+        QCOMPARE(world->pauses.asked().size(), 1);
+        QCOMPARE(view->problemText(), "Earlier");
+    }
+
+    // The swap exchanges the languages once, with one haptic; the first of its two translations is
+    // cancelled by the second, and its result dropped unrecorded.
+    void swapTranslatesOnce()
+    {
+        store(PhoneTranslateViewModel::fromKey, "de");
+        open();
+        typed(QStringLiteral("Hallo"));
+        QTRY_COMPARE(text().output(), "[ja] Hallo");
+        view->swap();
+        QCOMPARE(view->from(), "ja");
+        QCOMPARE(view->to(), "de");
+        QCOMPARE(world->haptics.played, QList<QString>{"selection"});
+        QTRY_COMPARE(text().output(), "[de] Hallo");
+        QTRY_COMPARE(backend().batches.size(), 3);
+        QCOMPARE(sources(translator().history()), (QStringList{"Hallo → de", "Hallo → ja"}));
+        QCOMPARE(translator().history().first().from, "ja");
+    }
+
+    // The source card names the detected language before the translation comes; a text whose
+    // language cannot be told is recorded as from "auto".
+    void detection_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("recordedFrom");
+        QTest::newRow("German") << "auto"
+                                << "Guten Morgen, wie geht es dir heute? Ich hoffe, es geht dir gut."
+                                << "German"
+                                << "de";
+        QTest::newRow("cannot tell") << "auto"
+                                     << "12345 678"
+                                     << "Detect language"
+                                     << "auto";
+        QTest::newRow("French chosen") << "fr"
+                                       << "Guten Morgen, wie geht es dir heute?"
+                                       << "French"
+                                       << "fr";
+    }
+
+    void detection()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, input);
+        QFETCH(QString, title);
+        QFETCH(QString, recordedFrom);
+        store(PhoneTranslateViewModel::fromKey, from);
+        backend().hold = world->batches.sleeper();
+        open();
+        QCOMPARE(text().sourceTitle(), from == "auto" ? "Detect language" : title);
+        typed(input);
+        QTRY_COMPARE(backend().batches.size(), 1);
+        QCOMPARE(text().sourceTitle(), title);
+        QCOMPARE(text().output(), "");
+        QVERIFY(world->batches.wake());
+        QTRY_COMPARE(text().output(), "[ja] " + input);
+        QCOMPARE(translator().history().first().from, recordedFrom);
+        QCOMPARE(text().detected().has_value(), from == "auto" && recordedFrom != "auto");
+    }
+
+    // A translation overtaken by newer typing shows its error but never its result.
+    void overtakenTranslations()
+    {
+        backend().hold = world->batches.sleeper();
+        backend().answer = [](const TranslationPair &pair, const QList<TranslationRequest> &requests) {
+            if (requests.first().text == "fails")
+                throw TranslationError(QStringLiteral("Fake"), 7, QStringLiteral("That pair is missing."));
+            return QList<TranslationResponse>{
+                {requests.first().clientIdentifier, FakeTranslationBackend::said(pair, requests.first().text)}};
+        };
+        open();
+        typed(QStringLiteral("one"));
+        QTRY_COMPARE(backend().batches.size(), 1);
+        typed(QStringLiteral("fails"));
+        QVERIFY(world->batches.wake());
+        QTRY_COMPARE(backend().batches.size(), 2);
+        QCOMPARE(text().output(), "");
+        QVERIFY(translator().history().isEmpty());
+
+        typed(QStringLiteral("three"));
+        QVERIFY(world->batches.wake());
+        QTRY_COMPARE(view->problemText(), "That pair is missing.");
+        QTRY_COMPARE(backend().batches.size(), 3);
+        QVERIFY(world->batches.wake());
+        QTRY_COMPARE(text().output(), "[ja] three");
+        QVERIFY(!view->hasProblem());
+        QCOMPARE(sources(translator().history()), QStringList{"three → ja"});
+    }
+
+    // A translation still running when the page closes is recorded all the same.
+    void aClosedPageStillRecords()
+    {
+        backend().hold = world->batches.sleeper();
+        open();
+        typed(QStringLiteral("Late"));
+        QTRY_COMPARE(backend().batches.size(), 1);
+        view.reset();
+        QVERIFY(world->batches.wake());
+        QTRY_COMPARE(sources(translator().history()), QStringList{"Late → ja"});
+    }
+
+    // The star keeps the newest entry of exactly this text and result, and lets it go again;
+    // without one it only plays its haptic. Copy and Share hand on the result.
+    void theResultsButtons()
+    {
+        store(PhoneTranslateViewModel::fromKey, "en");
+        translator().record("Hello", "[ja] Hello", "en", "ja");
+        translator().record("Bye", "[ja] Bye", "en", "ja");
+        translator().record("Hello", "[ja] Hello", "en", "ja");
+        open();
+        typed(QStringLiteral("Hello"));
+        QTRY_COMPARE(text().output(), "[ja] Hello");
+        QCOMPARE(translator().history().size(), 3);
+        text().star();
+        QCOMPARE(translator().history().at(0).saved, true);
+        QCOMPARE(translator().history().at(2).saved, false);
+        text().star();
+        QCOMPARE(translator().history().at(0).saved, false);
+
+        typed(QStringLiteral("Hello there"));
+        QTRY_COMPARE(text().output(), "[ja] Hello there");
+        translator().toggleSaved(translator().history().first());
+        text().setInput(QStringLiteral("Hello"));
+        text().star(); // the result is still the one of "Hello there"
+        QCOMPARE(translator().history().first().saved, true);
+        QCOMPARE(world->haptics.played, QList<QString>(3, QStringLiteral("notice:success")));
+
+        text().copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "[ja] Hello there");
+        text().share();
+        QCOMPARE(world->shares.texts, QStringList{"[ja] Hello there"});
+    }
+
+    // Paste takes the clipboard's text and translates it; an empty clipboard changes nothing.
+    // Clear empties both texts and leaves the error line.
+    void pasteAndClear()
+    {
+        open();
+        QGuiApplication::clipboard()->clear();
+        text().paste();
+        QCOMPARE(text().input(), "");
+        QGuiApplication::clipboard()->setText(QStringLiteral("Pasted"));
+        text().paste();
+        QCOMPARE(text().input(), "Pasted");
+        QVERIFY(world->pauses.wake());
+        QTRY_COMPARE(text().output(), "[ja] Pasted");
+        view->setProblem(QStringLiteral("Kept"));
+        text().clear();
+        QCOMPARE(text().input(), "");
+        QCOMPARE(text().output(), "");
+        QCOMPARE(view->problemText(), "Kept");
+    }
+
+    // Speaking cuts off what is said and speaks in the language's voice, slowly at 0.65.
+    void speaking()
+    {
+        open();
+        typed(QStringLiteral("Thanks"));
+        QTRY_COMPARE(text().output(), "[ja] Thanks");
+        text().speak(false);
+        text().speak(true);
+        FakeSpeechOutputs &speech = world->backends.speech;
+        QCOMPARE(speech.said, (QList<QString>{"ja: [ja] Thanks", "ja (slow): [ja] Thanks"}));
+        QCOMPARE(speech.stopped, QList<QString>{"[ja] Thanks"});
+        QCOMPARE(speech.utterances.at(1)->rate, platform::SpeechOutputs::slowRate);
+    }
+
+    // A photo: the picture shows, its lines are read and translated in one request; a photo
+    // without text says so and empties the pairs; a failed translation keeps the earlier pairs.
+    void photos()
+    {
+        open();
+        PhotoTabModel &photo = *view->photoTab();
+        const QStringList menu{"COFFEE", "BREAD"};
+        QCoro::waitFor(photo.readPhoto(FakePickedItem::photo(testsupport::pngOf(printed(menu)))));
+        QVERIFY(photo.hasPicture());
+        QVERIFY(!photo.busy());
+        QCOMPARE(backend().batches.size(), 1);
+        QCOMPARE(photo.photoLines().size(), 2);
+        for (const PhotoTabModel::Line &line : photo.photoLines()) {
+            QVERIFY2(menu.contains(line.read.trimmed()), qPrintable(line.read));
+            QCOMPARE(line.translated, "[ja] " + line.read);
+        }
+        QVERIFY(translator().history().isEmpty());
+        photo.copyAll();
+        QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 1);
+
+        const QList<PhotoTabModel::Line> pairs = photo.photoLines();
+        backend().translateFailure = QStringLiteral("No pair for that.");
+        QCoro::waitFor(photo.readPhoto(FakePickedItem::photo(testsupport::pngOf(printed({"TEA"})))));
+        QCOMPARE(view->problemText(), "No pair for that.");
+        QCOMPARE(photo.photoLines().size(), pairs.size());
+        QCOMPARE(photo.picture().height(), printed({"TEA"}).height());
+
+        QCoro::waitFor(photo.readPhoto(FakePickedItem::photo(testsupport::pngOf(printed({})))));
+        QCOMPARE(view->problemText(), PhotoTabModel::noText);
+        QVERIFY(photo.photoLines().isEmpty());
+        QVERIFY(!photo.busy());
+
+        // Bytes that do not load, or are no picture, change nothing.
+        auto broken = FakePickedItem::photo(QByteArrayLiteral("not a picture"));
+        QCoro::waitFor(photo.readPhoto(broken));
+        auto lost = FakePickedItem::photo(testsupport::pngOf(printed(menu)));
+        lost->fails = true;
+        QCoro::waitFor(photo.readPhoto(lost));
+        QCOMPARE(photo.picture().height(), printed({}).height());
+        QCOMPARE(view->problemText(), PhotoTabModel::noText);
+    }
+
+    // Each side listens in its own language and is translated into the other's, then read out;
+    // nothing heard adds nothing; a failed translation adds a turn without one.
+    void talkTurns_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("listensIn");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<QStringList>("recorded");
+        QTest::addColumn<QList<QString>>("spoken");
+        QTest::newRow("mine, detected") << "auto" << true << "Where is the station?"
+                                        << ""
+                                        << "en"
+                                        << "[ja] Where is the station?" << QStringList{"Where is the station? → ja"}
+                                        << QList<QString>{"ja: [ja] Where is the station?"};
+        QTest::newRow("theirs, detected") << "auto" << false << "駅はあそこです"
+                                          << ""
+                                          << "ja"
+                                          << "[en] 駅はあそこです" << QStringList{"駅はあそこです → en"}
+                                          << QList<QString>{"en-gb: [en] 駅はあそこです"};
+        QTest::newRow("mine, German") << "de" << true << "Wo ist der Bahnhof?"
+                                      << ""
+                                      << "de"
+                                      << "[ja] Wo ist der Bahnhof?" << QStringList{"Wo ist der Bahnhof? → ja"}
+                                      << QList<QString>{"ja: [ja] Wo ist der Bahnhof?"};
+        QTest::newRow("theirs into German")
+            << "de" << false << "はい"
+            << ""
+            << "ja"
+            << "[de] はい" << QStringList{"はい → de"} << QList<QString>{"de: [de] はい"};
+        QTest::newRow("nothing heard") << "auto" << true << ""
+                                       << ""
+                                       << "en"
+                                       << "" << QStringList{} << QList<QString>{};
+        QTest::newRow("translation fails") << "auto" << true << "Hello"
+                                           << "No pair."
+                                           << "en"
+                                           << "" << QStringList{} << QList<QString>{"ja: "};
+    }
+
+    void talkTurns()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, mine);
+        QFETCH(QString, words);
+        QFETCH(QString, failure);
+        QFETCH(QString, listensIn);
+        QFETCH(QString, translated);
+        QFETCH(QStringList, recorded);
+        QFETCH(QList<QString>, spoken);
+        store(PhoneTranslateViewModel::fromKey, from);
+        if (!failure.isEmpty())
+            backend().translateFailure = failure;
+        open();
+        TalkTabModel &talk = *view->talkTab();
+        QCOMPARE(talk.language(mine), listensIn);
+        said(mine, words);
+        if (words.isEmpty()) {
+            QCoreApplication::processEvents();
+            QVERIFY(talk.talk().isEmpty());
+        } else {
+            QTRY_COMPARE(talk.talk().size(), 1);
+            QCOMPARE(talk.talk().first().mine, mine);
+            QCOMPARE(talk.talk().first().said, words);
+            QCOMPARE(talk.talk().first().translated, translated);
+        }
+        QCOMPARE(sources(translator().history()), recorded);
+        QCOMPARE(world->backends.speech.said, spoken);
+        QCOMPARE(world->haptics.played, QList<QString>{"impact:light"});
+        QVERIFY(!view->hasProblem());
+    }
+
+    // A listener's problem shows in its own words; the conversation keeps its turns in order.
+    void talkKeepsItsTurns()
+    {
+        open();
+        said(true, QStringLiteral("One"));
+        QTRY_COMPARE(view->talkTab()->talk().size(), 1);
+        said(false, QStringLiteral("二"));
+        QTRY_COMPARE(view->talkTab()->talk().size(), 2);
+        const QVariantList turns = view->talkTab()->turns();
+        QCOMPARE(turns.at(0).toMap().value("translated").toString(), "[ja] One");
+        QCOMPARE(turns.at(1).toMap().value("translated").toString(), "[en] 二");
+        QCOMPARE(turns.at(1).toMap().value("mine").toBool(), false);
+
+        view->talkTab()->press(true);
+        QVERIFY(world->backends.permissions.answerSpeech(false));
+        world->backends.permissions.answerMicrophone(true);
+        QTRY_COMPARE(view->talkTab()->listenerProblem(), PhoneListener::permissionProblem);
+    }
+
+    // Three kept entries: "Next" walks round them, each time hidden again; "Show" shows the
+    // answer and becomes "Hear it", which says it in the entry's language.
+    void flashcards()
+    {
+        for (const char *word : {"one", "two", "three"}) {
+            translator().record(word, QStringLiteral("[he] ") + word, "en", "he");
+            translator().toggleSaved(translator().history().first());
+        }
+        open();
+        SavedTabModel &saved = *view->savedTab();
+        QVERIFY(saved.hasCard());
+        QCOMPARE(saved.savedCount(), "3");
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(!saved.revealed());
+            seen << saved.cardSource();
+            saved.next();
+        }
+        QCOMPARE(seen, (QStringList{"three", "two", "one", "three"}));
+        saved.showOrHear();
+        QVERIFY(saved.revealed());
+        QCOMPARE(saved.cardResult(), "[he] two");
+        QVERIFY(world->backends.speech.said.isEmpty());
+        saved.showOrHear();
+        QVERIFY(saved.revealed());
+        QCOMPARE(world->backends.speech.said, QList<QString>{"he: [he] two"});
+
+        // Letting all three go ends the drill.
+        for (int i = 0; i < 3; ++i)
+            saved.toggle(saved.saved()->get(0).value("entryId").toString());
+        QVERIFY(!saved.hasCard());
+        QCOMPARE(saved.savedCount(), "0");
+        QCOMPARE(saved.recent()->rowCount(), 3);
+    }
+
+    // The newest 30 unkept entries are recent; starring one moves it to the kept ones, at its place.
+    void recentAndSaved()
+    {
+        for (int i = 0; i < 45; ++i)
+            translator().record(QStringLiteral("word %1").arg(i), QStringLiteral("[ja] %1").arg(i), "en", "ja");
+        open();
+        SavedTabModel &saved = *view->savedTab();
+        QCOMPARE(saved.recent()->rowCount(), SavedTabModel::recentCount);
+        QCOMPARE(saved.recent()->get(0).value("source").toString(), "word 44");
+        QCOMPARE(saved.recent()->get(29).value("source").toString(), "word 15");
+        QVERIFY(!saved.hasCard());
+        const QString third = saved.recent()->get(2).value("entryId").toString();
+        saved.toggle(third);
+        QCOMPARE(saved.saved()->rowCount(), 1);
+        QCOMPARE(saved.saved()->get(0).value("source").toString(), "word 42");
+        QCOMPARE(saved.recent()->rowCount(), SavedTabModel::recentCount);
+        QCOMPARE(saved.recent()->get(2).value("source").toString(), "word 41");
+        QCOMPARE(saved.recent()->get(29).value("source").toString(), "word 14");
+        QCOMPARE(saved.cardSource(), "word 42");
+        saved.speakEntry(third);
+        QCOMPARE(world->backends.speech.said, QList<QString>{"ja: [ja] 42"});
+    }
+};
+
+QTEST_MAIN(TranslateTabsTest)
+#include "tst_translate_tabs.moc"

@@ -1,0 +1,237 @@
+// The translator page in real QML, offscreen, opened through the screen table against the test
+// computer: English to Spanish on this machine's apertium, Hebrew through the computer, a
+// conversation, a photo's lines and the phrasebook; its screenshots are left in the build folder.
+
+#include "support/ClientFixture.h"
+#include "support/FakeBackends.h"
+#include "support/FakePickedItem.h"
+#include "support/Png.h"
+#include "support/QuickItems.h"
+#include "support/RecordingHaptics.h"
+
+#include "kit/AppLook.h"
+#include "kit/LookStore.h"
+#include "platform/Defaults.h"
+#include "translate/PhoneTranslateViewModel.h"
+#include "translate/PhoneTranslator.h"
+#include "translate/PhotoTabModel.h"
+#include "translate/TextTabModel.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "KestrelModules.h"
+
+using testsupport::findItem;
+using testsupport::shownItem;
+using testsupport::shownTexts;
+
+namespace {
+
+QImage menuPicture()
+{
+    QImage image(900, 420, QImage::Format_RGB32);
+    image.fill(QColor(0xF4, 0xEE, 0xDD));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(60);
+    painter.setFont(font);
+    painter.setPen(QColor(0x22, 0x22, 0x22));
+    painter.drawText(60, 140, QStringLiteral("The black cat"));
+    painter.drawText(60, 280, QStringLiteral("Good morning"));
+    return image;
+}
+
+} // namespace
+
+class TranslateViewTest : public QObject, testsupport::ClientFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackends> backends;
+    std::unique_ptr<RecordingHaptics> haptics;
+    std::unique_ptr<PhoneTranslator> translator;
+    std::unique_ptr<PhoneTranslator::Scope> translatorInPlace;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> stack;
+
+    QQuickItem *root() const { return window->contentItem(); }
+
+    PhoneTranslateViewModel *model() const
+    {
+        QQuickItem *screen = shownItem(window.get(), "translateScreen");
+        return screen ? screen->property("model").value<PhoneTranslateViewModel *>() : nullptr;
+    }
+
+    void open()
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QString problem;
+        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 1200; visible: true }",
+                                         &problem);
+        QVERIFY2(window, qPrintable(problem));
+        window->setColor(LookStore::pageColor());
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("translate"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
+        QTRY_VERIFY(model());
+    }
+
+    void chooseTab(const QString &label)
+    {
+        for (QQuickItem *item : testsupport::everyItem(shownItem(window.get(), "tabPicker"))) {
+            if (item->objectName() == "segment" && findItem(item, "segmentText")
+                && findItem(item, "segmentText")->property("text").toString() == label) {
+                testsupport::click(item);
+                return;
+            }
+        }
+        QFAIL(qPrintable("no tab " + label));
+    }
+
+    void save(const QString &name)
+    {
+        QTest::qWait(400); // the stack's push and the tab's layout
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        const QStringList past = testsupport::pastRight(root(), window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+    }
+
+    // Holds a talk button, is heard saying `words` and lets go; the turn is added.
+    void talk(const QString &button, const QString &locale, const QString &words)
+    {
+        std::shared_ptr<FakeSpeechRecognizer> &recognizer = backends->recognizers.offered[locale];
+        if (!recognizer)
+            recognizer = std::make_shared<FakeSpeechRecognizer>();
+        const qsizetype turns = shownTexts(root(), "turnSaid").size();
+        QQuickItem *held = shownItem(window.get(), button);
+        QVERIFY(held);
+        const QPoint centre = held->mapToScene(QPointF(held->width() / 2, held->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QVERIFY(backends->permissions.answerSpeech(true));
+        QVERIFY(backends->permissions.answerMicrophone(true));
+        QTRY_VERIFY(shownItem(window.get(), "hearing"));
+        QCOMPARE(shownTexts(root(), "hearing"), QStringList{"Listening…"});
+        recognizer->recognitions.last()->hear(words);
+        QTRY_COMPARE(shownTexts(root(), "hearing"), QStringList{words});
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "turnSaid").size(), turns + 1, 20000);
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void init()
+    {
+        for (const QString &key : {PhoneTranslateViewModel::tabKey, PhoneTranslateViewModel::fromKey,
+                                   PhoneTranslateViewModel::toKey, PhoneTranslator::key})
+            platform::standardDefaults()->remove(key);
+        backends = std::make_unique<FakeBackends>();
+        haptics = std::make_unique<RecordingHaptics>();
+        translator = std::make_unique<PhoneTranslator>();
+        translatorInPlace = std::make_unique<PhoneTranslator::Scope>(*translator);
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+    }
+
+    void cleanup()
+    {
+        stack.reset();
+        window.reset();
+        engine.reset();
+        AppLook::shared().setBackground(QStringLiteral("system"));
+        stop();
+        translatorInPlace.reset();
+        translator.reset();
+        haptics.reset();
+        backends.reset();
+    }
+
+    // A first start: the Text tab, Detect and Japanese, the swap off.
+    void firstStart()
+    {
+        open();
+        QCOMPARE(shownTexts(root(), "languageChoice"), (QStringList{"Detect", "Japanese"}));
+        QCOMPARE(shownItem(window.get(), "swapButton")->isEnabled(), false);
+        QVERIFY(shownItem(window.get(), "textTab"));
+        QCOMPARE(shownTexts(root(), "cardTitle"), (QStringList{"Detect language", "Japanese"}));
+        QCOMPARE(shownItem(window.get(), "resultButtons")->isEnabled(), false);
+        QVERIFY(!shownItem(window.get(), "shareButton"));
+        QVERIFY(!shownItem(window.get(), "translateProblem"));
+    }
+
+    // Every tab with content, in each look: typed English into Spanish, then into Hebrew through
+    // the computer, a conversation, a photo's lines and the phrasebook with its flashcard.
+    void everyTab_data() { testsupport::addLookRows(); }
+
+    void everyTab()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        platform::standardDefaults()->setValue(PhoneTranslateViewModel::fromKey, "en");
+        platform::standardDefaults()->setValue(PhoneTranslateViewModel::toKey, "es");
+        translator->record("Hello world", "שלום עולם", "en", "he");
+        translator->toggleSaved(translator->history().first());
+        translator->record("<b>Thanks</b>", "<i>Gracias</i>", "en", "es");
+        open();
+
+        // Text, on this machine.
+        findItem(root(), "inputField")->setProperty("text", "The black cat sleeps in the house.");
+        QTRY_VERIFY_WITH_TIMEOUT(shownTexts(root(), "outputText") != QStringList{" "}, 20000);
+        const QString spanish = shownTexts(root(), "outputText").value(0);
+        QVERIFY2(spanish.contains("gato"), qPrintable(spanish));
+        QCOMPARE(shownTexts(root(), "cardTitle"), (QStringList{"English", "Spanish"}));
+        QVERIFY(shownItem(window.get(), "resultButtons")->isEnabled());
+        QVERIFY(shownItem(window.get(), "shareButton"));
+        QVERIFY(computer->calls("translate.online").isEmpty());
+        save(QStringLiteral("translate-text-%1.png").arg(look));
+
+        // Hebrew, through the computer, at once.
+        model()->setTo("he");
+        QTRY_COMPARE_WITH_TIMEOUT(computer->calls("translate.online").size(), 1, 20000);
+        QTRY_VERIFY(shownTexts(root(), "outputText").value(0).startsWith("[he] "));
+        QCOMPARE(computer->calls("translate.online").first().params.value("from").toString(), "en");
+        QCOMPARE(shownTexts(root(), "cardTitle"), (QStringList{"English", "Hebrew"}));
+        save(QStringLiteral("translate-hebrew-%1.png").arg(look));
+
+        // Talk, English and Spanish.
+        model()->setTo("es");
+        chooseTab("Talk");
+        QTRY_VERIFY(shownItem(window.get(), "talkTab"));
+        QVERIFY(shownItem(window.get(), "talkHint"));
+        QCOMPARE(shownTexts(root(), "talkLanguage"), (QStringList{"English", "Spanish"}));
+        talk("talkMine", "en_US", "Where is the station?");
+        talk("talkTheirs", "es_ES", "La estación está cerca.");
+        QVERIFY(!shownItem(window.get(), "talkHint"));
+        QCOMPARE(shownTexts(root(), "turnSaid"), (QStringList{"Where is the station?", "La estación está cerca."}));
+        QTRY_VERIFY(!shownItem(window.get(), "hearing"));
+        save(QStringLiteral("translate-talk-%1.png").arg(look));
+
+        // Photo.
+        chooseTab("Photo");
+        QTRY_VERIFY(shownItem(window.get(), "photoTab"));
+        auto *photo = model()->photoTab();
+        photo->readPhoto(FakePickedItem::photo(testsupport::pngOf(menuPicture())));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "photoLines"), 30000);
+        QCOMPARE(shownTexts(root(), "lineRead").size(), 2);
+        QVERIFY(shownItem(window.get(), "photoPicture"));
+        save(QStringLiteral("translate-photo-%1.png").arg(look));
+
+        // Saved: the flashcard shown, a recent entry starred.
+        chooseTab("Saved");
+        QTRY_VERIFY(shownItem(window.get(), "savedTab"));
+        QCOMPARE(shownTexts(root(), "cardSource"), QStringList{"Hello world"});
+        testsupport::click(shownItem(window.get(), "showOrHear"));
+        QTRY_COMPARE(shownTexts(root(), "cardResult"), QStringList{"שלום עולם"});
+        QVERIFY(!shownTexts(root(), "cardRomanized").value(0).isEmpty());
+        QVERIFY(shownTexts(root(), "entrySource").contains("<b>Thanks</b>"));
+        save(QStringLiteral("translate-saved-%1.png").arg(look));
+    }
+};
+
+QTEST_MAIN(TranslateViewTest)
+#include "tst_translate_view.moc"
