@@ -9,7 +9,7 @@ namespace {
 struct Entry
 {
     const char *id;
-    // Under qrc:/qt/qml; nullptr while the screen is not built.
+    // Under qrc:/qt/qml.
     const char *file;
     const char *title;
     const char *symbol;
@@ -101,8 +101,6 @@ QUrl url(const QString &id)
     const Entry *entry = find(id);
     if (!entry)
         return {};
-    if (!entry->file)
-        return QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Kit/EmptyScreen.qml"));
     return QUrl(QStringLiteral("qrc:/qt/qml/") + QLatin1String(entry->file));
 }
 

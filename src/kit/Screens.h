@@ -23,14 +23,13 @@ struct ScreenEntry
 QVariantList toMaps(const QList<ScreenEntry> &entries);
 
 // The one table of the screens a navigation stack can show: each screen's id, its QML file, its
-// title and its symbol. Tabs, the hub and links open screens by id; a screen that is not built
-// yet opens as an empty page with its title.
+// title and its symbol. Tabs, the hub and links open screens by id.
 namespace ScreenTable {
 
 // Every id, in table order.
 QStringList ids();
 bool contains(const QString &id);
-// The screen's QML file, or the empty page while it is not built; an empty URL for an unknown id.
+// The screen's QML file; an empty URL for an unknown id.
 QUrl url(const QString &id);
 // The title and symbol, with the stored names of the assistant and the computer read now.
 QString title(const QString &id);

@@ -98,8 +98,7 @@ private slots:
         QQuickItem *bar = shownItem(window, "tabBar");
         QVERIFY(bar);
         QCOMPARE(texts(bar, QStringLiteral("tabTitle")), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
-        // Each tab opens on its screen: Today shows the computer's day, a tab whose screen is not
-        // built yet an empty page with the tab's title.
+        // Each tab opens on its screen: Today shows the computer's day.
         QQuickItem *today = shownItem(window, "tabPage0");
         QVERIFY(today);
         QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 5000);
