@@ -86,9 +86,10 @@ public:
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
 
-    // Replies of this many bytes or more are read on the thread pool: handing one over there
-    // costs more than reading a shorter one here.
-    static constexpr qsizetype readElsewhereFrom = 256 * 1024;
+    // Replies of this many bytes or more are read on the thread pool. The hand-over there and back
+    // costs about what reading 3 KiB of a reply does (./benchmark decode), a twentieth of reading
+    // one this long, which would hold the screen a third of a millisecond here.
+    static constexpr qsizetype readElsewhereFrom = 64 * 1024;
     // Longest text taken for a pairing code (8 KiB); a longer one is refused undecoded.
     static constexpr qsizetype maxCodeLength = 8 * 1024;
 
