@@ -165,10 +165,8 @@ struct ResultTree
 // The exact value of a whole number within 64 bits, or nothing.
 std::optional<qint64> readInteger(od::value &value)
 {
-    od::number_type type{};
+    // get_int64() refuses a fraction, an exponent and whatever lies beyond 64 bits itself.
     int64_t whole = 0;
-    if (value.get_number_type().get(type) != simdjson::SUCCESS || type != od::number_type::signed_integer)
-        return std::nullopt;
     const bool negative = value.is_negative(); // before get_int64() moves past the number
     if (value.get_int64().get(whole) != simdjson::SUCCESS || (whole == 0 && negative))
         return std::nullopt; // -0 stays a double, sign and all
