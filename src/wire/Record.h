@@ -625,7 +625,7 @@ struct Coder<QMap<QString, X>>
         std::map<QString, X> map;
         auto last = map.end();
         std::string_view lastName;
-        const auto read = [&](std::string_view name, const json::TextValue &member) {
+        const auto readMember = [&](std::string_view name, const json::TextValue &member) {
             const size_t before = map.size();
             const auto hint = last == map.end() ? map.end() : name < lastName ? last : std::next(last);
             last = map.emplace_hint(hint, json::textOf(name), Coder<X>::read(member, Path{&p, name}));
@@ -633,7 +633,7 @@ struct Coder<QMap<QString, X>>
                 throw JSONReadError(); // a name given twice
             lastName = name;
         };
-        v.forEachMember(read, json::TextValue::Names::CheckedByCaller);
+        v.forEachMember(readMember, json::TextValue::Names::CheckedByCaller);
         return QMap<QString, X>(std::move(map));
     }
 
@@ -736,7 +736,7 @@ private:
         static constexpr auto names = std::apply(
             [](const auto &...f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, R::fields());
         quint64 seen = 0;
-        const auto read = [&](std::string_view name, const json::TextValue &member) {
+        const auto readMember = [&](std::string_view name, const json::TextValue &member) {
             const size_t at = size_t(std::find(names.begin(), names.end(), name) - names.begin());
             if (at == fieldCount)
                 return member.skip();
@@ -745,7 +745,7 @@ private:
                 ((K == at ? readPresent(member, record, std::get<K>(R::fields()), p) : void()), ...);
             }(std::make_index_sequence<fieldCount>());
         };
-        v.forEachMember(read, json::TextValue::Names::CheckedByReader);
+        v.forEachMember(readMember, json::TextValue::Names::CheckedByReader);
         [&]<size_t... K>(std::index_sequence<K...>) {
             (((seen >> K) & 1 ? void() : readAbsent(std::get<K>(R::fields()), p)), ...);
         }(std::make_index_sequence<fieldCount>());
