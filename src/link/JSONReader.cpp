@@ -3,8 +3,9 @@
 //
 // simdjson validates UTF-8, escapes (lone and reversed surrogates included), raw control
 // characters and the grammar of every value it is asked for; building the tree asks for every
-// value. What it leaves to us: duplicate member names, a limit on nesting (it has none), text after
-// the value, and a few valid numbers it refuses (see readDouble).
+// value, and so does reading in order, where what a record has no field for goes through a tree
+// that keeps nothing (SkipTree). What it leaves to us: duplicate member names, a limit on nesting
+// (it has none), text after the value, and a few valid numbers it refuses (see readDouble).
 
 #include "link/JSONValue.h"
 
