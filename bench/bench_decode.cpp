@@ -1,13 +1,16 @@
-// Decoding large method results the whole way a reply takes (envelope text, then the result as a
-// JSON value, then the record), beside a bare QJsonDocument parse of the same text. todayWide holds
-// an integer beyond 2^53, which only a tree with exact integers keeps; members reads a record of
-// many members in descending order straight from text, whose cost must grow with the members, not
-// with their square.
+// Decoding large method results the whole way a reply takes (the opened reply's text read as the
+// record its caller wants, as LinkClient reads it), paired in alternating rounds with a bare
+// QJsonDocument parse of the same text. todayWide holds an integer beyond 2^53, which only a tree
+// with exact integers keeps; members reads a record of many members in descending order straight
+// from text, whose cost must grow with the members, not with their square.
 //
-// Besides time, each benchmark reports peakKiB: the most heap bytes held at once during one decode
-// beyond those held before it, counted by the malloc family below (Qt's containers allocate with
-// malloc, not operator new). textKiB is the size of the reply text.
+// Besides time, each benchmark reports peakKiB and base_peakKiB: the most heap bytes held at once
+// during one decode (ours, then the bare parse) beyond those held before it, counted by the malloc
+// family below (Qt's containers allocate with malloc, not operator new), and their ratio
+// peak_ratio. textKiB is the size of the reply text.
 
+#include "link/LinkSession.h"
+#include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
 #include "wire/LinkEnvelope.h"
 #include "wire/ParcelRecords.h"
@@ -17,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <malloc.h>
 
@@ -239,43 +243,36 @@ QJsonObject forecastResult(int hourCount, int dayCount)
                        {"fetched", 1766049330.2}};
 }
 
+const QString requestId = QStringLiteral("5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80");
+
 // The opened reply text of a call whose result is `result`.
 QByteArray replyText(const QJsonObject &result)
 {
-    const QJsonObject envelope{{"id", "5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80"}, {"ok", true}, {"result", result}};
+    const QJsonObject envelope{{"id", requestId}, {"ok", true}, {"result", result}};
     return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
 }
 
-template<class T>
-T decodeReply(const QByteArray &text)
+// Ours and the bare parse of `text` in alternating rounds, then the peak heap of one call of each.
+template<class Decode>
+void measure(benchmark::State &state, const QByteArray &text, Decode decode)
 {
-    const LinkResponse response = wire::decode<LinkResponse>(text);
-    return wire::decodeResult<T>(*response.result);
+    const bench::Call ours = [&] { return decode().has_value(); };
+    const bench::Call bare = [&] { return !QJsonDocument::fromJson(text).isNull(); };
+    bench::runPaired(state, ours, bare);
+    const double peak = peakKiB([&] { benchmark::DoNotOptimize(decode()); });
+    const double basePeak = peakKiB([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(text)); });
+    state.counters["textKiB"] = double(text.size()) / 1024;
+    state.counters["peakKiB"] = peak;
+    state.counters["base_peakKiB"] = basePeak;
+    state.counters["peak_ratio"] = peak / basePeak;
 }
 
+// A reply read as LinkClient reads one.
 template<class T>
-void measure(benchmark::State &state, const QByteArray &text)
+void measureReply(benchmark::State &state, const QByteArray &text)
 {
-    try {
-        decodeReply<T>(text);
-    } catch (const wire::DecodeError &error) {
-        state.SkipWithError(error.what());
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(decodeReply<T>(text));
-    state.SetBytesProcessed(state.iterations() * text.size());
-    state.counters["textKiB"] = double(text.size()) / 1024;
-    state.counters["peakKiB"] = peakKiB([&] { benchmark::DoNotOptimize(decodeReply<T>(text)); });
-}
-
-void measureBaseline(benchmark::State &state, const QByteArray &text)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
-    state.SetBytesProcessed(state.iterations() * text.size());
-    state.counters["textKiB"] = double(text.size()) / 1024;
-    state.counters["peakKiB"] = peakKiB([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(text)); });
+    const OpenedReply reply{text, requestId};
+    measure(state, text, [&] { return reply.read<T>(); });
 }
 
 QByteArray todayText(benchmark::State &state)
@@ -302,70 +299,49 @@ QByteArray membersText(benchmark::State &state)
 void members(benchmark::State &state)
 {
     const QByteArray text = membersText(state);
-    const auto read = [&] { return wire::decode<QMap<QString, qint64>>(text); };
-    for (auto _ : state)
-        benchmark::DoNotOptimize(read());
-    state.SetBytesProcessed(state.iterations() * text.size());
-    state.counters["textKiB"] = double(text.size()) / 1024;
-    state.counters["peakKiB"] = peakKiB([&] { benchmark::DoNotOptimize(read()); });
-}
-void membersBaseline(benchmark::State &state)
-{
-    measureBaseline(state, membersText(state));
+    measure(state, text, [&] { return wire::tryDecode<QMap<QString, qint64>>(text); });
 }
 
 void today(benchmark::State &state)
 {
-    measure<TodayDTO>(state, todayText(state));
-}
-void todayBaseline(benchmark::State &state)
-{
-    measureBaseline(state, todayText(state));
+    measureReply<TodayDTO>(state, todayText(state));
 }
 // The same reply with one integer beyond 2^53 in it.
-QByteArray todayWideText(benchmark::State &state)
+void todayWide(benchmark::State &state)
 {
     QJsonObject result = todayResult(int(state.range(0)));
     result.insert("sequence", qint64(9007199254740993));
-    return replyText(result);
-}
-void todayWide(benchmark::State &state)
-{
-    measure<TodayDTO>(state, todayWideText(state));
-}
-void todayWideBaseline(benchmark::State &state)
-{
-    measureBaseline(state, todayWideText(state));
+    measureReply<TodayDTO>(state, replyText(result));
 }
 void parcels(benchmark::State &state)
 {
-    measure<ParcelsDTO>(state, parcelsText(state));
-}
-void parcelsBaseline(benchmark::State &state)
-{
-    measureBaseline(state, parcelsText(state));
+    measureReply<ParcelsDTO>(state, parcelsText(state));
 }
 void forecast(benchmark::State &state)
 {
-    measure<ForecastDTO>(state, forecastText(state));
+    measureReply<ForecastDTO>(state, forecastText(state));
 }
-void forecastBaseline(benchmark::State &state)
+
+// The cost of reading a reply on the thread pool rather than here, as LinkClient does from
+// LinkClient::readElsewhereFrom: the hand-over and back, beside the same read here.
+void pooled(benchmark::State &state)
 {
-    measureBaseline(state, forecastText(state));
+    const OpenedReply reply{forecastText(state), requestId};
+    const bench::Call there = [&] {
+        return QtConcurrent::run([&] { return reply.read<ForecastDTO>(); }).result().has_value();
+    };
+    const bench::Call here = [&] { return reply.read<ForecastDTO>().has_value(); };
+    bench::runPaired(state, there, here);
 }
 
 } // namespace
 
-BENCHMARK(today)->Name("today")->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(todayBaseline)->Name("today.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(todayWide)->Name("todayWide")->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(todayWideBaseline)->Name("todayWide.baseline")->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(parcels)->Name("parcels")->Args({100, 20})->Unit(benchmark::kMicrosecond);
-BENCHMARK(parcelsBaseline)->Name("parcels.baseline")->Args({100, 20})->Unit(benchmark::kMicrosecond);
-BENCHMARK(forecast)->Name("forecast")->Args({48, 10})->Unit(benchmark::kMicrosecond);
-BENCHMARK(forecastBaseline)->Name("forecast.baseline")->Args({48, 10})->Unit(benchmark::kMicrosecond);
-
-BENCHMARK(members)->Name("members")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(membersBaseline)->Name("members.baseline")->Arg(100000)->Unit(benchmark::kMillisecond);
+// Rounds of about 20 ms each side.
+BENCHMARK(today)->Name("today")->Arg(200)->Iterations(40);
+BENCHMARK(todayWide)->Name("todayWide")->Arg(200)->Iterations(40);
+BENCHMARK(parcels)->Name("parcels")->Args({100, 20})->Iterations(40);
+BENCHMARK(forecast)->Name("forecast")->Args({48, 10})->Iterations(40);
+BENCHMARK(members)->Name("members")->Arg(100000)->Iterations(20);
+BENCHMARK(pooled)->Name("forecast.pooled")->Args({48, 10})->Iterations(40);
 
 KX_BENCHMARK_MAIN()

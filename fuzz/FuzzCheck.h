@@ -44,9 +44,26 @@ int decodeResult(const uint8_t *data, size_t size)
     } catch (const JSONReadError &) {
         return 0;
     }
-    if (const auto record = wire::tryDecode<T>(value))
+    const auto record = wire::tryDecode<T>(value);
+    // Read as the text goes, the same text gives the same record, or fails alike.
+    require(wire::readInOrder<T>(bytes(data, size), false) == record, "a result read in order reads as from its tree");
+    if (record)
         requireRoundTrip(*record);
     return 0;
+}
+
+// The record read as the text goes, and read from the whole tree of the text: both alike.
+template<class T>
+void requireInOrderAsFromTree(const QByteArray &text)
+{
+    std::optional<T> fromTree;
+    try {
+        fromTree = wire::Coder<T>::read(json::readExact(text), wire::Path{});
+    } catch (const JSONReadError &) {
+        return;
+    } catch (const wire::DecodeError &) {
+    }
+    require(wire::readInOrder<T>(text, true) == fromTree, "a record read in order reads as from its tree");
 }
 
 } // namespace fuzz

@@ -21,6 +21,7 @@
 #include <QQmlEngine>
 
 #include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <optional>
@@ -85,6 +86,10 @@ public:
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
 
+    // Replies of this many bytes or more are read on the thread pool. The hand-over there and back
+    // costs about what reading 3 KiB of a reply does (./benchmark decode), a twentieth of reading
+    // one this long, which would hold the screen a third of a millisecond here.
+    static constexpr qsizetype readElsewhereFrom = 64 * 1024;
     // Longest text taken for a pairing code (8 KiB); a longer one is refused undecoded.
     static constexpr qsizetype maxCodeLength = 8 * 1024;
 
@@ -124,7 +129,11 @@ private:
     // What a call's result teaches, and the result read as T.
     template<class T>
     static QCoro::Task<T> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                 QCoro::Task<JSONValue> sent);
+                                 QCoro::Task<OpenedReply> sent);
+    // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
+    // Throws LinkFailure as OpenedReply::result does.
+    template<class T>
+    static QCoro::Task<std::optional<T>> read(OpenedReply reply);
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -165,7 +174,7 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
     // Cancelled by the caller, and with the client.
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
-    auto sent = session->call(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
+    auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
     co_return co_await settle<T>(pairing, session, std::move(sent));
 }
 
@@ -176,17 +185,32 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
         throw LinkFailure::refused();
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
-    auto sent = call.m_session->sendReady(std::move(call.m_ready), timeout, bound);
+    auto sent = call.m_session->sendReadyReply(std::move(call.m_ready), timeout, bound);
     co_return co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent));
 }
 
 template<class T>
-QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                  QCoro::Task<JSONValue> sent)
+QCoro::Task<std::optional<T>> LinkClient::read(OpenedReply reply)
 {
-    JSONValue result;
+    if (reply.text.size() < readElsewhereFrom)
+        co_return reply.read<T>();
+    // (Made apart: GCC 12 destroys a lambda inside a co_await expression twice.)
+    QFuture<std::optional<T>> reading = QtConcurrent::run(
+        [reply] { return wire::answeredResult<T>(reply.text, reply.id); });
+    std::optional<T> answered = co_await reading;
+    if (answered)
+        co_return answered;
+    co_return wire::tryDecode<T>(reply.result());
+}
+
+template<class T>
+QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
+                                  QCoro::Task<OpenedReply> sent)
+{
+    std::optional<T> record;
     try {
-        result = co_await std::move(sent);
+        OpenedReply reply = co_await std::move(sent);
+        record = co_await read<T>(std::move(reply));
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);
@@ -196,7 +220,6 @@ QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSess
         pairing.client().setReach(Reach::Connected);
         pairing.client().remember(session->workingHost());
     }
-    auto record = wire::tryDecode<T>(result);
     if (!record)
         throw LinkFailure::garbled();
     if constexpr (wire::ReportsNames<T>) {

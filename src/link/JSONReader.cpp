@@ -3,13 +3,15 @@
 //
 // simdjson validates UTF-8, escapes (lone and reversed surrogates included), raw control
 // characters and the grammar of every value it is asked for; building the tree asks for every
-// value. What it leaves to us: duplicate member names, a limit on nesting (it has none), text after
-// the value, and a few valid numbers it refuses (see readDouble).
+// value, and so does reading in order, where what a record has no field for goes through a tree
+// that keeps nothing (SkipTree). What it leaves to us: duplicate member names, a limit on nesting
+// (it has none), text after the value, and a few valid numbers it refuses (see readDouble).
 
 #include "link/JSONValue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <simdjson.h>
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -149,6 +153,8 @@ struct ResultTree
 
     Value null() { return {}; }
     Value number(od::value &value) { return readDouble(value); }
+    Value string(std::string_view utf8) { return Value{text(utf8)}; }
+    QString key(std::string_view utf8) { return text(utf8); }
     void append(Array &array, Value element) { array.push_back(std::move(element)); }
     bool insert(Object &object, QString key, Value member)
     {
@@ -160,10 +166,8 @@ struct ResultTree
 // The exact value of a whole number within 64 bits, or nothing.
 std::optional<qint64> readInteger(od::value &value)
 {
-    od::number_type type{};
+    // get_int64() refuses a fraction, an exponent and whatever lies beyond 64 bits itself.
     int64_t whole = 0;
-    if (value.get_number_type().get(type) != simdjson::SUCCESS || type != od::number_type::signed_integer)
-        return std::nullopt;
     const bool negative = value.is_negative(); // before get_int64() moves past the number
     if (value.get_int64().get(whole) != simdjson::SUCCESS || (whole == 0 && negative))
         return std::nullopt; // -0 stays a double, sign and all
@@ -177,6 +181,8 @@ struct RecordTree
     using Object = json::ExactValue::Object;
 
     Value null() { return {}; }
+    Value string(std::string_view utf8) { return {text(utf8)}; }
+    QString key(std::string_view utf8) { return text(utf8); }
     Value number(od::value &value)
     {
         if (const auto whole = readInteger(value))
@@ -199,6 +205,8 @@ struct QtTree
     using Object = std::vector<std::pair<QString, QJsonValue>>;
 
     Value null() { return QJsonValue::Null; }
+    Value string(std::string_view utf8) { return text(utf8); }
+    QString key(std::string_view utf8) { return text(utf8); }
     Value number(od::value &value)
     {
         if (const auto whole = readInteger(value))
@@ -240,7 +248,7 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
     case od::json_type::number:
         return tree.number(value);
     case od::json_type::string:
-        return typename Tree::Value{text(take(value.get_string()))};
+        return tree.string(take(value.get_string()));
     case od::json_type::array: {
         if (depth >= maxDepth)
             throw JSONReadError();
@@ -255,7 +263,7 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
         typename Tree::Object members;
         for (auto member : take(value.get_object())) {
             od::field field = take(std::move(member));
-            QString key = text(take(field.unescaped_key()));
+            auto key = tree.key(take(field.unescaped_key()));
             // Two values for one name would make the record ambiguous.
             if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1)))
                 throw JSONReadError();
@@ -266,36 +274,198 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
     throw JSONReadError();
 }
 
-template<class Tree>
-typename Tree::Value readText(Tree &tree, QByteArrayView text)
+// Names of one object, for the duplicate test of the readers that keep no map of their own.
+void refuseDuplicates(std::vector<std::string_view> &names)
 {
-    // The text goes inside an array, so that a bare number, string or literal is read like any
-    // element, and exactly one element must come out. simdjson reads past the end of its input:
-    // the copy has the slack it needs.
-    simdjson::padded_string buffer(size_t(text.size()) + 2);
-    if (!buffer.data())
-        throw std::bad_alloc();
-    buffer.data()[0] = '[';
-    if (!text.isEmpty())
-        std::memcpy(buffer.data() + 1, text.data(), size_t(text.size()));
-    buffer.data()[text.size() + 1] = ']';
+    if (names.size() < 2)
+        return;
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end())
+        throw JSONReadError();
+}
 
+// Checks a value as strictly as the trees do, keeping nothing of it.
+struct SkipTree
+{
+    struct Value
+    {
+        Value() = default;
+        template<class Any>
+        Value(Any &&) // NOLINT: whatever a tree would hold, dropped
+        {
+        }
+    };
+    struct Array
+    {};
+    using Object = std::vector<std::string_view>;
+
+    Value null() { return {}; }
+    Value number(od::value &value)
+    {
+        (void)readDouble(value);
+        return {};
+    }
+    Value string(std::string_view) { return {}; }
+    std::string_view key(std::string_view utf8) { return utf8; }
+    void append(Array &, Value) {}
+    bool insert(Object &names, std::string_view name, Value)
+    {
+        names.push_back(name);
+        return true;
+    }
+    Value object(Object &&names)
+    {
+        refuseDuplicates(names);
+        return {};
+    }
+};
+
+// A parser and the padded copy of the text it reads. simdjson reads past the end of its input:
+// the copy has the slack it needs. The text goes inside an array, so that a bare number, string
+// or literal is read like any element, and exactly one element must come out.
+struct Workspace
+{
     od::parser parser;
-    od::document document = take(parser.iterate(buffer));
+    std::unique_ptr<char[]> buffer;
+    size_t capacity = 0;
+    bool busy = false;
+
+    simdjson::padded_string_view wrap(QByteArrayView text)
+    {
+        const size_t length = size_t(text.size()) + 2;
+        if (!buffer || capacity < length) {
+            buffer.reset(new char[length + simdjson::SIMDJSON_PADDING]);
+            capacity = length;
+        }
+        buffer[0] = '[';
+        if (!text.isEmpty())
+            std::memcpy(buffer.get() + 1, text.data(), size_t(text.size()));
+        buffer[length - 1] = ']';
+        std::memset(buffer.get() + length, 0, simdjson::SIMDJSON_PADDING);
+        return simdjson::padded_string_view(buffer.get(), length, capacity + simdjson::SIMDJSON_PADDING);
+    }
+};
+
+// Calls `read` with the one value of `text`.
+template<class Read>
+void readWrapped(Workspace &space, QByteArrayView text, Read read)
+{
+    od::document document = take(space.parser.iterate(space.wrap(text)));
     od::array wrapper = take(document.get_array());
-    typename Tree::Value value;
     int count = 0;
     for (auto element : wrapper) {
         if (++count > 1)
             throw JSONReadError();
-        value = readValue(tree, take(std::move(element)), 0);
+        read(take(std::move(element)));
     }
     // Nothing may follow: text such as "1]" closes the wrapper early.
     const char *rest = nullptr;
     if (count != 1 || document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
         throw JSONReadError();
+}
+
+template<class Tree>
+typename Tree::Value readText(Tree &tree, QByteArrayView text)
+{
+    Workspace space;
+    typename Tree::Value value;
+    readWrapped(space, text, [&](od::value element) { value = readValue(tree, element, 0); });
     return value;
 }
+
+// The names met at each depth of one in-order reading, kept apart so nested objects do not
+// disturb the object around them (a deque: growing it moves no vector already in use).
+struct Reading
+{
+    bool exactIntegers;
+    std::deque<std::vector<std::string_view>> names;
+
+    std::vector<std::string_view> &namesAt(int depth)
+    {
+        if (names.size() <= size_t(depth))
+            names.resize(size_t(depth) + 1);
+        return names[size_t(depth)];
+    }
+};
+
+class InOrderValue final : public json::TextValue
+{
+public:
+    InOrderValue(Reading &reading, od::value value, int depth) : m_reading(reading), m_value(value), m_depth(depth) {}
+
+    Kind kind() const override
+    {
+        switch (take(m_value.type())) {
+        case od::json_type::null:
+            if (!take(m_value.is_null()))
+                throw JSONReadError();
+            return Kind::Null;
+        case od::json_type::boolean:
+            return Kind::Bool;
+        case od::json_type::number:
+            return Kind::Number;
+        case od::json_type::string:
+            return Kind::String;
+        case od::json_type::array:
+            return Kind::Array;
+        case od::json_type::object:
+            return Kind::Object;
+        }
+        throw JSONReadError();
+    }
+    bool boolean() const override { return take(m_value.get_bool()); }
+    double number() const override { return readDouble(m_value); }
+    std::optional<qint64> exactInteger() const override
+    {
+        return m_reading.exactIntegers ? readInteger(m_value) : std::nullopt;
+    }
+    QString string() const override { return text(take(m_value.get_string())); }
+
+    void forEachElement(json::Visit<void(const TextValue &)> read) const override
+    {
+        if (m_depth >= maxDepth)
+            throw JSONReadError();
+        for (auto element : take(m_value.get_array()))
+            read(InOrderValue(m_reading, take(std::move(element)), m_depth + 1));
+    }
+
+    void forEachMember(json::Visit<void(std::string_view, const TextValue &)> read, Names check) const override
+    {
+        if (m_depth >= maxDepth)
+            throw JSONReadError();
+        const bool checked = check == Names::CheckedByReader;
+        std::vector<std::string_view> &names = m_reading.namesAt(m_depth);
+        names.clear();
+        for (auto member : take(m_value.get_object())) {
+            od::field field = take(std::move(member));
+            const std::string_view name = take(field.unescaped_key());
+            if (checked)
+                names.push_back(name);
+            read(name, InOrderValue(m_reading, field.value(), m_depth + 1));
+        }
+        refuseDuplicates(names);
+    }
+
+    JSONValue toResult() const override
+    {
+        ResultTree tree;
+        return readValue(tree, m_value, m_depth);
+    }
+    void skip() const override
+    {
+        SkipTree tree;
+        readValue(tree, m_value, m_depth);
+    }
+
+private:
+    Reading &m_reading;
+    mutable od::value m_value;
+    int m_depth;
+};
+
+// Each thread keeps one workspace for the texts it reads in order, unless one is bigger than
+// this: such a text gets a workspace of its own, whose memory goes when it has been read.
+constexpr qsizetype keptWorkspaceText = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -309,6 +479,24 @@ json::ExactValue json::readExact(QByteArrayView text)
 {
     RecordTree tree;
     return readText(tree, text);
+}
+
+void json::readInOrder(QByteArrayView text, bool exactIntegers, Visit<void(const TextValue &)> read)
+{
+    thread_local Workspace kept;
+    std::optional<Workspace> own;
+    // A reading that starts while another is under way on this thread gets a workspace of its own.
+    const bool keep = !kept.busy && text.size() <= keptWorkspaceText;
+    Workspace &space = keep ? kept : own.emplace();
+    space.busy = true;
+    const auto done = qScopeGuard([&space] { space.busy = false; });
+    Reading reading{exactIntegers, {}};
+    readWrapped(space, text, [&](od::value element) { read(InOrderValue(reading, element, 0)); });
+}
+
+QString json::textOf(std::string_view utf8)
+{
+    return text(utf8);
 }
 
 JSONValue JSONValue::read(const QByteArray &text)

@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -134,5 +137,64 @@ private:
 };
 // Text equality as Unicode text: canonically equivalent texts are equal.
 bool sameText(const QString &a, const QString &b);
+
+// A callable passed down for the length of one call, without a copy or an allocation.
+template<class Signature>
+class Visit;
+template<class Result, class... Args>
+class Visit<Result(Args...)>
+{
+public:
+    template<class F>
+    Visit(F &&f) // NOLINT: made from the lambda at each call
+        : m_object(const_cast<void *>(static_cast<const void *>(&f))), m_call([](void *object, Args... args) -> Result {
+            return (*static_cast<std::remove_reference_t<F> *>(object))(std::forward<Args>(args)...);
+        })
+    {
+    }
+    Result operator()(Args... args) const { return m_call(m_object, std::forward<Args>(args)...); }
+
+private:
+    void *m_object;
+    Result (*m_call)(void *, Args...);
+};
+
+// One value of a JSON text read front to back, for the record coder: the record is built as the
+// text is read, with no tree in between. Each value is read once, by one of the calls below
+// (kind() only looks); whatever the record has no field for goes through skip(), which checks it
+// as strictly as the trees are checked. The calls are const because reading moves the text's
+// cursor, not the value. A reader that fails half-way leaves the rest of the text unchecked.
+class TextValue
+{
+public:
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+
+    virtual Kind kind() const = 0;
+    virtual bool boolean() const = 0;
+    // The nearest double.
+    virtual double number() const = 0;
+    // The exact value of a whole number within 64 bits, where the text is read with integers
+    // exact; nothing otherwise.
+    virtual std::optional<qint64> exactInteger() const = 0;
+    virtual QString string() const = 0;
+    virtual void forEachElement(Visit<void(const TextValue &)> read) const = 0;
+    // Who refuses two members of one name: the reader, or the caller, which keeps the names anyway.
+    enum class Names { CheckedByReader, CheckedByCaller };
+    // Every member in the text's order, its name as UTF-8.
+    virtual void forEachMember(Visit<void(std::string_view name, const TextValue &)> read, Names names) const = 0;
+    // The whole value as a method's result holds it.
+    virtual JSONValue toResult() const = 0;
+    virtual void skip() const = 0;
+
+protected:
+    ~TextValue() = default;
+};
+
+// Reads text holding exactly one JSON value through `read`, by the rules of JSONValue::read;
+// `exactIntegers` as json::readExact reads them, else every number as a double. Throws
+// JSONReadError for what is not JSON, and whatever `read` throws.
+void readInOrder(QByteArrayView text, bool exactIntegers, Visit<void(const TextValue &)> read);
+// A member name or string as the readers make it of its UTF-8.
+QString textOf(std::string_view utf8);
 
 } // namespace json

@@ -79,19 +79,30 @@ QCoro::Task<void> probe(std::shared_ptr<LinkTransport> transport, LinkWireReques
     race->finish(answer);
 }
 
-LinkResponse openedReply(const QByteArray &body, const QByteArray &key, const QString &device)
+QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QString &device)
 {
-    std::optional<LinkResponse> response;
     try {
-        response = wire::tryDecode<LinkResponse>(LinkCodec::open(body, key, SealingContext::reply(device)));
+        return LinkCodec::open(body, key, SealingContext::reply(device));
     } catch (const LinkError &) {
-    }
-    if (!response)
         throw LinkFailure::garbled();
-    return *response;
+    }
 }
 
 } // namespace
+
+JSONValue OpenedReply::result() const
+{
+    const std::optional<LinkResponse> response = wire::tryDecode<LinkResponse>(text);
+    if (!response || response->id != id)
+        throw LinkFailure::garbled();
+    if (response->ok)
+        return response->result.value_or(JSONValue());
+    if (response->code == QLatin1String("duplicate"))
+        throw LinkFailure::alreadyDone();
+    if (response->error)
+        throw LinkFailure::rejected(*response->error);
+    throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(Words::computer()));
+}
 
 LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,
                          std::optional<QString> preferredHost)
@@ -151,13 +162,26 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
 QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, double timeout, QDateTime now,
                                          CancelToken cancel)
 {
+    const OpenedReply reply = co_await callReply(std::move(method), std::move(params), timeout, now, std::move(cancel));
+    co_return reply.result();
+}
+
+QCoro::Task<OpenedReply> LinkSession::callReply(QString method, JSONObject params, double timeout, QDateTime now,
+                                                CancelToken cancel)
+{
     std::optional<SealedCall> sealed = sealer().seal(method, std::move(params), now);
     if (!sealed)
         throw LinkFailure::garbled();
-    co_return co_await send(std::move(*sealed), timeout, std::move(cancel));
+    co_return co_await sendReply(std::move(*sealed), timeout, std::move(cancel));
 }
 
 QCoro::Task<JSONValue> LinkSession::send(SealedCall call, double timeout, CancelToken cancel)
+{
+    const OpenedReply reply = co_await sendReply(std::move(call), timeout, std::move(cancel));
+    co_return reply.result();
+}
+
+QCoro::Task<OpenedReply> LinkSession::sendReply(SealedCall call, double timeout, CancelToken cancel)
 {
     const auto self = shared_from_this();
     std::optional<QString> host = m_workingHost;
@@ -197,6 +221,12 @@ LinkSession::ReadyCall LinkSession::prepare(QString method, JSONObject params) c
 
 QCoro::Task<JSONValue> LinkSession::sendReady(ReadyCall call, double timeout, CancelToken cancel)
 {
+    const OpenedReply reply = co_await sendReadyReply(std::move(call), timeout, std::move(cancel));
+    co_return reply.result();
+}
+
+QCoro::Task<OpenedReply> LinkSession::sendReadyReply(ReadyCall call, double timeout, CancelToken cancel)
+{
     const auto self = shared_from_this();
     std::optional<SealedCall> sealed = co_await call.sealed;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -204,11 +234,11 @@ QCoro::Task<JSONValue> LinkSession::sendReady(ReadyCall call, double timeout, Ca
         sealed = sealer().seal(call.method, std::move(call.params), now);
     if (!sealed)
         throw LinkFailure::garbled();
-    co_return co_await send(std::move(*sealed), timeout, std::move(cancel));
+    co_return co_await sendReply(std::move(*sealed), timeout, std::move(cancel));
 }
 
-QCoro::Task<JSONValue> LinkSession::deliver(QByteArray sealed, QString id, QString host, double timeout,
-                                            CancelToken cancel)
+QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QString host, double timeout,
+                                              CancelToken cancel)
 {
     LinkWireRequest request;
     request.method = QStringLiteral("POST");
@@ -225,14 +255,5 @@ QCoro::Task<JSONValue> LinkSession::deliver(QByteArray sealed, QString id, QStri
         throw LinkFailure::refused();
     if (reply.status != 200)
         throw LinkFailure::garbled();
-    const LinkResponse response = openedReply(reply.body, m_key, m_endpoint.device);
-    if (response.id != id)
-        throw LinkFailure::garbled();
-    if (response.ok)
-        co_return response.result.value_or(JSONValue());
-    if (response.code == QLatin1String("duplicate"))
-        throw LinkFailure::alreadyDone();
-    if (response.error)
-        throw LinkFailure::rejected(*response.error);
-    throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(Words::computer()));
+    co_return OpenedReply{openedBody(reply.body, m_key, m_endpoint.device), std::move(id)};
 }

@@ -4,6 +4,7 @@
 #include "link/JSONValue.h"
 #include "link/LinkEndpoint.h"
 #include "link/LinkTransport.h"
+#include "wire/LinkEnvelope.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,6 +15,26 @@
 
 #include <memory>
 #include <optional>
+
+// The opened text of the reply to one request, not read yet: read once, straight as the record
+// its caller wants.
+struct OpenedReply
+{
+    QByteArray text;
+    QString id; // the request's
+
+    // The result, or null when the reply carries none. Throws LinkFailure for a reply that is not
+    // a success.
+    JSONValue result() const;
+    // The result as T; nothing when a success's result does not read as T. Throws as result().
+    template<class T>
+    std::optional<T> read() const
+    {
+        if (std::optional<T> answered = wire::answeredResult<T>(text, id))
+            return answered;
+        return wire::tryDecode<T>(result());
+    }
+};
 
 // Seals, delivers and opens requests for one pairing: the computer's endpoint, the pairing key
 // and a transport, all fixed for the session's life; only the working host changes.
@@ -64,6 +85,9 @@ public:
     // LinkFailure, or Cancelled; a host that cannot be reached is retried once with the very same
     // sealed bytes, never reported as such.
     QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now, CancelToken cancel);
+    // The same call, its reply opened but not read.
+    QCoro::Task<OpenedReply> callReply(QString method, JSONObject params, double timeout, QDateTime now,
+                                       CancelToken cancel);
     // The same for a call sealed beforehand (by this session's sealer).
     QCoro::Task<JSONValue> send(SealedCall call, double timeout, CancelToken cancel);
 
@@ -81,12 +105,14 @@ public:
     // before it is sent is sealed again, so the computer never takes it for a stale one. Garbled
     // when it cannot be sealed.
     QCoro::Task<JSONValue> sendReady(ReadyCall call, double timeout, CancelToken cancel);
+    QCoro::Task<OpenedReply> sendReadyReply(ReadyCall call, double timeout, CancelToken cancel);
     static constexpr qint64 freshForMs = 1000;
 
 private:
-    // Posts sealed bytes to one host and reads the reply to request `id`. Transport failures
+    QCoro::Task<OpenedReply> sendReply(SealedCall call, double timeout, CancelToken cancel);
+    // Posts sealed bytes to one host and opens the reply to request `id`. Transport failures
     // pass through unchanged; never changes the working host.
-    QCoro::Task<JSONValue> deliver(QByteArray sealed, QString id, QString host, double timeout, CancelToken cancel);
+    QCoro::Task<OpenedReply> deliver(QByteArray sealed, QString id, QString host, double timeout, CancelToken cancel);
 
     const LinkEndpoint m_endpoint;
     const QByteArray m_key;

@@ -33,3 +33,46 @@ struct LinkResponse : wire::Record<LinkResponse>
                           wire::field("code", &LinkResponse::code)};
     }
 };
+
+// A reply read with its result straight as T, in one reading of the text: LinkResponse with a
+// result of one type.
+template<class T>
+struct LinkAnswer : wire::Record<LinkAnswer<T>>
+{
+    QString id;
+    bool ok = false;
+    std::optional<T> result;
+    std::optional<QString> error;
+    std::optional<QString> code;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{wire::field("id", &LinkAnswer::id), wire::field("ok", &LinkAnswer::ok),
+                          wire::field("result", &LinkAnswer::result), wire::field("error", &LinkAnswer::error),
+                          wire::field("code", &LinkAnswer::code)};
+    }
+};
+
+namespace wire {
+
+// The result of the opened reply `text` to request `id` as T, read as a method's result is (every
+// number a double), when the reply is a success whose result reads as T; nothing for any other
+// reply, which LinkResponse then tells apart.
+template<class T>
+std::optional<T> answeredResult(QByteArrayView text, const QString &id)
+{
+    std::optional<LinkAnswer<T>> answer;
+    try {
+        answer = readInOrder<LinkAnswer<T>>(text, false);
+    } catch (const JSONReadError &) {
+        return std::nullopt;
+    }
+    if (!answer || !answer->ok || answer->id != id)
+        return std::nullopt;
+    if (answer->result)
+        return std::move(answer->result);
+    // No result, or null: read as the null a result without one is.
+    return tryDecode<T>(JSONValue());
+}
+
+} // namespace wire

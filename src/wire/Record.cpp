@@ -12,8 +12,8 @@ QString Path::text() const
 {
     QString text;
     for (const Path *p = this; p; p = p->parent) {
-        if (p->key)
-            text.prepend(QLatin1Char('.') + QString::fromUtf8(p->key));
+        if (p->key.data())
+            text.prepend(QLatin1Char('.') + QString::fromUtf8(p->key.data(), qsizetype(p->key.size())));
         else if (p->index >= 0)
             text.prepend(QStringLiteral("[%1]").arg(p->index));
     }

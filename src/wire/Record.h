@@ -84,7 +84,7 @@ concept RecordType = requires { T::fields(); };
 struct Path
 {
     const Path *parent = nullptr;
-    const char *key = nullptr;
+    std::string_view key; // UTF-8; none (a null data()) for an element
     qsizetype index = -1;
     QString text() const;
 };
@@ -277,6 +277,77 @@ inline JSONValue toJSONValue(const QJsonValue &v)
 inline const JSONValue &toJSONValue(const JSONValue &v)
 {
     return v;
+}
+
+// JSON text read front to back (json::TextValue): each value is looked at by kind, then read once.
+inline bool isNull(const json::TextValue &v)
+{
+    return v.kind() == json::TextValue::Kind::Null;
+}
+inline bool isString(const json::TextValue &v)
+{
+    return v.kind() == json::TextValue::Kind::String;
+}
+inline QString string(const json::TextValue &v)
+{
+    return v.string();
+}
+inline bool isBool(const json::TextValue &v)
+{
+    return v.kind() == json::TextValue::Kind::Bool;
+}
+inline bool boolean(const json::TextValue &v)
+{
+    return v.boolean();
+}
+inline bool isNumber(const json::TextValue &v)
+{
+    return v.kind() == json::TextValue::Kind::Number;
+}
+inline double number(const json::TextValue &v)
+{
+    return v.number();
+}
+inline std::optional<qint64> exactInteger(const json::TextValue &v)
+{
+    return v.exactInteger();
+}
+inline bool isArray(const json::TextValue &v)
+{
+    return v.kind() == json::TextValue::Kind::Array;
+}
+inline bool isObject(const json::TextValue &v)
+{
+    return v.kind() == json::TextValue::Kind::Object;
+}
+inline JSONValue toJSONValue(const json::TextValue &v)
+{
+    return v.toResult();
+}
+
+// Calls `read(element, index)` for every element of an array.
+template<class V, class F>
+void forEachElement(const V &v, F &&read)
+{
+    const auto &elements = array(v);
+    for (qsizetype i = 0; i < qsizetype(elements.size()); ++i)
+        read(elements.at(i), i);
+}
+template<class F>
+void forEachElement(const json::TextValue &v, F &&read)
+{
+    qsizetype i = 0;
+    v.forEachElement([&](const json::TextValue &element) { read(element, i++); });
+}
+// How many elements an array has, where that is known before reading them.
+template<class V>
+qsizetype sizeHint(const V &v)
+{
+    return qsizetype(array(v).size());
+}
+inline qsizetype sizeHint(const json::TextValue &)
+{
+    return 0;
 }
 
 // Calls `read` with the member `name` of `object`, or with nullptr when there is none.
@@ -495,11 +566,11 @@ struct Coder<QList<X>>
     {
         if (!node::isArray(v))
             fail(p, "expected an array");
-        const auto &array = node::array(v);
         QList<X> list;
-        list.reserve(qsizetype(array.size()));
-        for (qsizetype i = 0; i < qsizetype(array.size()); ++i)
-            list.append(Coder<X>::read(array.at(i), Path{&p, nullptr, i}));
+        list.reserve(node::sizeHint(v));
+        node::forEachElement(v, [&](const auto &element, qsizetype i) {
+            list.append(Coder<X>::read(element, Path{&p, {}, i}));
+        });
         return list;
     }
     static void write(json::TextWriter &w, const QList<X> &list)
@@ -535,13 +606,37 @@ struct Coder<QMap<QString, X>>
     {
         if (!node::isObject(v))
             fail(p, "expected an object");
-        QMap<QString, X> map;
-        node::forEachMember(node::object(v), [&](const QString &key, const auto &member) {
-            const QByteArray name = key.toUtf8();
-            map.insert(key, Coder<X>::read(member, Path{&p, name.constData()}));
-        });
-        return map;
+        if constexpr (std::is_same_v<V, json::TextValue>) {
+            return readInOrder(v, p);
+        } else {
+            QMap<QString, X> map;
+            node::forEachMember(node::object(v), [&](const QString &key, const auto &member) {
+                const QByteArray name = key.toUtf8();
+                map.insert(key, Coder<X>::read(member, Path{&p, name.constData()}));
+            });
+            return map;
+        }
     }
+
+    // Members put in place by a hint where the text has them in order (either way), as a map of
+    // many members usually comes: time in proportion to the members, not to n log n.
+    static QMap<QString, X> readInOrder(const json::TextValue &v, const Path &p)
+    {
+        std::map<QString, X> map;
+        auto last = map.end();
+        std::string_view lastName;
+        const auto readMember = [&](std::string_view name, const json::TextValue &member) {
+            const size_t before = map.size();
+            const auto hint = last == map.end() ? map.end() : name < lastName ? last : std::next(last);
+            last = map.emplace_hint(hint, json::textOf(name), Coder<X>::read(member, Path{&p, name}));
+            if (map.size() == before)
+                throw JSONReadError(); // a name given twice
+            lastName = name;
+        };
+        v.forEachMember(readMember, json::TextValue::Names::CheckedByCaller);
+        return QMap<QString, X>(std::move(map));
+    }
+
     // QMap's order is the order of the writer's members.
     static void write(json::TextWriter &w, const QMap<QString, X> &map)
     {
@@ -580,9 +675,13 @@ struct Coder<R>
     {
         if (!node::isObject(v))
             fail(p, "expected an object");
-        const auto &object = node::object(v);
         R record{};
-        std::apply([&](const auto &...f) { (readField(object, record, f, p), ...); }, R::fields());
+        if constexpr (std::is_same_v<V, json::TextValue>) {
+            readMembers(v, record, p);
+        } else {
+            const auto &object = node::object(v);
+            std::apply([&](const auto &...f) { (readField(object, record, f, p), ...); }, R::fields());
+        }
         return record;
     }
 
@@ -625,6 +724,49 @@ private:
             }
             record.*f.member = Coder<M>::read(*member, here);
         });
+    }
+
+    static constexpr size_t fieldCount = std::tuple_size_v<decltype(R::fields())>;
+    static_assert(fieldCount <= 64, "a record's fields are marked seen in one 64-bit word");
+
+    // Members in the text's order, each to its field by its UTF-8 name; those of no field are
+    // checked and dropped. Then the fields no member named are absent or missing.
+    static void readMembers(const json::TextValue &v, R &record, const Path &p)
+    {
+        static constexpr auto names = std::apply(
+            [](const auto &...f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, R::fields());
+        quint64 seen = 0;
+        const auto readMember = [&](std::string_view name, const json::TextValue &member) {
+            const size_t at = size_t(std::find(names.begin(), names.end(), name) - names.begin());
+            if (at == fieldCount)
+                return member.skip();
+            seen |= quint64(1) << at;
+            [&]<size_t... K>(std::index_sequence<K...>) {
+                ((K == at ? readPresent(member, record, std::get<K>(R::fields()), p) : void()), ...);
+            }(std::make_index_sequence<fieldCount>());
+        };
+        v.forEachMember(readMember, json::TextValue::Names::CheckedByReader);
+        [&]<size_t... K>(std::index_sequence<K...>) {
+            (((seen >> K) & 1 ? void() : readAbsent(std::get<K>(R::fields()), p)), ...);
+        }(std::make_index_sequence<fieldCount>());
+    }
+
+    template<class M, bool I>
+    static void readPresent(const json::TextValue &member, R &record, const Field<R, M, I> &f, const Path &p)
+    {
+        const Path here{&p, f.name};
+        if constexpr (!IsOptional<M>::value) {
+            if (node::isNull(member))
+                fail(here, "is null");
+        }
+        record.*f.member = Coder<M>::read(member, here);
+    }
+
+    template<class M, bool I>
+    static void readAbsent(const Field<R, M, I> &f, [[maybe_unused]] const Path &p)
+    {
+        if constexpr (!IsOptional<M>::value)
+            fail(Path{&p, f.name}, "is missing"); // an optional field stays absent
     }
 
     // The fields' positions, sorted by name (plain ASCII names sort alike as bytes and as QString).
@@ -729,17 +871,49 @@ T decodeResult(const JSONValue &result)
     return Coder<T>::read(result, Path{});
 }
 
+// T read as the text is read, or nothing when the record does not read (the text may then be
+// anything). Throws JSONReadError for text found not to be JSON on the way.
+template<class T>
+std::optional<T> readInOrder(QByteArrayView text, bool exactIntegers)
+{
+    std::optional<T> value;
+    try {
+        json::readInOrder(text, exactIntegers,
+                          [&](const json::TextValue &v) { value.emplace(Coder<T>::read(v, Path{})); });
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 // Reads T straight from JSON text: integers read exactly. Throws DecodeError.
 template<class T>
 T decode(QByteArrayView text)
 {
-    json::ExactValue value;
+    // Read as the text goes; a record that does not read so is read again from the whole tree,
+    // which checks all the text first and tells the first fault in the fields' order.
     try {
-        value = json::readExact(text);
+        if (std::optional<T> value = readInOrder<T>(text, true))
+            return std::move(*value);
+        const json::ExactValue value = json::readExact(text);
+        return Coder<T>::read(value, Path{});
     } catch (const JSONReadError &) {
         throw DecodeError(QStringLiteral("not JSON text"));
     }
-    return Coder<T>::read(value, Path{});
+}
+
+// Reads T from the JSON text of a method's result, as decodeResult reads the result: every number
+// a double. Throws DecodeError.
+template<class T>
+T decodeResultText(QByteArrayView text)
+{
+    try {
+        if (std::optional<T> value = readInOrder<T>(text, false))
+            return std::move(*value);
+        return decodeResult<T>(JSONValue::read(text.toByteArray()));
+    } catch (const JSONReadError &) {
+        throw DecodeError(QStringLiteral("not JSON text"));
+    }
 }
 
 // T read from `source`, or nothing when it does not read by the wire rules: a method's result

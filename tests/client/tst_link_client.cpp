@@ -326,6 +326,36 @@ private slots:
         QCOMPARE(names.count(), 2);
     }
 
+    // A reply too long to read between two frames is read on the thread pool, by the same rules:
+    // its record, what it teaches, a result that does not read, and a refusal.
+    void longRepliesReadAsShortOnesDo()
+    {
+        const auto client = pairedClient();
+        QJsonObject today = QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
+        today.insert("computer", "PC");
+        QJsonArray tasks = today.value("tasks").toArray();
+        const QJsonArray someTasks = tasks;
+        while (QJsonDocument(QJsonArray(tasks)).toJson().size() < LinkClient::readElsewhereFrom)
+            for (const QJsonValue &task : someTasks)
+                tasks.append(task);
+        today.insert("tasks", tasks);
+        computer->answer("today.get", Outcome::success(today));
+        const auto read = waitSettled(client->call<TodayDTO>("today.get", {}, 5));
+        QCOMPARE(read.kind(), "value");
+        QCOMPARE(read.value->tasks.size(), tasks.size());
+        QCOMPARE(*read.value, wire::decodeResult<TodayDTO>(JSONValue::fromQJson(today)));
+        QCOMPARE(stored("words.computer"), QVariant("PC"));
+
+        today.insert("name", 7);
+        computer->answer("today.get", Outcome::success(today));
+        QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "garbled");
+        QCOMPARE(client->reach(), Reach::Connected);
+
+        const QString refusal(LinkClient::readElsewhereFrom, u'r');
+        computer->answer("today.get", Outcome::refusal(refusal));
+        QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).failure->userText(), refusal);
+    }
+
     void unpairsAtOnceWhileUnreachable()
     {
         const auto client = pairedClient();

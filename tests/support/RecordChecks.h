@@ -9,6 +9,7 @@
 // for every test of records.
 
 #include "support/TestSupport.h"
+#include "wire/LinkEnvelope.h"
 #include "wire/Record.h"
 
 #include <QJsonArray>
@@ -100,6 +101,14 @@ template<class T>
 std::optional<T> readResult(const QJsonValue &value)
 {
     return wire::tryDecode<T>(JSONValue::fromQJson(value));
+}
+
+// Reads a result the way the client reads a reply: the record straight from the reply's text.
+template<class T>
+std::optional<T> readReply(const QJsonValue &result)
+{
+    const QByteArray text = "{\"id\":\"r\",\"ok\":true,\"result\":" + json::write(result) + '}';
+    return wire::answeredResult<T>(text, QStringLiteral("r"));
 }
 
 // Reads text the way envelopes, the identity reply and stored records are read: straight from
@@ -264,6 +273,8 @@ public:
             m_problems << QStringLiteral("the sample does not read");
             return;
         }
+        if (readReply<Top>(m_sample) != record)
+            m_problems << QStringLiteral("read straight from a reply's text it differs");
         const JSONValue written = JSONValue::read(wire::encode(*record));
         if (!(written == JSONValue::fromQJson(m_sample)))
             m_problems << QStringLiteral("written again it differs: %1").arg(QString::fromUtf8(written.encode()));
@@ -298,10 +309,13 @@ public:
 private:
     void expect(bool reads, const JsonPath &path, const QJsonValue &value, const QString &what)
     {
-        const bool read = readResult<Top>(replaced(m_sample, path, value)).has_value();
-        if (read != reads)
+        const QJsonValue sample = replaced(m_sample, path, value);
+        const auto record = readResult<Top>(sample);
+        if (record.has_value() != reads)
             m_problems << pathText(path) + u' ' + what
                     + (reads ? QStringLiteral(": fails") : QStringLiteral(": reads"));
+        if (readReply<Top>(sample) != record)
+            m_problems << pathText(path) + u' ' + what + QStringLiteral(": reads otherwise from a reply's text");
     }
 
     template<class M>

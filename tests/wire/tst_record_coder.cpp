@@ -1,4 +1,5 @@
 #include "support/RecordChecks.h"
+#include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 #include "wire/Record.h"
 
@@ -64,6 +65,18 @@ QJsonObject full()
 QByteArray text(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The full sample's members in reverse order, with members of no field before and between them.
+QByteArray reorderedSample()
+{
+    const QJsonObject object = full();
+    QByteArray json = "{\"first\":[{\"a\":null}]";
+    const QStringList keys = object.keys();
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key)
+        json += ",\"" + key->toUtf8() + "\":" + json::write(object.value(*key)) + ",\"after" + key->toUtf8()
+            + "\":\"\\ud83d\\ude00\"";
+    return json + '}';
 }
 
 bool reads(const QJsonObject &object)
@@ -253,6 +266,92 @@ private slots:
         QByteArray bareFraction = json;
         bareFraction.replace("\"number\":2.5", "\"number\":.5");
         QVERIFY(!testsupport::readText<Sample>(bareFraction));
+    }
+
+    // A record read as its text goes still checks every value it has no field for, and every
+    // value it hands to a JSON value, as strictly as the trees do: wherever the fault stands, the
+    // record does not read, from a stored text, a result's text or a reply.
+    void recordsReadInOrderCheckEveryValue_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray sample = text(full());
+        const auto row = [&](const char *name, const QByteArray &from, const QByteArray &to) {
+            QByteArray json = sample;
+            json.replace(from, to);
+            QVERIFY2(json != sample, name);
+            QTest::newRow(name) << json;
+        };
+        const auto everywhere = [&](const char *fault, const QByteArray &value) {
+            row(qPrintable(QStringLiteral("%1, a member of no field").arg(fault)), "{\"any\"",
+                "{\"extra\":" + value + ",\"any\"");
+            row(qPrintable(QStringLiteral("%1, in a JSON value").arg(fault)), "{\"x\":1}", "{\"x\":" + value + "}");
+            row(qPrintable(QStringLiteral("%1, in a nested record").arg(fault)), "{\"name\":\"b\"",
+                "{\"more\":" + value + ",\"name\":\"b\"");
+        };
+        everywhere("duplicate member", "{\"k\":1,\"k\":2}");
+        everywhere("duplicate member, once escaped", "{\"a\":1,\"\\u0061\":1}");
+        everywhere("lone surrogate", "\"\\ud800\"");
+        everywhere("bad escape", "\"\\x41\"");
+        everywhere("raw control character", "\"a\x01z\"");
+        everywhere("Latin-1 text", "\"caf\xe9\"");
+        everywhere("number beyond a double", "1e400");
+        everywhere("point without fraction", "[1.]");
+        everywhere("leading zero", "01");
+        everywhere("short null", "[nul]");
+        everywhere("nested too deep", QByteArray(512, '[') + QByteArray(512, ']'));
+        row("a field's name twice", "\"flag\":true", "\"flag\":true,\"flag\":true");
+        row("a field's name twice, once escaped", "\"flag\":true", "\"flag\":true,\"\\u0066lag\":true");
+        row("a name of no field twice", "\"flag\":true", "\"x\":1,\"flag\":true,\"x\":1");
+        row("a nested record's field twice", "{\"name\":\"b\"", "{\"name\":\"c\",\"name\":\"b\"");
+        row("a map's name twice, members in order", "{\"k\":7}", "{\"a\":1,\"k\":7,\"k\":7}");
+        row("a map's name twice, members in reverse", "{\"k\":7}", "{\"z\":1,\"k\":7,\"a\":1,\"k\":7}");
+        QTest::newRow("text after the record") << sample + " 1";
+    }
+
+    void recordsReadInOrderCheckEveryValue()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY(!testsupport::readText<Sample>(json));
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decodeResultText<Sample>(json));
+        const QByteArray reply = "{\"id\":\"r\",\"ok\":true,\"result\":" + json + '}';
+        QVERIFY(!wire::answeredResult<Sample>(reply, QStringLiteral("r")));
+    }
+
+    // The same text read as it goes and through the tree gives the same record, its members in
+    // any order, those of no field between them.
+    void recordsReadInOrderAsFromTheTree()
+    {
+        const QByteArray reordered = reorderedSample();
+        const Sample fromTree = wire::decodeValue<Sample>(json::parse(reordered));
+        QCOMPARE(wire::decode<Sample>(reordered), fromTree);
+        QCOMPARE(wire::decodeResultText<Sample>(reordered), wire::decodeResult<Sample>(JSONValue::read(reordered)));
+        QByteArray many = "{";
+        for (int i = 300; i > 0; --i)
+            many += "\"" + QByteArray::number(i * 7919 % 1000) + "x" + QByteArray::number(i)
+                + "\":" + QByteArray::number(i) + ',';
+        many += "\"\\u00e9\":0,\"\":-1}";
+        QCOMPARE((wire::decode<QMap<QString, qint64>>(many)),
+                 (wire::decodeValue<QMap<QString, qint64>>(json::parse(many))));
+    }
+
+    // A reply is read as its result's record only when it is a success for the request asked;
+    // its result's integers follow the double rule, as a result's do.
+    void repliesReadTheirResultsByTheResultRules()
+    {
+        const QByteArray result = text(with(full(), "whole", QJsonValue(qint64(9007199254740993))));
+        const auto reply = [&](const QByteArray &head) { return "{" + head + ",\"result\":" + result + "}"; };
+        const auto answered = wire::answeredResult<Sample>(reply("\"id\":\"r\",\"ok\":true"), QStringLiteral("r"));
+        QVERIFY(answered);
+        QCOMPARE(answered->whole, 9007199254740992);
+        QCOMPARE(*answered, wire::decodeResult<Sample>(JSONValue::read(result)));
+        QVERIFY(!wire::answeredResult<Sample>(reply("\"id\":\"other\",\"ok\":true"), QStringLiteral("r")));
+        QVERIFY(!wire::answeredResult<Sample>(reply("\"id\":\"r\",\"ok\":false"), QStringLiteral("r")));
+        QVERIFY(!wire::answeredResult<Sample>(reply("\"id\":\"r\",\"ok\":true,\"error\":1"), QStringLiteral("r")));
+        QVERIFY(!wire::answeredResult<Sample>(reply("\"id\":\"r\",\"ok\":true,\"id\":\"r\""), QStringLiteral("r")));
+        // No result, or null, reads as the null a result without one is.
+        const auto none = wire::answeredResult<std::optional<Inner>>("{\"id\":\"r\",\"ok\":true}", QStringLiteral("r"));
+        QVERIFY(none && !*none);
+        QVERIFY(!wire::answeredResult<Inner>("{\"id\":\"r\",\"ok\":true,\"result\":null}", QStringLiteral("r")));
     }
 
     void equalityIsMemberWise()
