@@ -1,20 +1,19 @@
-// The camera screen's live picture against the test computer on a thread of its own:
-// - camera.frame/<width>/<height>: per frame shown, the screen's main-thread time (asking, opening the
-//   reply, handing the JPEG to the pool, placing the picture) beside a bare QImage decode of the
-//   same JPEG on the main thread. The two take turns (bench::runPaired); the computer answers
+// The camera screen's live picture against the test computer in a process of its own:
+// - camera.frame/<width>/<height>: per frame shown, the screen's time and the whole process's CPU
+//   (asking, opening the reply, decoding the JPEG on the pool, placing the picture) beside a bare
+//   QImage decode of the same JPEG on the main thread. The two take turns (bench::runPaired); the computer answers
 //   each "camera.get" at once with a new frame.
-// - camera.cpu/answering and camera.cpu/holding: the main thread's CPU per second of the screen
+// - camera.cpu/answering and camera.cpu/holding: the whole process's CPU per second of the screen
 //   with a computer answering at once, beside one that holds each call until it has a new frame
 //   (and never has), as a real camera does between frames.
 
 #include "../tests/support/FakeNotifier.h"
 #include "../tests/support/MemorySecretStore.h"
-#include "TestComputer.h"
 #include "areas/CameraArea.h"
 #include "support/Application.h"
+#include "support/ComputerProcess.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
-#include "support/RemoteComputer.h"
 
 #include "camera/CameraScreenModel.h"
 #include "client/LinkClient.h"
@@ -47,7 +46,7 @@ QByteArray yardJpeg(QSize size)
 // it in place, and the screen on view.
 struct Rig
 {
-    std::unique_ptr<bench::RemoteComputer> remote;
+    std::optional<bench::ComputerProcess> computer;
     std::unique_ptr<LinkClient> client;
     std::optional<LinkClient::Scope> clientInPlace;
     platform::ScenePhase phase;
@@ -55,27 +54,24 @@ struct Rig
     FakeNotifier notifier;
     std::unique_ptr<CameraScreenModel> screen;
 
-    explicit Rig(std::optional<QByteArray> jpeg)
+    // With `frameSize`, the computer answers each call with a new frame of that size.
+    explicit Rig(std::optional<QSize> frameSize)
     {
         bench::ensureApplication<QGuiApplication>("bench_camera");
-        remote = std::make_unique<bench::RemoteComputer>(QList{peer::Role::Computer}, [&jpeg](peer::TestComputer &c) {
-            if (!jpeg)
-                return;
-            const QString text = QString::fromLatin1(jpeg->toBase64());
-            c.handle(QStringLiteral("camera.get"), [text, frame = qint64(0)](const peer::Call &) mutable {
-                return peer::Outcome::success(QJsonObject{{QStringLiteral("armed"), false},
-                                                          {QStringLiteral("frame"), ++frame},
-                                                          {QStringLiteral("jpeg"), text}});
-            });
-        });
-        if (!remote->started())
+        computer.emplace();
+        if (!computer->started())
+            return;
+        if (frameSize
+            && !computer->tell("camera.fixed " + QByteArray::number(frameSize->width()) + ' '
+                               + QByteArray::number(frameSize->height())))
             return;
         client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
         while (client->isRestoring())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!QCoro::waitFor(bench::succeeds(client->pair(remote->computer().pairingCode()))))
+        if (!QCoro::waitFor(bench::succeeds(client->pair(computer->pairingCode()))))
             return;
-        remote->inside([](peer::TestComputer &c) { c.setRecording(false); });
+        if (!computer->tell("recording off"))
+            return;
         clientInPlace.emplace(*client);
         screen = std::make_unique<CameraScreenModel>();
         screen->setShown(true);
@@ -108,7 +104,7 @@ void frame(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     const QByteArray jpeg = yardJpeg(size);
-    Rig rig(jpeg);
+    Rig rig(size);
     if (!rig.ready())
         return state.SkipWithError("no test computer");
     bench::runPaired(
@@ -120,22 +116,22 @@ void frame(benchmark::State &state)
         });
 }
 
-// The main thread's CPU milliseconds per second of wall time, over rounds of a quarter second.
+// The whole process's CPU milliseconds per second of wall time, over rounds of a quarter second.
 void cpu(benchmark::State &state, bool answering)
 {
-    Rig rig(answering ? std::optional<QByteArray>(yardJpeg({640, 480})) : std::nullopt);
+    Rig rig(answering ? std::optional<QSize>(QSize(640, 480)) : std::nullopt);
     if (!rig.ready())
         return state.SkipWithError("no test computer");
     std::vector<double> perSecond, frames;
     for (auto _ : state) {
         const qint64 before = rig.screen->frame().value_or(0);
         const double wall = bench::wallUs();
-        const double cpuUs = bench::threadCpuUs();
+        const double cpuUs = bench::processCpuUs();
         QEventLoop loop;
         QTimer::singleShot(250, &loop, &QEventLoop::quit);
         loop.exec();
         const double seconds = (bench::wallUs() - wall) / 1e6;
-        perSecond.push_back((bench::threadCpuUs() - cpuUs) / 1e3 / seconds);
+        perSecond.push_back((bench::processCpuUs() - cpuUs) / 1e3 / seconds);
         frames.push_back(double(rig.screen->frame().value_or(0) - before) / seconds);
     }
     state.counters["cpu_ms_per_s"] = bench::median(perSecond);

@@ -1,7 +1,8 @@
 // One poll of a large day (500 tasks, 100 events, 100 habits) as the Today feed takes it: the
 // reply text decoded into the record, compared with the record held, and published as the QML
-// value when it differs; beside a bare QJsonDocument parse of the same text.
+// value when it differs; beside a bare QJsonDocument parse of the same text, in alternating rounds.
 
+#include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
 
 #include "client/RecordVariant.h"
@@ -89,17 +90,24 @@ TodayDTO decodeDay(const QByteArray &text)
     return wire::decodeResult<TodayDTO>(response.result.value_or(JSONValue()));
 }
 
-// What the feed does with a poll's reply: decode, compare, publish when different.
+// What the feed does with a poll's reply (decode, compare, publish when different), in alternating
+// rounds with a bare parse of the same text.
 void poll(benchmark::State &state, bool changed)
 {
     const TodayDTO held = decodeDay(dayText(state, false));
     const QByteArray text = dayText(state, changed);
-    for (auto _ : state) {
+    const auto feed = [&] {
         TodayDTO next = decodeDay(text);
         if (!(next == held))
             benchmark::DoNotOptimize(wire::toVariant(next));
         benchmark::DoNotOptimize(next);
-    }
+        return true;
+    };
+    const auto parse = [&] {
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
+        return true;
+    };
+    bench::runPaired(state, feed, parse);
     state.counters["textKiB"] = double(text.size()) / 1024;
 }
 
@@ -113,29 +121,19 @@ void toggled(benchmark::State &state)
     poll(state, true);
 }
 
-void parse(benchmark::State &state, bool changed)
-{
-    const QByteArray text = dayText(state, changed);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
-    state.counters["textKiB"] = double(text.size()) / 1024;
-}
-
-void sameBaseline(benchmark::State &state)
-{
-    parse(state, false);
-}
-
-void toggledBaseline(benchmark::State &state)
-{
-    parse(state, true);
-}
-
 } // namespace
 
-BENCHMARK(same)->Name("today.poll.same")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
-BENCHMARK(sameBaseline)->Name("today.poll.same.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
-BENCHMARK(toggled)->Name("today.poll.toggled")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
-BENCHMARK(toggledBaseline)->Name("today.poll.toggled.baseline")->Args({500, 100, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(same)
+    ->Name("today.poll.same")
+    ->Args({500, 100, 100})
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(toggled)
+    ->Name("today.poll.toggled")
+    ->Args({500, 100, 100})
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 KX_BENCHMARK_MAIN()

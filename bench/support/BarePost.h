@@ -23,10 +23,16 @@ class BarePost
 public:
     BarePost(const peer::TestComputer &computer, const QString &host, const char *path, QByteArray body,
              qsizetype replySize)
+        : BarePost(computer.port(), computer.device(), host, path, std::move(body), replySize)
+    {
+    }
+    // The same for a computer known by its port and paired device (a ComputerProcess).
+    BarePost(quint16 port, const QString &device, const QString &host, const char *path, QByteArray body,
+             qsizetype replySize)
         : m_easy(curl_easy_init()), m_body(std::move(body)), m_replySize(replySize)
     {
-        m_url = QStringLiteral("http://%1:%2%3").arg(host).arg(computer.port()).arg(QLatin1String(path)).toUtf8();
-        m_headers = curl_slist_append(m_headers, ("X-KX-Device: " + computer.device()).toUtf8().constData());
+        m_url = QStringLiteral("http://%1:%2%3").arg(host).arg(port).arg(QLatin1String(path)).toUtf8();
+        m_headers = curl_slist_append(m_headers, ("X-KX-Device: " + device).toUtf8().constData());
         m_headers = curl_slist_append(m_headers, "Content-Type: application/octet-stream");
         m_headers = curl_slist_append(m_headers, "Expect:"); // else a 1 MiB body waits for "100 Continue"
         curl_easy_setopt(m_easy, CURLOPT_URL, m_url.constData());

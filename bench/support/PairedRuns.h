@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A project case measured against its bare baseline in one run: the two take turns, round after
@@ -20,13 +21,15 @@ using Call = std::function<bool()>;
 struct PerCall
 {
     double wallUs = 0;
-    double cpuUs = 0; // this thread's CPU time
+    double cpuUs = 0; // the whole process's CPU time, every thread of it
 };
 
-inline double threadCpuUs()
+// CPU time of every thread of the process: work a side hands to a pool or a thread of Qt's
+// counts as much as its own thread's.
+inline double processCpuUs()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
@@ -40,11 +43,11 @@ inline double wallUs()
 inline std::optional<PerCall> timeCalls(const Call &call, int count)
 {
     const double wall = wallUs();
-    const double cpu = threadCpuUs();
+    const double cpu = processCpuUs();
     for (int i = 0; i < count; ++i)
         if (!call())
             return std::nullopt;
-    return PerCall{(wallUs() - wall) / count, (threadCpuUs() - cpu) / count};
+    return PerCall{(wallUs() - wall) / count, (processCpuUs() - cpu) / count};
 }
 
 inline double median(std::vector<double> values)
@@ -56,11 +59,22 @@ inline double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The median of `values` and their range, as counters "<name>", "<name>_lo" and "<name>_hi".
+inline void setSpread(benchmark::State &state, const std::string &name, const std::vector<double> &values)
+{
+    state.counters[name] = median(values);
+    if (values.empty())
+        return;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    state.counters[name + "_lo"] = *lo;
+    state.counters[name + "_hi"] = *hi;
+}
+
 // Runs `ours` and `baseline` in alternating rounds, one round per iteration of `state` (give the
 // benchmark a fixed ->Iterations()). A round times a batch of calls of each side, the side that
 // goes first changing every round; the batch fills about `roundMs` in all. Reports, per call,
-// the median wall and CPU time of each side and the median of the rounds' ratios, as counters
-// that RatioReporter prints in its table.
+// the median wall and CPU time of each side and the median and range of the rounds' ratios, as
+// counters that RatioReporter prints in its table.
 inline void runPaired(benchmark::State &state, const Call &ours, const Call &baseline, double roundMs = 20)
 {
     const auto once = [](const Call &call) { return timeCalls(call, 1); };
@@ -98,8 +112,8 @@ inline void runPaired(benchmark::State &state, const Call &ours, const Call &bas
     state.counters["cpu_us"] = median(oursCpu);
     state.counters["base_us"] = median(baselineWall);
     state.counters["base_cpu_us"] = median(baselineCpu);
-    state.counters["ratio"] = median(wallRatios);
-    state.counters["cpu_ratio"] = median(cpuRatios);
+    setSpread(state, "ratio", wallRatios);
+    setSpread(state, "cpu_ratio", cpuRatios);
     state.counters["batch"] = batch;
 }
 

@@ -12,7 +12,8 @@
 // - a benchmark named "thing/args" is divided by its baseline "thing.baseline/args" (each run on
 //   its own, one after the other);
 // - a paired benchmark (bench::runPaired) ran both sides in alternating rounds: its line gives the
-//   median time per call of each side, wall and CPU, and the median of the rounds' ratios.
+//   median time per call of each side, wall and the whole process's CPU, and the median and range
+//   of the rounds' ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -59,15 +60,21 @@ private:
     {
         if (m_paired.empty())
             return;
-        std::printf("\n%-34s %11s %11s %7s %11s %11s %7s\n", "paired, per call (median)", "wall us", "base us", "ratio",
-                    "CPU us", "base CPU", "ratio");
+        std::printf("\n%-34s %11s %11s %17s %11s %11s %17s\n", "paired, per call (median)", "wall us", "base us",
+                    "ratio (range)", "CPU us", "base CPU", "ratio (range)");
         for (const auto &[name, counters] : m_paired) {
-            const auto value = [&counters](const char *key) {
+            const auto value = [&counters](const std::string &key) {
                 const auto found = counters.find(key);
                 return found == counters.end() ? 0.0 : double(found->second.value);
             };
-            std::printf("%-34s %11.1f %11.1f %7.2f %11.1f %11.1f %7.2f\n", name.c_str(), value("us"), value("base_us"),
-                        value("ratio"), value("cpu_us"), value("base_cpu_us"), value("cpu_ratio"));
+            const auto spread = [&value](const std::string &key) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", value(key), value(key + "_lo"),
+                              value(key + "_hi"));
+                return std::string(text);
+            };
+            std::printf("%-34s %11.1f %11.1f %17s %11.1f %11.1f %17s\n", name.c_str(), value("us"), value("base_us"),
+                        spread("ratio").c_str(), value("cpu_us"), value("base_cpu_us"), spread("cpu_ratio").c_str());
         }
     }
 
