@@ -16,7 +16,8 @@
 //   and its peak memory at 64 and 512 MiB;
 // Pairs run in alternating rounds (bench::runPaired); "share" is the upload's or download's
 // throughput as a part of its baseline's. "stall ms" is the longest the main thread went without
-// turning its event loop.
+// turning its event loop; against the work, "computer ms" is the computer's CPU time over one more
+// run of "run ms".
 
 #include "../tests/support/MemorySecretStore.h"
 #include "PeerCrypto.h"
@@ -260,6 +261,18 @@ void finish(benchmark::State &state, qint64 stall)
     }
 }
 
+// The computer's CPU time over one more run of `ours`, as "computer ms" beside that run's wall
+// time, "run ms": the computer works on each piece before the next goes, so it bounds the pace.
+void computerTime(benchmark::State &state, Rig &rig, const bench::Call &ours)
+{
+    const double cpu = rig.computer().cpuUs();
+    const double wall = bench::wallUs();
+    if (!ours())
+        return;
+    state.counters["run ms"] = (bench::wallUs() - wall) / 1000;
+    state.counters["computer ms"] = (rig.computer().cpuUs() - cpu) / 1000;
+}
+
 void uploadVsPost(benchmark::State &state)
 {
     Rig rig;
@@ -354,9 +367,10 @@ void uploadVsWork(benchmark::State &state)
     const QByteArray bytes = patterned(0, fileSize);
     const QByteArray key = rig.computer().key();
     qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return upload(path, fileSize, stall); }, [&] { return uploadWork(bytes, chunk, key); });
+    const bench::Call ours = [&] { return upload(path, fileSize, stall); };
+    bench::runPaired(state, ours, [&] { return uploadWork(bytes, chunk, key); });
     finish(state, stall);
+    computerTime(state, rig, ours);
     QFile::remove(path);
 }
 
@@ -395,9 +409,10 @@ void downloadVsWork(benchmark::State &state)
     TossReceiver receiver;
     const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
     qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return download(receiver, offer, stall); }, [&] { return downloadWork(sealed, key, written); });
+    const bench::Call ours = [&] { return download(receiver, offer, stall); };
+    bench::runPaired(state, ours, [&] { return downloadWork(sealed, key, written); });
     finish(state, stall);
+    computerTime(state, rig, ours);
     QFile::remove(written);
 }
 

@@ -220,9 +220,9 @@ qsizetype textSizeOf(const JSONValue &value)
     return 8;
 }
 
-// A request whose parameters hold less text is sealed where it is made ready: handing it to the
-// thread pool and back costs more than sealing it.
-constexpr qsizetype sealOnPoolFrom = 16 * 1024;
+// A request whose parameters hold less text is sealed where it is made ready (a tenth of a
+// millisecond or so): handing it to the thread pool and back costs more than sealing it.
+constexpr qsizetype sealOnPoolFrom = 128 * 1024;
 
 } // namespace
 

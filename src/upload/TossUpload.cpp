@@ -140,6 +140,10 @@ struct PieceReader
     }
 };
 
+// Pieces up to this size are read, hashed and encoded on the main thread (a tenth of a millisecond
+// or so), larger ones on the thread pool.
+constexpr qint64 readHereUpTo = 64 * 1024;
+
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
 struct ReadyPiece
 {
@@ -151,8 +155,14 @@ struct ReadyPiece
 QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
                                    qint64 chunk)
 {
-    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
-    PieceReader::Piece piece = co_await reading;
+    // A small piece's work takes less than handing it to the pool and back.
+    PieceReader::Piece piece;
+    if (chunk <= readHereUpTo) {
+        piece = reader->next(chunk);
+    } else {
+        QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+        piece = co_await reading;
+    }
     if (piece.error || piece.size == 0)
         co_return ReadyPiece{piece.size, piece.error, {}};
     JSONObject params = withId(id);
@@ -174,10 +184,12 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
             throw LinkError(*piece.error);
         if (piece.size == 0)
             break;
+        // On its way first: the next piece is made ready while this one travels.
+        QCoro::Task<void> sending = runReady(piece.send, timeouts.chunk, duplicate);
         QCoro::Task<ReadyPiece> ahead = readyPiece(call, id, index + 1, reader, chunk);
         std::exception_ptr failure;
         try {
-            co_await runReady(piece.send, timeouts.chunk, duplicate);
+            co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
         }
