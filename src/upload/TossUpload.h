@@ -13,7 +13,7 @@ struct evp_md_ctx_st;
 
 // The upload of one file or link to the computer, on whatever connection the caller has: the
 // program's LinkClient, or the share program's own link. Started on the main thread, which makes
-// every call; reading, hashing and encoding the pieces run on the thread pool.
+// every call; reading, hashing and encoding pieces above 64 KiB run on the thread pool.
 namespace toss {
 
 // Sends a call a Caller made ready, with its time-out in seconds, and returns its result; throws
