@@ -113,9 +113,9 @@ JSONObject withId(const QString &id)
     return params;
 }
 
-// The staged file, read, hashed and encoded one piece at a time on the thread pool, in one task
-// per piece: the main thread starts the next only once the last one's future has finished, so no
-// lock is needed and the pieces are hashed in order.
+// The staged file, read, hashed and encoded one piece at a time, in one step per piece (on the
+// thread pool above readHereUpTo): the main thread starts the next only once the last one has
+// finished, so no lock is needed and the pieces are hashed in order.
 struct PieceReader
 {
     struct Piece
