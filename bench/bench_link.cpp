@@ -1,23 +1,28 @@
-// The link against the test computer on loopback, the computer on a thread of its own as it
-// would be a machine of its own (so the CPU times are the phone side's alone):
-// - a sealed call on a warm session beside a bare libcurl POST of the very same bytes;
+// The link against the test computer on loopback, the computer in a process of its own as it
+// would be a machine of its own (so the whole-process CPU times are the phone side's alone, and
+// the phone's process is set up as the program's main() sets it up):
+// - a sealed call on a warm session beside a bare libcurl POST of the very same sealed bytes to
+//   "/opened", where the computer opens the request and seals its text back as the reply, the
+//   same opening and sealing as a call's without reading the call;
 // - a cold call (a new HTTP session and link session that probes its hosts, some of them
 //   silent, then calls) beside a bare POST of the same bytes on a new connection to the host
 //   that answers.
 // Each pair runs in alternating rounds (bench::runPaired).
 
-#include "TestComputer.h"
-#include "link/HttpTransport.h"
-#include "link/LinkSession.h"
+#include "support/Application.h"
 #include "support/BarePost.h"
+#include "support/ComputerProcess.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
-#include "support/RemoteComputer.h"
 
-#include <QCoreApplication>
+#include "link/HttpTransport.h"
+#include "link/LinkSession.h"
+#include "platform/LargeBuffers.h"
 
-#include <functional>
+#include <QCoroTask>
+
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,29 +31,21 @@ constexpr int rounds = 25;
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_link";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    static const bool setUp = [] {
+        platform::keepLargeBuffers(); // as the program's main() does
+        return true;
+    }();
+    (void)setUp;
+    bench::ensureApplication("bench_link");
 }
 
-// "bench.echo" answers its parameters, "/plain" its body back with the headers "/rpc" has.
-void addEcho(peer::TestComputer &computer)
-{
-    computer.handle(QStringLiteral("bench.echo"),
-                    [](const peer::Call &call) { return peer::Outcome::success(call.params); });
-    computer.route("/plain", [&computer](const peer::HttpRequest &request, peer::HttpResponder responder) {
-        responder.reply(200, request.body, computer.replyHeaders("application/octet-stream"));
-    });
-}
-
-std::unique_ptr<bench::RemoteComputer> remoteComputer(const QList<peer::Role> &roles)
+std::unique_ptr<bench::ComputerProcess> computerProcess(const QList<peer::Role> &roles)
 {
     ensureApplication();
-    return std::make_unique<bench::RemoteComputer>(roles, addEcho);
+    return std::make_unique<bench::ComputerProcess>(roles);
 }
 
-LinkEndpoint endpointOf(const peer::TestComputer &computer)
+LinkEndpoint endpointOf(const bench::ComputerProcess &computer)
 {
     LinkEndpoint endpoint;
     endpoint.hosts = computer.hosts();
@@ -75,31 +72,30 @@ bool callOnce(const std::shared_ptr<LinkSession> &session, const JSONObject &par
 }
 
 // The last sealed request the computer received; recording stops after it.
-QByteArray lastSealedRequest(bench::RemoteComputer &remote)
+std::optional<QByteArray> lastSealedRequest(bench::ComputerProcess &computer)
 {
-    QByteArray sealed;
-    remote.inside([&sealed](peer::TestComputer &computer) {
-        sealed = computer.requests("/rpc").last().http.body;
-        computer.setRecording(false);
-    });
+    const std::optional<QByteArray> sealed = computer.lastBody("/rpc");
+    if (!sealed || !computer.tell("recording off"))
+        return std::nullopt;
     return sealed;
 }
 
 // The argument is the size of the call's one parameter, about the size of the sealed request.
 void sealedCall(benchmark::State &state)
 {
-    const auto remote = remoteComputer({peer::Role::Computer});
-    if (!remote->started())
-        return state.SkipWithError("no loopback port");
-    const peer::TestComputer &computer = remote->computer();
-    const auto session = std::make_shared<LinkSession>(endpointOf(computer), computer.key(),
+    const auto computer = computerProcess({peer::Role::Computer});
+    if (!computer->started())
+        return state.SkipWithError("no test computer");
+    const auto session = std::make_shared<LinkSession>(endpointOf(*computer), computer->key(),
                                                        std::make_shared<HttpTransport>(HttpTransport::makeSession()),
-                                                       computer.host(0));
+                                                       computer->host(0));
     const JSONObject params{{QStringLiteral("text"), QString(int(state.range(0)), u'p')}};
     if (!callOnce(session, params))
         return state.SkipWithError("the call failed");
-    const QByteArray sealed = lastSealedRequest(*remote);
-    bench::BarePost bare(computer, computer.host(0), "/plain", sealed, sealed.size());
+    const std::optional<QByteArray> sealed = lastSealedRequest(*computer);
+    if (!sealed)
+        return state.SkipWithError("no sealed request");
+    bench::BarePost bare(computer->port(), computer->device(), computer->host(0), "/opened", *sealed, sealed->size());
 
     bench::runPaired(
         state, [&] { return callOnce(session, params); }, [&] { return bare.post(); });
@@ -111,23 +107,26 @@ void coldCall(benchmark::State &state)
 {
     QList<peer::Role> roles(state.range(0), peer::Role::BlackHole);
     roles.append(peer::Role::Computer);
-    const auto remote = remoteComputer(roles);
-    if (!remote->started())
-        return state.SkipWithError("no loopback port");
-    const peer::TestComputer &computer = remote->computer();
-    const LinkEndpoint endpoint = endpointOf(computer);
+    const auto computer = computerProcess(roles);
+    if (!computer->started())
+        return state.SkipWithError("no test computer");
+    const LinkEndpoint endpoint = endpointOf(*computer);
     const JSONObject params{{QStringLiteral("text"), QStringLiteral("cold")}};
     const auto cold = [&] {
         const auto transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
-        return callOnce(std::make_shared<LinkSession>(endpoint, computer.key(), transport), params);
+        return callOnce(std::make_shared<LinkSession>(endpoint, computer->key(), transport), params);
     };
     if (!cold())
         return state.SkipWithError("the call failed");
-    const QByteArray sealed = lastSealedRequest(*remote);
-    const QString answering = computer.hosts().last();
+    const std::optional<QByteArray> sealed = lastSealedRequest(*computer);
+    if (!sealed)
+        return state.SkipWithError("no sealed request");
+    const QString answering = computer->hosts().last();
 
-    bench::runPaired(state, cold,
-                     [&] { return bench::BarePost(computer, answering, "/plain", sealed, sealed.size()).post(); });
+    bench::runPaired(state, cold, [&] {
+        return bench::BarePost(computer->port(), computer->device(), answering, "/opened", *sealed, sealed->size())
+            .post();
+    });
 }
 
 } // namespace

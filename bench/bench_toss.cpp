@@ -1,31 +1,33 @@
-// Toss against the test computer on loopback, the computer on a thread of its own (it hashes and
-// drops what it receives, and makes what it offers piece by piece), 64 MiB at pieces of 64 KiB,
-// 256 KiB and 1 MiB:
+// Toss against the test computer on loopback, the computer in a process of its own at the
+// allocator's defaults (it hashes and drops what it receives, and makes what it offers piece by
+// piece), 64 MiB at pieces of 64 KiB, 256 KiB and 1 MiB; the benchmark's process is the phone's,
+// set up as the program's main() sets it up, and its CPU is that of every thread:
 // - upload: the upload routine TossSender's run uses (toss::sendFile through the program's
 //   LinkClient), beside (a) plain POSTs of a sealed piece's bytes, one per piece, one after
 //   another ("post"), and (b) the bare work on the bytes on one thread: SHA-256, base64 and
-//   sealing ("work");
+//   sealing ("work"), each through the same library as the upload's (its base64 is Qt's);
 // - download: TossReceiver::accept of an offer, beside (a) POSTs answered by a sealed piece and
 //   (b) the bare work: opening, base64 decoding, SHA-256 and writing;
 // - each stage of that work on its own, in bytes of the file per second (where the time goes);
 // - phone-side peak memory of TossSender's run and of a download at 64 and 512 MiB: the growth of
-//   the process's peak resident size over the run (the computer's per-piece buffers included).
+//   the phone's process's peak resident size over the run.
 // - Pitchbox: ShareModel::send() of one file over the share program's own link, its intake's copy
 //   into the working folder included (a few per cent of the time), beside the same plain POSTs,
 //   and its peak memory at 64 and 512 MiB;
 // Pairs run in alternating rounds (bench::runPaired); "share" is the upload's or download's
 // throughput as a part of its baseline's. "stall ms" is the longest the main thread went without
-// turning its event loop.
+// turning its event loop; against the work, "computer ms" is the computer's CPU time over one more
+// run of "run ms".
 
 #include "../tests/support/MemorySecretStore.h"
 #include "PeerCrypto.h"
 #include "TestComputer.h"
 #include "areas/TossArea.h"
 #include "support/BarePost.h"
+#include "support/ComputerProcess.h"
 #include "support/PairedRuns.h"
 #include "support/PeakMemory.h"
 #include "support/RatioReporter.h"
-#include "support/RemoteComputer.h"
 #include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
@@ -140,54 +142,38 @@ QByteArray sealedPiece(QByteArrayView key, qint64 piece)
     return LinkCodec::seal(wire::encode(request), key, "bench");
 }
 
-// The test computer, a LinkClient paired with it in place, and sinks for the plain POSTs.
+// The test computer, a LinkClient paired with it in place, and "/sink" for the plain POSTs.
 struct Rig
 {
-    std::unique_ptr<bench::RemoteComputer> remote;
+    std::unique_ptr<bench::ComputerProcess> remote;
     std::unique_ptr<LinkClient> client;
     std::optional<LinkClient::Scope> clientInPlace;
-    std::shared_ptr<QByteArray> pieceReply = std::make_shared<QByteArray>();
 
     Rig()
     {
         ensureApplication();
-        remote = std::make_unique<bench::RemoteComputer>(QList{peer::Role::Computer}, [this](peer::TestComputer &c) {
-            c.area<peer::TossArea>().keepBytes = false;
-            const auto answer = pieceReply;
-            c.route("/sink", [&c](const peer::HttpRequest &, peer::HttpResponder responder) {
-                responder.reply(200, QByteArray(100, 's'), c.replyHeaders("application/octet-stream"));
-            });
-            c.route("/piece", [&c, answer](const peer::HttpRequest &, peer::HttpResponder responder) {
-                responder.reply(200, *answer, c.replyHeaders("application/octet-stream"));
-            });
-        });
-        if (!remote->started())
+        remote = std::make_unique<bench::ComputerProcess>();
+        if (!remote->started() || !remote->tell("toss.keep off") || !remote->reply("/sink", QByteArray(100, 's')))
             return;
         client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
         while (client->isRestoring())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!QCoro::waitFor(succeeds(client->pair(remote->computer().pairingCode()))))
+        if (!QCoro::waitFor(succeeds(client->pair(remote->pairingCode()))) || !remote->tell("recording off"))
             return;
-        remote->inside([](peer::TestComputer &c) { c.setRecording(false); });
         clientInPlace.emplace(*client);
     }
 
     bool ready() const { return clientInPlace.has_value(); }
-    const peer::TestComputer &computer() const { return remote->computer(); }
+    bench::ComputerProcess &computer() const { return *remote; }
 
-    void setPieces(qint64 chunk)
+    bench::BarePost post(const char *path, QByteArray body, qsizetype replySize) const
     {
-        remote->inside([chunk](peer::TestComputer &c) {
-            auto &toss = c.area<peer::TossArea>();
-            toss.chunk = chunk;
-            toss.pieceSizes = {chunk};
-        });
+        return bench::BarePost(remote->port(), remote->device(), remote->host(0), path, std::move(body), replySize);
     }
 
-    void offer(qint64 size)
-    {
-        remote->inside([size](peer::TestComputer &c) { c.area<peer::TossArea>().patterned.insert(offerId, size); });
-    }
+    bool setPieces(qint64 chunk) { return remote->tell("toss.pieces " + QByteArray::number(chunk)); }
+
+    bool offer(qint64 size) { return remote->tell("toss.offer " + offerId.toUtf8() + ' ' + QByteArray::number(size)); }
 
     // `pieces` POSTs in a row, each answered before the next goes.
     bool posts(bench::BarePost &post, qint64 pieces)
@@ -275,6 +261,18 @@ void finish(benchmark::State &state, qint64 stall)
     }
 }
 
+// The computer's CPU time over one more run of `ours`, as "computer ms" beside that run's wall
+// time, "run ms": the computer works on each piece before the next goes, so it bounds the pace.
+void computerTime(benchmark::State &state, Rig &rig, const bench::Call &ours)
+{
+    const double cpu = rig.computer().cpuUs();
+    const double wall = bench::wallUs();
+    if (!ours())
+        return;
+    state.counters["run ms"] = (bench::wallUs() - wall) / 1000;
+    state.counters["computer ms"] = (rig.computer().cpuUs() - cpu) / 1000;
+}
+
 void uploadVsPost(benchmark::State &state)
 {
     Rig rig;
@@ -283,7 +281,7 @@ void uploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
-    bench::BarePost post(rig.computer(), rig.computer().host(0), "/sink", sealedPiece(rig.computer().key(), chunk), -1);
+    bench::BarePost post = rig.post("/sink", sealedPiece(rig.computer().key(), chunk), -1);
     qint64 stall = 0;
     bench::runPaired(
         state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
@@ -295,9 +293,9 @@ void uploadVsPost(benchmark::State &state)
 std::unique_ptr<ShareModel> sharing(const Rig &rig, const QString &path)
 {
     const auto store = std::make_shared<MemorySecretStore>();
-    const peer::TestComputer &computer = rig.computer();
+    const bench::ComputerProcess &computer = rig.computer();
     LinkEndpoint endpoint;
-    endpoint.macName = computer.name();
+    endpoint.macName = QStringLiteral("Bench");
     endpoint.hosts = computer.hosts();
     endpoint.port = computer.port();
     endpoint.device = computer.device();
@@ -316,7 +314,7 @@ void shareUploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("share.bin"), fileSize);
-    bench::BarePost post(rig.computer(), rig.computer().host(0), "/sink", sealedPiece(rig.computer().key(), chunk), -1);
+    bench::BarePost post = rig.post("/sink", sealedPiece(rig.computer().key(), chunk), -1);
     std::unique_ptr<ShareModel> model;
     qint64 stall = 0;
     bench::runPaired(
@@ -369,9 +367,10 @@ void uploadVsWork(benchmark::State &state)
     const QByteArray bytes = patterned(0, fileSize);
     const QByteArray key = rig.computer().key();
     qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return upload(path, fileSize, stall); }, [&] { return uploadWork(bytes, chunk, key); });
+    const bench::Call ours = [&] { return upload(path, fileSize, stall); };
+    bench::runPaired(state, ours, [&] { return uploadWork(bytes, chunk, key); });
     finish(state, stall);
+    computerTime(state, rig, ours);
     QFile::remove(path);
 }
 
@@ -382,10 +381,10 @@ void downloadVsPost(benchmark::State &state)
         return state.SkipWithError("no test computer");
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
-    rig.offer(fileSize);
-    *rig.pieceReply = sealedPiece(rig.computer().key(), chunk);
-    bench::BarePost post(rig.computer(), rig.computer().host(0), "/piece", QByteArray(100, 'p'),
-                         rig.pieceReply->size());
+    const QByteArray piece = sealedPiece(rig.computer().key(), chunk);
+    if (!rig.offer(fileSize) || !rig.computer().reply("/piece", piece))
+        return state.SkipWithError("the computer took no offer");
+    bench::BarePost post = rig.post("/piece", QByteArray(100, 'p'), piece.size());
     TossReceiver receiver;
     const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
     qint64 stall = 0;
@@ -410,9 +409,10 @@ void downloadVsWork(benchmark::State &state)
     TossReceiver receiver;
     const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
     qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return download(receiver, offer, stall); }, [&] { return downloadWork(sealed, key, written); });
+    const bench::Call ours = [&] { return download(receiver, offer, stall); };
+    bench::runPaired(state, ours, [&] { return downloadWork(sealed, key, written); });
     finish(state, stall);
+    computerTime(state, rig, ours);
     QFile::remove(written);
 }
 

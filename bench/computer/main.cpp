@@ -16,8 +16,10 @@
 //   camera.fixed <w> <h>     "camera.get" answers at once, a new frame number each time, with
 //                            one picture of the yard of that size, drawn and encoded once
 //
-// "bench.echo" answers its parameters and "/plain" its body back, with the headers "/rpc" has.
+// "bench.echo" answers its parameters and "/plain" its body back, with the headers "/rpc" has;
+// "/opened" opens its body as a sealed request and answers its text sealed as a reply.
 
+#include "PeerCrypto.h"
 #include "TestComputer.h"
 #include "areas/CameraArea.h"
 #include "areas/PagesArea.h"
@@ -25,6 +27,8 @@
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
 #include "support/LineCommands.h"
+
+#include "link/SealingContext.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,6 +71,17 @@ void addEcho(peer::TestComputer &computer)
                     [](const peer::Call &call) { return peer::Outcome::success(call.params); });
     computer.route("/plain", [&computer](const peer::HttpRequest &request, peer::HttpResponder responder) {
         responder.reply(200, request.body, computer.replyHeaders("application/octet-stream"));
+    });
+    // The bare side of a sealed call: the request opened and its text sealed back as the reply,
+    // the computer's opening and sealing of a call without its reading of the call.
+    computer.route("/opened", [&computer](const peer::HttpRequest &request, peer::HttpResponder responder) {
+        const QByteArray key = computer.key();
+        const std::optional<QByteArray> text = peer::open(request.body, key,
+                                                          SealingContext::request(computer.device()));
+        if (!text)
+            return responder.reply(401, {}, computer.replyHeaders("application/octet-stream"));
+        responder.reply(200, peer::seal(*text, key, SealingContext::reply(computer.device())),
+                        computer.replyHeaders("application/octet-stream"));
     });
 }
 

@@ -77,6 +77,48 @@ std::optional<qint64> lengthOf(QByteArrayView value)
 }
 
 constexpr QByteArrayView lengthHeader = "Content-Length";
+
+// Easy handles kept from one exchange to the next: making and freeing one costs more than a small
+// exchange does. A handle given back has every option reset; its connections stay in the multi
+// handle's cache either way.
+class EasyHandles
+{
+public:
+    EasyHandles() = default;
+    ~EasyHandles()
+    {
+        for (CURL *easy : m_spare)
+            curl_easy_cleanup(easy);
+    }
+    EasyHandles(const EasyHandles &) = delete;
+    EasyHandles &operator=(const EasyHandles &) = delete;
+
+    CURL *take()
+    {
+        if (m_spare.empty())
+            return curl_easy_init();
+        CURL *easy = m_spare.back();
+        m_spare.pop_back();
+        return easy;
+    }
+
+    // Only a handle that is in no multi handle.
+    void giveBack(CURL *easy)
+    {
+        if (m_spare.size() >= kept) {
+            curl_easy_cleanup(easy);
+            return;
+        }
+        curl_easy_reset(easy);
+        m_spare.push_back(easy);
+    }
+
+private:
+    // More than the exchanges a session usually has in flight at once.
+    static constexpr size_t kept = 8;
+    std::vector<CURL *> m_spare;
+};
+
 // A reply's head is a few lines; one that goes on and on is not an answer.
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 
@@ -87,7 +129,8 @@ class Transfer
 public:
     enum class Ending { None, Finished, TimedOut, Cancelled };
 
-    explicit Transfer(const HttpExchange &exchange);
+    // Runs on a handle from `handles` and gives it back when it goes.
+    Transfer(const HttpExchange &exchange, EasyHandles &handles);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
@@ -125,6 +168,7 @@ private:
     void touch() { m_lastActivity = Clock::now(); }
     bool isMalformed(CURLcode result) const;
 
+    EasyHandles &m_handles;
     CURL *m_easy = nullptr;
     curl_slist *m_headers = nullptr;
     QByteArray m_upload;
@@ -149,7 +193,8 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-Transfer::Transfer(const HttpExchange &exchange) : m_easy(curl_easy_init()), m_idleLimit(idleLimitOf(exchange.timeout))
+Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles)
+    : m_handles(handles), m_easy(handles.take()), m_idleLimit(idleLimitOf(exchange.timeout))
 {
     const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
     set(CURLOPT_PRIVATE, this);
@@ -207,7 +252,7 @@ Transfer::Transfer(const HttpExchange &exchange) : m_easy(curl_easy_init()), m_i
 
 Transfer::~Transfer()
 {
-    curl_easy_cleanup(m_easy);
+    m_handles.giveBack(m_easy);
     curl_slist_free_all(m_headers);
 }
 
@@ -368,6 +413,8 @@ struct HttpSession::Multi
         std::unique_ptr<QSocketNotifier> write;
     };
 
+    // Declared first, so its handles go after the multi handle they were used in.
+    EasyHandles easies;
     CURLM *handle = nullptr;
     QTimer timer;
     std::map<curl_socket_t, Watch> watches;
@@ -495,6 +542,9 @@ struct HttpSession::Multi
         if (curl_multi_add_handle(handle, transfer.easy()) != CURLM_OK)
             return false;
         idle.start(transfer.idleLimit());
+        // Starts the transfer now: curl would start it only on its timer, a turn of the event
+        // loop later. Nothing of curl's is on the stack here.
+        act(CURL_SOCKET_TIMEOUT, 0);
         return true;
     }
 };
@@ -528,7 +578,7 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
-    Transfer transfer(exchange);
+    Transfer transfer(exchange, m_multi->easies);
     if (!m_multi->add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;

@@ -8,6 +8,7 @@
 #include "wire/PairingRecords.h"
 
 #include <QCoroFuture>
+#include <QFuture>
 #include <QObject>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -209,9 +210,53 @@ QCoro::Task<OpenedReply> LinkSession::sendReply(SealedCall call, double timeout,
     }
 }
 
+namespace {
+
+qsizetype textSizeOf(const JSONValue &value);
+
+// The text the names and strings of `object` hold, at least; other values count a few characters.
+qsizetype textSizeOf(const JSONObject &object)
+{
+    qsizetype size = 0;
+    for (const auto &[name, member] : object)
+        size += name.size() + textSizeOf(member);
+    return size;
+}
+
+qsizetype textSizeOf(const JSONValue &value)
+{
+    switch (value.kind()) {
+    case JSONValue::Kind::String:
+        return value.toString().size();
+    case JSONValue::Kind::Array: {
+        qsizetype size = 0;
+        for (const JSONValue &element : value.toArray())
+            size += textSizeOf(element);
+        return size;
+    }
+    case JSONValue::Kind::Object:
+        return textSizeOf(value.toObject());
+    case JSONValue::Kind::Bool:
+    case JSONValue::Kind::Number:
+    case JSONValue::Kind::Null:
+        break;
+    }
+    return 8;
+}
+
+// A request whose parameters hold less text is sealed where it is made ready (a tenth of a
+// millisecond or so): handing it to the thread pool and back costs more than sealing it.
+constexpr qsizetype sealOnPoolFrom = 128 * 1024;
+
+} // namespace
+
 LinkSession::ReadyCall LinkSession::prepare(QString method, JSONObject params) const
 {
     ReadyCall call{method, params, {}};
+    if (textSizeOf(call.params) < sealOnPoolFrom) {
+        call.sealed = QtFuture::makeReadyFuture(sealer().seal(method, params, QDateTime::currentDateTimeUtc()));
+        return call;
+    }
     call.sealed = QtConcurrent::run(
         [sealer = sealer(), method = std::move(method), params = std::move(params)]() mutable {
             return sealer.seal(method, std::move(params), QDateTime::currentDateTimeUtc());

@@ -91,9 +91,9 @@ public:
     // The same for a call sealed beforehand (by this session's sealer).
     QCoro::Task<JSONValue> send(SealedCall call, double timeout, CancelToken cancel);
 
-    // A call made ready ahead of its sending: its request is written and sealed on the thread pool
-    // from then on, so a big request (a piece of a file) is sealed while the call before it is
-    // still on its way.
+    // A call made ready ahead of its sending: a big request (a piece of a file) is written and
+    // sealed on the thread pool from then on, while the call before it is still on its way; a
+    // small one is sealed at once.
     struct ReadyCall
     {
         QString method;

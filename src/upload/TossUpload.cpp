@@ -8,18 +8,70 @@
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
 namespace toss {
 
+void Sha256::Free::operator()(evp_md_ctx_st *context) const
+{
+    EVP_MD_CTX_free(context);
+}
+
+Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+{
+    if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+}
+
+void Sha256::add(QByteArrayView bytes)
+{
+    EVP_DigestUpdate(m_context.get(), bytes.data(), size_t(bytes.size()));
+}
+
 QString Sha256::hex()
 {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&m_state, digest);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(m_context.get(), digest, &size);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex());
+}
+
+QString base64Text(QByteArrayView bytes)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    using Pair = std::array<char16_t, 2>;
+    static const std::array<Pair, 4096> pairs = [] {
+        std::array<Pair, 4096> table{};
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = {char16_t(alphabet[i >> 6]), char16_t(alphabet[i & 63])};
+        return table;
+    }();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    QString text((whole + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < whole; ++i, in += 3, out += 4) {
+        const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
+        std::memcpy(out, pairs[group >> 12].data(), sizeof(Pair));
+        std::memcpy(out + 2, pairs[group & 0xfff].data(), sizeof(Pair));
+    }
+    if (rest) {
+        const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
+        out[0] = char16_t(alphabet[group >> 18]);
+        out[1] = char16_t(alphabet[(group >> 12) & 63]);
+        out[2] = rest == 2 ? char16_t(alphabet[(group >> 6) & 63]) : u'=';
+        out[3] = u'=';
+    }
+    return text;
 }
 
 QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout)
@@ -61,33 +113,36 @@ JSONObject withId(const QString &id)
     return params;
 }
 
-// The staged file, read and encoded one piece at a time on the thread pool while the piece before
-// is hashed beside it. Reading and hashing each run one piece at a time, and the main thread starts
-// the next of either only once the last one's future has finished, so neither needs a lock.
+// The staged file, read, hashed and encoded one piece at a time, in one step per piece (on the
+// thread pool above readHereUpTo): the main thread starts the next only once the last one has
+// finished, so no lock is needed and the pieces are hashed in order.
 struct PieceReader
 {
     struct Piece
     {
-        QByteArray bytes; // empty at the end of the file
+        qint64 size = 0; // 0 at the end of the file
         QString base64;
         std::optional<QString> error;
     };
 
     QFile file;
     Sha256 hash;
-    QFuture<void> hashing; // of the last piece read
 
     explicit PieceReader(const QString &path) : file(path) {}
 
     Piece next(qint64 chunk)
     {
-        QByteArray bytes = file.read(chunk);
+        const QByteArray bytes = file.read(chunk);
         if (file.error() != QFileDevice::NoError)
-            return {{}, {}, file.errorString()};
-        QString base64 = QString::fromLatin1(bytes.toBase64());
-        return {std::move(bytes), std::move(base64), std::nullopt};
+            return {0, {}, file.errorString()};
+        hash.add(bytes);
+        return {bytes.size(), base64Text(bytes), std::nullopt};
     }
 };
+
+// Pieces up to this size are read, hashed and encoded on the main thread (a tenth of a millisecond
+// or so), larger ones on the thread pool.
+constexpr qint64 readHereUpTo = 64 * 1024;
 
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
 struct ReadyPiece
@@ -100,20 +155,20 @@ struct ReadyPiece
 QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
                                    qint64 chunk)
 {
-    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
-    PieceReader::Piece piece = co_await reading;
-    const qint64 size = piece.bytes.size();
-    if (piece.error || size == 0)
-        co_return ReadyPiece{size, piece.error, {}};
+    // A small piece's work takes less than handing it to the pool and back.
+    PieceReader::Piece piece;
+    if (chunk <= readHereUpTo) {
+        piece = reader->next(chunk);
+    } else {
+        QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+        piece = co_await reading;
+    }
+    if (piece.error || piece.size == 0)
+        co_return ReadyPiece{piece.size, piece.error, {}};
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
     params.insert_or_assign(QStringLiteral("data"), JSONValue(std::move(piece.base64)));
-    Send send = call(QStringLiteral("toss.chunk"), std::move(params));
-    // Hashed in turn; waiting here for the piece before keeps the bytes waiting on the hash to two
-    // pieces at most.
-    co_await reader->hashing;
-    reader->hashing = QtConcurrent::run([reader, bytes = std::move(piece.bytes)] { reader->hash.add(bytes); });
-    co_return ReadyPiece{size, std::nullopt, std::move(send)};
+    co_return ReadyPiece{piece.size, std::nullopt, call(QStringLiteral("toss.chunk"), std::move(params))};
 }
 
 // Sends the pieces of an open file and its digest. The next piece is read and its call made ready
@@ -129,10 +184,12 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
             throw LinkError(*piece.error);
         if (piece.size == 0)
             break;
+        // On its way first: the next piece is made ready while this one travels.
+        QCoro::Task<void> sending = runReady(piece.send, timeouts.chunk, duplicate);
         QCoro::Task<ReadyPiece> ahead = readyPiece(call, id, index + 1, reader, chunk);
         std::exception_ptr failure;
         try {
-            co_await runReady(piece.send, timeouts.chunk, duplicate);
+            co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -145,7 +202,6 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
         progress(sent);
         piece = std::move(next);
     }
-    co_await reader->hashing;
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("sha256"), JSONValue(reader->hash.hex()));
     const QString method = QStringLiteral("toss.end");

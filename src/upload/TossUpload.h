@@ -6,13 +6,14 @@
 #include <QCoroTask>
 #include <QString>
 
-#include <sodium.h>
-
 #include <functional>
+#include <memory>
+
+struct evp_md_ctx_st;
 
 // The upload of one file or link to the computer, on whatever connection the caller has: the
 // program's LinkClient, or the share program's own link. Started on the main thread, which makes
-// every call; reading, hashing and encoding the pieces run on the thread pool.
+// every call; reading, hashing and encoding pieces above 64 KiB run on the thread pool.
 namespace toss {
 
 // Sends a call a Caller made ready, with its time-out in seconds, and returns its result; throws
@@ -48,22 +49,28 @@ struct UploadFile
     qint64 size = 0; // as announced
 };
 
-// A SHA-256 taken piece by piece.
+// A SHA-256 taken piece by piece, on OpenSSL: it uses the processor's SHA instructions, several
+// times as fast as a portable hash, and the hash is most of the work on a file's bytes.
 class Sha256
 {
 public:
-    Sha256() { crypto_hash_sha256_init(&m_state); }
-    void add(QByteArrayView bytes)
-    {
-        crypto_hash_sha256_update(&m_state, reinterpret_cast<const unsigned char *>(bytes.data()),
-                                  quint64(bytes.size()));
-    }
+    Sha256();
+    void add(QByteArrayView bytes);
     // The digest as 64 lowercase hexadecimal digits; ends the hash.
     QString hex();
 
 private:
-    crypto_hash_sha256_state m_state;
+    struct Free
+    {
+        void operator()(evp_md_ctx_st *context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, Free> m_context;
 };
+
+// The base64 text (RFC 4648, padded) of `bytes`, made straight as the QString a piece's call
+// carries: a table of every 12-bit pair writes two characters at a time, at several times the
+// speed of QByteArray::toBase64 followed by a widening copy.
+QString base64Text(QByteArrayView bytes);
 
 // What the computer's answer that it has already done a call means to the upload: done (the
 // program's own Toss), or a failure that stops it (the share program).
