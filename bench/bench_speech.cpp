@@ -116,9 +116,10 @@ int ours(const QString &text)
 {
     return measure([&text](const QElapsedTimer &clock) {
         qint64 firstNs = -1;
-        platform::EspeakUtterance voice(text, language, [&](std::shared_ptr<platform::SpeechStream> speech) {
-            return std::make_unique<TakingPlayer>(std::move(speech), [&] { firstNs = clock.nsecsElapsed(); });
-        });
+        platform::EspeakUtterance voice(
+            text, language, platform::SpeechOutputs::normalRate, [&](std::shared_ptr<platform::SpeechStream> speech) {
+                return std::make_unique<TakingPlayer>(std::move(speech), [&] { firstNs = clock.nsecsElapsed(); });
+            });
         QObject::connect(&voice, &platform::Utterance::finished, QCoreApplication::instance(), &QCoreApplication::quit);
         voice.speak();
         QCoreApplication::exec();

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,14 +16,6 @@
 // threads are not another's: the parent starts `<program> child <arguments>`, the child prints its
 // figures on one line, separated by spaces.
 namespace bench {
-
-// The whole process's CPU time, its threads' included.
-inline double processCpuUs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
 
 // The `count` figures a child printed; nothing when it failed.
 inline std::optional<std::vector<double>> runChild(const QStringList &arguments, int count)
