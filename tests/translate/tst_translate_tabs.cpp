@@ -415,6 +415,9 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), "[ja] Hello there");
         text().share();
         QCOMPARE(world->shares.texts, QStringList{"[ja] Hello there"});
+        // Then the pause ends and "Hello" has its own result.
+        QVERIFY(world->pauses.wake());
+        QTRY_COMPARE(text().output(), "[ja] Hello");
     }
 
     // Paste takes the clipboard's text and translates it; an empty clipboard changes nothing.
