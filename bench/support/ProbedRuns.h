@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/PairedRuns.h"
-#include "support/RemoteComputer.h"
+#include "support/ComputerProcess.h"
 
 #include "client/LinkClient.h"
 #include "platform/SecretServiceStore.h"
@@ -25,8 +25,8 @@
 // Whole programs measured from exec: the real program and a bare Qt Quick Controls window, each
 // started afresh with the frame probe (bench/probe) loaded into it, which reports the moments the
 // program reaches with its whole CPU and resident size. The program runs on the real keychain: a
-// Secret Service of the benchmark's own, and a test computer in the benchmark's process (the
-// program is a process of its own) to be paired with.
+// Secret Service of the benchmark's own, and a test computer in a process of its own
+// (bench-computer) to be paired with.
 namespace bench {
 
 // One moment a probed program reached: from its exec, the wall and whole-process CPU times (ms)
@@ -85,8 +85,9 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
     }
 
-    // Pairs in this home with `computer`, through the Secret Service, as the program would.
-    bool pairWith(const peer::TestComputer &computer) const
+    // Pairs in this home with the computer of `pairingCode`, through the Secret Service, as the
+    // program would.
+    bool pairWith(const QString &pairingCode) const
     {
         QProcessEnvironment environment;
         enter(environment);
@@ -97,7 +98,7 @@ public:
         const QDeadlineTimer deadline(20000);
         while (client.isRestoring() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        auto pairing = client.pair(computer.pairingCode());
+        auto pairing = client.pair(pairingCode);
         while (!pairing.isReady() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         return client.isPaired();
@@ -118,7 +119,7 @@ public:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
         QCoreApplication::setApplicationName(QStringLiteral("KestrelPhone"));
-        m_paired = m_computer.started() && home.pairWith(m_computer.computer());
+        m_paired = m_computer.started() && home.pairWith(m_computer.pairingCode());
     }
 
     bool isPaired() const { return m_paired; }
@@ -127,7 +128,7 @@ public:
     const ProgramHome home;
 
 private:
-    RemoteComputer m_computer{{peer::Role::Computer}};
+    ComputerProcess m_computer;
     bool m_paired = false;
 };
 
