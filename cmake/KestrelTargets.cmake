@@ -36,6 +36,27 @@ function(kx_library name)
   kx_warnings(${name})
 endfunction()
 
+# The folder the program is built in. The engine libraries are built beside it, where the program
+# looks for them first; tests and benchmarks find them here (platform/EngineLibrary.h).
+set(KX_ENGINE_FOLDER ${CMAKE_BINARY_DIR}/src/app/program)
+
+# kx_engine_library(NAME SOURCES ... LIBS ...): a library of ours over a large outside engine, loaded
+# at its first use rather than with the program; it exports only what it marks KX_ENGINE_EXPORT.
+# USED_BY: the libraries that load it, so whatever links them has it built too.
+function(kx_engine_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;USED_BY" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KX_ENGINE_FOLDER}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  kx_warnings(${name})
+  foreach(user IN LISTS ARG_USED_BY)
+    add_dependencies(${user} ${name})
+  endforeach()
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
 # kx_test(NAME SOURCES ... LIBS ...): a Qt Test executable run by ctest with a home of its own,
 # so nothing a test writes reaches the user's folders or another test. LAUNCHER: a command that
 # runs the test executable, given as its last argument (a service the test needs, for example).

@@ -1,55 +1,22 @@
 #include "platform/EspeakVoice.h"
 
-#include <QMutex>
+#include "platform/EngineLibrary.h"
+#include "platform/EspeakEngine.h"
+
 #include <QThreadPool>
-
-#include <algorithm>
-#include <cmath>
-
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
 
 namespace platform {
 
 namespace {
 
-// espeak-ng keeps its state in globals and serves one caller at a time: every use holds this.
-QMutex engineLock;
-
-// Where the synthesis under way hands its pieces; set only under the lock.
-const SpeechPieces *taking = nullptr;
-
-int handOver(short *samples, int count, espeak_EVENT *)
+// Loaded at the first word spoken; null when the engine library is not there.
+const EspeakEngine *engine()
 {
-    if (!samples || count <= 0)
-        return 0;
-    // Non-zero stops the synthesis.
-    return (*taking)(samples, count) ? 0 : 1;
-}
-
-// Made ready on first use, under the lock; the sample rate, or 0 when espeak-ng cannot speak.
-int engineRate()
-{
-    static const int rate = [] {
-        espeak_ng_InitializePath(nullptr);
-        espeak_ng_ERROR_CONTEXT context = nullptr;
-        const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
-        if (status != ENS_OK || espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
-            return 0;
-        espeak_SetSynthCallback(handOver);
-        return espeak_ng_GetSampleRate();
+    static const EspeakEngine *const loaded = [] {
+        const auto made = engineFunction<const EspeakEngine *()>(espeakEngineFile, "kx_espeak_engine");
+        return made ? made() : nullptr;
     }();
-    return rate;
-}
-
-// espeak-ng names languages in lower case ("en-gb"); without a voice for it, its default, "en".
-bool chooseVoice(const QString &language)
-{
-    const QByteArray name = language.toLower().toUtf8();
-    espeak_VOICE wanted{};
-    wanted.languages = name.constData();
-    return espeak_ng_SetVoiceByProperties(&wanted) == ENS_OK || espeak_ng_SetVoiceByName("en") == ENS_OK;
+    return loaded;
 }
 
 // A synthesis waits for its player as long as the speech lasts: syntheses run on threads of
@@ -61,30 +28,26 @@ QThreadPool &synthesisThreads()
     return *threads;
 }
 
+bool handOver(const void *context, const short *samples, int count)
+{
+    return (*static_cast<const SpeechPieces *>(context))(samples, count);
+}
+
 } // namespace
 
 int speechSampleRate()
 {
-    const QMutexLocker locked(&engineLock);
-    return engineRate();
+    return engine() ? engine()->sampleRate() : 0;
 }
 
 bool synthesiseSpeech(const QString &text, const QString &language, const SpeechPieces &take, double rate)
 {
-    const QMutexLocker locked(&engineLock);
-    if (engineRate() == 0 || !chooseVoice(language))
+    if (!engine())
         return false;
-    // The pace holds for every later synthesis too: it is put back before the lock is let go.
-    const int wordsAMinute = int(std::lround(espeakRATE_NORMAL * rate));
-    espeak_ng_SetParameter(espeakRATE, std::clamp(wordsAMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
-    taking = &take;
+    // espeak-ng names languages in lower case ("en-gb").
+    const QByteArray voice = language.toLower().toUtf8();
     const QByteArray words = text.toUtf8();
-    // No markup flags: angle brackets and "[[" are words like any other.
-    const espeak_ng_STATUS status = espeak_ng_Synthesize(words.constData(), size_t(words.size()) + 1, 0, POS_CHARACTER,
-                                                         0, espeakCHARS_UTF8, nullptr, nullptr);
-    taking = nullptr;
-    espeak_ng_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
-    return status == ENS_OK;
+    return engine()->synthesise(words.constData(), size_t(words.size()) + 1, voice.constData(), rate, handOver, &take);
 }
 
 EspeakUtterance::EspeakUtterance(QString text, QString language, double rate, Players players, QObject *parent)

@@ -1,6 +1,8 @@
 #include "platform/PocketSphinx.h"
 
+#include "platform/EngineLibrary.h"
 #include "platform/SpeechResampler.h"
+#include "platform/SphinxEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,15 +10,22 @@
 
 #include <utility>
 
-#include <err.h>
-#include <pocketsphinx.h>
-
 namespace platform {
 
 namespace {
 
 // The rate of every model Debian ships.
 constexpr int modelRate = 16000;
+
+// Loaded with the first model; null when the engine library is not there.
+const SphinxEngine *engine()
+{
+    static const SphinxEngine *const loaded = [] {
+        const auto made = engineFunction<const SphinxEngine *()>(sphinxEngineFile, "kx_sphinx_engine");
+        return made ? made() : nullptr;
+    }();
+    return loaded;
+}
 
 } // namespace
 
@@ -34,21 +43,16 @@ public:
     ~PocketSphinxDecoder() override
     {
         if (m_decoder)
-            ps_free(m_decoder);
-        if (m_config)
-            cmd_ln_free_r(m_config);
+            engine()->close(m_decoder);
     }
 
     void load()
     {
-        // The library writes a log of everything it does unless told not to; we keep none.
-        err_set_logfp(nullptr);
         const QByteArray acoustic = QFile::encodeName(m_model.acoustic);
         const QByteArray language = QFile::encodeName(m_model.language);
         const QByteArray dictionary = QFile::encodeName(m_model.dictionary);
-        m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm", language.constData(),
-                               "-dict", dictionary.constData(), "-logfn", "/dev/null", nullptr);
-        m_decoder = m_config ? ps_init(m_config) : nullptr;
+        if (engine())
+            m_decoder = engine()->open(acoustic.constData(), language.constData(), dictionary.constData());
         if (!m_decoder)
             m_failed->store(true);
     }
@@ -56,7 +60,7 @@ public:
     void begin(quint64 id, bool partial)
     {
         endCurrent();
-        if (!m_decoder || ps_start_utt(m_decoder) != 0)
+        if (!m_decoder || !engine()->begin(m_decoder))
             return;
         m_current = id;
         m_partial = partial;
@@ -78,7 +82,7 @@ public:
         if (id != m_current || !m_resampler)
             return;
         process(m_resampler->flush());
-        ps_end_utt(m_decoder);
+        engine()->end(m_decoder);
         report();
         m_current = 0;
         m_resampler.reset();
@@ -100,7 +104,7 @@ private:
     void endCurrent()
     {
         if (m_current && m_decoder)
-            ps_end_utt(m_decoder);
+            engine()->end(m_decoder);
         m_current = 0;
         m_resampler.reset();
     }
@@ -108,12 +112,12 @@ private:
     void process(const QList<qint16> &samples)
     {
         if (!samples.isEmpty())
-            ps_process_raw(m_decoder, samples.constData(), size_t(samples.size()), FALSE, FALSE);
+            engine()->process(m_decoder, samples.constData(), size_t(samples.size()));
     }
 
     void report()
     {
-        const char *hypothesis = ps_get_hyp(m_decoder, nullptr);
+        const char *hypothesis = engine()->hypothesis(m_decoder);
         const QString text = hypothesis ? QString::fromUtf8(hypothesis) : QString();
         if (text.isEmpty() || text == m_hypothesis)
             return;
@@ -123,8 +127,7 @@ private:
 
     PocketSphinxModel m_model;
     std::shared_ptr<std::atomic<bool>> m_failed;
-    cmd_ln_t *m_config = nullptr;
-    ps_decoder_t *m_decoder = nullptr;
+    void *m_decoder = nullptr;
     quint64 m_current = 0;
     bool m_partial = false;
     QString m_hypothesis;

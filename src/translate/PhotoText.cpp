@@ -2,15 +2,14 @@
 
 #include "translate/PhoneTranslator.h"
 
+#include "translate/TesseractEngine.h"
+
 #include "link/LinkFailure.h"
+#include "platform/EngineLibrary.h"
 
 #include <QImage>
 
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -26,6 +25,12 @@ const QString cannotRead = QStringLiteral("The text in that photo couldn't be re
 bool isSpace(QChar c)
 {
     return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+void takeLine(void *context, const char *found)
+{
+    if (std::optional<QString> text = photoLine(QString::fromUtf8(found)))
+        *static_cast<QList<QString> *>(context) << *text;
 }
 
 } // namespace
@@ -45,28 +50,14 @@ QList<QString> PhoneTranslator::read(const QImage &picture)
     if (picture.isNull())
         throw LinkError(cannotRead);
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    // One engine per photo, made here rather than kept: its packs take some 300 MB, for a
+    static const auto readText = platform::engineFunction<decltype(kx_read_photo_text)>(tesseractEngineFile,
+                                                                                        "kx_read_photo_text");
+    // One engine per photo, made there rather than kept: its packs take some 300 MB, for a
     // reading that comes seldom.
-    tesseract::TessBaseAPI engine;
-    // The library writes notes of what it does unless told not to; we keep none.
-    engine.SetVariable("debug_file", "/dev/null");
-    if (engine.Init(nullptr, allPacks, tesseract::OEM_LSTM_ONLY) != 0)
-        throw LinkError(cannotRead);
-    // Signs and menus are laid out any way at all: the page is taken apart as it comes.
-    engine.SetPageSegMode(tesseract::PSM_AUTO);
-    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    if (engine.Recognize(nullptr) != 0)
-        throw LinkError(cannotRead);
     QList<QString> lines;
-    const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
-    if (!line)
-        return lines;
-    do {
-        const std::unique_ptr<char[]> found(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        if (!found)
-            continue;
-        if (std::optional<QString> text = photoLine(QString::fromUtf8(found.get())))
-            lines << *text;
-    } while (line->Next(tesseract::RIL_TEXTLINE));
+    if (!readText
+        || !readText(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), allPacks, takeLine,
+                     &lines))
+        throw LinkError(cannotRead);
     return lines;
 }

@@ -1,0 +1,75 @@
+#include "platform/EngineLibrary.h"
+#include "platform/EspeakEngine.h"
+#include "platform/SphinxEngine.h"
+
+#include <QtTest>
+
+#include <link.h>
+
+namespace {
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool isLoaded(const QByteArray &name)
+{
+    struct Search
+    {
+        QLatin1StringView name;
+        bool found = false;
+    } search{QLatin1StringView(name)};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *const wanted = static_cast<Search *>(data);
+            if (QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).fileName().startsWith(wanted->name))
+                wanted->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+} // namespace
+
+class EngineLibraryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anEngineLoadsItsOutsideLibraryAtItsFirstUse_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("symbol");
+        QTest::addColumn<QByteArray>("outside");
+        QTest::newRow("espeak-ng") << QByteArray(platform::espeakEngineFile) << QByteArray("kx_espeak_engine")
+                                   << QByteArray("libespeak-ng.so");
+        QTest::newRow("pocketsphinx") << QByteArray(platform::sphinxEngineFile) << QByteArray("kx_sphinx_engine")
+                                      << QByteArray("libpocketsphinx.so");
+    }
+
+    void anEngineLoadsItsOutsideLibraryAtItsFirstUse()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, symbol);
+        QFETCH(QByteArray, outside);
+        QVERIFY(!isLoaded(outside));
+        QVERIFY(platform::engineFunction(file.constData(), symbol.constData()));
+        QVERIFY(isLoaded(outside));
+    }
+
+    void whatIsNotThereIsNull_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("symbol");
+        QTest::newRow("no such library") << QByteArray("libkx_no_such_engine.so") << QByteArray("kx_espeak_engine");
+        QTest::newRow("no such function") << QByteArray(platform::espeakEngineFile) << QByteArray("kx_no_such_thing");
+    }
+
+    void whatIsNotThereIsNull()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, symbol);
+        QVERIFY(!platform::engineFunction(file.constData(), symbol.constData()));
+    }
+};
+
+QTEST_GUILESS_MAIN(EngineLibraryTest)
+#include "tst_engine_library.moc"
