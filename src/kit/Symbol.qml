@@ -8,14 +8,9 @@ Text {
     property string name
     property real size: TextSize.body
 
-    FontLoader {
-        id: iconFont
-        source: Symbols.fontSource
-    }
-
     text: Symbols.glyph(name)
     textFormat: Text.PlainText
-    font.family: iconFont.status === FontLoader.Ready ? iconFont.font.family : Symbols.fontFamily
+    font.family: Symbols.loadedFamily
     font.pixelSize: size
     color: KitPalette.primary
     horizontalAlignment: Text.AlignHCenter

@@ -1,5 +1,6 @@
 #include "kit/Symbols.h"
 
+#include <QFontDatabase>
 #include <QHash>
 #include <QLatin1String>
 
@@ -277,4 +278,14 @@ QString Symbols::fontFamily()
 QUrl Symbols::fontSource()
 {
     return QUrl(QStringLiteral("qrc:/kestrel/fonts/materialdesignicons-webfont.ttf"));
+}
+
+QString Symbols::loadedFamily()
+{
+    static const QString family = [] {
+        const int font = QFontDatabase::addApplicationFont(u':' + fontSource().path());
+        const QStringList families = QFontDatabase::applicationFontFamilies(font);
+        return families.isEmpty() ? fontFamily() : families.first();
+    }();
+    return family;
 }

@@ -25,6 +25,7 @@ class Symbols : public QObject
     QML_SINGLETON
     Q_PROPERTY(QUrl fontSource READ fontSource CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QString loadedFamily READ loadedFamily CONSTANT)
 
 public:
     using QObject::QObject;
@@ -32,6 +33,9 @@ public:
     // The icon font, compiled into the program from Debian's fonts-materialdesignicons-webfont.
     static QUrl fontSource();
     static QString fontFamily();
+    // The icon font made known to the program once, at its first use, by the family it names
+    // (fontFamily() when it cannot be loaded): every symbol draws with it, none loads it again.
+    static QString loadedFamily();
 
     Q_INVOKABLE QString glyph(const QString &name) const { return SymbolTable::glyph(name); }
     Q_INVOKABLE bool contains(const QString &name) const { return SymbolTable::contains(name); }
