@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+class QImage;
+
 // The glow of the persona wash: `color` at 16 % from the top centre, fading out 520 points away.
-// It is painted once per size or colour, so a small animation over it (a ring, a pulse) repaints
-// only its own rectangle of it, never the whole wash.
-class WashGlow : public QQuickPaintedItem
+// Every page has one: the picture is drawn once per window, width and colour and shared by them
+// all, so a page costs no picture of its own, and a small animation over it (a ring, a pulse)
+// redraws only its own rectangle of it.
+class WashGlow : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,10 +24,16 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
-    void paint(QPainter *painter) override;
+    // The glow of this colour over `size` points, at `ratio` device pixels a point.
+    static QImage picture(const QColor &color, QSizeF size, qreal ratio);
 
 signals:
     void colorChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     QColor m_color;

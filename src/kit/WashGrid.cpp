@@ -3,13 +3,14 @@
 #include "kit/Palette.h"
 #include "kit/QuillLook.h"
 
-#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
 
 #include <cmath>
 
-WashGrid::WashGrid(QQuickItem *parent) : QQuickPaintedItem(parent)
+WashGrid::WashGrid(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 QList<qreal> WashGrid::lines(qreal extent)
@@ -22,16 +23,53 @@ QList<qreal> WashGrid::lines(qreal extent)
     return positions;
 }
 
-void WashGrid::paint(QPainter *painter)
+QList<WashGrid::Band> WashGrid::bands(qreal at, qreal extent, qreal ratio)
 {
-    // Each line is a thin rectangle centred on it: filling rectangles costs a fraction of
-    // stroking the grid as one path, which held the first frame of every page.
+    QList<Band> covered;
+    const qreal from = (at - lineWidth / 2) * ratio;
+    const qreal to = (at + lineWidth / 2) * ratio;
+    const qreal end = extent * ratio;
+    for (qreal pixel = std::max(std::floor(from), 0.0); pixel < to && pixel + 1 <= end; ++pixel)
+        covered.append({pixel / ratio, std::min(to, pixel + 1) - std::max(from, pixel)});
+    return covered;
+}
+
+void WashGrid::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void WashGrid::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
+}
+
+QSGNode *WashGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    // The grid changes only with the size, so its rectangles are made afresh rather than kept.
+    delete old;
+    auto *grid = new QSGNode;
     const qreal w = width();
     const qreal h = height();
+    const qreal ratio = window()->effectiveDevicePixelRatio();
     const QColor colour = Palette::withAlpha(QuillLook::cyan(), 0.05);
-    const qreal half = lineWidth / 2;
-    for (qreal x : lines(w))
-        painter->fillRect(QRectF(x - half, 0, lineWidth, h), colour);
-    for (qreal y : lines(h))
-        painter->fillRect(QRectF(0, y - half, w, lineWidth), colour);
+    const auto add = [&](const QRectF &rect, qreal coverage) {
+        QSGRectangleNode *band = window()->createRectangleNode();
+        band->setRect(rect);
+        band->setColor(Palette::withAlpha(colour, colour.alphaF() * coverage));
+        grid->appendChildNode(band);
+    };
+    for (qreal x : lines(w)) {
+        for (const Band &band : bands(x, w, ratio))
+            add(QRectF(band.start, 0, 1 / ratio, h), band.coverage);
+    }
+    for (qreal y : lines(h)) {
+        for (const Band &band : bands(y, h, ratio))
+            add(QRectF(0, band.start, w, 1 / ratio), band.coverage);
+    }
+    return grid;
 }

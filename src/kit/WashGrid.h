@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QList>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The square grid of the persona wash: thin cyan lines every 34 points from the top-left corner.
-class WashGrid : public QQuickPaintedItem
+// Drawn as scene-graph rectangles rather than painted, so no page holds a picture of its size.
+class WashGrid : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -14,10 +15,25 @@ public:
     static constexpr qreal pitch = 34;
     static constexpr qreal lineWidth = 0.5;
 
+    // One device pixel wide band of a line, from `start` (in points) at `ratio` device pixels a
+    // point, and the share of that pixel the line covers.
+    struct Band
+    {
+        qreal start;
+        qreal coverage;
+        bool operator==(const Band &) const = default;
+    };
+
     explicit WashGrid(QQuickItem *parent = nullptr);
 
     // Where the lines fall along an edge of this length: 0, 34, 68, ... while not past it.
     static QList<qreal> lines(qreal extent);
+    // The bands of device pixels the line centred at `at` covers within an edge of `extent`
+    // points: an antialiased line drawn as whole pixels, so it shows alike on every renderer.
+    static QList<Band> bands(qreal at, qreal extent, qreal ratio);
 
-    void paint(QPainter *painter) override;
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 };

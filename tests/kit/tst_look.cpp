@@ -675,6 +675,37 @@ private slots:
         QFETCH(QList<qreal>, lines);
         QCOMPARE(WashGrid::lines(extent), lines);
     }
+
+    // A line 0.5 points wide is drawn as the device pixels it touches, each as strong as the share
+    // of it the line covers, and none outside the edge.
+    void washGridBands_data()
+    {
+        QTest::addColumn<qreal>("at");
+        QTest::addColumn<qreal>("extent");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QList<WashGrid::Band>>("bands");
+        QTest::newRow("between two pixels") << 34.0 << 100.0 << 1.0 << QList<WashGrid::Band>{{33, 0.25}, {34, 0.25}};
+        QTest::newRow("dense screen") << 34.0 << 100.0 << 2.0 << QList<WashGrid::Band>{{33.5, 0.5}, {34, 0.5}};
+        QTest::newRow("three pixels a point")
+            << 34.0 << 100.0 << 3.0 << QList<WashGrid::Band>{{101.0 / 3, 0.75}, {34, 0.75}};
+        QTest::newRow("inside one pixel") << 10.3 << 100.0 << 1.0 << QList<WashGrid::Band>{{10, 0.5}};
+        QTest::newRow("first edge") << 0.0 << 100.0 << 1.0 << QList<WashGrid::Band>{{0, 0.25}};
+        QTest::newRow("last edge") << 102.0 << 102.0 << 1.0 << QList<WashGrid::Band>{{101, 0.25}};
+    }
+
+    void washGridBands()
+    {
+        QFETCH(qreal, at);
+        QFETCH(qreal, extent);
+        QFETCH(qreal, ratio);
+        QFETCH(QList<WashGrid::Band>, bands);
+        const QList<WashGrid::Band> drawn = WashGrid::bands(at, extent, ratio);
+        QCOMPARE(drawn.size(), bands.size());
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            QCOMPARE(drawn[i].start, bands[i].start);
+            QCOMPARE(drawn[i].coverage, bands[i].coverage);
+        }
+    }
 };
 
 QTEST_MAIN(LookTest)
