@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -119,6 +121,18 @@ private:
     std::vector<CURL *> m_spare;
 };
 
+// Told of the sockets of the connections curl makes, from their making to their closing.
+class ConnectionSockets
+{
+public:
+    virtual void made(curl_socket_t socket) = 0;
+    // Before curl closes it.
+    virtual void closing(curl_socket_t socket) = 0;
+
+protected:
+    ~ConnectionSockets() = default;
+};
+
 // A reply's head is a few lines; one that goes on and on is not an answer.
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 
@@ -129,8 +143,9 @@ class Transfer
 public:
     enum class Ending { None, Finished, TimedOut, Cancelled };
 
-    // Runs on a handle from `handles` and gives it back when it goes.
-    Transfer(const HttpExchange &exchange, EasyHandles &handles);
+    // Runs on a handle from `handles` and gives it back when it goes; tells `sockets` of the
+    // connections it makes and closes.
+    Transfer(const HttpExchange &exchange, EasyHandles &handles, ConnectionSockets &sockets);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
@@ -141,8 +156,9 @@ public:
     Clock::duration quiet() const { return Clock::now() - m_lastActivity; }
     QTimer &idleTimer() { return m_idleTimer; }
 
-    // Marks the transfer ended (it has already left the multi handle) and resumes its waiter.
-    void end(Ending ending, CURLcode result);
+    // Marks the transfer ended (it has already left the multi handle); gives the waiter, if
+    // any, for the caller to resume outside curl.
+    [[nodiscard]] std::coroutine_handle<> end(Ending ending, CURLcode result);
     HttpOutcome outcome();
 
     auto ended()
@@ -162,6 +178,8 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static int onPrerequisite(void *self, char *, char *, int, int);
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
+    static int onSocketMade(void *sockets, curl_socket_t socket, curlsocktype purpose);
+    static int onSocketClose(void *sockets, curl_socket_t socket);
 
     bool takeHeader(QByteArrayView line);
     bool takeBody(const char *data, size_t size);
@@ -193,7 +211,7 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles)
+Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles, ConnectionSockets &sockets)
     : m_handles(handles), m_easy(handles.take()), m_idleLimit(idleLimitOf(exchange.timeout))
 {
     const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
@@ -216,6 +234,10 @@ Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles)
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     set(CURLOPT_XFERINFODATA, this);
+    set(CURLOPT_SOCKOPTFUNCTION, &Transfer::onSocketMade);
+    set(CURLOPT_SOCKOPTDATA, &sockets);
+    set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::onSocketClose);
+    set(CURLOPT_CLOSESOCKETDATA, &sockets);
 
     bool hasEncoding = false;
     bool hasType = false;
@@ -256,15 +278,14 @@ Transfer::~Transfer()
     curl_slist_free_all(m_headers);
 }
 
-void Transfer::end(Ending ending, CURLcode result)
+std::coroutine_handle<> Transfer::end(Ending ending, CURLcode result)
 {
     if (m_ending != Ending::None)
-        return;
+        return nullptr;
     m_ending = ending;
     m_result = result;
     m_idleTimer.stop();
-    if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
-        resumeLater(waiter);
+    return std::exchange(m_waiter, nullptr);
 }
 
 size_t Transfer::onBody(char *data, size_t size, size_t count, void *self)
@@ -290,6 +311,19 @@ int Transfer::onPrerequisite(void *self, char *, char *, int, int)
     }
     transfer->m_sent = true;
     return CURL_PREREQFUNC_OK;
+}
+
+int Transfer::onSocketMade(void *sockets, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<ConnectionSockets *>(sockets)->made(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int Transfer::onSocketClose(void *sockets, curl_socket_t socket)
+{
+    static_cast<ConnectionSockets *>(sockets)->closing(socket);
+    return ::close(socket);
 }
 
 int Transfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
@@ -405,12 +439,17 @@ HttpOutcome Transfer::outcome()
 
 // The multi handle and what drives it from the event loop: a notifier per socket and direction
 // curl watches, and one single-shot timer for the time-outs curl keeps.
-struct HttpSession::Multi
+struct HttpSession::Multi final : ConnectionSockets
 {
+    // A socket's notifiers live as long as the socket: switched on and off as curl watches it.
     struct Watch
     {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
+        // A kept connection between exchanges. Its read notifier stays on, so the next exchange
+        // on it does not wake the event loop twice to switch it off and on again; it goes off
+        // when the socket stirs (the computer closing it), curl not watching it then.
+        bool parked = false;
     };
 
     // Declared first, so its handles go after the multi handle they were used in.
@@ -418,9 +457,7 @@ struct HttpSession::Multi
     CURLM *handle = nullptr;
     QTimer timer;
     std::map<curl_socket_t, Watch> watches;
-    // Notifiers curl no longer watches. Switched off at once, deleted at the next turn: one of
-    // them may be the notifier whose signal is running.
-    std::vector<std::unique_ptr<QSocketNotifier>> retired;
+    std::set<curl_socket_t> connections; // sockets curl made for connections and has not closed
 
     Multi()
     {
@@ -432,14 +469,26 @@ struct HttpSession::Multi
         curl_multi_setopt(handle, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+        // Curl's own time-outs are rare: what ends on them goes on from the event loop, so the
+        // timer is never let go in its own signal.
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (const std::coroutine_handle<> waiter : act(CURL_SOCKET_TIMEOUT, 0))
+                resumeLater(waiter);
+        });
     }
 
     ~Multi()
     {
-        // Closes the cached connections, telling onSocket about each socket.
+        // Closes the cached connections, telling onSocket and closing() about each socket.
         curl_multi_cleanup(handle);
+        for (auto &entry : watches) {
+            retire(entry.second.read);
+            retire(entry.second.write);
+        }
     }
+
+    Multi(const Multi &) = delete;
+    Multi &operator=(const Multi &) = delete;
 
     static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
     {
@@ -458,26 +507,48 @@ struct HttpSession::Multi
         return 0;
     }
 
-    void retire(std::unique_ptr<QSocketNotifier> &notifier)
+    void made(curl_socket_t socket) override { connections.insert(socket); }
+
+    void closing(curl_socket_t socket) override
+    {
+        connections.erase(socket);
+        forget(socket);
+    }
+
+    // Switched off at once and deleted from the event loop: it may be the notifier whose signal
+    // is running.
+    static void retire(std::unique_ptr<QSocketNotifier> &notifier)
     {
         if (!notifier)
             return;
         notifier->setEnabled(false);
-        retired.push_back(std::move(notifier));
+        notifier.release()->deleteLater();
+    }
+
+    void forget(curl_socket_t socket)
+    {
+        const auto found = watches.find(socket);
+        if (found == watches.end())
+            return;
+        retire(found->second.read);
+        retire(found->second.write);
+        watches.erase(found);
     }
 
     void watch(curl_socket_t socket, int what)
     {
         if (what == CURL_POLL_REMOVE) {
             const auto found = watches.find(socket);
-            if (found != watches.end()) {
-                retire(found->second.read);
-                retire(found->second.write);
-                watches.erase(found);
-            }
+            // Only a connection's socket is told closing() about; any other goes now.
+            if (found == watches.end() || !connections.contains(socket))
+                return forget(socket);
+            found->second.parked = found->second.read && found->second.read->isEnabled();
+            if (found->second.write)
+                found->second.write->setEnabled(false);
             return;
         }
         Watch &watch = watches[socket];
+        watch.parked = false;
         follow(watch.read, socket, QSocketNotifier::Read, (what & CURL_POLL_IN) != 0, CURL_CSELECT_IN);
         follow(watch.write, socket, QSocketNotifier::Write, (what & CURL_POLL_OUT) != 0, CURL_CSELECT_OUT);
     }
@@ -488,23 +559,35 @@ struct HttpSession::Multi
         if (!notifier && wanted) {
             notifier = std::make_unique<QSocketNotifier>(qintptr(socket), type);
             QObject::connect(notifier.get(), &QSocketNotifier::activated,
-                             [this, socket, event] { act(socket, event); });
+                             [this, socket, event] { activated(socket, event); });
         }
         if (notifier)
             notifier->setEnabled(wanted);
     }
 
-    void act(curl_socket_t socket, int events)
+    void activated(curl_socket_t socket, int event)
     {
-        retired.clear(); // none of them is switched on, so none is the one that called
-        int running = 0;
-        curl_multi_socket_action(handle, socket, events, &running);
-        collect();
+        const auto found = watches.find(socket);
+        if (found != watches.end() && found->second.parked) {
+            found->second.parked = false;
+            found->second.read->setEnabled(false);
+            return;
+        }
+        resume(act(socket, event));
     }
 
-    // Hands every finished transfer its result; called only outside curl's callbacks.
-    void collect()
+    // Drives curl; gives the waiters of the transfers that ended, to resume outside curl.
+    [[nodiscard]] std::vector<std::coroutine_handle<>> act(curl_socket_t socket, int events)
     {
+        int running = 0;
+        curl_multi_socket_action(handle, socket, events, &running);
+        return collect();
+    }
+
+    // Ends every finished transfer; called only outside curl's callbacks.
+    std::vector<std::coroutine_handle<>> collect()
+    {
+        std::vector<std::coroutine_handle<>> waiters;
         int left = 0;
         while (CURLMsg *message = curl_multi_info_read(handle, &left)) {
             if (message->msg != CURLMSG_DONE)
@@ -513,18 +596,38 @@ struct HttpSession::Multi
             const CURLcode result = message->data.result;
             char *transfer = nullptr;
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-            end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result);
+            if (const auto waiter = end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result))
+                waiters.push_back(waiter);
         }
+        return waiters;
     }
 
-    // Takes the transfer out of the multi handle and resumes its exchange later. A transfer that
-    // has not finished loses its connection here, at once.
-    void end(Transfer &transfer, Transfer::Ending ending, CURLcode result)
+    // Resumes the waiters at once, from a notifier's signal, saving a turn of the event loop:
+    // nothing of curl's is on the stack, and nothing of the session is used after. Should the
+    // last of them let the session go, its notifiers (the one whose signal is running among
+    // them) are deleted from the event loop.
+    static void resume(const std::vector<std::coroutine_handle<>> &waiters)
+    {
+        for (const std::coroutine_handle<> waiter : waiters)
+            waiter.resume();
+    }
+
+    // Takes the transfer out of the multi handle and gives its waiter. A transfer that has not
+    // finished loses its connection here, at once.
+    [[nodiscard]] std::coroutine_handle<> end(Transfer &transfer, Transfer::Ending ending, CURLcode result)
     {
         if (transfer.ending() != Transfer::Ending::None)
-            return;
+            return nullptr;
         curl_multi_remove_handle(handle, transfer.easy());
-        transfer.end(ending, result);
+        return transfer.end(ending, result);
+    }
+
+    // Ends the transfer from outside the event loop's dispatch of curl (a timer of its own, a
+    // cancellation): its waiter goes on from the event loop.
+    void endLater(Transfer &transfer, Transfer::Ending ending, CURLcode result)
+    {
+        if (const std::coroutine_handle<> waiter = end(transfer, ending, result))
+            resumeLater(waiter);
     }
 
     bool add(Transfer &transfer)
@@ -535,7 +638,7 @@ struct HttpSession::Multi
         QObject::connect(&idle, &QTimer::timeout, [this, &transfer] {
             const auto quiet = transfer.quiet();
             if (quiet >= transfer.idleLimit())
-                end(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
+                endLater(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
             else
                 transfer.idleTimer().start(std::chrono::ceil<milliseconds>(transfer.idleLimit() - quiet));
         });
@@ -543,8 +646,10 @@ struct HttpSession::Multi
             return false;
         idle.start(transfer.idleLimit());
         // Starts the transfer now: curl would start it only on its timer, a turn of the event
-        // loop later. Nothing of curl's is on the stack here.
-        act(CURL_SOCKET_TIMEOUT, 0);
+        // loop later. Nothing of curl's is on the stack here; a caller's exchange is, so the
+        // transfers that end here go on from the event loop.
+        for (const std::coroutine_handle<> waiter : act(CURL_SOCKET_TIMEOUT, 0))
+            resumeLater(waiter);
         return true;
     }
 };
@@ -578,13 +683,13 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
-    Transfer transfer(exchange, m_multi->easies);
+    Transfer transfer(exchange, m_multi->easies, *m_multi);
     if (!m_multi->add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;
     const auto registration = cancel.onCancel([this, &transfer, &cancelled] {
         cancelled = true;
-        m_multi->end(transfer, Transfer::Ending::Cancelled, CURLE_OK);
+        m_multi->endLater(transfer, Transfer::Ending::Cancelled, CURLE_OK);
     });
 
     co_await transfer.ended();
