@@ -40,10 +40,24 @@ const EVP_CIPHER *chacha20Poly1305()
     return cipher;
 }
 
-// Runs the AEAD over `length` bytes from `in` into `out`: sealing writes `tag`, opening checks it.
-// OpenSSL's, for its vector units: it seals and opens large boxes about twice as fast as libsodium.
-bool crypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
-           const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
+// From this length on OpenSSL's AEAD is used, for its vector units: it seals and opens large
+// boxes about twice as fast as libsodium, whose set-up costs less on a small one.
+constexpr qsizetype wideFrom = 4096;
+
+bool sodiumCrypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
+                 const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
+{
+    if (sealing)
+        return crypto_aead_chacha20poly1305_ietf_encrypt_detached(out, tag, nullptr, in, size_t(length), bytes(context),
+                                                                  size_t(context.size()), nullptr, nonce, bytes(key))
+            == 0;
+    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(out, nullptr, in, size_t(length), tag, bytes(context),
+                                                              size_t(context.size()), nonce, bytes(key))
+        == 0;
+}
+
+bool wideCrypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
+               const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
 {
     const EVP_CIPHER *cipher = chacha20Poly1305();
     // One context per thread, set up afresh for every box: making one costs a small box's time.
@@ -63,6 +77,14 @@ bool crypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteAr
     if (EVP_CipherFinal_ex(box.get(), out + length, &written) != 1)
         return false;
     return !sealing || EVP_CIPHER_CTX_ctrl(box.get(), EVP_CTRL_AEAD_GET_TAG, int(LinkCodec::tagSize), tag) == 1;
+}
+
+// Runs the AEAD over `length` bytes from `in` into `out`: sealing writes `tag`, opening checks it.
+bool crypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
+           const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
+{
+    return length < wideFrom ? sodiumCrypt(sealing, key, nonce, context, in, length, out, tag)
+                             : wideCrypt(sealing, key, nonce, context, in, length, out, tag);
 }
 
 } // namespace
@@ -85,6 +107,7 @@ QByteArray LinkCodec::open(QByteArrayView box, QByteArrayView key, QByteArrayVie
     checkKey(key);
     if (box.size() < nonceSize + tagSize)
         throw LinkError(QStringLiteral("The message is too short to be genuine."));
+    ensureSodium();
     const qsizetype length = box.size() - nonceSize - tagSize;
     QByteArray plaintext(length, Qt::Uninitialized);
     unsigned char tag[tagSize];

@@ -60,14 +60,16 @@ private slots:
         QCOMPARE(LinkCodec::open(nonce + ciphertext + tag, key, aad), plaintext);
     }
 
-    // Boxes of every length the cipher handles in its own way (under a block, a block, runs of
-    // its wide vector paths) read the same as libsodium's, both ways, with and without a context.
+    // Boxes of every length the ciphers handle in their own ways (under a block, a block, runs of
+    // the wide vector paths, both sides of the length where the codec changes library) read the
+    // same as libsodium's, both ways, with and without a context.
     void agreesWithLibsodium_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<QByteArray>("context");
         const QByteArray context = SealingContext::reply("phone-1");
-        for (const int length : {0, 1, 15, 16, 63, 64, 65, 255, 256, 511, 513, 4097, (64 << 10) + 7, (1 << 20) + 3}) {
+        for (const int length :
+             {0, 1, 15, 16, 63, 64, 65, 255, 256, 511, 513, 4095, 4096, 4097, (64 << 10) + 7, (1 << 20) + 3}) {
             QTest::addRow("%d bytes", length) << length << context;
             QTest::addRow("%d bytes, no context", length) << length << QByteArray();
         }
