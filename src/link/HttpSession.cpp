@@ -156,9 +156,8 @@ public:
     Clock::duration quiet() const { return Clock::now() - m_lastActivity; }
     QTimer &idleTimer() { return m_idleTimer; }
 
-    // Marks the transfer ended (it has already left the multi handle); gives the waiter, if
-    // any, for the caller to resume outside curl.
-    [[nodiscard]] std::coroutine_handle<> end(Ending ending, CURLcode result);
+    // Marks the transfer ended (it has already left the multi handle) and resumes its waiter.
+    void end(Ending ending, CURLcode result);
     HttpOutcome outcome();
 
     auto ended()
@@ -278,14 +277,15 @@ Transfer::~Transfer()
     curl_slist_free_all(m_headers);
 }
 
-std::coroutine_handle<> Transfer::end(Ending ending, CURLcode result)
+void Transfer::end(Ending ending, CURLcode result)
 {
     if (m_ending != Ending::None)
-        return nullptr;
+        return;
     m_ending = ending;
     m_result = result;
     m_idleTimer.stop();
-    return std::exchange(m_waiter, nullptr);
+    if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
+        resumeLater(waiter);
 }
 
 size_t Transfer::onBody(char *data, size_t size, size_t count, void *self)
@@ -458,6 +458,9 @@ struct HttpSession::Multi final : ConnectionSockets
     QTimer timer;
     std::map<curl_socket_t, Watch> watches;
     std::set<curl_socket_t> connections; // sockets curl made for connections and has not closed
+    // Notifiers of sockets that closed or that curl no longer watches. Switched off at once,
+    // deleted at the next turn: one of them may be the notifier whose signal is running.
+    std::vector<std::unique_ptr<QSocketNotifier>> retired;
 
     Multi()
     {
@@ -469,22 +472,13 @@ struct HttpSession::Multi final : ConnectionSockets
         curl_multi_setopt(handle, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
-        // Curl's own time-outs are rare: what ends on them goes on from the event loop, so the
-        // timer is never let go in its own signal.
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (const std::coroutine_handle<> waiter : act(CURL_SOCKET_TIMEOUT, 0))
-                resumeLater(waiter);
-        });
+        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     }
 
     ~Multi()
     {
         // Closes the cached connections, telling onSocket and closing() about each socket.
         curl_multi_cleanup(handle);
-        for (auto &entry : watches) {
-            retire(entry.second.read);
-            retire(entry.second.write);
-        }
     }
 
     Multi(const Multi &) = delete;
@@ -515,14 +509,12 @@ struct HttpSession::Multi final : ConnectionSockets
         forget(socket);
     }
 
-    // Switched off at once and deleted from the event loop: it may be the notifier whose signal
-    // is running.
-    static void retire(std::unique_ptr<QSocketNotifier> &notifier)
+    void retire(std::unique_ptr<QSocketNotifier> &notifier)
     {
         if (!notifier)
             return;
         notifier->setEnabled(false);
-        notifier.release()->deleteLater();
+        retired.push_back(std::move(notifier));
     }
 
     void forget(curl_socket_t socket)
@@ -573,21 +565,20 @@ struct HttpSession::Multi final : ConnectionSockets
             found->second.read->setEnabled(false);
             return;
         }
-        resume(act(socket, event));
+        act(socket, event);
     }
 
-    // Drives curl; gives the waiters of the transfers that ended, to resume outside curl.
-    [[nodiscard]] std::vector<std::coroutine_handle<>> act(curl_socket_t socket, int events)
+    void act(curl_socket_t socket, int events)
     {
+        retired.clear(); // none of them is switched on, so none is the one that called
         int running = 0;
         curl_multi_socket_action(handle, socket, events, &running);
-        return collect();
+        collect();
     }
 
-    // Ends every finished transfer; called only outside curl's callbacks.
-    std::vector<std::coroutine_handle<>> collect()
+    // Hands every finished transfer its result; called only outside curl's callbacks.
+    void collect()
     {
-        std::vector<std::coroutine_handle<>> waiters;
         int left = 0;
         while (CURLMsg *message = curl_multi_info_read(handle, &left)) {
             if (message->msg != CURLMSG_DONE)
@@ -596,38 +587,18 @@ struct HttpSession::Multi final : ConnectionSockets
             const CURLcode result = message->data.result;
             char *transfer = nullptr;
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-            if (const auto waiter = end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result))
-                waiters.push_back(waiter);
+            end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result);
         }
-        return waiters;
     }
 
-    // Resumes the waiters at once, from a notifier's signal, saving a turn of the event loop:
-    // nothing of curl's is on the stack, and nothing of the session is used after. Should the
-    // last of them let the session go, its notifiers (the one whose signal is running among
-    // them) are deleted from the event loop.
-    static void resume(const std::vector<std::coroutine_handle<>> &waiters)
-    {
-        for (const std::coroutine_handle<> waiter : waiters)
-            waiter.resume();
-    }
-
-    // Takes the transfer out of the multi handle and gives its waiter. A transfer that has not
-    // finished loses its connection here, at once.
-    [[nodiscard]] std::coroutine_handle<> end(Transfer &transfer, Transfer::Ending ending, CURLcode result)
+    // Takes the transfer out of the multi handle and resumes its exchange later. A transfer that
+    // has not finished loses its connection here, at once.
+    void end(Transfer &transfer, Transfer::Ending ending, CURLcode result)
     {
         if (transfer.ending() != Transfer::Ending::None)
-            return nullptr;
+            return;
         curl_multi_remove_handle(handle, transfer.easy());
-        return transfer.end(ending, result);
-    }
-
-    // Ends the transfer from outside the event loop's dispatch of curl (a timer of its own, a
-    // cancellation): its waiter goes on from the event loop.
-    void endLater(Transfer &transfer, Transfer::Ending ending, CURLcode result)
-    {
-        if (const std::coroutine_handle<> waiter = end(transfer, ending, result))
-            resumeLater(waiter);
+        transfer.end(ending, result);
     }
 
     bool add(Transfer &transfer)
@@ -638,7 +609,7 @@ struct HttpSession::Multi final : ConnectionSockets
         QObject::connect(&idle, &QTimer::timeout, [this, &transfer] {
             const auto quiet = transfer.quiet();
             if (quiet >= transfer.idleLimit())
-                endLater(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
+                end(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
             else
                 transfer.idleTimer().start(std::chrono::ceil<milliseconds>(transfer.idleLimit() - quiet));
         });
@@ -646,10 +617,8 @@ struct HttpSession::Multi final : ConnectionSockets
             return false;
         idle.start(transfer.idleLimit());
         // Starts the transfer now: curl would start it only on its timer, a turn of the event
-        // loop later. Nothing of curl's is on the stack here; a caller's exchange is, so the
-        // transfers that end here go on from the event loop.
-        for (const std::coroutine_handle<> waiter : act(CURL_SOCKET_TIMEOUT, 0))
-            resumeLater(waiter);
+        // loop later. Nothing of curl's is on the stack here.
+        act(CURL_SOCKET_TIMEOUT, 0);
         return true;
     }
 };
@@ -689,7 +658,7 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
     bool cancelled = false;
     const auto registration = cancel.onCancel([this, &transfer, &cancelled] {
         cancelled = true;
-        m_multi->endLater(transfer, Transfer::Ending::Cancelled, CURLE_OK);
+        m_multi->end(transfer, Transfer::Ending::Cancelled, CURLE_OK);
     });
 
     co_await transfer.ended();
