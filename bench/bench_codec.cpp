@@ -1,12 +1,15 @@
 // Sealing and opening a request's bytes, paired in alternating rounds with the same work done
-// with libsodium alone.
+// with OpenSSL's AEAD alone (the library the codec seals with).
 
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
 
+#include <openssl/evp.h>
 #include <sodium.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,21 @@ const auto *bytes(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
+// ChaCha20-Poly1305 over `length` bytes on a context kept from call to call, the cipher fetched once.
+bool bareCrypt(bool sealing, const unsigned char *nonce, const unsigned char *in, int length, unsigned char *out,
+               unsigned char *tag)
+{
+    static EVP_CIPHER *const cipher = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+    static EVP_CIPHER_CTX *const box = EVP_CIPHER_CTX_new();
+    int written = 0;
+    return EVP_CipherInit_ex2(box, cipher, bytes(key), nonce, sealing ? 1 : 0, nullptr) == 1
+        && EVP_CipherUpdate(box, nullptr, &written, bytes(context), int(context.size())) == 1
+        && EVP_CipherUpdate(box, out, &written, in, length) == 1
+        && (sealing || EVP_CIPHER_CTX_ctrl(box, EVP_CTRL_AEAD_SET_TAG, 16, tag) == 1)
+        && EVP_CipherFinal_ex(box, out + length, &written) == 1
+        && (!sealing || EVP_CIPHER_CTX_ctrl(box, EVP_CTRL_AEAD_GET_TAG, 16, tag) == 1);
+}
+
 void seal(benchmark::State &state)
 {
     const QByteArray text = plaintext(state);
@@ -32,10 +50,7 @@ void seal(benchmark::State &state)
     const bench::Call bare = [&] {
         auto *out = reinterpret_cast<unsigned char *>(box.data());
         randombytes_buf(out, 12);
-        unsigned long long length = 0;
-        crypto_aead_chacha20poly1305_ietf_encrypt(out + 12, &length, bytes(text), size_t(text.size()), bytes(context),
-                                                  size_t(context.size()), nullptr, out, bytes(key));
-        return length == size_t(text.size()) + 16;
+        return bareCrypt(true, out, bytes(text), int(text.size()), out + 12, out + 12 + text.size());
     };
     bench::runPaired(state, ours, bare);
 }
@@ -46,11 +61,10 @@ void open(benchmark::State &state)
     const bench::Call ours = [&] { return !LinkCodec::open(box, key, context).isEmpty(); };
     QByteArray text(box.size() - 28, Qt::Uninitialized);
     const bench::Call bare = [&] {
-        unsigned long long length = 0;
-        return crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(text.data()), &length,
-                                                         nullptr, bytes(box) + 12, size_t(box.size() - 12),
-                                                         bytes(context), size_t(context.size()), bytes(box), bytes(key))
-            == 0;
+        unsigned char tag[16];
+        std::copy_n(bytes(box) + box.size() - 16, 16, tag);
+        return bareCrypt(false, bytes(box), bytes(box) + 12, int(text.size()),
+                         reinterpret_cast<unsigned char *>(text.data()), tag);
     };
     bench::runPaired(state, ours, bare);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -119,6 +121,18 @@ private:
     std::vector<CURL *> m_spare;
 };
 
+// Told of the sockets of the connections curl makes, from their making to their closing.
+class ConnectionSockets
+{
+public:
+    virtual void made(curl_socket_t socket) = 0;
+    // Before curl closes it.
+    virtual void closing(curl_socket_t socket) = 0;
+
+protected:
+    ~ConnectionSockets() = default;
+};
+
 // A reply's head is a few lines; one that goes on and on is not an answer.
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 
@@ -129,8 +143,9 @@ class Transfer
 public:
     enum class Ending { None, Finished, TimedOut, Cancelled };
 
-    // Runs on a handle from `handles` and gives it back when it goes.
-    Transfer(const HttpExchange &exchange, EasyHandles &handles);
+    // Runs on a handle from `handles` and gives it back when it goes; tells `sockets` of the
+    // connections it makes and closes.
+    Transfer(const HttpExchange &exchange, EasyHandles &handles, ConnectionSockets &sockets);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
@@ -162,6 +177,8 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static int onPrerequisite(void *self, char *, char *, int, int);
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
+    static int onSocketMade(void *sockets, curl_socket_t socket, curlsocktype purpose);
+    static int onSocketClose(void *sockets, curl_socket_t socket);
 
     bool takeHeader(QByteArrayView line);
     bool takeBody(const char *data, size_t size);
@@ -193,7 +210,7 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles)
+Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles, ConnectionSockets &sockets)
     : m_handles(handles), m_easy(handles.take()), m_idleLimit(idleLimitOf(exchange.timeout))
 {
     const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
@@ -216,6 +233,10 @@ Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles)
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     set(CURLOPT_XFERINFODATA, this);
+    set(CURLOPT_SOCKOPTFUNCTION, &Transfer::onSocketMade);
+    set(CURLOPT_SOCKOPTDATA, &sockets);
+    set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::onSocketClose);
+    set(CURLOPT_CLOSESOCKETDATA, &sockets);
 
     bool hasEncoding = false;
     bool hasType = false;
@@ -290,6 +311,19 @@ int Transfer::onPrerequisite(void *self, char *, char *, int, int)
     }
     transfer->m_sent = true;
     return CURL_PREREQFUNC_OK;
+}
+
+int Transfer::onSocketMade(void *sockets, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<ConnectionSockets *>(sockets)->made(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int Transfer::onSocketClose(void *sockets, curl_socket_t socket)
+{
+    static_cast<ConnectionSockets *>(sockets)->closing(socket);
+    return ::close(socket);
 }
 
 int Transfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
@@ -405,12 +439,17 @@ HttpOutcome Transfer::outcome()
 
 // The multi handle and what drives it from the event loop: a notifier per socket and direction
 // curl watches, and one single-shot timer for the time-outs curl keeps.
-struct HttpSession::Multi
+struct HttpSession::Multi final : ConnectionSockets
 {
+    // A socket's notifiers live as long as the socket: switched on and off as curl watches it.
     struct Watch
     {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
+        // A kept connection between exchanges. Its read notifier stays on, so the next exchange
+        // on it does not wake the event loop twice to switch it off and on again; it goes off
+        // when the socket stirs (the computer closing it), curl not watching it then.
+        bool parked = false;
     };
 
     // Declared first, so its handles go after the multi handle they were used in.
@@ -418,8 +457,9 @@ struct HttpSession::Multi
     CURLM *handle = nullptr;
     QTimer timer;
     std::map<curl_socket_t, Watch> watches;
-    // Notifiers curl no longer watches. Switched off at once, deleted at the next turn: one of
-    // them may be the notifier whose signal is running.
+    std::set<curl_socket_t> connections; // sockets curl made for connections and has not closed
+    // Notifiers of sockets that closed or that curl no longer watches. Switched off at once,
+    // deleted at the next turn: one of them may be the notifier whose signal is running.
     std::vector<std::unique_ptr<QSocketNotifier>> retired;
 
     Multi()
@@ -437,9 +477,12 @@ struct HttpSession::Multi
 
     ~Multi()
     {
-        // Closes the cached connections, telling onSocket about each socket.
+        // Closes the cached connections, telling onSocket and closing() about each socket.
         curl_multi_cleanup(handle);
     }
+
+    Multi(const Multi &) = delete;
+    Multi &operator=(const Multi &) = delete;
 
     static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
     {
@@ -458,6 +501,14 @@ struct HttpSession::Multi
         return 0;
     }
 
+    void made(curl_socket_t socket) override { connections.insert(socket); }
+
+    void closing(curl_socket_t socket) override
+    {
+        connections.erase(socket);
+        forget(socket);
+    }
+
     void retire(std::unique_ptr<QSocketNotifier> &notifier)
     {
         if (!notifier)
@@ -466,18 +517,30 @@ struct HttpSession::Multi
         retired.push_back(std::move(notifier));
     }
 
+    void forget(curl_socket_t socket)
+    {
+        const auto found = watches.find(socket);
+        if (found == watches.end())
+            return;
+        retire(found->second.read);
+        retire(found->second.write);
+        watches.erase(found);
+    }
+
     void watch(curl_socket_t socket, int what)
     {
         if (what == CURL_POLL_REMOVE) {
             const auto found = watches.find(socket);
-            if (found != watches.end()) {
-                retire(found->second.read);
-                retire(found->second.write);
-                watches.erase(found);
-            }
+            // Only a connection's socket is told closing() about; any other goes now.
+            if (found == watches.end() || !connections.contains(socket))
+                return forget(socket);
+            found->second.parked = found->second.read && found->second.read->isEnabled();
+            if (found->second.write)
+                found->second.write->setEnabled(false);
             return;
         }
         Watch &watch = watches[socket];
+        watch.parked = false;
         follow(watch.read, socket, QSocketNotifier::Read, (what & CURL_POLL_IN) != 0, CURL_CSELECT_IN);
         follow(watch.write, socket, QSocketNotifier::Write, (what & CURL_POLL_OUT) != 0, CURL_CSELECT_OUT);
     }
@@ -488,10 +551,21 @@ struct HttpSession::Multi
         if (!notifier && wanted) {
             notifier = std::make_unique<QSocketNotifier>(qintptr(socket), type);
             QObject::connect(notifier.get(), &QSocketNotifier::activated,
-                             [this, socket, event] { act(socket, event); });
+                             [this, socket, event] { activated(socket, event); });
         }
         if (notifier)
             notifier->setEnabled(wanted);
+    }
+
+    void activated(curl_socket_t socket, int event)
+    {
+        const auto found = watches.find(socket);
+        if (found != watches.end() && found->second.parked) {
+            found->second.parked = false;
+            found->second.read->setEnabled(false);
+            return;
+        }
+        act(socket, event);
     }
 
     void act(curl_socket_t socket, int events)
@@ -578,7 +652,7 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
-    Transfer transfer(exchange, m_multi->easies);
+    Transfer transfer(exchange, m_multi->easies, *m_multi);
     if (!m_multi->add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;

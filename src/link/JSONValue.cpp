@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +78,14 @@ void TextWriter::number(double value)
     if (!std::isfinite(value))
         throw JSONWriteError("A number that is not finite can't be written as JSON");
     separate();
-    // Qt writes a whole number as an integer only where the double holds it exactly enough;
-    // its own rule, so its own text.
-    m_text += write(QJsonValue(value));
+    // Qt's writer's rule, without a document around one number (every request's time stamp is
+    // one): a whole number the double holds exactly (up to 2^53 either way) as an integer, any
+    // other in its shortest form.
+    constexpr double exactUpTo = 9007199254740992.0;
+    if (std::trunc(value) == value && std::abs(value) <= exactUpTo)
+        m_text += QByteArray::number(qint64(value));
+    else
+        m_text += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void TextWriter::integer(qint64 value)

@@ -2,7 +2,12 @@
 
 #include "link/LinkFailure.h"
 
+#include <openssl/evp.h>
 #include <sodium.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -17,19 +22,72 @@ void checkKey(QByteArrayView key)
         throw LinkError(QStringLiteral("The pairing key is the wrong size."));
 }
 
+const QString lockedOut = QStringLiteral("The message couldn't be unlocked with this pairing.");
+
 void ensureSodium()
 {
     // sodium_init is thread-safe and idempotent; failing means no secure random source.
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw LinkError(QStringLiteral("The message couldn't be unlocked with this pairing."));
+        throw LinkError(lockedOut);
+}
+
+// Fetched once and kept for the process's life: fetching it for every box costs more than
+// sealing a small one.
+const EVP_CIPHER *chacha20Poly1305()
+{
+    static const EVP_CIPHER *const cipher = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+    return cipher;
+}
+
+// From this length on OpenSSL's AEAD is used, for its vector units: it seals and opens large
+// boxes about twice as fast as libsodium, whose set-up costs less on a small one.
+constexpr qsizetype wideFrom = 4096;
+
+bool sodiumCrypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
+                 const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
+{
+    if (sealing)
+        return crypto_aead_chacha20poly1305_ietf_encrypt_detached(out, tag, nullptr, in, size_t(length), bytes(context),
+                                                                  size_t(context.size()), nullptr, nonce, bytes(key))
+            == 0;
+    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(out, nullptr, in, size_t(length), tag, bytes(context),
+                                                              size_t(context.size()), nonce, bytes(key))
+        == 0;
+}
+
+bool wideCrypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
+               const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
+{
+    const EVP_CIPHER *cipher = chacha20Poly1305();
+    // One context per thread, set up afresh for every box: making one costs a small box's time.
+    thread_local const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> box(EVP_CIPHER_CTX_new(),
+                                                                                           EVP_CIPHER_CTX_free);
+    // OpenSSL counts in int.
+    if (!cipher || !box || length > std::numeric_limits<int>::max() || context.size() > std::numeric_limits<int>::max())
+        return false;
+    int written = 0;
+    if (EVP_CipherInit_ex2(box.get(), cipher, bytes(key), nonce, sealing ? 1 : 0, nullptr) != 1
+        || (!context.isEmpty()
+            && EVP_CipherUpdate(box.get(), nullptr, &written, bytes(context), int(context.size())) != 1)
+        || (length > 0 && EVP_CipherUpdate(box.get(), out, &written, in, int(length)) != 1))
+        return false;
+    if (!sealing && EVP_CIPHER_CTX_ctrl(box.get(), EVP_CTRL_AEAD_SET_TAG, int(LinkCodec::tagSize), tag) != 1)
+        return false;
+    if (EVP_CipherFinal_ex(box.get(), out + length, &written) != 1)
+        return false;
+    return !sealing || EVP_CIPHER_CTX_ctrl(box.get(), EVP_CTRL_AEAD_GET_TAG, int(LinkCodec::tagSize), tag) == 1;
+}
+
+// Runs the AEAD over `length` bytes from `in` into `out`: sealing writes `tag`, opening checks it.
+bool crypt(bool sealing, QByteArrayView key, const unsigned char *nonce, QByteArrayView context,
+           const unsigned char *in, qsizetype length, unsigned char *out, unsigned char *tag)
+{
+    return length < wideFrom ? sodiumCrypt(sealing, key, nonce, context, in, length, out, tag)
+                             : wideCrypt(sealing, key, nonce, context, in, length, out, tag);
 }
 
 } // namespace
-
-static_assert(crypto_aead_chacha20poly1305_ietf_NPUBBYTES == LinkCodec::nonceSize);
-static_assert(crypto_aead_chacha20poly1305_ietf_ABYTES == LinkCodec::tagSize);
-static_assert(crypto_aead_chacha20poly1305_ietf_KEYBYTES == LinkCodec::keySize);
 
 QByteArray LinkCodec::seal(QByteArrayView plaintext, QByteArrayView key, QByteArrayView context)
 {
@@ -38,9 +96,9 @@ QByteArray LinkCodec::seal(QByteArrayView plaintext, QByteArrayView key, QByteAr
     QByteArray box(nonceSize + plaintext.size() + tagSize, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(out, nonceSize);
-    unsigned long long written = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(out + nonceSize, &written, bytes(plaintext), size_t(plaintext.size()),
-                                              bytes(context), size_t(context.size()), nullptr, out, bytes(key));
+    if (!crypt(true, key, out, context, bytes(plaintext), plaintext.size(), out + nonceSize,
+               out + nonceSize + plaintext.size()))
+        throw LinkError(QStringLiteral("The message couldn't be sealed."));
     return box;
 }
 
@@ -50,13 +108,12 @@ QByteArray LinkCodec::open(QByteArrayView box, QByteArrayView key, QByteArrayVie
     if (box.size() < nonceSize + tagSize)
         throw LinkError(QStringLiteral("The message is too short to be genuine."));
     ensureSodium();
-    QByteArray plaintext(box.size() - nonceSize - tagSize, Qt::Uninitialized);
-    unsigned long long written = 0;
-    const int status = crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plaintext.data()),
-                                                                 &written, nullptr, bytes(box) + nonceSize,
-                                                                 size_t(box.size() - nonceSize), bytes(context),
-                                                                 size_t(context.size()), bytes(box), bytes(key));
-    if (status != 0)
-        throw LinkError(QStringLiteral("The message couldn't be unlocked with this pairing."));
+    const qsizetype length = box.size() - nonceSize - tagSize;
+    QByteArray plaintext(length, Qt::Uninitialized);
+    unsigned char tag[tagSize];
+    std::copy_n(bytes(box) + nonceSize + length, tagSize, tag);
+    if (!crypt(false, key, bytes(box), context, bytes(box) + nonceSize, length,
+               reinterpret_cast<unsigned char *>(plaintext.data()), tag))
+        throw LinkError(lockedOut);
     return plaintext;
 }

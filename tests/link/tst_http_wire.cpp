@@ -262,6 +262,38 @@ private slots:
         QCOMPARE(peer->connectionsAccepted(), 1);
     }
 
+    // A kept connection the computer closes, resets or writes stray bytes on between exchanges:
+    // the session stays idle while it waits, and the next exchange ends as curl finds the
+    // connection (a closed one is left for a new connection; the others fail that exchange).
+    void aKeptConnectionThatStirsBetweenExchanges_data()
+    {
+        QTest::addColumn<ScriptedPeer::Answer>("first");
+        QTest::addColumn<QString>("next");
+        const QByteArray reply = okHead + "Content-Length: 2\r\n\r\nok";
+        QTest::newRow("closed") << ScriptedPeer::bytes(reply, End::Close) << "value";
+        QTest::newRow("reset") << ScriptedPeer::bytes(reply, End::Reset) << "unreachable-detail";
+        QTest::newRow("stray bytes, then closed")
+            << ScriptedPeer::Answer{{{reply, 0}, {"stray", 100}}, End::Close} << "garbled";
+    }
+
+    void aKeptConnectionThatStirsBetweenExchanges()
+    {
+        QFETCH(ScriptedPeer::Answer, first);
+        QFETCH(QString, next);
+        peer->script(first);
+        peer->script(ScriptedPeer::bytes(okHead + "Content-Length: 5\r\n\r\nagain", End::Open));
+        QCOMPARE(send(request()).kind(), QStringLiteral("value"));
+        QTRY_COMPARE_WITH_TIMEOUT(peer->openConnections(), 0, 2000);
+        QVERIFY2(cpuWhileIdle(milliseconds(400)) < milliseconds(100), "a closed connection keeps the session busy");
+
+        const auto settled = send(request());
+        QCOMPARE(settled.kind(), next);
+        if (settled.value) {
+            QCOMPARE(settled.value->body, QByteArray("again"));
+            QCOMPARE(peer->connectionsAccepted(), 2);
+        }
+    }
+
     // A kept connection that closes on a request without answering: curl would send it again
     // on a fresh connection (which it still opens); only the session may send it again.
     void aRequestIsNeverSentAgainByTheClient_data()

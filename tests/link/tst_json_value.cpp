@@ -274,6 +274,10 @@ private slots:
         QTest::newRow("empty string") << JSONValue(QString());
         QTest::newRow("numbers") << JSONValue(JSONValue::Array{-0.0, 1e15, 1e16, 9007199254740994.0, 1e15 + 0.5,
                                                                -1.5e-7, 9.2e18, 9223372036854775808.0, 1e21});
+        QTest::newRow("numbers at the edges of whole") << JSONValue(
+            JSONValue::Array{9007199254740991.0, 9007199254740992.0, -9007199254740992.0, -9007199254740994.0,
+                             4503599627370495.5, -9223372036854775808.0, 1.7976931348623157e308, 5e-324, -0.5,
+                             1766200000.0, 1766200000.123, 0.30000000000000004, 100.0, -1.0, -1e16, 1.2e16});
         QTest::newRow("keys to escape and sort")
             << JSONValue(JSONValue::Object{{u"\uffff"_qs, 1},
                                            {u"\U00010000"_qs, 2},

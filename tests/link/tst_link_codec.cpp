@@ -60,6 +60,55 @@ private slots:
         QCOMPARE(LinkCodec::open(nonce + ciphertext + tag, key, aad), plaintext);
     }
 
+    // Boxes of every length the ciphers handle in their own ways (under a block, a block, runs of
+    // the wide vector paths, both sides of the length where the codec changes library) read the
+    // same as libsodium's, both ways, with and without a context.
+    void agreesWithLibsodium_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("context");
+        const QByteArray context = SealingContext::reply("phone-1");
+        for (const int length :
+             {0, 1, 15, 16, 63, 64, 65, 255, 256, 511, 513, 4095, 4096, 4097, (64 << 10) + 7, (1 << 20) + 3}) {
+            QTest::addRow("%d bytes", length) << length << context;
+            QTest::addRow("%d bytes, no context", length) << length << QByteArray();
+        }
+    }
+
+    void agreesWithLibsodium()
+    {
+        QFETCH(int, length);
+        QFETCH(QByteArray, context);
+        QByteArray plaintext(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            plaintext[i] = char(i * 131 + (i >> 8));
+        const auto *key = reinterpret_cast<const unsigned char *>(key32.constData());
+        const auto *aad = reinterpret_cast<const unsigned char *>(context.constData());
+
+        const QByteArray box = LinkCodec::seal(plaintext, key32, context);
+        QCOMPARE(box.size(), length + 28);
+        QByteArray opened(length, Qt::Uninitialized);
+        unsigned long long openedLength = 0;
+        const auto *boxBytes = reinterpret_cast<const unsigned char *>(box.constData());
+        QCOMPARE(crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(opened.data()),
+                                                           &openedLength, nullptr, boxBytes + 12,
+                                                           size_t(box.size() - 12), aad, size_t(context.size()),
+                                                           boxBytes, key),
+                 0);
+        QCOMPARE(opened, plaintext);
+
+        QByteArray theirs(length + 28, Qt::Uninitialized);
+        auto *out = reinterpret_cast<unsigned char *>(theirs.data());
+        randombytes_buf(out, 12);
+        unsigned long long sealedLength = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(out + 12, &sealedLength,
+                                                  reinterpret_cast<const unsigned char *>(plaintext.constData()),
+                                                  size_t(length), aad, size_t(context.size()), nullptr, out, key);
+        QCOMPARE(LinkCodec::open(theirs, key32, context), plaintext);
+        theirs[theirs.size() - 1] = char(theirs.back() ^ 0x80);
+        QCOMPARE(openError(theirs, key32, context), locked);
+    }
+
     void sealsAndOpens()
     {
         const QByteArray context = SealingContext::request("phone-1");
