@@ -33,10 +33,16 @@ enum class Role {
 // One method call as the computer read it from an opened request.
 struct Call
 {
+    // Strings of at least this many bytes in params are kept as their UTF-8, in `longTexts`.
+    static constexpr qsizetype longText = 64 * 1024;
+
     QString id;
     double ts = 0;
     QString method;
-    QJsonObject params;
+    QJsonObject params; // every member but the long strings
+    // The long strings of params by name, as they arrived: a piece of a file in base64 is megabytes,
+    // read straight from its bytes.
+    QHash<QString, QByteArray> longTexts;
 };
 
 // What a method answers: its result, or a refusal.

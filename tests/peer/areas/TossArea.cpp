@@ -39,20 +39,20 @@ constexpr std::array<quint8, 128> digits = [] {
 
 // Groups of four digits with "=" or "==" only at the very end, decoded straight from the text
 // (a piece of megabytes is decoded as fast as it arrives); nothing for any other text.
-std::optional<QByteArray> decodePlain(QStringView text)
+std::optional<QByteArray> decodePlain(QByteArrayView text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;
-    const qsizetype padding = text.endsWith(u"==") ? 2 : text.endsWith(u'=') ? 1 : 0;
+    const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
     QByteArray bytes(text.size() / 4 * 3 - padding, Qt::Uninitialized);
     char *out = bytes.data();
     quint8 seen = 0; // the digits' values or'ed together: 0xff marks a character outside the alphabet
-    const auto value = [&seen](char16_t c) {
-        const quint8 v = c < 128 ? digits[c] : 0xff;
+    const auto value = [&seen](char c) {
+        const quint8 v = quint8(c) < 128 ? digits[quint8(c)] : 0xff;
         seen |= v;
         return quint32(v & 63);
     };
-    const char16_t *in = text.utf16();
+    const char *in = text.data();
     const qsizetype whole = text.size() - (padding ? 4 : 0);
     for (qsizetype at = 0; at < whole; at += 4, out += 3) {
         const quint32 v = value(in[at]) << 18 | value(in[at + 1]) << 12 | value(in[at + 2]) << 6 | value(in[at + 3]);
@@ -61,7 +61,7 @@ std::optional<QByteArray> decodePlain(QStringView text)
         out[2] = char(v);
     }
     if (padding) {
-        const char16_t *last = in + whole;
+        const char *last = in + whole;
         const quint32 v = value(last[0]) << 18 | value(last[1]) << 12 | (padding == 1 ? value(last[2]) << 6 : 0);
         out[0] = char(v >> 16);
         if (padding == 1)
@@ -72,18 +72,25 @@ std::optional<QByteArray> decodePlain(QStringView text)
     return bytes;
 }
 
-// Standard base64 with its padding, and nothing else.
-std::optional<QByteArray> strictBase64(const QString &text)
+// Standard base64 with its padding, and nothing else; `text` is UTF-8.
+std::optional<QByteArray> strictBase64(const QByteArray &text)
 {
     if (auto bytes = decodePlain(text))
         return bytes;
     // Whatever the plain form does not cover is left to Qt's verdict.
     if (text.size() % 4 != 0)
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+// The bytes of a piece's "data", read from its UTF-8 when it is long.
+std::optional<QByteArray> pieceData(const Call &call)
+{
+    const auto longText = call.longTexts.constFind(QStringLiteral("data"));
+    return strictBase64(longText != call.longTexts.constEnd() ? *longText : text(call, "data").toUtf8());
 }
 
 } // namespace
@@ -302,7 +309,7 @@ void TossArea::install(TestComputer &computer)
             return Outcome::refusal(QStringLiteral("A piece is missing."));
         if (failAt.value(transfer.key(), -1) == index)
             return Outcome::refusal(QStringLiteral("The piece got lost."));
-        const auto bytes = strictBase64(text(call, "data"));
+        const auto bytes = pieceData(call);
         if (!bytes)
             return Outcome::refusal(QStringLiteral("That piece isn't base64."));
         if (keepBytes)
