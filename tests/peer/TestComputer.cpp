@@ -419,7 +419,10 @@ RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, const Outcom
     QByteArray json = compact(envelope);
     if (outcome.resultText) {
         json.chop(1);
-        json += R"(,"result":)" + *outcome.resultText + '}';
+        json.reserve(json.size() + outcome.resultText->size() + 12);
+        json += R"(,"result":)";
+        json += *outcome.resultText;
+        json += '}';
     }
     if (fault.kind == Fault::Kind::NotEnvelope)
         json = compact(QJsonObject{{QStringLiteral("ok"), true}});

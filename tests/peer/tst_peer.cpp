@@ -361,6 +361,30 @@ private slots:
         QCOMPARE(toss.received.first().bytes, bytes);
     }
 
+    // Each piece an offer is fetched in is the base64 Qt writes of its bytes, whatever its length.
+    void fetchedPiecesAreTheirBytesInBase64_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        for (const qsizetype size : {0, 1, 2, 3, 4, 5, 300 * 1024 + 1})
+            QTest::newRow(QByteArray::number(size)) << size;
+    }
+    void fetchedPiecesAreTheirBytesInBase64()
+    {
+        QFETCH(qsizetype, size);
+        peer::TestComputer computer;
+        auto &toss = computer.area<peer::TossArea>();
+        toss.pieceSizes = {size + 1};
+        QByteArray bytes = peer::TossArea::pattern(3, size);
+        // Every byte value, in the pieces long enough to hold them.
+        for (qsizetype i = 0; i < std::min<qsizetype>(size, 256); ++i)
+            bytes[i] = char(255 - i);
+        toss.offer({{"id", "o"}, {"name", "o.bin"}, {"kind", "file"}}, bytes);
+        const QJsonObject piece =
+            answerOf(computer, QStringLiteral("toss.fetch"), {{"id", "o"}, {"index", 0}}).toObject();
+        QCOMPARE(piece.value(u"data").toString().toLatin1(), bytes.toBase64());
+        QCOMPARE(piece.value(u"last").toBool(), true);
+    }
+
     // A method is given the parameters Qt's own parse of the request finds (a repeated name's last
     // value, whole numbers whole), and what is not one JSON object of a call is unreadable.
     void readsRequestTextAsQtDoes_data()

@@ -37,6 +37,37 @@ constexpr std::array<quint8, 128> digits = [] {
     return table;
 }();
 
+// Appends the padded base64 of `bytes` to `out`, two characters at a time from a table of every
+// 12-bit pair: a piece of megabytes is encoded straight into its reply.
+void appendBase64(QByteArray &out, QByteArrayView bytes)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::array<std::array<char, 2>, 4096> pairs = [] {
+        std::array<std::array<char, 2>, 4096> table{};
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = {alphabet[i >> 6], alphabet[i & 63]};
+        return table;
+    }();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    const qsizetype start = out.size();
+    out.resize(start + (whole + (rest ? 1 : 0)) * 4);
+    char *text = out.data() + start;
+    for (qsizetype i = 0; i < whole; ++i, in += 3, text += 4) {
+        const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
+        std::memcpy(text, pairs[group >> 12].data(), 2);
+        std::memcpy(text + 2, pairs[group & 0xfff].data(), 2);
+    }
+    if (rest) {
+        const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
+        text[0] = alphabet[group >> 18];
+        text[1] = alphabet[(group >> 12) & 63];
+        text[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+        text[3] = '=';
+    }
+}
+
 // Groups of four digits with "=" or "==" only at the very end, decoded straight from the text
 // (a piece of megabytes is decoded as fast as it arrives); nothing for any other text.
 std::optional<QByteArray> decodePlain(QByteArrayView text)
@@ -227,13 +258,14 @@ Outcome TossArea::fetch(const Call &call) const
     const qint64 length = std::clamp<qint64>(size - offset, 0, pieceSize(index));
     QByteArray piece = patterned.contains(id) ? pattern(offset, length) : files.value(id).mid(offset, length);
     bool last = offset + pieceSize(index) >= size;
-    QByteArray data = piece.toBase64();
+    std::optional<QByteArray> data; // in place of the piece's base64
     switch (fetchFaults.value(id, FetchFault(-1))) {
     case FetchFault::BadBase64:
         data = "bm90 YmFzZTY0";
         break;
     case FetchFault::EmptyNotLast:
-        data = index == 0 ? data : QByteArray();
+        if (index > 0)
+            data = QByteArray();
         last = false;
         break;
     case FetchFault::Endless:
@@ -243,9 +275,12 @@ Outcome TossArea::fetch(const Call &call) const
     }
     // Written as Qt writes {"data": ..., "last": ...}; base64 needs no escapes.
     QByteArray json;
-    json.reserve(data.size() + 32);
+    json.reserve((data ? data->size() : piece.size() / 3 * 4 + 4) + 32);
     json += R"({"data":")";
-    json += data;
+    if (data)
+        json += *data;
+    else
+        appendBase64(json, piece);
     json += last ? R"(","last":true})" : R"(","last":false})";
     return Outcome::successText(std::move(json));
 }
