@@ -403,10 +403,10 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
         };
         return waiting;
     }
-    return reply(*call, fault, outcome);
+    return reply(*call, fault, std::move(outcome));
 }
 
-RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, const Outcome &outcome) const
+RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, Outcome outcome) const
 {
     QJsonObject envelope{{QStringLiteral("id"), fault.kind == Fault::Kind::OtherId ? newId() : call.id},
                          {QStringLiteral("ok"), outcome.ok}};
@@ -418,11 +418,14 @@ RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, const Outcom
         envelope.insert(QStringLiteral("code"), *outcome.code);
     QByteArray json = compact(envelope);
     if (outcome.resultText) {
+        // The envelope goes in front of the result's text, in the text's own buffer: a piece of
+        // megabytes is neither copied nor given fresh memory.
         json.chop(1);
-        json.reserve(json.size() + outcome.resultText->size() + 12);
         json += R"(,"result":)";
-        json += *outcome.resultText;
-        json += '}';
+        QByteArray text = std::move(*outcome.resultText);
+        text.prepend(json);
+        text += '}';
+        json = std::move(text);
     }
     if (fault.kind == Fault::Kind::NotEnvelope)
         json = compact(QJsonObject{{QStringLiteral("ok"), true}});

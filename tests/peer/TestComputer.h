@@ -213,7 +213,7 @@ private:
     std::optional<QJsonObject> openEnvelope(const QByteArray &body) const;
     Fault takeFault(const QString &method);
     Outcome carryOut(const Call &call);
-    RpcAnswer reply(const Call &call, const Fault &fault, const Outcome &outcome) const;
+    RpcAnswer reply(const Call &call, const Fault &fault, Outcome outcome) const;
     QByteArray sealReply(const QByteArray &json, Fault::Kind kind) const;
 
     QByteArray m_key;

@@ -275,7 +275,8 @@ Outcome TossArea::fetch(const Call &call) const
     }
     // Written as Qt writes {"data": ..., "last": ...}; base64 needs no escapes.
     QByteArray json;
-    json.reserve((data ? data->size() : piece.size() / 3 * 4 + 4) + 32);
+    // Room for the envelope the reply puts around it, too.
+    json.reserve((data ? data->size() : piece.size() / 3 * 4 + 4) + 160);
     json += R"({"data":")";
     if (data)
         json += *data;
