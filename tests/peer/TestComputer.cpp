@@ -79,7 +79,7 @@ QJsonValue qtValue(const json::TextValue &value)
     return {};
 }
 
-// The members of params; strings of Call::longText bytes or more go to `longTexts` as they are.
+// The members of params; strings of Call::longText bytes or more go to `longTexts` as their UTF-8.
 void readParams(const json::TextValue &params, QJsonObject &object, QHash<QString, QByteArray> &longTexts)
 {
     object = QJsonObject();
@@ -216,9 +216,13 @@ QList<QString> TestComputer::hostsWith(Role role) const
     return list;
 }
 
-void TestComputer::handle(const QString &method, Method handler)
+void TestComputer::handle(const QString &method, Method handler, LongTexts longTexts)
 {
     m_methods.insert(method, std::move(handler));
+    if (longTexts == LongTexts::Apart)
+        m_longTextsApart.insert(method);
+    else
+        m_longTextsApart.remove(method);
 }
 
 void TestComputer::answer(const QString &method, const Outcome &outcome)
@@ -376,9 +380,14 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
     const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
     if (!opened)
         return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0, {}, {}};
-    const std::optional<Call> call = readCall(*opened);
+    std::optional<Call> call = readCall(*opened);
     if (!call)
         return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0, {}, {}};
+    if (!m_longTextsApart.contains(call->method)) {
+        for (auto text = call->longTexts.cbegin(); text != call->longTexts.cend(); ++text)
+            call->params.insert(text.key(), QString::fromUtf8(text.value()));
+        call->longTexts.clear();
+    }
 
     const Fault fault = takeFault(call->method);
     if (fault.kind == Fault::Kind::Status)

@@ -33,15 +33,15 @@ enum class Role {
 // One method call as the computer read it from an opened request.
 struct Call
 {
-    // Strings of at least this many bytes in params are kept as their UTF-8, in `longTexts`.
+    // Strings in params of at least this many bytes are long.
     static constexpr qsizetype longText = 64 * 1024;
 
     QString id;
     double ts = 0;
     QString method;
-    QJsonObject params; // every member but the long strings
-    // The long strings of params by name, as they arrived: a piece of a file in base64 is megabytes,
-    // read straight from its bytes.
+    QJsonObject params; // every member, but the long strings of a method that takes them apart
+    // The long strings of params by name, as their UTF-8, for a method handled with
+    // TestComputer::LongTexts::Apart: a piece of a file in base64 is megabytes.
     QHash<QString, QByteArray> longTexts;
 };
 
@@ -148,8 +148,12 @@ public:
     void setSlowDelay(int ms) { m_slowMs = ms; }
 
     // A method of the computer. Methods without one answer the fixture "<method>-full.json"
-    // when there is one, and are refused with code "unknown" otherwise.
-    void handle(const QString &method, Method handler);
+    // when there is one, and are refused with code "unknown" otherwise. Where its long strings go:
+    enum class LongTexts {
+        InParams, // in Call::params, as every other member
+        Apart,    // in Call::longTexts, as their UTF-8 (a piece of a file, read straight from its bytes)
+    };
+    void handle(const QString &method, Method handler, LongTexts longTexts = LongTexts::InParams);
     // The area of type `A` (areas/<Name>Area.h), to read or set the state behind its methods.
     template<class A>
     A &area();
@@ -228,6 +232,7 @@ private:
     std::vector<std::unique_ptr<HttpServer>> m_servers; // one per role; none for Nothing
 
     QHash<QString, Method> m_methods;
+    QSet<QString> m_longTextsApart; // methods handled with LongTexts::Apart
     QHash<QString, std::deque<PendingFault>> m_faults;
     QList<HeldAnswer> m_held; // in the order they were held
     QHash<QByteArray, HttpServer::Handler> m_routes;

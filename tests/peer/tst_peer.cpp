@@ -392,13 +392,16 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("readable");
         // JSON written with ' for ", so that the rows read as the text they stand for.
-        const auto text = [](const char *quoted) { return QByteArray(quoted).replace('\'', '"'); };
-        const auto call = [&](const char *params) {
+        const auto text = [](const QByteArray &quoted) { return QByteArray(quoted).replace('\'', '"'); };
+        const auto call = [&](const QByteArray &params) {
             return text("{'id':'A','ts':1.5,'method':'probe','params':") + text(params) + '}';
         };
         QTest::newRow("plain") << call("{'size':3,'name':'a.bin'}") << true;
         QTest::newRow("numbers") << call("{'a':-0,'b':2.5,'c':1e3,'d':9007199254740993,'e':-12}") << true;
         QTest::newRow("repeated name") << call("{'size':1,'size':5}") << true;
+        // A method that does not take long strings apart finds them among its parameters.
+        QTest::newRow("a long string") << call("{'pcm':'" + QByteArray(peer::Call::longText + 4, 'Q') + "','n':1}")
+                                       << true;
         QTest::newRow("nested and escaped")
             << call("{'name':'a\\'b\\u00e9\\ud83d\\ude00','x':[1,{'y':null,'z':[true,false]}],'e':{}}") << true;
         QTest::newRow("repeated params") << text("{'id':'A','ts':1,'method':'probe','params':{'a':1},'params':{'b':2}}")

@@ -336,27 +336,30 @@ void TossArea::install(TestComputer &computer)
                              {}});
         return Outcome::success(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("chunk"), double(chunk)}});
     });
-    computer.handle(QStringLiteral("toss.chunk"), [this](const Call &call) {
-        const auto transfer = open.find(text(call, "id"));
-        if (transfer == open.end())
-            return Outcome::refusal(QStringLiteral("No such transfer."));
-        const qint64 index = qint64(call.params.value(QStringLiteral("index")).toDouble(-1));
-        if (index != transfer->pieces)
-            return Outcome::refusal(QStringLiteral("A piece is missing."));
-        if (failAt.value(transfer.key(), -1) == index)
-            return Outcome::refusal(QStringLiteral("The piece got lost."));
-        const auto bytes = pieceData(call);
-        if (!bytes)
-            return Outcome::refusal(QStringLiteral("That piece isn't base64."));
-        if (keepBytes)
-            transfer->bytes += *bytes;
+    computer.handle(
+        QStringLiteral("toss.chunk"),
+        [this](const Call &call) {
+            const auto transfer = open.find(text(call, "id"));
+            if (transfer == open.end())
+                return Outcome::refusal(QStringLiteral("No such transfer."));
+            const qint64 index = qint64(call.params.value(QStringLiteral("index")).toDouble(-1));
+            if (index != transfer->pieces)
+                return Outcome::refusal(QStringLiteral("A piece is missing."));
+            if (failAt.value(transfer.key(), -1) == index)
+                return Outcome::refusal(QStringLiteral("The piece got lost."));
+            const auto bytes = pieceData(call);
+            if (!bytes)
+                return Outcome::refusal(QStringLiteral("That piece isn't base64."));
+            if (keepBytes)
+                transfer->bytes += *bytes;
         // Hashed on the thread pool while the answer goes back, each piece after the one before.
-        transfer->hashing.waitForFinished();
-        transfer->hashing = QtConcurrent::run([hash = transfer->hash, taken = *bytes] { hash->add(taken); });
-        transfer->length += bytes->size();
-        ++transfer->pieces;
-        return note("Piece taken.");
-    });
+            transfer->hashing.waitForFinished();
+            transfer->hashing = QtConcurrent::run([hash = transfer->hash, taken = *bytes] { hash->add(taken); });
+            transfer->length += bytes->size();
+            ++transfer->pieces;
+            return note("Piece taken.");
+        },
+        TestComputer::LongTexts::Apart);
     computer.handle(QStringLiteral("toss.end"), [this](const Call &call) {
         const auto transfer = open.find(text(call, "id"));
         if (transfer == open.end())
