@@ -31,6 +31,7 @@
 #include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
+#include "link/JSONValue.h"
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "link/SharedPairing.h"
@@ -46,7 +47,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -475,9 +475,9 @@ void sealStage(benchmark::State &state)
     });
 }
 
-// What the test computer does with each uploaded piece before it answers: open, parse with Qt,
-// decode straight from the text (the same strict table decoding), hash on OpenSSL. The sealed
-// requests are made beforehand.
+// What the test computer does with each uploaded piece before it answers: open, read the request
+// in order with the strict reader (the piece's text taken as its UTF-8, no tree), decode straight
+// from those bytes, hash on OpenSSL. The sealed requests are made beforehand.
 void computerStage(benchmark::State &state)
 {
     ensureApplication();
@@ -489,9 +489,14 @@ void computerStage(benchmark::State &state)
     peer::Sha256 hash;
     for (auto _ : state) {
         for (const QByteArray &box : std::as_const(boxes)) {
-            const QJsonDocument document = QJsonDocument::fromJson(*peer::open(box, key, "bench"));
-            const QString data = document.object().value(QStringLiteral("data")).toString();
-            hash.add(*wire::fromBase64(QStringView(data)));
+            json::readInOrder(*peer::open(box, key, "bench"), true, [&](const json::TextValue &request) {
+                request.forEachMember(
+                    [&](std::string_view, const json::TextValue &data) {
+                        const std::string_view text = data.utf8();
+                        hash.add(*wire::fromBase64(QByteArrayView(text.data(), qsizetype(text.size()))));
+                    },
+                    json::TextValue::Names::CheckedByCaller);
+            });
         }
     }
     state.SetBytesProcessed(state.iterations() * fileSize);

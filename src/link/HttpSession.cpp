@@ -267,6 +267,7 @@ Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles, Connectio
     m_upload = exchange.body; // curl reads the bytes from here, uncopied
     set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_upload.size()));
     set(CURLOPT_POSTFIELDS, m_upload.constData());
+    set(CURLOPT_UPLOAD_BUFFERSIZE, long(std::clamp<qsizetype>(m_upload.size(), 64 * 1024, 2 * 1024 * 1024)));
     if (exchange.method != "POST")
         set(CURLOPT_CUSTOMREQUEST, exchange.method.constData());
 }

@@ -420,6 +420,7 @@ public:
         return m_reading.exactIntegers ? readInteger(m_value) : std::nullopt;
     }
     QString string() const override { return text(take(m_value.get_string())); }
+    std::string_view utf8() const override { return take(m_value.get_string()); }
 
     void forEachElement(json::Visit<void(const TextValue &)> read) const override
     {

@@ -177,6 +177,9 @@ public:
     // exact; nothing otherwise.
     virtual std::optional<qint64> exactInteger() const = 0;
     virtual QString string() const = 0;
+    // The string as UTF-8, unescaped, valid until the reading ends: text of megabytes read
+    // without a QString.
+    virtual std::string_view utf8() const = 0;
     virtual void forEachElement(Visit<void(const TextValue &)> read) const = 0;
     // Who refuses two members of one name: the reader, or the caller, which keeps the names anyway.
     enum class Names { CheckedByReader, CheckedByCaller };

@@ -78,7 +78,11 @@ void HttpResponder::reply(int status, const QByteArray &body, const HeaderList &
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     for (const auto &[name, value] : headers)
         out += name + ": " + value + "\r\n";
-    write(out + "\r\n" + body);
+    out += "\r\n";
+    // The body apart from the head: a piece of megabytes is not copied once more.
+    if (QTcpSocket *socket = m_socket)
+        socket->write(out);
+    write(body);
 }
 
 void HttpResponder::raw(const QByteArray &bytes) const

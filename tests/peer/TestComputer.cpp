@@ -1,5 +1,6 @@
 #include "TestComputer.h"
 
+#include "link/JSONValue.h"
 #include "link/SealingContext.h"
 
 #include <QFile>
@@ -37,17 +38,100 @@ std::optional<Call> callOf(const QJsonObject &object)
     if (!object.value(u"id").isString() || !object.value(u"ts").isDouble() || !object.value(u"method").isString()
         || !object.value(u"params").isObject())
         return std::nullopt;
-    return Call{object.value(u"id").toString(), object.value(u"ts").toDouble(), object.value(u"method").toString(),
-                object.value(u"params").toObject()};
+    Call call;
+    call.id = object.value(u"id").toString();
+    call.ts = object.value(u"ts").toDouble();
+    call.method = object.value(u"method").toString();
+    call.params = object.value(u"params").toObject();
+    return call;
 }
 
+// A value read in order as Qt's parse holds it: whole numbers as integers, a repeated name's last
+// value.
+QJsonValue qtValue(const json::TextValue &value)
+{
+    using Kind = json::TextValue::Kind;
+    switch (value.kind()) {
+    case Kind::Null:
+        value.skip();
+        return QJsonValue::Null;
+    case Kind::Bool:
+        return value.boolean();
+    case Kind::Number:
+        if (const std::optional<qint64> whole = value.exactInteger())
+            return *whole;
+        return value.number();
+    case Kind::String:
+        return value.string();
+    case Kind::Array: {
+        QJsonArray array;
+        value.forEachElement([&](const json::TextValue &element) { array.append(qtValue(element)); });
+        return array;
+    }
+    case Kind::Object: {
+        QJsonObject object;
+        value.forEachMember([&](std::string_view name,
+                                const json::TextValue &member) { object.insert(json::textOf(name), qtValue(member)); },
+                            json::TextValue::Names::CheckedByCaller);
+        return object;
+    }
+    }
+    return {};
+}
+
+// The members of params; strings of Call::longText bytes or more go to `longTexts` as their UTF-8.
+void readParams(const json::TextValue &params, QJsonObject &object, QHash<QString, QByteArray> &longTexts)
+{
+    object = QJsonObject();
+    longTexts.clear();
+    params.forEachMember(
+        [&](std::string_view name, const json::TextValue &member) {
+            const QString key = json::textOf(name);
+            object.remove(key);
+            longTexts.remove(key);
+            if (member.kind() != json::TextValue::Kind::String) {
+                object.insert(key, qtValue(member));
+                return;
+            }
+            const std::string_view utf8 = member.utf8();
+            if (qsizetype(utf8.size()) >= Call::longText)
+                longTexts.insert(key, QByteArray(utf8.data(), qsizetype(utf8.size())));
+            else
+                object.insert(key, json::textOf(utf8));
+        },
+        json::TextValue::Names::CheckedByCaller);
+}
+
+// The request read front to back, without a tree of its own for the long strings.
 std::optional<Call> readCall(const QByteArray &json)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject envelope;
+    QJsonObject params;
+    QHash<QString, QByteArray> longTexts;
+    try {
+        json::readInOrder(json, true, [&](const json::TextValue &root) {
+            if (root.kind() != json::TextValue::Kind::Object)
+                return root.skip();
+            root.forEachMember(
+                [&](std::string_view name, const json::TextValue &member) {
+                    const QString key = json::textOf(name);
+                    if (key != u"params" || member.kind() != json::TextValue::Kind::Object)
+                        return void(envelope.insert(key, qtValue(member)));
+                    readParams(member, params, longTexts);
+                    // A placeholder: the members themselves are read above.
+                    envelope.insert(key, QJsonObject());
+                },
+                json::TextValue::Names::CheckedByCaller);
+        });
+    } catch (const JSONReadError &) {
         return std::nullopt;
-    return callOf(document.object());
+    }
+    std::optional<Call> call = callOf(envelope);
+    if (call) {
+        call->params = std::move(params);
+        call->longTexts = std::move(longTexts);
+    }
+    return call;
 }
 
 const QByteArray notHttp = "KESTREL-PEER 9 this is not an HTTP reply\r\n\r\n";
@@ -132,9 +216,13 @@ QList<QString> TestComputer::hostsWith(Role role) const
     return list;
 }
 
-void TestComputer::handle(const QString &method, Method handler)
+void TestComputer::handle(const QString &method, Method handler, LongTexts longTexts)
 {
     m_methods.insert(method, std::move(handler));
+    if (longTexts == LongTexts::Apart)
+        m_longTextsApart.insert(method);
+    else
+        m_longTextsApart.remove(method);
 }
 
 void TestComputer::answer(const QString &method, const Outcome &outcome)
@@ -292,9 +380,14 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
     const std::optional<QByteArray> opened = peer::open(body, m_key, SealingContext::request(m_device));
     if (!opened)
         return {401, "unknown pairing", RpcAnswer::Delivery::Reply, 0, {}, {}};
-    const std::optional<Call> call = readCall(*opened);
+    std::optional<Call> call = readCall(*opened);
     if (!call)
         return {400, "unreadable request", RpcAnswer::Delivery::Reply, 0, {}, {}};
+    if (!m_longTextsApart.contains(call->method)) {
+        for (auto text = call->longTexts.cbegin(); text != call->longTexts.cend(); ++text)
+            call->params.insert(text.key(), QString::fromUtf8(text.value()));
+        call->longTexts.clear();
+    }
 
     const Fault fault = takeFault(call->method);
     if (fault.kind == Fault::Kind::Status)
@@ -319,10 +412,10 @@ RpcAnswer TestComputer::answerRpc(const QByteArray &device, const QByteArray &bo
         };
         return waiting;
     }
-    return reply(*call, fault, outcome);
+    return reply(*call, fault, std::move(outcome));
 }
 
-RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, const Outcome &outcome) const
+RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, Outcome outcome) const
 {
     QJsonObject envelope{{QStringLiteral("id"), fault.kind == Fault::Kind::OtherId ? newId() : call.id},
                          {QStringLiteral("ok"), outcome.ok}};
@@ -334,8 +427,14 @@ RpcAnswer TestComputer::reply(const Call &call, const Fault &fault, const Outcom
         envelope.insert(QStringLiteral("code"), *outcome.code);
     QByteArray json = compact(envelope);
     if (outcome.resultText) {
+        // The envelope goes in front of the result's text, in the text's own buffer: a piece of
+        // megabytes is neither copied nor given fresh memory.
         json.chop(1);
-        json += R"(,"result":)" + *outcome.resultText + '}';
+        json += R"(,"result":)";
+        QByteArray text = std::move(*outcome.resultText);
+        text.prepend(json);
+        text += '}';
+        json = std::move(text);
     }
     if (fault.kind == Fault::Kind::NotEnvelope)
         json = compact(QJsonObject{{QStringLiteral("ok"), true}});

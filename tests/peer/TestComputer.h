@@ -33,10 +33,16 @@ enum class Role {
 // One method call as the computer read it from an opened request.
 struct Call
 {
+    // Strings in params of at least this many bytes are long.
+    static constexpr qsizetype longText = 64 * 1024;
+
     QString id;
     double ts = 0;
     QString method;
-    QJsonObject params;
+    QJsonObject params; // every member, but the long strings of a method that takes them apart
+    // The long strings of params by name, as their UTF-8, for a method handled with
+    // TestComputer::LongTexts::Apart: a piece of a file in base64 is megabytes.
+    QHash<QString, QByteArray> longTexts;
 };
 
 // What a method answers: its result, or a refusal.
@@ -142,8 +148,12 @@ public:
     void setSlowDelay(int ms) { m_slowMs = ms; }
 
     // A method of the computer. Methods without one answer the fixture "<method>-full.json"
-    // when there is one, and are refused with code "unknown" otherwise.
-    void handle(const QString &method, Method handler);
+    // when there is one, and are refused with code "unknown" otherwise. Where its long strings go:
+    enum class LongTexts {
+        InParams, // in Call::params, as every other member
+        Apart,    // in Call::longTexts, as their UTF-8 (a piece of a file, read straight from its bytes)
+    };
+    void handle(const QString &method, Method handler, LongTexts longTexts = LongTexts::InParams);
     // The area of type `A` (areas/<Name>Area.h), to read or set the state behind its methods.
     template<class A>
     A &area();
@@ -207,7 +217,7 @@ private:
     std::optional<QJsonObject> openEnvelope(const QByteArray &body) const;
     Fault takeFault(const QString &method);
     Outcome carryOut(const Call &call);
-    RpcAnswer reply(const Call &call, const Fault &fault, const Outcome &outcome) const;
+    RpcAnswer reply(const Call &call, const Fault &fault, Outcome outcome) const;
     QByteArray sealReply(const QByteArray &json, Fault::Kind kind) const;
 
     QByteArray m_key;
@@ -222,6 +232,7 @@ private:
     std::vector<std::unique_ptr<HttpServer>> m_servers; // one per role; none for Nothing
 
     QHash<QString, Method> m_methods;
+    QSet<QString> m_longTextsApart; // methods handled with LongTexts::Apart
     QHash<QString, std::deque<PendingFault>> m_faults;
     QList<HeldAnswer> m_held; // in the order they were held
     QHash<QByteArray, HttpServer::Handler> m_routes;

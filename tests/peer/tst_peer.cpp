@@ -5,6 +5,7 @@
 #include "areas/CameraArea.h"
 #include "areas/PairingArea.h"
 #include "areas/TodayArea.h"
+#include "areas/TossArea.h"
 
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
@@ -312,6 +313,124 @@ private slots:
     }
 
     // What a test sets in an area is what its methods answer, and what they change the test reads.
+    // Requests are read front to back, pieces of a file from their own bytes: what a piece holds and
+    // what the computer answers do not depend on the piece's length.
+    void readsUploadedPiecesAtAnyLength_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<int>("spoilAt"); // the base64 character replaced by "*"; -1 for none
+        QTest::addColumn<bool>("dropLast"); // one character short of whole groups of four
+        QTest::addColumn<bool>("taken");
+        for (const qsizetype size : {qsizetype(30), qsizetype(300 * 1024)}) {
+            const QByteArray name = QByteArray::number(size) + " bytes";
+            QTest::newRow(name + ", whole") << size << -1 << false << true;
+            QTest::newRow(name + ", a character outside base64") << size << int(size / 2) << false << false;
+            QTest::newRow(name + ", not whole groups") << size << -1 << true << false;
+        }
+    }
+    void readsUploadedPiecesAtAnyLength()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(int, spoilAt);
+        QFETCH(bool, dropLast);
+        QFETCH(bool, taken);
+        peer::TestComputer computer;
+        const QJsonObject begin = ask(computer, QStringLiteral("B-1"), QStringLiteral("toss.begin"), nullptr,
+                                      {{"name", "a.bin"}, {"kind", "file"}, {"size", double(size)}})
+                                      .value(u"result")
+                                      .toObject();
+        const QByteArray bytes = peer::TossArea::pattern(7, size);
+        QByteArray data = bytes.toBase64();
+        if (spoilAt >= 0)
+            data[spoilAt] = '*';
+        if (dropLast)
+            data.chop(1);
+        const QString id = begin.value(u"id").toString();
+        const QJsonObject piece = ask(computer, QStringLiteral("C-1"), QStringLiteral("toss.chunk"), nullptr,
+                                      {{"id", id}, {"index", 0}, {"data", QString::fromLatin1(data)}});
+        QCOMPARE(piece.value(u"ok").toBool(), taken);
+        if (!taken) {
+            QCOMPARE(piece.value(u"error").toString(), QStringLiteral("That piece isn't base64."));
+            return;
+        }
+        const QJsonObject end = ask(computer, QStringLiteral("E-1"), QStringLiteral("toss.end"), nullptr,
+                                    {{"id", id}, {"sha256", peer::TossArea::sha256(bytes)}});
+        QVERIFY(end.value(u"ok").toBool());
+        const peer::TossArea &toss = computer.area<peer::TossArea>();
+        QCOMPARE(toss.received.size(), 1);
+        QCOMPARE(toss.received.first().bytes, bytes);
+    }
+
+    // Each piece an offer is fetched in is the base64 Qt writes of its bytes, whatever its length.
+    void fetchedPiecesAreTheirBytesInBase64_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        for (const qsizetype size : {0, 1, 2, 3, 4, 5, 300 * 1024 + 1})
+            QTest::newRow(QByteArray::number(size)) << size;
+    }
+    void fetchedPiecesAreTheirBytesInBase64()
+    {
+        QFETCH(qsizetype, size);
+        peer::TestComputer computer;
+        auto &toss = computer.area<peer::TossArea>();
+        toss.pieceSizes = {size + 1};
+        QByteArray bytes = peer::TossArea::pattern(3, size);
+        // Every byte value, in the pieces long enough to hold them.
+        for (qsizetype i = 0; i < std::min<qsizetype>(size, 256); ++i)
+            bytes[i] = char(255 - i);
+        toss.offer({{"id", "o"}, {"name", "o.bin"}, {"kind", "file"}}, bytes);
+        const QJsonObject piece =
+            answerOf(computer, QStringLiteral("toss.fetch"), {{"id", "o"}, {"index", 0}}).toObject();
+        QCOMPARE(piece.value(u"data").toString().toLatin1(), bytes.toBase64());
+        QCOMPARE(piece.value(u"last").toBool(), true);
+    }
+
+    // A method is given the parameters Qt's own parse of the request finds (a repeated name's last
+    // value, whole numbers whole), and what is not one JSON object of a call is unreadable.
+    void readsRequestTextAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("readable");
+        // JSON written with ' for ", so that the rows read as the text they stand for.
+        const auto text = [](const QByteArray &quoted) { return QByteArray(quoted).replace('\'', '"'); };
+        const auto call = [&](const QByteArray &params) {
+            return text("{'id':'A','ts':1.5,'method':'probe','params':") + text(params) + '}';
+        };
+        QTest::newRow("plain") << call("{'size':3,'name':'a.bin'}") << true;
+        QTest::newRow("numbers") << call("{'a':-0,'b':2.5,'c':1e3,'d':9007199254740993,'e':-12}") << true;
+        QTest::newRow("repeated name") << call("{'size':1,'size':5}") << true;
+        // A method that does not take long strings apart finds them among its parameters.
+        QTest::newRow("a long string") << call("{'pcm':'" + QByteArray(peer::Call::longText + 4, 'Q') + "','n':1}")
+                                       << true;
+        QTest::newRow("nested and escaped")
+            << call("{'name':'a\\'b\\u00e9\\ud83d\\ude00','x':[1,{'y':null,'z':[true,false]}],'e':{}}") << true;
+        QTest::newRow("repeated params") << text("{'id':'A','ts':1,'method':'probe','params':{'a':1},'params':{'b':2}}")
+                                         << true;
+        QTest::newRow("params not an object") << call("[]") << false;
+        QTest::newRow("no time stamp") << text("{'id':'A','method':'probe','params':{}}") << false;
+        QTest::newRow("cut short") << call("{'a':") << false;
+        QTest::newRow("text after the object") << call("{}") + " x" << false;
+        QTest::newRow("an array") << QByteArray("[1,2]") << false;
+    }
+    void readsRequestTextAsQtDoes()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, readable);
+        peer::TestComputer computer;
+        std::optional<QJsonObject> given;
+        computer.handle(QStringLiteral("probe"), [&given](const peer::Call &call) {
+            given = call.params;
+            return peer::Outcome::noResult();
+        });
+        const peer::RpcAnswer answer = computer.answerRpc(computer.device().toUtf8(),
+                                                          LinkCodec::seal(json, computer.key(),
+                                                                          SealingContext::request(computer.device())));
+        QCOMPARE(answer.status, readable ? 200 : 400);
+        QCOMPARE(given.has_value(), readable);
+        if (readable)
+            QCOMPARE(*given, QJsonDocument::fromJson(json).object().value(u"params").toObject());
+    }
+
     void areasAnswerFromTheirOwnState()
     {
         peer::TestComputer computer;

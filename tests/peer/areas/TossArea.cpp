@@ -37,22 +37,53 @@ constexpr std::array<quint8, 128> digits = [] {
     return table;
 }();
 
+// Appends the padded base64 of `bytes` to `out`, two characters at a time from a table of every
+// 12-bit pair: a piece of megabytes is encoded straight into its reply.
+void appendBase64(QByteArray &out, QByteArrayView bytes)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::array<std::array<char, 2>, 4096> pairs = [] {
+        std::array<std::array<char, 2>, 4096> table{};
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = {alphabet[i >> 6], alphabet[i & 63]};
+        return table;
+    }();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    const qsizetype start = out.size();
+    out.resize(start + (whole + (rest ? 1 : 0)) * 4);
+    char *text = out.data() + start;
+    for (qsizetype i = 0; i < whole; ++i, in += 3, text += 4) {
+        const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
+        std::memcpy(text, pairs[group >> 12].data(), 2);
+        std::memcpy(text + 2, pairs[group & 0xfff].data(), 2);
+    }
+    if (rest) {
+        const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
+        text[0] = alphabet[group >> 18];
+        text[1] = alphabet[(group >> 12) & 63];
+        text[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+        text[3] = '=';
+    }
+}
+
 // Groups of four digits with "=" or "==" only at the very end, decoded straight from the text
 // (a piece of megabytes is decoded as fast as it arrives); nothing for any other text.
-std::optional<QByteArray> decodePlain(QStringView text)
+std::optional<QByteArray> decodePlain(QByteArrayView text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;
-    const qsizetype padding = text.endsWith(u"==") ? 2 : text.endsWith(u'=') ? 1 : 0;
+    const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
     QByteArray bytes(text.size() / 4 * 3 - padding, Qt::Uninitialized);
     char *out = bytes.data();
     quint8 seen = 0; // the digits' values or'ed together: 0xff marks a character outside the alphabet
-    const auto value = [&seen](char16_t c) {
-        const quint8 v = c < 128 ? digits[c] : 0xff;
+    const auto value = [&seen](char c) {
+        const quint8 v = quint8(c) < 128 ? digits[quint8(c)] : 0xff;
         seen |= v;
         return quint32(v & 63);
     };
-    const char16_t *in = text.utf16();
+    const char *in = text.data();
     const qsizetype whole = text.size() - (padding ? 4 : 0);
     for (qsizetype at = 0; at < whole; at += 4, out += 3) {
         const quint32 v = value(in[at]) << 18 | value(in[at + 1]) << 12 | value(in[at + 2]) << 6 | value(in[at + 3]);
@@ -61,7 +92,7 @@ std::optional<QByteArray> decodePlain(QStringView text)
         out[2] = char(v);
     }
     if (padding) {
-        const char16_t *last = in + whole;
+        const char *last = in + whole;
         const quint32 v = value(last[0]) << 18 | value(last[1]) << 12 | (padding == 1 ? value(last[2]) << 6 : 0);
         out[0] = char(v >> 16);
         if (padding == 1)
@@ -72,18 +103,25 @@ std::optional<QByteArray> decodePlain(QStringView text)
     return bytes;
 }
 
-// Standard base64 with its padding, and nothing else.
-std::optional<QByteArray> strictBase64(const QString &text)
+// Standard base64 with its padding, and nothing else; `text` is UTF-8.
+std::optional<QByteArray> strictBase64(const QByteArray &text)
 {
     if (auto bytes = decodePlain(text))
         return bytes;
     // Whatever the plain form does not cover is left to Qt's verdict.
     if (text.size() % 4 != 0)
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+// The bytes of a piece's "data", read from its UTF-8 when it is long.
+std::optional<QByteArray> pieceData(const Call &call)
+{
+    const auto longText = call.longTexts.constFind(QStringLiteral("data"));
+    return strictBase64(longText != call.longTexts.constEnd() ? *longText : text(call, "data").toUtf8());
 }
 
 } // namespace
@@ -220,13 +258,14 @@ Outcome TossArea::fetch(const Call &call) const
     const qint64 length = std::clamp<qint64>(size - offset, 0, pieceSize(index));
     QByteArray piece = patterned.contains(id) ? pattern(offset, length) : files.value(id).mid(offset, length);
     bool last = offset + pieceSize(index) >= size;
-    QByteArray data = piece.toBase64();
+    std::optional<QByteArray> data; // in place of the piece's base64
     switch (fetchFaults.value(id, FetchFault(-1))) {
     case FetchFault::BadBase64:
         data = "bm90 YmFzZTY0";
         break;
     case FetchFault::EmptyNotLast:
-        data = index == 0 ? data : QByteArray();
+        if (index > 0)
+            data = QByteArray();
         last = false;
         break;
     case FetchFault::Endless:
@@ -236,9 +275,13 @@ Outcome TossArea::fetch(const Call &call) const
     }
     // Written as Qt writes {"data": ..., "last": ...}; base64 needs no escapes.
     QByteArray json;
-    json.reserve(data.size() + 32);
+    // Room for the envelope the reply puts around it, too.
+    json.reserve((data ? data->size() : piece.size() / 3 * 4 + 4) + 160);
     json += R"({"data":")";
-    json += data;
+    if (data)
+        json += *data;
+    else
+        appendBase64(json, piece);
     json += last ? R"(","last":true})" : R"(","last":false})";
     return Outcome::successText(std::move(json));
 }
@@ -293,27 +336,30 @@ void TossArea::install(TestComputer &computer)
                              {}});
         return Outcome::success(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("chunk"), double(chunk)}});
     });
-    computer.handle(QStringLiteral("toss.chunk"), [this](const Call &call) {
-        const auto transfer = open.find(text(call, "id"));
-        if (transfer == open.end())
-            return Outcome::refusal(QStringLiteral("No such transfer."));
-        const qint64 index = qint64(call.params.value(QStringLiteral("index")).toDouble(-1));
-        if (index != transfer->pieces)
-            return Outcome::refusal(QStringLiteral("A piece is missing."));
-        if (failAt.value(transfer.key(), -1) == index)
-            return Outcome::refusal(QStringLiteral("The piece got lost."));
-        const auto bytes = strictBase64(text(call, "data"));
-        if (!bytes)
-            return Outcome::refusal(QStringLiteral("That piece isn't base64."));
-        if (keepBytes)
-            transfer->bytes += *bytes;
+    computer.handle(
+        QStringLiteral("toss.chunk"),
+        [this](const Call &call) {
+            const auto transfer = open.find(text(call, "id"));
+            if (transfer == open.end())
+                return Outcome::refusal(QStringLiteral("No such transfer."));
+            const qint64 index = qint64(call.params.value(QStringLiteral("index")).toDouble(-1));
+            if (index != transfer->pieces)
+                return Outcome::refusal(QStringLiteral("A piece is missing."));
+            if (failAt.value(transfer.key(), -1) == index)
+                return Outcome::refusal(QStringLiteral("The piece got lost."));
+            const auto bytes = pieceData(call);
+            if (!bytes)
+                return Outcome::refusal(QStringLiteral("That piece isn't base64."));
+            if (keepBytes)
+                transfer->bytes += *bytes;
         // Hashed on the thread pool while the answer goes back, each piece after the one before.
-        transfer->hashing.waitForFinished();
-        transfer->hashing = QtConcurrent::run([hash = transfer->hash, taken = *bytes] { hash->add(taken); });
-        transfer->length += bytes->size();
-        ++transfer->pieces;
-        return note("Piece taken.");
-    });
+            transfer->hashing.waitForFinished();
+            transfer->hashing = QtConcurrent::run([hash = transfer->hash, taken = *bytes] { hash->add(taken); });
+            transfer->length += bytes->size();
+            ++transfer->pieces;
+            return note("Piece taken.");
+        },
+        TestComputer::LongTexts::Apart);
     computer.handle(QStringLiteral("toss.end"), [this](const Call &call) {
         const auto transfer = open.find(text(call, "id"));
         if (transfer == open.end())
