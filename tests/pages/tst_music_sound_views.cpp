@@ -7,6 +7,7 @@
 #include "support/FakeScenePhase.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/SteppedAnimationClock.h"
 
 #include "areas/PagesArea.h"
 #include "kit/AppLook.h"
@@ -21,6 +22,9 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include "KestrelModules.h"
 
@@ -170,6 +174,31 @@ private slots:
         QVERIFY(testsupport::pastRight(root, window->width()).isEmpty());
         QTest::qWait(400); // the ring's arc grows into place
         save("sound-" + look + ".png");
+    }
+
+    // Over one whole pulse at 60 frames a second the playing bars still go from 1 down to 0.7
+    // and back, but change their scale only in steps that move their corners a quarter pixel:
+    // a frame per step that shows, not one per animation tick.
+    void theBarsPulseInStepsThatShow()
+    {
+        open(QStringLiteral("more"), 844, QStringLiteral("sound"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "playingCard"), 5000);
+        QQuickItem *bars = shownItem(window.get(), "playingBars");
+        QVERIFY(bars);
+        QList<qreal> scales;
+        connect(bars, &QQuickItem::scaleChanged, this, [&scales, bars] { scales.append(bars->scale()); });
+        {
+            SteppedAnimationClock clock;
+            for (int frame = 0; frame < 72; ++frame) // 1.2 s
+                clock.step(16);
+        }
+        const int steps = int(std::ceil(0.3 * std::hypot(bars->width(), bars->height()) / 2 / 0.25));
+        QVERIFY2(scales.size() <= 2 * steps + 2, qPrintable(QString::number(scales.size())));
+        QVERIFY(!scales.isEmpty());
+        QCOMPARE(*std::min_element(scales.begin(), scales.end()), 0.7);
+        QCOMPARE(*std::max_element(scales.begin(), scales.end()), 1.0);
+        for (qsizetype n = 1; n < scales.size(); ++n)
+            QVERIFY2(std::abs(scales[n] - scales[n - 1]) >= 0.3 / steps * 0.99, qPrintable(QString::number(n)));
     }
 
     void mutedAndWithoutVolume()
