@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QAbstractAnimation>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlProperty>
 #include <QQmlPropertyValueSource>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 // An endless pulse of an item's scale (`Pulse on scale {}`): from 1 down to `low` and back up
-// over `period` ms, each half eased in and out, while the item shows. The scale it writes is
-// held to steps that move the item's corners by a quarter pixel, so each animation tick that
-// would change nothing visible asks for no frame; the motion stays within that of the curve.
+// over `period` ms, each half eased in and out, while the item shows. The scale is held to even
+// steps that move the item's corners by a quarter pixel at most, and the pulse wakes only when
+// the next step is due: a frame per step that shows, no animation ticks in between.
 class Pulse : public QObject, public QQmlPropertyValueSource
 {
     Q_OBJECT
@@ -26,38 +27,27 @@ public:
 
     qreal low() const { return m_low; }
     void setLow(qreal low);
-    int period() const { return m_clock.period; }
+    int period() const { return m_period; }
     void setPeriod(int period);
 
-    // The scale `ms` into a pulse, as the curve has it.
-    qreal curveAt(int ms) const;
+    // The scale shown `ms` into the pulse, and the first time after `ms` that it differs.
+    qreal scaleAt(qint64 ms) const;
+    qint64 nextChange(qint64 ms) const;
 
 signals:
     void lowChanged();
     void periodChanged();
 
 private:
-    // The animation clock's time into the pulse, looped.
-    class Clock : public QAbstractAnimation
-    {
-    public:
-        explicit Clock(Pulse &pulse) : m_pulse(pulse) {}
-        int duration() const override { return period; }
-        int period = 1200;
-
-    protected:
-        void updateCurrentTime(int ms) override { m_pulse.show(ms); }
-
-    private:
-        Pulse &m_pulse;
-    };
-
-    void show(int ms);
+    qreal curveAt(qint64 ms) const;
     void runWhileShown();
+    void reschedule();
+    void show();
 
     QQmlProperty m_target;
     QPointer<QQuickItem> m_item;
-    Clock m_clock;
+    QElapsedTimer m_started;
+    QTimer m_wake;
     qreal m_low = 0.7;
-    qreal m_shown = 1;
+    int m_period = 1200;
 };

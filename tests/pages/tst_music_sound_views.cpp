@@ -7,11 +7,11 @@
 #include "support/FakeScenePhase.h"
 #include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
-#include "support/SteppedAnimationClock.h"
 
 #include "areas/PagesArea.h"
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
+#include "kit/Pulse.h"
 #include "pages/MusicScreenModel.h"
 #include "pages/SoundScreenModel.h"
 
@@ -176,29 +176,38 @@ private slots:
         save("sound-" + look + ".png");
     }
 
-    // Over one whole pulse at 60 frames a second the playing bars still go from 1 down to 0.7
-    // and back, but change their scale only in steps that move their corners a quarter pixel:
-    // a frame per step that shows, not one per animation tick.
+    // The playing bars pulse from 1 down to 0.7 and back in even steps that move their corners a
+    // quarter pixel at most, and wake only when the next step is due: over one whole pulse
+    // (1.2 s, where an animation ticks 72 times) as many wake-ups, and frames, as steps.
     void theBarsPulseInStepsThatShow()
     {
         open(QStringLiteral("more"), 844, QStringLiteral("sound"));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "playingCard"), 5000);
         QQuickItem *bars = shownItem(window.get(), "playingBars");
         QVERIFY(bars);
-        QList<qreal> scales;
-        connect(bars, &QQuickItem::scaleChanged, this, [&scales, bars] { scales.append(bars->scale()); });
-        {
-            SteppedAnimationClock clock;
-            for (int frame = 0; frame < 72; ++frame) // 1.2 s
-                clock.step(16);
-        }
+        const auto *pulse = bars->findChild<Pulse *>();
+        QVERIFY(pulse);
         const int steps = int(std::ceil(0.3 * std::hypot(bars->width(), bars->height()) / 2 / 0.25));
-        QVERIFY2(scales.size() <= 2 * steps + 2, qPrintable(QString::number(scales.size())));
-        QVERIFY(!scales.isEmpty());
+        QList<qint64> wakes;
+        for (qint64 ms = 0; (ms = pulse->nextChange(ms)) < 1200;)
+            wakes.append(ms);
+        QList<qint64> changes;
+        QList<qreal> scales{pulse->scaleAt(0)};
+        for (qint64 ms = 1; ms < 1200; ++ms) {
+            if (pulse->scaleAt(ms) == scales.last())
+                continue;
+            changes.append(ms);
+            scales.append(pulse->scaleAt(ms));
+        }
+        QCOMPARE(wakes, changes);
+        QVERIFY2(changes.size() <= 2 * steps, qPrintable(QString::number(changes.size())));
         QCOMPARE(*std::min_element(scales.begin(), scales.end()), 0.7);
         QCOMPARE(*std::max_element(scales.begin(), scales.end()), 1.0);
         for (qsizetype n = 1; n < scales.size(); ++n)
-            QVERIFY2(std::abs(scales[n] - scales[n - 1]) >= 0.3 / steps * 0.99, qPrintable(QString::number(n)));
+            QCOMPARE(std::abs(scales[n] - scales[n - 1]), 0.3 / steps);
+        // And on the page the bars move, by those steps.
+        QTRY_VERIFY(bars->scale() < 1);
+        QVERIFY(scales.contains(bars->scale()));
     }
 
     void mutedAndWithoutVolume()
