@@ -1,6 +1,7 @@
 #include "kit/Pulse.h"
 
 #include <QEasingCurve>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +55,12 @@ qreal Pulse::curveAt(qint64 ms) const
     return 1 - (1 - m_low) * inOut.valueForProgress(down);
 }
 
-// As many even steps from 1 to `low` as keep each within a quarter pixel at the corners, which
-// move the most when the item scales about its centre.
+// As many even steps from 1 to `low` as keep each within a quarter of a screen pixel at the
+// corners, which move the most when the item scales about its centre.
 qreal Pulse::scaleAt(qint64 ms) const
 {
-    const qreal corner = m_item ? std::hypot(m_item->width(), m_item->height()) / 2 : 0;
+    const qreal pixels = m_item && m_item->window() ? m_item->window()->effectiveDevicePixelRatio() : 1;
+    const qreal corner = m_item ? pixels * std::hypot(m_item->width(), m_item->height()) / 2 : 0;
     const qreal depth = 1 - m_low;
     const int steps = std::max(1, int(std::ceil(std::abs(depth) * corner / 0.25)));
     const qreal share = depth == 0 ? 0 : (1 - curveAt(ms)) / depth; // 0 at the top, 1 at the bottom

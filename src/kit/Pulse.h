@@ -10,8 +10,8 @@
 
 // An endless pulse of an item's scale (`Pulse on scale {}`): from 1 down to `low` and back up
 // over `period` ms, each half eased in and out, while the item shows. The scale is held to even
-// steps that move the item's corners by a quarter pixel at most, and the pulse wakes only when
-// the next step is due: a frame per step that shows, no animation ticks in between.
+// steps that move the item's corners by a quarter of a screen pixel at most, and the pulse wakes
+// only when the next step is due: a frame per step that shows, no animation ticks in between.
 class Pulse : public QObject, public QQmlPropertyValueSource
 {
     Q_OBJECT
