@@ -1,6 +1,6 @@
 // What the program costs while nobody touches it: paired with the test computer in a process of
-// its own, on every tab and hub page (some in each state the computer can put them in), beside a
-// bare Controls window with one label. Both run as child processes of this one, side by side over
+// its own, on every tab and hub page (Today and Music in each state the computer can put them
+// in), beside a bare Controls window with one label. Both run as child processes of this one, side by side over
 // the same windows of time, and report their whole process's CPU per window.
 //
 // ./benchmark idle [SECONDS [SCREEN]]   SECONDS on each page (60 unless given), in six windows;
@@ -57,6 +57,8 @@ const Step plan[] = {
     {"today", "focus running", "today.focus running"},
     {"today", "focus paused", "today.focus paused"},
     {"today", "focus idle", "today.focus idle"},
+    {"today", "music playing", "music.playing on"},
+    {"today", "music paused", "music.playing off"},
     {"assistant", "", nullptr},
     {"computer", "", nullptr},
     {"music", "playing", "music.playing on"},
@@ -65,6 +67,7 @@ const Step plan[] = {
     {"deck", "", nullptr},
     {"toss", "", nullptr},
     {"wingman", "", nullptr},
+    {"translate", "", nullptr},
     {"parcels", "", nullptr},
     {"weather", "", nullptr},
     {"trackpad", "", nullptr},

@@ -17,6 +17,11 @@ Item {
     readonly property real radius: Math.max(0, Math.min(width, height) / 2 - lineWidth / 2)
 
     Behavior on shown {
+        // A step that moves the arc's end by less than a quarter pixel (a running timer's
+        // half-second tick) is taken at once: easing it would only tick the animation for
+        // frames that draw nothing new.
+        enabled: Math.abs(targetValue - ring.shown) * Math.PI * Math.min(ring.width, ring.height) >= 0.25
+
         NumberAnimation {
             duration: 300
             easing.type: Easing.OutQuad

@@ -233,12 +233,12 @@ ScreenPage {
                             // The bars pulse for as long as the card shows; their colour
                             // stays the look's, so they read on every card.
                             Symbol {
+                                objectName: "playingBars"
                                 name: "waveform"
                                 color: LookStore.accentText
-                                SequentialAnimation on scale {
-                                    loops: Animation.Infinite
-                                    NumberAnimation { from: 1; to: 0.7; duration: 600; easing.type: Easing.InOutQuad }
-                                    NumberAnimation { from: 0.7; to: 1; duration: 600; easing.type: Easing.InOutQuad }
+                                Pulse on scale {
+                                    low: 0.7
+                                    period: 1200
                                 }
                             }
                             PlainText {

@@ -11,6 +11,7 @@
 #include "areas/PagesArea.h"
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
+#include "kit/Pulse.h"
 #include "pages/MusicScreenModel.h"
 #include "pages/SoundScreenModel.h"
 
@@ -21,6 +22,9 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include "KestrelModules.h"
 
@@ -170,6 +174,40 @@ private slots:
         QVERIFY(testsupport::pastRight(root, window->width()).isEmpty());
         QTest::qWait(400); // the ring's arc grows into place
         save("sound-" + look + ".png");
+    }
+
+    // The playing bars pulse from 1 down to 0.7 and back in even steps that move their corners a
+    // quarter pixel at most, and wake only when the next step is due: over one whole pulse
+    // (1.2 s, where an animation ticks 72 times) as many wake-ups, and frames, as steps.
+    void theBarsPulseInStepsThatShow()
+    {
+        open(QStringLiteral("more"), 844, QStringLiteral("sound"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "playingCard"), 5000);
+        QQuickItem *bars = shownItem(window.get(), "playingBars");
+        QVERIFY(bars);
+        const auto *pulse = bars->findChild<Pulse *>();
+        QVERIFY(pulse);
+        const int steps = int(std::ceil(0.3 * std::hypot(bars->width(), bars->height()) / 2 / 0.25));
+        QList<qint64> wakes;
+        for (qint64 ms = 0; (ms = pulse->nextChange(ms)) < 1200;)
+            wakes.append(ms);
+        QList<qint64> changes;
+        QList<qreal> scales{pulse->scaleAt(0)};
+        for (qint64 ms = 1; ms < 1200; ++ms) {
+            if (pulse->scaleAt(ms) == scales.last())
+                continue;
+            changes.append(ms);
+            scales.append(pulse->scaleAt(ms));
+        }
+        QCOMPARE(wakes, changes);
+        QVERIFY2(changes.size() <= 2 * steps, qPrintable(QString::number(changes.size())));
+        QCOMPARE(*std::min_element(scales.begin(), scales.end()), 0.7);
+        QCOMPARE(*std::max_element(scales.begin(), scales.end()), 1.0);
+        for (qsizetype n = 1; n < scales.size(); ++n)
+            QCOMPARE(std::abs(scales[n] - scales[n - 1]), 0.3 / steps);
+        // And on the page the bars move, by those steps.
+        QTRY_VERIFY(bars->scale() < 1);
+        QVERIFY(scales.contains(bars->scale()));
     }
 
     void mutedAndWithoutVolume()

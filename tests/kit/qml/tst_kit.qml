@@ -99,6 +99,25 @@ Item {
             compare(ring.radius, 26);
         }
 
+        // On a ring 60 across, a step that moves the arc's end by less than a quarter pixel is
+        // taken at once (no animation ticks for frames that draw nothing); a larger one eases in.
+        function test_ringEasesStepsThatShow_data() {
+            return [
+                { tag: "a tenth of a pixel", progress: 0.5005, eased: false },
+                { tag: "a pixel", progress: 0.506, eased: true },
+                { tag: "a quarter", progress: 0.75, eased: true },
+                { tag: "back a tenth of a pixel", progress: 0.4995, eased: false },
+            ];
+        }
+
+        function test_ringEasesStepsThatShow(data) {
+            const ring = createTemporaryObject(ringComponent, root, { width: 60, height: 60, progress: 0.5 });
+            tryCompare(ring, "shown", 0.5);
+            ring.progress = data.progress;
+            compare(ring.shown === data.progress, !data.eased);
+            tryCompare(ring, "shown", data.progress);
+        }
+
         // Points on a 100 × 100 arc 10 wide (the stroke's middle at radius 45), by the clock.
         function test_ringArcDrawing_data() {
             const at = (hours, radius) => {
