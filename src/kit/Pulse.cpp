@@ -67,13 +67,29 @@ qreal Pulse::scaleAt(qint64 ms) const
     return 1 - std::round(share * steps) / steps * depth;
 }
 
+// The scale only falls from a pulse's start to its half and only rises from there to its end, so
+// within each of those stretches the first time it differs from now is found by halving.
 qint64 Pulse::nextChange(qint64 ms) const
 {
     const qreal now = scaleAt(ms);
-    qint64 next = ms + 1;
-    while (next < ms + m_period && scaleAt(next) == now)
-        ++next;
-    return next;
+    const qint64 start = ms - ms % m_period;
+    qint64 from = ms;
+    for (const qint64 end : {start + m_period / 2, start + m_period, start + m_period + m_period / 2}) {
+        if (end <= from)
+            continue;
+        if (scaleAt(end) == now) {
+            from = end;
+            continue;
+        }
+        qint64 same = from; // scaleAt(same) == now, scaleAt(end) != now
+        qint64 differs = end;
+        while (differs - same > 1) {
+            const qint64 middle = same + (differs - same) / 2;
+            (scaleAt(middle) == now ? same : differs) = middle;
+        }
+        return differs;
+    }
+    return ms + m_period; // a pulse of no depth never changes
 }
 
 // A hidden item's pulse costs nothing; it starts again from the top when the item shows.

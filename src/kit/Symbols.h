@@ -23,7 +23,6 @@ class Symbols : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QUrl fontSource READ fontSource CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString loadedFamily READ loadedFamily CONSTANT)
 

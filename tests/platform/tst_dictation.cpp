@@ -2,14 +2,13 @@
 #include "support/FakeAudioSession.h"
 #include "support/FakePermissions.h"
 #include "support/FakeSpeechRecognizers.h"
+#include "support/HoldEndings.h"
 #include "support/ManualSleeper.h"
 
 #include "platform/Dictation.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -38,31 +37,15 @@ private:
     std::unique_ptr<platform::Dictation> dictation;
     QList<QString> duringWait;
     std::unique_ptr<testsupport::ManualSleeper> sleeper;
-    QList<QString> results;
-    std::vector<QCoro::Task<void>> finishing;
+    testsupport::HoldEndings finishes;
 
     FakeSpeechRecognizer &recognizer() { return *recognizers->offered.first(); }
 
-    // A release: finish() waits on the sleeper for the last words, the row's steps for the wait
-    // run, and the wait ends. A finish() that does not wait ends at once.
+    // A release, the row's steps running while finish() waits for the last words.
     void release()
     {
-        const qsizetype asked = sleeper->asked().size();
-        finishing.push_back(collect(dictation->finish()));
-        if (sleeper->asked().size() == asked)
-            return;
-        const QList<QString> steps = std::exchange(duringWait, {});
-        for (const QString &step : steps)
-            run(step);
-        const qsizetype returned = results.size();
-        QVERIFY(sleeper->wake());
-        QTRY_VERIFY(results.size() > returned);
-    }
-
-    QCoro::Task<void> collect(QCoro::Task<QString> finish)
-    {
-        const QString text = co_await std::move(finish);
-        results << text;
+        finishes.release(
+            *sleeper, [this] { return dictation->finish(); }, duringWait, [this](const QString &step) { run(step); });
     }
 
     void make(const QList<QString> &offered = {QStringLiteral("en_US")})
@@ -108,13 +91,12 @@ private slots:
         audioSession = std::make_unique<FakeAudioSession>();
         permissions = std::make_unique<FakePermissions>();
         duringWait.clear();
-        results.clear();
-        finishing.clear();
+        finishes.clear();
     }
 
     void cleanup()
     {
-        finishing.clear();
+        finishes.clear();
         dictation.reset();
         sleeper.reset();
         recognizers.reset();
@@ -220,7 +202,7 @@ private slots:
         for (const QString &step : steps)
             run(step);
 
-        QCOMPARE(results, returned);
+        QCOMPARE(finishes.texts, returned);
         QCOMPARE(dictation->problem().value_or(QString()), problem);
         QCOMPARE(dictation->isListening(), listening);
         QCOMPARE(dictation->transcript(), transcript);

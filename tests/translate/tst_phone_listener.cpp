@@ -2,14 +2,13 @@
 #include "support/FakeAudioSession.h"
 #include "support/FakePermissions.h"
 #include "support/FakeSpeechRecognizers.h"
+#include "support/HoldEndings.h"
 #include "support/ManualSleeper.h"
 
 #include "translate/PhoneListener.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -27,8 +26,7 @@ private:
     std::unique_ptr<testsupport::ManualSleeper> sleeper;
     std::unique_ptr<PhoneListener> listener;
     QList<QString> duringWait;
-    QList<QString> results;
-    std::vector<QCoro::Task<void>> stopping;
+    testsupport::HoldEndings stops;
 
     // Every recognition any recogniser began, by recogniser.
     QList<std::shared_ptr<FakeRecognition>> recognitions() const
@@ -50,26 +48,11 @@ private:
         return newest;
     }
 
-    // A release: stop() waits on the sleeper for the last words, the row's steps for the wait
-    // run, and the wait ends. A stop() that does not wait returns at once.
+    // A release, the row's steps running while stop() waits for the last words.
     void release()
     {
-        const qsizetype asked = sleeper->asked().size();
-        stopping.push_back(collect(listener->stop()));
-        if (sleeper->asked().size() == asked)
-            return;
-        const QList<QString> steps = std::exchange(duringWait, {});
-        for (const QString &step : steps)
-            run(step);
-        const qsizetype returned = results.size();
-        QVERIFY(sleeper->wake());
-        QTRY_VERIFY(results.size() > returned);
-    }
-
-    QCoro::Task<void> collect(QCoro::Task<QString> stop)
-    {
-        const QString text = co_await std::move(stop);
-        results << text;
+        stops.release(
+            *sleeper, [this] { return listener->stop(); }, duringWait, [this](const QString &step) { run(step); });
     }
 
     void run(const QString &step)
@@ -108,12 +91,12 @@ private slots:
         listener = std::make_unique<PhoneListener>();
         listener->setSleeper(sleeper->sleeper());
         duringWait.clear();
-        results.clear();
+        stops.clear();
     }
 
     void cleanup()
     {
-        stopping.clear();
+        stops.clear();
         listener.reset();
         sleeper.reset();
         microphones.reset();
@@ -231,7 +214,7 @@ private slots:
         for (const QString &step : steps)
             run(step);
 
-        QCOMPARE(results, returned);
+        QCOMPARE(stops.texts, returned);
         QCOMPARE(listener->problem().value_or(QString()), problem);
         QCOMPARE(listener->listening(), listening);
         QCOMPARE(listener->heard(), heard);
@@ -301,12 +284,12 @@ private slots:
         run("press:en");
         run("grant");
         run("hear:bye");
-        stopping.push_back(collect(listener->stop()));
+        stops.keep(listener->stop());
         QCOMPARE(sleeper->waiting(), 1);
         listener.reset();
         QVERIFY(sleeper->wake());
-        QTRY_COMPARE(results.size(), 1);
-        QCOMPARE(results.first(), "");
+        QTRY_COMPARE(stops.texts.size(), 1);
+        QCOMPARE(stops.texts.first(), "");
         QCOMPARE(microphones->journal.last(), "closed");
     }
 };
