@@ -116,13 +116,13 @@ QCoro::Task<void> ShareModel::load(share::Providers providers)
     const auto taken = std::min<std::size_t>(providers.size(), share::maximumItems);
     bool outOfSpace = false;
     for (std::size_t i = 0; i < taken; ++i) {
-        Taken take = co_await this->take(providers[i]);
+        Taken item = co_await take(providers[i]);
         if (!self || m_ended)
             co_return;
-        outOfSpace = outOfSpace || take.outOfSpace;
-        if (!take.pick)
+        outOfSpace = outOfSpace || item.outOfSpace;
+        if (!item.pick)
             continue;
-        m_picks.append(std::move(*take.pick));
+        m_picks.append(std::move(*item.pick));
         emit picksChanged();
     }
     if (m_picks.isEmpty())
