@@ -36,9 +36,14 @@ function(kx_library name)
   kx_warnings(${name})
 endfunction()
 
-# The folder the program is built in. The engine libraries are built beside it, where the program
-# looks for them first; tests and benchmarks find them here (platform/EngineLibrary.h).
-set(KX_ENGINE_FOLDER ${CMAKE_BINARY_DIR}/src/app/program)
+# The engine libraries live in a private library folder, installed as `lib/kestrelphone`; the
+# program finds them by the path from its own folder, so an installed tree works wherever it lies
+# and knows nothing of the build (platform/EngineLibrary.h). In the build they lie the same way from
+# the program's folder; tests and benchmarks, built elsewhere, are told where (kx_build_engines).
+set(KX_ENGINE_INSTALL_FOLDER ${CMAKE_INSTALL_LIBDIR}/kestrelphone)
+file(RELATIVE_PATH KX_ENGINE_RELATIVE ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/kestrelphone)
+cmake_path(ABSOLUTE_PATH KX_ENGINE_RELATIVE BASE_DIRECTORY ${CMAKE_BINARY_DIR}/src/app/program NORMALIZE
+  OUTPUT_VARIABLE KX_ENGINE_FOLDER)
 
 # kx_engine_library(NAME SOURCES ... LIBS ...): a library of ours over a large outside engine, loaded
 # at its first use rather than with the program; it exports only what it marks KX_ENGINE_EXPORT.
@@ -54,7 +59,7 @@ function(kx_engine_library name)
   foreach(user IN LISTS ARG_USED_BY)
     add_dependencies(${user} ${name})
   endforeach()
-  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${name} LIBRARY DESTINATION ${KX_ENGINE_INSTALL_FOLDER})
 endfunction()
 
 # kx_test(NAME SOURCES ... LIBS ...): a Qt Test executable run by ctest with a home of its own,
@@ -65,7 +70,7 @@ endfunction()
 function(kx_test name)
   cmake_parse_arguments(ARG "REALTIME" "" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test kx_testsupport ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test kx_testsupport kx_build_engines ${ARG_LIBS})
   kx_warnings(${name})
   add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})

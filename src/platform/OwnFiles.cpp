@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <utility>
@@ -33,6 +34,15 @@ int openFolder(const QByteArray &path)
 qint64 PosixDisk::write(int fd, const char *data, qint64 size)
 {
     return ::write(fd, data, size_t(size));
+}
+
+qint64 PosixDisk::room(const QString &folder)
+{
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    // What an unprivileged user may take, not the blocks kept for the system.
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
 bool isTaken(const QString &path)

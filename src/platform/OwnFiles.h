@@ -19,12 +19,15 @@ public:
     virtual ~Disk() = default;
     // As write(2): the number of bytes written, or -1 with errno set. Called from any thread.
     virtual qint64 write(int fd, const char *data, qint64 size) = 0;
+    // The bytes new files in `folder` may still take; -1 when that cannot be told. Any thread.
+    virtual qint64 room(const QString &folder) = 0;
 };
 
 class PosixDisk final : public Disk
 {
 public:
     qint64 write(int fd, const char *data, qint64 size) override;
+    qint64 room(const QString &folder) override;
 };
 
 inline const QString noSpace = QStringLiteral("There isn't enough space on this device.");

@@ -81,6 +81,14 @@ private:
     QByteArray m_bytes;
 };
 
+// Whether `argument` names a file rather than saying something: a "file:" URL, or a path from
+// the root or the current folder.
+bool namesAFile(const QString &argument, const QUrl &asUrl)
+{
+    return asUrl.isLocalFile() || argument.startsWith(u'/') || argument.startsWith(QLatin1String("./"))
+        || argument.startsWith(QLatin1String("../")) || argument.startsWith(QLatin1String("~/"));
+}
+
 std::shared_ptr<const ItemProvider> providerOf(const QString &argument)
 {
     const QUrl asUrl(argument, QUrl::StrictMode);
@@ -92,6 +100,9 @@ std::shared_ptr<const ItemProvider> providerOf(const QString &argument)
             return nullptr;
         return std::make_shared<FileItem>(QFileInfo(path).absoluteFilePath());
     }
+    // A file that is not there (any more) is nothing to send, never a note of its path.
+    if (namesAFile(argument, asUrl))
+        return nullptr;
     if (platform::isWebLink(asUrl))
         return std::make_shared<LinkItem>(asUrl);
     return std::make_shared<TextItem>(argument);

@@ -52,7 +52,7 @@ inline constexpr int maximumItems = 100;
 // The program's arguments as items, in order, at most maximumItems: a path or "file:" URL of an
 // existing regular file is a file typed by its contents and name, an http or https address with
 // a host a link, and any other text a UTF-8 text file. A path of anything else that exists (a
-// folder, a FIFO, a device) is no item at all.
+// folder, a FIFO, a device), a "file:" URL or path of nothing, is no item at all.
 Providers providersOf(const QStringList &arguments);
 
 } // namespace share

@@ -31,25 +31,65 @@ QString lastPart(const QString &name)
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 
-// Reads the regular file at `path` into `copy`, a block at a time; false on any failure.
-bool copyBytes(const QString &path, platform::NewFile &copy)
+// The source of a copy: a regular file opened for reading, or bytes in memory.
+class Source
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status
-    {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    while (ok) {
-        const ssize_t got = ::read(fd, block.data(), size_t(block.size()));
-        if (got == 0)
-            break;
-        ok = got > 0 && copy.write(QByteArrayView(block.constData(), got));
+public:
+    explicit Source(const ProvidedFile &file) : m_bytes(file.bytes)
+    {
+        if (file.path.isEmpty()) {
+            m_size = m_bytes.size();
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status
+        {};
+        if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
+            m_size = status.st_size;
     }
-    ::close(fd);
-    return ok;
-}
+    ~Source()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Source(const Source &) = delete;
+    Source &operator=(const Source &) = delete;
+
+    // The bytes it holds; -1 when it cannot be read.
+    qint64 size() const { return m_size; }
+
+    // Writes it into `copy`, a block at a time, looking at `stop` between blocks.
+    Copy::Outcome writeTo(platform::NewFile &copy, const std::atomic<bool> &stop) const
+    {
+        if (m_fd < 0)
+            return written(copy, copy.write(m_bytes));
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            if (stop.load())
+                return Copy::Outcome::Stopped;
+            const ssize_t got = ::read(m_fd, block.data(), size_t(block.size()));
+            if (got == 0)
+                return Copy::Outcome::Done;
+            if (got < 0)
+                return Copy::Outcome::Failed;
+            if (const Copy::Outcome outcome = written(copy, copy.write(QByteArrayView(block.constData(), got)));
+                outcome != Copy::Outcome::Done)
+                return outcome;
+        }
+    }
+
+private:
+    static Copy::Outcome written(const platform::NewFile &copy, bool ok)
+    {
+        if (ok)
+            return Copy::Outcome::Done;
+        return copy.errorString() == platform::noSpace ? Copy::Outcome::NoSpace : Copy::Outcome::Failed;
+    }
+
+    QByteArray m_bytes;
+    int m_fd = -1;
+    qint64 m_size = -1;
+};
 
 } // namespace
 
@@ -69,8 +109,15 @@ QString candidate(const QString &name, const QString &providedExtension, int n)
     return withoutExtension(name) + u' ' + QString::number(n) + u'.' + providedExtension;
 }
 
-std::optional<QString> copyInto(const QString &folder, const ProvidedFile &file, const QString &name)
+Copy copyInto(const QString &folder, const ProvidedFile &file, const QString &name, const std::atomic<bool> &stop)
 {
+    const Source source(file);
+    if (source.size() < 0)
+        return {};
+    // Checked first, so what cannot fit never takes the disk's last bytes.
+    const qint64 room = platform::Disk::shared().room(folder);
+    if (room >= 0 && source.size() > room)
+        return {Copy::Outcome::NoSpace, {}};
     const QString extension = extensionOf(file.name);
     platform::NewFile copy;
     QString target = name;
@@ -79,15 +126,17 @@ std::optional<QString> copyInto(const QString &folder, const ProvidedFile &file,
         if (made == platform::Named::Done)
             break;
         if (made == platform::Named::Failed)
-            return std::nullopt;
+            return {copy.errorString() == platform::noSpace ? Copy::Outcome::NoSpace : Copy::Outcome::Failed, {}};
         target = candidate(name, extension, n);
     }
-    const bool copied = file.path.isEmpty() ? copy.write(file.bytes) : copyBytes(file.path, copy);
-    if (!copied || !copy.finish()) {
+    Copy::Outcome outcome = source.writeTo(copy, stop);
+    if (outcome == Copy::Outcome::Done && !copy.finish())
+        outcome = copy.errorString() == platform::noSpace ? Copy::Outcome::NoSpace : Copy::Outcome::Failed;
+    if (outcome != Copy::Outcome::Done) {
         copy.discard();
-        return std::nullopt;
+        return {outcome, {}};
     }
-    return copy.path();
+    return {outcome, copy.path()};
 }
 
 } // namespace share

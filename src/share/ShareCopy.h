@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // How a shared file comes into the share's working folder.
@@ -17,8 +18,22 @@ QString chosenName(const QString &provided, const std::optional<QString> &sugges
 // space, n, a dot and the provided file's extension (the dot even when it has none).
 QString candidate(const QString &name, const QString &providedExtension, int n);
 
+// How a copy into the working folder came out.
+struct Copy
+{
+    enum class Outcome {
+        Done,
+        Failed,
+        NoSpace, // it does not fit, or the disk filled while it was written
+        Stopped, // the share ended under way
+    };
+    Outcome outcome = Outcome::Failed;
+    QString path; // the copy, when done
+};
+
 // Copies `file` into `folder` under `name`, or the first candidate free, created new (mode 0600)
-// and never through a link. Only a regular file is read. The copy's path, or none. Any thread.
-std::optional<QString> copyInto(const QString &folder, const ProvidedFile &file, const QString &name);
+// and never through a link. Only a regular file is read, and only when it fits the room left.
+// Once `stop` is set the copy ends within a block and leaves nothing behind. Any thread.
+Copy copyInto(const QString &folder, const ProvidedFile &file, const QString &name, const std::atomic<bool> &stop);
 
 } // namespace share

@@ -46,24 +46,31 @@ QString makeWorkingFolder()
 // Copies what `provider` gives as `type`; for a photo, its preview too. Runs on the thread pool.
 struct Copied
 {
+    share::Copy::Outcome outcome = share::Copy::Outcome::Failed;
     QString path;
     qint64 size = 0;
     QImage preview;
 };
 
-std::optional<Copied> copyOf(std::shared_ptr<const share::ItemProvider> provider, ItemType type, QString folder,
-                             bool preview)
+Copied copyOf(std::shared_ptr<const share::ItemProvider> provider, ItemType type, QString folder, bool preview,
+              std::shared_ptr<const std::atomic<bool>> stop)
 {
     const std::optional<share::ProvidedFile> provided = provider->file(type);
     if (!provided)
-        return std::nullopt;
+        return {};
     const QString name = share::chosenName(provided->name, provider->suggestedName());
-    const std::optional<QString> path = share::copyInto(folder, *provided, name);
-    if (!path)
-        return std::nullopt;
-    Copied copied{*path, QFileInfo(*path).size(), {}};
+    const share::Copy copy = share::copyInto(folder, *provided, name, *stop);
+    // The share ended while this copy was made: the folder may have been removed before the copy
+    // came into it, so it goes again.
+    if (stop->load()) {
+        QDir(folder).removeRecursively();
+        return {share::Copy::Outcome::Stopped, {}, 0, {}};
+    }
+    if (copy.outcome != share::Copy::Outcome::Done)
+        return {copy.outcome, {}, 0, {}};
+    Copied copied{copy.outcome, copy.path, QFileInfo(copy.path).size(), {}};
     if (preview) {
-        QFile file(*path);
+        QFile file(copy.path);
         if (file.open(QIODevice::ReadOnly))
             copied.preview = kit::decodePicture(file, {128, QSize(previewBox, previewBox)});
     }
@@ -100,45 +107,50 @@ QCoro::Task<void> ShareModel::load(share::Providers providers)
 {
     const QPointer<ShareModel> self(this);
     const auto pairing = co_await SharedPairing(m_secrets).load();
-    if (!self)
+    if (!self || m_ended)
         co_return;
     if (pairing && pairing->endpoint.macName != m_macName) {
         m_macName = pairing->endpoint.macName;
         emit macNameChanged();
     }
     const auto taken = std::min<std::size_t>(providers.size(), share::maximumItems);
+    bool outOfSpace = false;
     for (std::size_t i = 0; i < taken; ++i) {
-        std::optional<SharePick> pick = co_await take(providers[i]);
-        if (!self)
+        Taken item = co_await take(providers[i]);
+        if (!self || m_ended)
             co_return;
-        if (!pick)
+        outOfSpace = outOfSpace || item.outOfSpace;
+        if (!item.pick)
             continue;
-        m_picks.append(std::move(*pick));
+        m_picks.append(std::move(*item.pick));
         emit picksChanged();
     }
     if (m_picks.isEmpty())
-        setStage(Stage::Failed, nothingToSend);
+        setStage(Stage::Failed, outOfSpace ? platform::noSpace : nothingToSend);
     else
         setStage(Stage::Ready);
 }
 
-QCoro::Task<std::optional<SharePick>> ShareModel::take(std::shared_ptr<const share::ItemProvider> provider)
+QCoro::Task<ShareModel::Taken> ShareModel::take(std::shared_ptr<const share::ItemProvider> provider)
 {
     const QPointer<ShareModel> self(this);
+    // Each try that applies is made until one gives a pick; one that found no room ends the item,
+    // as every other would copy the same bytes.
+    const auto ends = [](const Taken &taken) { return taken.pick || taken.outOfSpace; };
     if (provider->conformsTo(ItemType::Movie)) {
-        auto pick = co_await takeFile(provider, ItemType::Movie, SharePick::Kind::Video);
-        if (pick && self)
-            pick->thumb = co_await platform::VideoThumbnailer::shared().firstFrame(*pick->file, previewBox);
-        if (pick)
-            co_return pick;
+        Taken taken = co_await takeFile(provider, ItemType::Movie, SharePick::Kind::Video);
+        if (taken.pick && self)
+            taken.pick->thumb = co_await platform::VideoThumbnailer::shared().firstFrame(*taken.pick->file, previewBox);
+        if (ends(taken) || !self)
+            co_return taken;
     }
     if (provider->conformsTo(ItemType::Image)) {
-        if (auto pick = co_await takeFile(provider, ItemType::Image, SharePick::Kind::Photo))
-            co_return pick;
+        if (Taken taken = co_await takeFile(provider, ItemType::Image, SharePick::Kind::Photo); ends(taken) || !self)
+            co_return taken;
     }
     if (provider->conformsTo(ItemType::FileUrl)) {
-        if (auto pick = co_await takeFile(provider, ItemType::Item, SharePick::Kind::File))
-            co_return pick;
+        if (Taken taken = co_await takeFile(provider, ItemType::Item, SharePick::Kind::File); ends(taken) || !self)
+            co_return taken;
     }
     if (provider->conformsTo(ItemType::Url)) {
         if (const std::optional<QUrl> url = provider->url()) {
@@ -146,29 +158,31 @@ QCoro::Task<std::optional<SharePick>> ShareModel::take(std::shared_ptr<const sha
             pick.kind = SharePick::Kind::Link;
             pick.link = url->toString(QUrl::FullyEncoded);
             pick.name = url->host().isEmpty() ? *pick.link : url->host();
-            co_return pick;
+            co_return Taken{std::move(pick), false};
         }
     }
     if (provider->conformsTo(ItemType::Data))
         co_return co_await takeFile(provider, ItemType::Data, SharePick::Kind::File);
-    co_return std::nullopt;
+    co_return Taken{};
 }
 
-QCoro::Task<std::optional<SharePick>> ShareModel::takeFile(std::shared_ptr<const share::ItemProvider> provider,
-                                                           ItemType type, SharePick::Kind kind)
+QCoro::Task<ShareModel::Taken> ShareModel::takeFile(std::shared_ptr<const share::ItemProvider> provider,
+                                                    ItemType type, SharePick::Kind kind)
 {
-    QFuture<std::optional<Copied>> copying = QtConcurrent::run(copyOf, provider, type, m_temp,
-                                                               kind == SharePick::Kind::Photo);
-    const std::optional<Copied> copied = co_await copying;
-    if (!copied)
-        co_return std::nullopt;
+    if (m_stop->load())
+        co_return Taken{};
+    QFuture<Copied> copying = QtConcurrent::run(copyOf, provider, type, m_temp, kind == SharePick::Kind::Photo,
+                                                std::shared_ptr<const std::atomic<bool>>(m_stop));
+    const Copied copied = co_await copying;
+    if (copied.outcome != share::Copy::Outcome::Done)
+        co_return Taken{std::nullopt, copied.outcome == share::Copy::Outcome::NoSpace};
     SharePick pick;
     pick.kind = kind;
-    pick.name = QFileInfo(copied->path).fileName();
-    pick.size = copied->size;
-    pick.file = copied->path;
-    pick.thumb = copied->preview;
-    co_return pick;
+    pick.name = QFileInfo(copied.path).fileName();
+    pick.size = copied.size;
+    pick.file = copied.path;
+    pick.thumb = copied.preview;
+    co_return Taken{std::move(pick), false};
 }
 
 QCoro::Task<void> ShareModel::send()
@@ -243,14 +257,21 @@ QCoro::Task<void> ShareModel::send()
 
 void ShareModel::finish()
 {
-    removeFolder();
-    emit ended(0);
+    end(0);
 }
 
 void ShareModel::cancel()
 {
-    removeFolder();
-    emit ended(1);
+    end(1);
+}
+
+void ShareModel::end(int exitCode)
+{
+    m_ended = true;
+    // A copy under way stops within a block and takes its file with it.
+    m_stop->store(true);
+    QDir(m_temp).removeRecursively();
+    emit ended(exitCode);
 }
 
 QString ShareModel::explain(const std::exception &error, const QString &mac)
@@ -289,7 +310,3 @@ void ShareModel::setProgress(double progress)
     emit progressChanged();
 }
 
-void ShareModel::removeFolder()
-{
-    QDir(m_temp).removeRecursively();
-}

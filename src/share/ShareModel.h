@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -61,8 +62,9 @@ public:
     QCoro::Task<void> send();
     // Removes the working folder and ends the program with success.
     void finish();
-    // Removes the working folder and ends the program as cancelled. Stops no send under way.
-    void cancel();
+    // Removes the working folder and ends the program as cancelled (the sheet's Cancel). A copy
+    // of the intake under way stops; a send under way is not waited for.
+    Q_INVOKABLE void cancel();
 
     // The text a failure of sending shows, naming the computer as `mac`.
     static QString explain(const std::exception &error, const QString &mac);
@@ -79,12 +81,19 @@ signals:
     void ended(int exitCode);
 
 private:
-    QCoro::Task<std::optional<SharePick>> take(std::shared_ptr<const share::ItemProvider> provider);
-    QCoro::Task<std::optional<SharePick>> takeFile(std::shared_ptr<const share::ItemProvider> provider,
-                                                   share::ItemType type, SharePick::Kind kind);
+    // What one item came to: its pick, or none; and whether it found no room on the disk.
+    struct Taken
+    {
+        std::optional<SharePick> pick;
+        bool outOfSpace = false;
+    };
+
+    QCoro::Task<Taken> take(std::shared_ptr<const share::ItemProvider> provider);
+    QCoro::Task<Taken> takeFile(std::shared_ptr<const share::ItemProvider> provider, share::ItemType type,
+                                SharePick::Kind kind);
     void setStage(Stage stage, QString problem = {});
     void setProgress(double progress);
-    void removeFolder();
+    void end(int exitCode);
 
     std::shared_ptr<platform::SecretStore> m_secrets;
     QList<SharePick> m_picks;
@@ -94,4 +103,7 @@ private:
     QString m_macName = QStringLiteral("your Mac");
     QString m_temp;
     Sleeper m_sleeper = sleepFor;
+    bool m_ended = false;
+    // Set when the share ends; read by the intake's copies on the thread pool.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };

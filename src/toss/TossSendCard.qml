@@ -16,12 +16,12 @@ GlassCard {
     radius: 22
     implicitHeight: send.implicitHeight + 2 * Spacing.inset
 
-    FileDialog {
+    PhotoPicker {
         id: photoPicker
 
         objectName: "photoPicker"
         title: "Photos"
-        fileMode: FileDialog.OpenFiles
+        multiple: true
         nameFilters: card.model.photoFilters
         currentFolder: card.model.picturesFolder
         onAccepted: card.model.addPhotos(selectedFiles)

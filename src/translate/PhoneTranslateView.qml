@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kestrel.Kit
 import Kestrel.Translate
@@ -22,7 +21,7 @@ Item {
         id: translate
     }
 
-    FileDialog {
+    PhotoPicker {
         id: photoPicker
 
         objectName: "photoPicker"

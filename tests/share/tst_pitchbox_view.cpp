@@ -1,7 +1,9 @@
 // The share sheet in real QML, offscreen, against the test computer; its screenshots are left in
 // the build folder.
 #include "ShareFixture.h"
+#include "support/CallList.h"
 #include "support/FakeMotionSource.h"
+#include "support/FullDisk.h"
 #include "support/Jpeg.h"
 #include "support/ManualSleeper.h"
 #include "support/QuickItems.h"
@@ -17,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -158,6 +161,42 @@ private slots:
         screenshot("pitchbox-failed.png");
         QTest::qWait(300); // time enough for a picture a view would fetch
         QCOMPARE(reached, 0);
+    }
+
+    void cancelRemovesTheFolderAndEndsTheShare()
+    {
+        QVERIFY(startShare());
+        testsupport::await(model->load(share::providersOf({file("notes.txt", "Call back at 5")})));
+        QVERIFY(QFileInfo::exists(model->temp() + "/notes.txt"));
+        open();
+        QSignalSpy ended(model.get(), &ShareModel::ended);
+
+        testsupport::click(findItem(root(), "cancelButton"));
+
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toInt(), 1);
+        QVERIFY(!QFileInfo::exists(model->temp()));
+        QCOMPARE(testsupport::methodsOf(computer->calls()), QString()); // nothing was sent
+    }
+
+    void aShareThatDoesNotFitSaysSo_data() { testsupport::addLookRows(); }
+
+    void aShareThatDoesNotFitSaysSo()
+    {
+        QFETCH(QString, look);
+        const auto back = qScopeGuard([] { AppLook::shared().setBackground(QStringLiteral("system")); });
+        AppLook::shared().setBackground(look);
+        QVERIFY(startShare());
+        const FullDisk disk(1024);
+        testsupport::await(model->load(share::providersOf({file("Film.mov", QByteArray(4096, 'f'))})));
+        open();
+
+        QTRY_VERIFY(findItem(root(), "problem")->isVisible());
+        QCOMPARE(shownTexts(root(), "problem"), QStringList{platform::noSpace});
+        QVERIFY(!findItem(root(), "sendButton")->isVisible());
+        QVERIFY(!findItem(root(), "headerSend")->isEnabled());
+        QCOMPARE(testsupport::pastRight(root(), window->width()), QStringList());
+        screenshot("pitchbox-no-space-" + look + ".png");
     }
 
     void whileLoadingTheSheetWaitsAndCannotSend()

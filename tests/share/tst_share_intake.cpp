@@ -1,11 +1,15 @@
 #include "ShareFixture.h"
 #include "support/FakeVideoThumbnailer.h"
+#include "support/FullDisk.h"
 #include "support/Jpeg.h"
 
 #include "share/ShareCopy.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <limits>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -40,6 +44,29 @@ std::shared_ptr<FakeProvider> handedOver(QString name, QByteArray bytes, std::op
     provider->files.insert(share::ItemType::Data, {name, {}, bytes});
     provider->suggested = std::move(suggested);
     return provider;
+}
+
+// A disk of endless room that keeps nothing: it counts the bytes it was given.
+class BottomlessDisk final : public platform::Disk
+{
+public:
+    qint64 write(int, const char *, qint64 size) override
+    {
+        taken += size;
+        return size;
+    }
+    qint64 room(const QString &) override { return std::numeric_limits<qint64>::max(); }
+
+    std::atomic<qint64> taken = 0;
+
+private:
+    const Scope m_scope{*this};
+};
+
+QCoro::Task<void> loadAndTell(ShareModel *model, share::Providers providers, bool *loaded)
+{
+    co_await model->load(std::move(providers));
+    *loaded = true;
 }
 
 QImage picture(int width, int height)
@@ -89,6 +116,13 @@ private slots:
         QTest::newRow("a picture that does not read")
             << QStringList{"file:broken.jpeg:not a picture"} << "photo broken.jpeg 13";
         QTest::newRow("a FIFO") << QStringList{"fifo:pipe"} << "";
+        QTest::newRow("a path of nothing") << QStringList{"missing:Report.pdf"} << "";
+        QTest::newRow("a file URL of nothing") << QStringList{"missingurl:Report.pdf"} << "";
+        QTest::newRow("a file URL of nothing beside a file")
+            << QStringList{"missingurl:a.txt", "file:b.txt:bee"} << "file b.txt 3";
+        QTest::newRow("a relative path of nothing") << QStringList{"./no such file.txt"} << "";
+        QTest::newRow("a file URL of a folder") << QStringList{"folderurl:"} << "";
+        QTest::newRow("text with slashes") << QStringList{"and/or"} << "file Text.txt 6";
         QTest::newRow("a folder") << QStringList{"folder:"} << "";
     }
 
@@ -116,6 +150,12 @@ private slots:
                 passed << path;
             } else if (kind == "folder") {
                 passed << sources.path();
+            } else if (kind == "folderurl") {
+                passed << QUrl::fromLocalFile(sources.path()).toString();
+            } else if (kind == "missing") {
+                passed << sources.filePath("gone/" + parts[1]);
+            } else if (kind == "missingurl") {
+                passed << QUrl::fromLocalFile(sources.filePath("gone/" + parts[1])).toString();
             } else {
                 passed << argument;
             }
@@ -252,6 +292,84 @@ private slots:
         testsupport::await(model->load({provider}));
         QCOMPARE(model->stage(), ShareModel::Stage::Failed);
         QCOMPARE(model->problem(), ShareModel::nothingToSend);
+    }
+
+    void whatDoesNotFitIsNotCopied_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<qint64>("told"); // what the disk says is left; -2: the truth
+        QTest::addColumn<QString>("picks");
+        QTest::addColumn<QString>("problem");
+        // The items: a file of 300 KiB, then one of 100 KiB.
+        QTest::newRow("both fit") << qint64(500 << 10) << qint64(-2)
+                                  << "file big.bin 307200, file small.bin 102400" << "";
+        QTest::newRow("only the second fits") << qint64(200 << 10) << qint64(-2) << "file small.bin 102400" << "";
+        QTest::newRow("neither fits") << qint64(50 << 10) << qint64(-2) << "" << platform::noSpace;
+        // The disk said it had room (others wrote meanwhile); the bytes written stay taken.
+        QTest::newRow("the disk fills under way") << qint64(200 << 10) << qint64(1) << "" << platform::noSpace;
+        QTest::newRow("the room cannot be told")
+            << qint64(500 << 10) << qint64(-1) << "file big.bin 307200, file small.bin 102400" << "";
+        QTest::newRow("the room cannot be told, and runs out") << qint64(64 << 10) << qint64(-1) << ""
+                                                              << platform::noSpace;
+    }
+
+    void whatDoesNotFitIsNotCopied()
+    {
+        QFETCH(qint64, room);
+        QFETCH(qint64, told);
+        QFETCH(QString, picks);
+        QFETCH(QString, problem);
+        const QString big = file("big.bin", QByteArray(300 << 10, 'b'));
+        const QString small = file("small.bin", QByteArray(100 << 10, 's'));
+        FullDisk disk(room);
+        if (told != -2)
+            disk.told = told == 1 ? qint64(1) << 40 : told;
+
+        testsupport::await(model->load(share::providersOf({big, small})));
+
+        QCOMPARE(picksOf(), picks);
+        QCOMPARE(model->stage(), picks.isEmpty() ? ShareModel::Stage::Failed : ShareModel::Stage::Ready);
+        QCOMPARE(model->problem(), problem);
+        // Nothing partial is left in the working folder.
+        QStringList names;
+        for (const SharePick &pick : model->picks())
+            names << pick.name;
+        QCOMPARE(QDir(model->temp()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    }
+
+    void nothingTakenForWantOfRoomBesideNothingToSendSaysSo()
+    {
+        auto provider = std::make_shared<FakeProvider>();
+        provider->types = {share::ItemType::Item};
+        FullDisk disk(10);
+
+        testsupport::await(model->load({provider, handedOver("notes.txt", "more than ten bytes")}));
+
+        QCOMPARE(model->stage(), ShareModel::Stage::Failed);
+        QCOMPARE(model->problem(), platform::noSpace);
+    }
+
+    void aCancelStopsALargeCopyAndLeavesNothing()
+    {
+        BottomlessDisk disk;
+        const qint64 size = qint64(1) << 40;
+        QFile huge(sources.filePath("huge.bin"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY2(huge.resize(size), "a sparse file of 1 TiB");
+        huge.close();
+        bool loaded = false;
+
+        loadAndTell(model.get(), share::providersOf({huge.fileName(), QStringLiteral("after it")}), &loaded);
+        QTRY_VERIFY(disk.taken.load() > (8 << 20));
+        QVERIFY(!loaded);
+        model->cancel();
+
+        // The copy ends (at its pace, well before the file's end) and nothing is taken after it.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY(disk.taken.load() < size);
+        QCOMPARE(model->count(), 0);
+        QVERIFY(!QFileInfo::exists(model->temp()));
     }
 
     void theWorkingFolderIsPrivateAndOutsideTheSharedTemporaryFolder()

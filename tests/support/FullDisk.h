@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <unistd.h>
 
@@ -29,6 +30,11 @@ public:
             m_room -= written;
         return written;
     }
+
+    // The room left, or `told` when a test has the disk say otherwise (-1: it cannot tell).
+    qint64 room(const QString &) override { return told ? *told : std::max<qint64>(m_room.load(), 0); }
+
+    std::optional<qint64> told;
 
 private:
     std::atomic<qint64> m_room;

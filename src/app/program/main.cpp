@@ -4,11 +4,15 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "platform/EngineLibrary.h"
+#include "platform/EspeakEngine.h"
 #include "platform/LargeBuffers.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SingleLaunch.h"
+#include "platform/SphinxEngine.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
+#include "translate/TesseractEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -16,12 +20,38 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstring>
 
 // Imports every QML module of the subsystems.
 #include "KestrelModules.h"
 
+namespace {
+
+// `kestrelphone --engines`: loads each engine library as a first use would and says which are
+// missing, so an installed tree can be checked; 0 only when every one loads.
+int checkEngines(int argc, char **argv)
+{
+    const QCoreApplication app(argc, argv);
+    const std::pair<const char *, const char *> engines[] = {
+        {platform::espeakEngineFile, "kx_espeak_engine"},
+        {platform::sphinxEngineFile, "kx_sphinx_engine"},
+        {tesseractEngineFile, "kx_read_photo_text"},
+    };
+    bool all = true;
+    for (const auto &[file, symbol] : engines) {
+        const bool loaded = platform::engineFunction(file, symbol) != nullptr;
+        std::printf("%s: %s\n", file, loaded ? "loaded" : "missing");
+        all = all && loaded;
+    }
+    return all ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--engines") == 0)
+        return checkEngines(argc, argv);
     platform::keepLargeBuffers();
     QGuiApplication app(argc, argv);
     // The defaults file is named after these: set before anything reads a setting.
