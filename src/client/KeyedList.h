@@ -7,7 +7,6 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
@@ -41,8 +40,9 @@ public:
     Q_INVOKABLE QVariantMap get(int row) const;
 
     // A reply that needs more single-row signals than this is applied at once: its moves as one
-    // layout change, its insertions and removals as one reset. Each row signal shifts the rows
-    // behind it; 8 moves already cost a fifth more than one layout change at 1,000 rows, and
+    // layout change, its insertions and removals as one reset, its changed rows as one change
+    // from the first to the last of them with every role that changed. Each row signal shifts the
+    // rows behind it; 8 moves already cost a fifth more than one layout change at 1,000 rows, and
     // 32 moves more than twice as much (bench_lists, "limit").
     static constexpr int rowSignalLimit = 8;
 
@@ -120,27 +120,38 @@ private:
         friend size_t qHash(const RowKey &rowKey, size_t seed = 0) { return wire::hashCombine(seed, rowKey.hash); }
     };
 
+    // Where each row of a list is, by its key.
+    using Place = QHash<RowKey, int>;
+
     static QList<QByteArray> namesOf(const QList<KeyedRole<Row>> &roles);
-    QList<RowKey> keysOf(const QList<Row> &rows) const;
-    QList<int> changedRoles(const Row &before, const Row &after) const;
+    // True when `next` holds the keys of the list, in its order: the usual poll.
+    bool sameKeysInOrder(const QList<Row> &next) const;
+    // The keys of `rows`, and where each is.
+    std::pair<QList<RowKey>, Place> keysOf(const QList<Row> &rows) const;
+    // The roles that differ, as bits by their place in the role table.
+    quint64 changedRoles(const Row &before, const Row &after) const;
+    QList<int> rolesOf(quint64 bits) const;
     // Runs of neighbouring keys that `other` does not hold.
     template<class Set>
     static int runsMissing(const QList<RowKey> &keys, const Set &other);
     // Which positions of `ranks` form one longest strictly increasing run of its values.
     static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
 
-    void replaceAll(QList<Row> next, const QList<RowKey> &nextKeys);
-    void removeMissing(const QHash<RowKey, int> &place);
-    void reorder(const QHash<RowKey, int> &place);
+    void replaceAll(QList<Row> next, QList<RowKey> nextKeys);
+    void removeMissing(const Place &place);
+    void reorder(const Place &place);
     void moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying);
     void rearrange(const std::vector<int> &order);
-    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const QSet<RowKey> &present);
+    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const Place &present);
     void updateChanged(QList<Row> next);
 
     KeyOf m_keyOf;
     QList<KeyedRole<Row>> m_roles;
     QList<Row> m_rows;
     QList<RowKey> m_keys;
+    // Where each row is, by its key: kept from one list to the next, so a list of any length
+    // costs the same per row.
+    Place m_place;
     QMetaObject::Connection m_following;
 };
 
@@ -220,6 +231,7 @@ template<class Row, class Key>
 KeyedRows<Row, Key>::KeyedRows(KeyOf keyOf, QList<KeyedRole<Row>> roles, QObject *parent)
     : KeyedListModel(namesOf(roles), parent), m_keyOf(std::move(keyOf)), m_roles(std::move(roles))
 {
+    Q_ASSERT(m_roles.size() <= 64); // a row's changed roles are bits of one word
 }
 
 template<class Row, class Key>
@@ -245,51 +257,83 @@ QList<QByteArray> KeyedRows<Row, Key>::namesOf(const QList<KeyedRole<Row>> &role
 }
 
 template<class Row, class Key>
-QList<int> KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
+quint64 KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
 {
-    QList<int> changed;
+    quint64 changed = 0;
     for (int role = 0; role < m_roles.size(); ++role) {
         if (!m_roles.at(role).same(before, after))
-            changed.append(firstRole + role);
+            changed |= quint64(1) << role;
     }
     return changed;
 }
 
 template<class Row, class Key>
-auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> QList<RowKey>
+QList<int> KeyedRows<Row, Key>::rolesOf(quint64 bits) const
+{
+    QList<int> roles;
+    for (int role = 0; role < m_roles.size(); ++role) {
+        if ((bits >> role) & 1)
+            roles.append(firstRole + role);
+    }
+    return roles;
+}
+
+template<class Row, class Key>
+bool KeyedRows<Row, Key>::sameKeysInOrder(const QList<Row> &next) const
+{
+    if (next.size() != m_keys.size())
+        return false;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!(m_keyOf(next.at(i)) == m_keys.at(i).key))
+            return false;
+    }
+    return true;
+}
+
+template<class Row, class Key>
+auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> std::pair<QList<RowKey>, Place>
 {
     QList<RowKey> keys;
     keys.reserve(rows.size());
-    QHash<RowKey, int> seen; // key (as occurrence 0) -> rows of it so far
-    seen.reserve(rows.size());
-    for (const Row &row : rows) {
-        Key key = m_keyOf(row);
-        const size_t hash = qHash(key, size_t(0));
-        int &count = seen[RowKey{key, 0, hash}];
-        keys.append(RowKey{std::move(key), count, wire::hashCombine(hash, size_t(count))});
-        ++count;
+    Place place;
+    place.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        RowKey rowKey{m_keyOf(rows.at(i)), 0, 0};
+        const size_t hash = qHash(rowKey.key, size_t(0));
+        // A key met before is its next occurrence; keys come once but for the computer's mistakes.
+        for (;;) {
+            rowKey.hash = wire::hashCombine(hash, size_t(rowKey.occurrence));
+            const qsizetype before = place.size();
+            int &at = place[rowKey];
+            if (place.size() != before) {
+                at = i;
+                break;
+            }
+            ++rowKey.occurrence;
+        }
+        keys.append(std::move(rowKey));
     }
-    return keys;
+    return {std::move(keys), std::move(place)};
 }
 
 template<class Row, class Key>
 void KeyedRows<Row, Key>::setRows(QList<Row> next)
 {
-    const QList<RowKey> nextKeys = keysOf(next);
-    QHash<RowKey, int> place; // where each row of the reply goes
-    place.reserve(nextKeys.size());
-    for (int i = 0; i < nextKeys.size(); ++i)
-        place.insert(nextKeys.at(i), i);
-    const QSet<RowKey> present(m_keys.begin(), m_keys.end());
+    if (sameKeysInOrder(next)) {
+        updateChanged(std::move(next));
+        return;
+    }
+    auto [nextKeys, place] = keysOf(next); // where each row of the reply goes
     const int before = size();
-    if (runsMissing(m_keys, place) + runsMissing(nextKeys, present) > rowSignalLimit) {
-        replaceAll(std::move(next), nextKeys);
+    if (runsMissing(m_keys, place) + runsMissing(nextKeys, m_place) > rowSignalLimit) {
+        replaceAll(std::move(next), std::move(nextKeys));
     } else {
         removeMissing(place);
         reorder(place);
-        insertNew(next, nextKeys, present);
+        insertNew(next, nextKeys, m_place);
         updateChanged(std::move(next));
     }
+    m_place = std::move(place);
     if (size() != before)
         emit countChanged();
 }
@@ -309,16 +353,16 @@ int KeyedRows<Row, Key>::runsMissing(const QList<RowKey> &keys, const Set &other
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::replaceAll(QList<Row> next, const QList<RowKey> &nextKeys)
+void KeyedRows<Row, Key>::replaceAll(QList<Row> next, QList<RowKey> nextKeys)
 {
     beginResetModel();
     m_rows = std::move(next);
-    m_keys = nextKeys;
+    m_keys = std::move(nextKeys);
     endResetModel();
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::removeMissing(const QHash<RowKey, int> &place)
+void KeyedRows<Row, Key>::removeMissing(const Place &place)
 {
     // From the end, one signal per run of neighbouring rows.
     for (int last = size() - 1; last >= 0; --last) {
@@ -358,7 +402,7 @@ std::vector<bool> KeyedRows<Row, Key>::longestIncreasing(const std::vector<int> 
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::reorder(const QHash<RowKey, int> &place)
+void KeyedRows<Row, Key>::reorder(const Place &place)
 {
     // Every row left is in the next list; ranks[p] is where the row now at p goes.
     std::vector<int> ranks;
@@ -440,7 +484,7 @@ void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order)
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const QSet<RowKey> &present)
+void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const Place &present)
 {
     // The rows before each new run are in place already, so a run goes in with one shift.
     for (int first = 0; first < nextKeys.size(); ++first) {
@@ -463,12 +507,21 @@ void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> 
 template<class Row, class Key>
 void KeyedRows<Row, Key>::updateChanged(QList<Row> next)
 {
+    // Every row is in its place: compare each with its next value, then take the whole list
+    // (what no role shows too) before any signal, so a view reads only the new rows.
+    std::vector<std::pair<int, quint64>> changed; // row, its changed roles
     for (int i = 0; i < next.size(); ++i) {
-        const QList<int> roles = changedRoles(m_rows.at(i), next.at(i));
-        if (roles.isEmpty())
-            continue;
-        m_rows[i] = next.at(i);
-        emit dataChanged(index(i), index(i), roles);
+        if (const quint64 roles = changedRoles(m_rows.at(i), next.at(i)))
+            changed.emplace_back(i, roles);
     }
-    m_rows = std::move(next); // also what no role shows
+    m_rows = std::move(next);
+    if (changed.size() <= size_t(rowSignalLimit)) {
+        for (const auto &[row, roles] : changed)
+            emit dataChanged(index(row), index(row), rolesOf(roles));
+        return;
+    }
+    quint64 every = 0;
+    for (const auto &[row, roles] : changed)
+        every |= roles;
+    emit dataChanged(index(changed.front().first), index(changed.back().first), rolesOf(every));
 }
