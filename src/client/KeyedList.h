@@ -104,6 +104,9 @@ public:
 protected:
     int size() const override { return int(m_rows.size()); }
     QVariant roleValue(int row, int role) const override { return m_roles.at(role).value(m_rows.at(row)); }
+    // Rows this calls equal hold the same value in every role: one comparison instead of one
+    // per role for each row a reply leaves as it was.
+    void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_sameRows = std::move(same); }
 
 private:
     // A key and which row of that key this is (0 for the first), with its hash made once.
@@ -131,22 +134,27 @@ private:
     // The roles that differ, as bits by their place in the role table.
     quint64 changedRoles(const Row &before, const Row &after) const;
     QList<int> rolesOf(quint64 bits) const;
-    // Runs of neighbouring keys that `other` does not hold.
-    template<class Set>
-    static int runsMissing(const QList<RowKey> &keys, const Set &other);
+    // Runs of neighbouring positions below `count` for which `missing` holds.
+    template<class Missing>
+    static int runsOf(qsizetype count, Missing missing);
     // Which positions of `ranks` form one longest strictly increasing run of its values.
     static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
 
+    // A row of the reply (by its position there) and the roles in which it differs from now.
+    using Changes = std::vector<std::pair<int, quint64>>;
+
     void replaceAll(QList<Row> next, QList<RowKey> nextKeys);
-    void removeMissing(const Place &place);
-    void reorder(const Place &place);
+    void removeMissing(const std::vector<bool> &kept);
+    void reorder(const QList<Row> &next, const std::vector<int> &from, const std::vector<bool> &kept);
     void moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying);
-    void rearrange(const std::vector<int> &order);
-    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const Place &present);
-    void updateChanged(QList<Row> next);
+    void rearrange(const std::vector<int> &order, QList<Row> arranged);
+    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const std::vector<int> &from);
+    // Takes `next` as the rows, then signals each change.
+    void takeChanged(QList<Row> next, const Changes &changes);
 
     KeyOf m_keyOf;
     QList<KeyedRole<Row>> m_roles;
+    std::function<bool(const Row &, const Row &)> m_sameRows;
     QList<Row> m_rows;
     QList<RowKey> m_keys;
     // Where each row is, by its key: kept from one list to the next, so a list of any length
@@ -202,6 +210,7 @@ KeyedList<R>::KeyedList(QObject *parent)
     : KeyedRows<R, keyed::RecordKeyOf<R>>([](const R &row) { return keyed::RecordKeyOf<R>{row.identity()}; },
                                           fieldRoles(), parent)
 {
+    this->setSameRows([](const R &a, const R &b) { return a == b; }); // its roles are its fields
 }
 
 template<class R>
@@ -259,6 +268,8 @@ QList<QByteArray> KeyedRows<Row, Key>::namesOf(const QList<KeyedRole<Row>> &role
 template<class Row, class Key>
 quint64 KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
 {
+    if (m_sameRows && m_sameRows(before, after))
+        return 0;
     quint64 changed = 0;
     for (int role = 0; role < m_roles.size(); ++role) {
         if (!m_roles.at(role).same(before, after))
@@ -320,18 +331,42 @@ template<class Row, class Key>
 void KeyedRows<Row, Key>::setRows(QList<Row> next)
 {
     if (sameKeysInOrder(next)) {
-        updateChanged(std::move(next));
+        Changes changes;
+        for (int i = 0; i < next.size(); ++i) {
+            if (const quint64 roles = changedRoles(m_rows.at(i), next.at(i)))
+                changes.emplace_back(i, roles);
+        }
+        takeChanged(std::move(next), changes);
         return;
     }
-    auto [nextKeys, place] = keysOf(next); // where each row of the reply goes
+    auto [nextKeys, place] = keysOf(next);
+    // One look-up per row of the reply: where it is now (-1 for a new row), and so which rows of
+    // now are kept.
+    std::vector<int> from(size_t(nextKeys.size()));
+    std::vector<bool> kept(size_t(m_keys.size()), false);
+    for (qsizetype i = 0; i < nextKeys.size(); ++i) {
+        from[size_t(i)] = m_place.value(nextKeys.at(i), -1);
+        if (from[size_t(i)] >= 0)
+            kept[size_t(from[size_t(i)])] = true;
+    }
     const int before = size();
-    if (runsMissing(m_keys, place) + runsMissing(nextKeys, m_place) > rowSignalLimit) {
+    const int removals = runsOf(m_keys.size(), [&kept](qsizetype p) { return !kept[size_t(p)]; });
+    const int insertions = runsOf(nextKeys.size(), [&from](qsizetype i) { return from[size_t(i)] < 0; });
+    if (removals + insertions > rowSignalLimit) {
         replaceAll(std::move(next), std::move(nextKeys));
     } else {
-        removeMissing(place);
-        reorder(place);
-        insertNew(next, nextKeys, m_place);
-        updateChanged(std::move(next));
+        // Each kept row against its next value, while the rows are where they were.
+        Changes changes;
+        for (int i = 0; i < next.size(); ++i) {
+            if (from[size_t(i)] < 0)
+                continue;
+            if (const quint64 roles = changedRoles(m_rows.at(from[size_t(i)]), next.at(i)))
+                changes.emplace_back(i, roles);
+        }
+        removeMissing(kept);
+        reorder(next, from, kept);
+        insertNew(next, nextKeys, from);
+        takeChanged(std::move(next), changes);
     }
     m_place = std::move(place);
     if (size() != before)
@@ -339,15 +374,15 @@ void KeyedRows<Row, Key>::setRows(QList<Row> next)
 }
 
 template<class Row, class Key>
-template<class Set>
-int KeyedRows<Row, Key>::runsMissing(const QList<RowKey> &keys, const Set &other)
+template<class Missing>
+int KeyedRows<Row, Key>::runsOf(qsizetype count, Missing missing)
 {
     int runs = 0;
     bool inRun = false;
-    for (const RowKey &key : keys) {
-        const bool missing = !other.contains(key);
-        runs += missing && !inRun;
-        inRun = missing;
+    for (qsizetype at = 0; at < count; ++at) {
+        const bool out = missing(at);
+        runs += out && !inRun;
+        inRun = out;
     }
     return runs;
 }
@@ -362,14 +397,15 @@ void KeyedRows<Row, Key>::replaceAll(QList<Row> next, QList<RowKey> nextKeys)
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::removeMissing(const Place &place)
+void KeyedRows<Row, Key>::removeMissing(const std::vector<bool> &kept)
 {
-    // From the end, one signal per run of neighbouring rows.
+    // From the end, one signal per run of neighbouring rows: the rows before a run keep their
+    // places, so `kept` holds for them still.
     for (int last = size() - 1; last >= 0; --last) {
-        if (place.contains(m_keys.at(last)))
+        if (kept[size_t(last)])
             continue;
         int first = last;
-        while (first > 0 && !place.contains(m_keys.at(first - 1)))
+        while (first > 0 && !kept[size_t(first - 1)])
             --first;
         beginRemoveRows({}, first, last);
         m_rows.remove(first, last - first + 1);
@@ -402,23 +438,52 @@ std::vector<bool> KeyedRows<Row, Key>::longestIncreasing(const std::vector<int> 
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::reorder(const Place &place)
+void KeyedRows<Row, Key>::reorder(const QList<Row> &next, const std::vector<int> &from, const std::vector<bool> &kept)
 {
-    // Every row left is in the next list; ranks[p] is where the row now at p goes.
-    std::vector<int> ranks;
-    ranks.reserve(m_keys.size());
-    for (const RowKey &key : m_keys)
-        ranks.push_back(place.value(key));
-    if (std::is_sorted(ranks.begin(), ranks.end()))
+    // Where each kept row is now that the others are gone.
+    std::vector<int> now(kept.size(), -1);
+    int place = 0;
+    for (size_t p = 0; p < kept.size(); ++p) {
+        if (kept[p])
+            now[p] = place++;
+    }
+    std::vector<int> order; // the positions of now, in the next order
+    order.reserve(size_t(place));
+    for (const int was : from) {
+        if (was >= 0)
+            order.push_back(now[size_t(was)]);
+    }
+    if (std::is_sorted(order.begin(), order.end()))
         return; // already in the next order: the usual poll
-    std::vector<int> order(ranks.size()); // the positions of now, in the next order
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return ranks[a] < ranks[b]; });
-    const std::vector<bool> staying = longestIncreasing(ranks);
-    if (std::count(staying.begin(), staying.end(), false) > rowSignalLimit)
-        rearrange(order);
-    else
+    // A row that moves makes at most two places where the order falls: more of them than twice
+    // the limit is more moves than the limit, without working out which.
+    int falls = 0;
+    for (size_t i = 1; i < order.size(); ++i)
+        falls += order[i] < order[i - 1];
+    std::vector<bool> staying;
+    if (falls <= 2 * rowSignalLimit) {
+        std::vector<int> ranks(order.size()); // ranks[p]: where the row now at p goes
+        for (int i = 0; i < int(order.size()); ++i)
+            ranks[size_t(order[size_t(i)])] = i;
+        staying = longestIncreasing(ranks);
+    }
+    if (!staying.empty() && std::count(staying.begin(), staying.end(), false) <= rowSignalLimit) {
         moveOneByOne(order, staying);
+        return;
+    }
+    // The kept rows in the next order already hold their next values; their changes are
+    // signalled with the others'. With no row new, that is the reply itself.
+    if (order.size() == from.size()) {
+        rearrange(order, next);
+        return;
+    }
+    QList<Row> arranged;
+    arranged.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (from[i] >= 0)
+            arranged.append(next.at(qsizetype(i)));
+    }
+    rearrange(order, std::move(arranged));
 }
 
 template<class Row, class Key>
@@ -458,21 +523,18 @@ void KeyedRows<Row, Key>::moveOneByOne(const std::vector<int> &order, const std:
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order)
+void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order, QList<Row> arranged)
 {
     // One signal for the whole new order; persistent indexes follow their rows.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<Row> rows;
     QList<RowKey> keys;
-    rows.reserve(m_rows.size());
     keys.reserve(m_keys.size());
     std::vector<int> landing(order.size());
     for (int i = 0; i < int(order.size()); ++i) {
-        rows.append(std::move(m_rows[order[i]]));
         keys.append(std::move(m_keys[order[i]]));
         landing[order[i]] = i;
     }
-    m_rows = std::move(rows);
+    m_rows = std::move(arranged);
     m_keys = std::move(keys);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -484,14 +546,15 @@ void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order)
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const Place &present)
+void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const std::vector<int> &from)
 {
     // The rows before each new run are in place already, so a run goes in with one shift.
+    const auto isNew = [&from](int at) { return from[size_t(at)] < 0; };
     for (int first = 0; first < nextKeys.size(); ++first) {
-        if (present.contains(nextKeys.at(first)))
+        if (!isNew(first))
             continue;
         int last = first;
-        while (last + 1 < nextKeys.size() && !present.contains(nextKeys.at(last + 1)))
+        while (last + 1 < nextKeys.size() && isNew(last + 1))
             ++last;
         const int count = last - first + 1;
         beginInsertRows({}, first, last);
@@ -505,23 +568,17 @@ void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> 
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::updateChanged(QList<Row> next)
+void KeyedRows<Row, Key>::takeChanged(QList<Row> next, const Changes &changes)
 {
-    // Every row is in its place: compare each with its next value, then take the whole list
-    // (what no role shows too) before any signal, so a view reads only the new rows.
-    std::vector<std::pair<int, quint64>> changed; // row, its changed roles
-    for (int i = 0; i < next.size(); ++i) {
-        if (const quint64 roles = changedRoles(m_rows.at(i), next.at(i)))
-            changed.emplace_back(i, roles);
-    }
+    // The whole list first (what no role shows too), so a view reads only the new rows.
     m_rows = std::move(next);
-    if (changed.size() <= size_t(rowSignalLimit)) {
-        for (const auto &[row, roles] : changed)
+    if (changes.size() <= size_t(rowSignalLimit)) {
+        for (const auto &[row, roles] : changes)
             emit dataChanged(index(row), index(row), rolesOf(roles));
         return;
     }
     quint64 every = 0;
-    for (const auto &[row, roles] : changed)
+    for (const auto &[row, roles] : changes)
         every |= roles;
-    emit dataChanged(index(changed.front().first), index(changed.back().first), rolesOf(every));
+    emit dataChanged(index(changes.front().first), index(changes.back().first), rolesOf(every));
 }
