@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -157,8 +156,8 @@ private:
     std::function<bool(const Row &, const Row &)> m_sameRows;
     QList<Row> m_rows;
     QList<RowKey> m_keys;
-    // Where each row is, by its key: kept from one list to the next, so a list of any length
-    // costs the same per row.
+    // Where each row is, by its key: kept from one list to the next, so a reply costs one
+    // look-up per row whatever the list's length.
     Place m_place;
     QMetaObject::Connection m_following;
 };

@@ -111,7 +111,13 @@ JSONValue OpenedReply::result() const
 
 OpenedReply::Outcome OpenedReply::outcome() const
 {
-    const std::optional<LinkVerdict> verdict = wire::tryDecode<LinkVerdict>(text);
+    // Read as the text goes only: a fault needs no name here, and a long text no tree.
+    std::optional<LinkVerdict> verdict;
+    try {
+        verdict = wire::readInOrder<LinkVerdict>(text, false);
+    } catch (const JSONReadError &) {
+        return {Outcome::Kind::Garbled, {}};
+    }
     if (!verdict || verdict->id != id)
         return {Outcome::Kind::Garbled, {}};
     if (verdict->ok)
