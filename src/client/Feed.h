@@ -126,14 +126,16 @@ public:
 
 protected:
     QCoro::Task<void> refreshWith(CancelToken cancel) override;
-    QVariant valueVariant() const override { return m_valueVariant; }
+    QVariant valueVariant() const override;
 
 private:
     void apply(T record, qint64 ticket);
     void setValue(T value);
 
     std::optional<T> m_value;
-    QVariant m_valueVariant;
+    // The value as QML reads it, made when first read: a screen that shows a long record through
+    // its lists never pays for a map of every row.
+    mutable std::optional<QVariant> m_valueVariant;
 };
 
 template<class T>
@@ -206,6 +208,14 @@ template<class T>
 void Feed<T>::setValue(T value)
 {
     m_value = std::move(value);
-    m_valueVariant = wire::toVariant(*m_value);
+    m_valueVariant.reset();
     emit valueChanged();
+}
+
+template<class T>
+QVariant Feed<T>::valueVariant() const
+{
+    if (!m_valueVariant)
+        m_valueVariant = m_value ? wire::toVariant(*m_value) : QVariant();
+    return *m_valueVariant;
 }

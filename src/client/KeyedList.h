@@ -7,12 +7,10 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -41,8 +39,9 @@ public:
     Q_INVOKABLE QVariantMap get(int row) const;
 
     // A reply that needs more single-row signals than this is applied at once: its moves as one
-    // layout change, its insertions and removals as one reset. Each row signal shifts the rows
-    // behind it; 8 moves already cost a fifth more than one layout change at 1,000 rows, and
+    // layout change, its insertions and removals as one reset, its changed rows as one change
+    // from the first to the last of them with every role that changed. Each row signal shifts the
+    // rows behind it; 8 moves already cost a fifth more than one layout change at 1,000 rows, and
     // 32 moves more than twice as much (bench_lists, "limit").
     static constexpr int rowSignalLimit = 8;
 
@@ -104,6 +103,9 @@ public:
 protected:
     int size() const override { return int(m_rows.size()); }
     QVariant roleValue(int row, int role) const override { return m_roles.at(role).value(m_rows.at(row)); }
+    // Rows this calls equal hold the same value in every role: one comparison instead of one
+    // per role for each row a reply leaves as it was.
+    void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_sameRows = std::move(same); }
 
 private:
     // A key and which row of that key this is (0 for the first), with its hash made once.
@@ -120,27 +122,43 @@ private:
         friend size_t qHash(const RowKey &rowKey, size_t seed = 0) { return wire::hashCombine(seed, rowKey.hash); }
     };
 
+    // Where each row of a list is, by its key.
+    using Place = QHash<RowKey, int>;
+
     static QList<QByteArray> namesOf(const QList<KeyedRole<Row>> &roles);
-    QList<RowKey> keysOf(const QList<Row> &rows) const;
-    QList<int> changedRoles(const Row &before, const Row &after) const;
-    // Runs of neighbouring keys that `other` does not hold.
-    template<class Set>
-    static int runsMissing(const QList<RowKey> &keys, const Set &other);
+    // True when `next` holds the keys of the list, in its order: the usual poll.
+    bool sameKeysInOrder(const QList<Row> &next) const;
+    // The keys of `rows`, and where each is.
+    std::pair<QList<RowKey>, Place> keysOf(const QList<Row> &rows) const;
+    // The roles that differ, as bits by their place in the role table.
+    quint64 changedRoles(const Row &before, const Row &after) const;
+    QList<int> rolesOf(quint64 bits) const;
+    // Runs of neighbouring positions below `count` for which `missing` holds.
+    template<class Missing>
+    static int runsOf(qsizetype count, Missing missing);
     // Which positions of `ranks` form one longest strictly increasing run of its values.
     static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
 
-    void replaceAll(QList<Row> next, const QList<RowKey> &nextKeys);
-    void removeMissing(const QHash<RowKey, int> &place);
-    void reorder(const QHash<RowKey, int> &place);
+    // A row of the reply (by its position there) and the roles in which it differs from now.
+    using Changes = std::vector<std::pair<int, quint64>>;
+
+    void replaceAll(QList<Row> next, QList<RowKey> nextKeys);
+    void removeMissing(const std::vector<bool> &kept);
+    void reorder(const QList<Row> &next, const std::vector<int> &from, const std::vector<bool> &kept);
     void moveOneByOne(const std::vector<int> &order, const std::vector<bool> &staying);
-    void rearrange(const std::vector<int> &order);
-    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const QSet<RowKey> &present);
-    void updateChanged(QList<Row> next);
+    void rearrange(const std::vector<int> &order, QList<Row> arranged);
+    void insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const std::vector<int> &from);
+    // Takes `next` as the rows, then signals each change.
+    void takeChanged(QList<Row> next, const Changes &changes);
 
     KeyOf m_keyOf;
     QList<KeyedRole<Row>> m_roles;
+    std::function<bool(const Row &, const Row &)> m_sameRows;
     QList<Row> m_rows;
     QList<RowKey> m_keys;
+    // Where each row is, by its key: kept from one list to the next, so a reply costs one
+    // look-up per row whatever the list's length.
+    Place m_place;
     QMetaObject::Connection m_following;
 };
 
@@ -191,6 +209,7 @@ KeyedList<R>::KeyedList(QObject *parent)
     : KeyedRows<R, keyed::RecordKeyOf<R>>([](const R &row) { return keyed::RecordKeyOf<R>{row.identity()}; },
                                           fieldRoles(), parent)
 {
+    this->setSameRows([](const R &a, const R &b) { return a == b; }); // its roles are its fields
 }
 
 template<class R>
@@ -220,6 +239,7 @@ template<class Row, class Key>
 KeyedRows<Row, Key>::KeyedRows(KeyOf keyOf, QList<KeyedRole<Row>> roles, QObject *parent)
     : KeyedListModel(namesOf(roles), parent), m_keyOf(std::move(keyOf)), m_roles(std::move(roles))
 {
+    Q_ASSERT(m_roles.size() <= 64); // a row's changed roles are bits of one word
 }
 
 template<class Row, class Key>
@@ -245,87 +265,146 @@ QList<QByteArray> KeyedRows<Row, Key>::namesOf(const QList<KeyedRole<Row>> &role
 }
 
 template<class Row, class Key>
-QList<int> KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
+quint64 KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
 {
-    QList<int> changed;
+    if (m_sameRows && m_sameRows(before, after))
+        return 0;
+    quint64 changed = 0;
     for (int role = 0; role < m_roles.size(); ++role) {
         if (!m_roles.at(role).same(before, after))
-            changed.append(firstRole + role);
+            changed |= quint64(1) << role;
     }
     return changed;
 }
 
 template<class Row, class Key>
-auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> QList<RowKey>
+QList<int> KeyedRows<Row, Key>::rolesOf(quint64 bits) const
+{
+    QList<int> roles;
+    for (int role = 0; role < m_roles.size(); ++role) {
+        if ((bits >> role) & 1)
+            roles.append(firstRole + role);
+    }
+    return roles;
+}
+
+template<class Row, class Key>
+bool KeyedRows<Row, Key>::sameKeysInOrder(const QList<Row> &next) const
+{
+    if (next.size() != m_keys.size())
+        return false;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (!(m_keyOf(next.at(i)) == m_keys.at(i).key))
+            return false;
+    }
+    return true;
+}
+
+template<class Row, class Key>
+auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> std::pair<QList<RowKey>, Place>
 {
     QList<RowKey> keys;
     keys.reserve(rows.size());
-    QHash<RowKey, int> seen; // key (as occurrence 0) -> rows of it so far
-    seen.reserve(rows.size());
-    for (const Row &row : rows) {
-        Key key = m_keyOf(row);
-        const size_t hash = qHash(key, size_t(0));
-        int &count = seen[RowKey{key, 0, hash}];
-        keys.append(RowKey{std::move(key), count, wire::hashCombine(hash, size_t(count))});
-        ++count;
+    Place place;
+    place.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        RowKey rowKey{m_keyOf(rows.at(i)), 0, 0};
+        const size_t hash = qHash(rowKey.key, size_t(0));
+        // A key met before is its next occurrence; keys come once but for the computer's mistakes.
+        for (;;) {
+            rowKey.hash = wire::hashCombine(hash, size_t(rowKey.occurrence));
+            const qsizetype before = place.size();
+            int &at = place[rowKey];
+            if (place.size() != before) {
+                at = i;
+                break;
+            }
+            ++rowKey.occurrence;
+        }
+        keys.append(std::move(rowKey));
     }
-    return keys;
+    return {std::move(keys), std::move(place)};
 }
 
 template<class Row, class Key>
 void KeyedRows<Row, Key>::setRows(QList<Row> next)
 {
-    const QList<RowKey> nextKeys = keysOf(next);
-    QHash<RowKey, int> place; // where each row of the reply goes
-    place.reserve(nextKeys.size());
-    for (int i = 0; i < nextKeys.size(); ++i)
-        place.insert(nextKeys.at(i), i);
-    const QSet<RowKey> present(m_keys.begin(), m_keys.end());
-    const int before = size();
-    if (runsMissing(m_keys, place) + runsMissing(nextKeys, present) > rowSignalLimit) {
-        replaceAll(std::move(next), nextKeys);
-    } else {
-        removeMissing(place);
-        reorder(place);
-        insertNew(next, nextKeys, present);
-        updateChanged(std::move(next));
+    if (sameKeysInOrder(next)) {
+        Changes changes;
+        for (int i = 0; i < next.size(); ++i) {
+            if (const quint64 roles = changedRoles(m_rows.at(i), next.at(i)))
+                changes.emplace_back(i, roles);
+        }
+        takeChanged(std::move(next), changes);
+        return;
     }
+    auto [nextKeys, place] = keysOf(next);
+    // One look-up per row of the reply: where it is now (-1 for a new row), and so which rows of
+    // now are kept.
+    std::vector<int> from(size_t(nextKeys.size()));
+    std::vector<bool> kept(size_t(m_keys.size()), false);
+    for (qsizetype i = 0; i < nextKeys.size(); ++i) {
+        from[size_t(i)] = m_place.value(nextKeys.at(i), -1);
+        if (from[size_t(i)] >= 0)
+            kept[size_t(from[size_t(i)])] = true;
+    }
+    const int before = size();
+    const int removals = runsOf(m_keys.size(), [&kept](qsizetype p) { return !kept[size_t(p)]; });
+    const int insertions = runsOf(nextKeys.size(), [&from](qsizetype i) { return from[size_t(i)] < 0; });
+    if (removals + insertions > rowSignalLimit) {
+        replaceAll(std::move(next), std::move(nextKeys));
+    } else {
+        // Each kept row against its next value, while the rows are where they were.
+        Changes changes;
+        for (int i = 0; i < next.size(); ++i) {
+            if (from[size_t(i)] < 0)
+                continue;
+            if (const quint64 roles = changedRoles(m_rows.at(from[size_t(i)]), next.at(i)))
+                changes.emplace_back(i, roles);
+        }
+        removeMissing(kept);
+        reorder(next, from, kept);
+        insertNew(next, nextKeys, from);
+        takeChanged(std::move(next), changes);
+    }
+    m_place = std::move(place);
     if (size() != before)
         emit countChanged();
 }
 
 template<class Row, class Key>
-template<class Set>
-int KeyedRows<Row, Key>::runsMissing(const QList<RowKey> &keys, const Set &other)
+template<class Missing>
+int KeyedRows<Row, Key>::runsOf(qsizetype count, Missing missing)
 {
     int runs = 0;
     bool inRun = false;
-    for (const RowKey &key : keys) {
-        const bool missing = !other.contains(key);
-        runs += missing && !inRun;
-        inRun = missing;
+    for (qsizetype at = 0; at < count; ++at) {
+        const bool out = missing(at);
+        runs += out && !inRun;
+        inRun = out;
     }
     return runs;
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::replaceAll(QList<Row> next, const QList<RowKey> &nextKeys)
+void KeyedRows<Row, Key>::replaceAll(QList<Row> next, QList<RowKey> nextKeys)
 {
     beginResetModel();
     m_rows = std::move(next);
-    m_keys = nextKeys;
+    m_keys = std::move(nextKeys);
     endResetModel();
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::removeMissing(const QHash<RowKey, int> &place)
+void KeyedRows<Row, Key>::removeMissing(const std::vector<bool> &kept)
 {
-    // From the end, one signal per run of neighbouring rows.
+    // From the end, one signal per run of neighbouring rows: the rows before a run keep their
+    // places, so `kept` holds for them still.
     for (int last = size() - 1; last >= 0; --last) {
-        if (place.contains(m_keys.at(last)))
+        if (kept[size_t(last)])
             continue;
         int first = last;
-        while (first > 0 && !place.contains(m_keys.at(first - 1)))
+        while (first > 0 && !kept[size_t(first - 1)])
             --first;
         beginRemoveRows({}, first, last);
         m_rows.remove(first, last - first + 1);
@@ -358,23 +437,52 @@ std::vector<bool> KeyedRows<Row, Key>::longestIncreasing(const std::vector<int> 
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::reorder(const QHash<RowKey, int> &place)
+void KeyedRows<Row, Key>::reorder(const QList<Row> &next, const std::vector<int> &from, const std::vector<bool> &kept)
 {
-    // Every row left is in the next list; ranks[p] is where the row now at p goes.
-    std::vector<int> ranks;
-    ranks.reserve(m_keys.size());
-    for (const RowKey &key : m_keys)
-        ranks.push_back(place.value(key));
-    if (std::is_sorted(ranks.begin(), ranks.end()))
+    // Where each kept row is now that the others are gone.
+    std::vector<int> now(kept.size(), -1);
+    int place = 0;
+    for (size_t p = 0; p < kept.size(); ++p) {
+        if (kept[p])
+            now[p] = place++;
+    }
+    std::vector<int> order; // the positions of now, in the next order
+    order.reserve(size_t(place));
+    for (const int was : from) {
+        if (was >= 0)
+            order.push_back(now[size_t(was)]);
+    }
+    if (std::is_sorted(order.begin(), order.end()))
         return; // already in the next order: the usual poll
-    std::vector<int> order(ranks.size()); // the positions of now, in the next order
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return ranks[a] < ranks[b]; });
-    const std::vector<bool> staying = longestIncreasing(ranks);
-    if (std::count(staying.begin(), staying.end(), false) > rowSignalLimit)
-        rearrange(order);
-    else
+    // A row that moves makes at most two places where the order falls: more of them than twice
+    // the limit is more moves than the limit, without working out which.
+    int falls = 0;
+    for (size_t i = 1; i < order.size(); ++i)
+        falls += order[i] < order[i - 1];
+    std::vector<bool> staying;
+    if (falls <= 2 * rowSignalLimit) {
+        std::vector<int> ranks(order.size()); // ranks[p]: where the row now at p goes
+        for (int i = 0; i < int(order.size()); ++i)
+            ranks[size_t(order[size_t(i)])] = i;
+        staying = longestIncreasing(ranks);
+    }
+    if (!staying.empty() && std::count(staying.begin(), staying.end(), false) <= rowSignalLimit) {
         moveOneByOne(order, staying);
+        return;
+    }
+    // The kept rows in the next order already hold their next values; their changes are
+    // signalled with the others'. With no row new, that is the reply itself.
+    if (order.size() == from.size()) {
+        rearrange(order, next);
+        return;
+    }
+    QList<Row> arranged;
+    arranged.reserve(qsizetype(order.size()));
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (from[i] >= 0)
+            arranged.append(next.at(qsizetype(i)));
+    }
+    rearrange(order, std::move(arranged));
 }
 
 template<class Row, class Key>
@@ -414,21 +522,18 @@ void KeyedRows<Row, Key>::moveOneByOne(const std::vector<int> &order, const std:
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order)
+void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order, QList<Row> arranged)
 {
     // One signal for the whole new order; persistent indexes follow their rows.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<Row> rows;
     QList<RowKey> keys;
-    rows.reserve(m_rows.size());
     keys.reserve(m_keys.size());
     std::vector<int> landing(order.size());
     for (int i = 0; i < int(order.size()); ++i) {
-        rows.append(std::move(m_rows[order[i]]));
         keys.append(std::move(m_keys[order[i]]));
         landing[order[i]] = i;
     }
-    m_rows = std::move(rows);
+    m_rows = std::move(arranged);
     m_keys = std::move(keys);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -440,14 +545,15 @@ void KeyedRows<Row, Key>::rearrange(const std::vector<int> &order)
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const QSet<RowKey> &present)
+void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> &nextKeys, const std::vector<int> &from)
 {
     // The rows before each new run are in place already, so a run goes in with one shift.
+    const auto isNew = [&from](int at) { return from[size_t(at)] < 0; };
     for (int first = 0; first < nextKeys.size(); ++first) {
-        if (present.contains(nextKeys.at(first)))
+        if (!isNew(first))
             continue;
         int last = first;
-        while (last + 1 < nextKeys.size() && !present.contains(nextKeys.at(last + 1)))
+        while (last + 1 < nextKeys.size() && isNew(last + 1))
             ++last;
         const int count = last - first + 1;
         beginInsertRows({}, first, last);
@@ -461,14 +567,17 @@ void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> 
 }
 
 template<class Row, class Key>
-void KeyedRows<Row, Key>::updateChanged(QList<Row> next)
+void KeyedRows<Row, Key>::takeChanged(QList<Row> next, const Changes &changes)
 {
-    for (int i = 0; i < next.size(); ++i) {
-        const QList<int> roles = changedRoles(m_rows.at(i), next.at(i));
-        if (roles.isEmpty())
-            continue;
-        m_rows[i] = next.at(i);
-        emit dataChanged(index(i), index(i), roles);
+    // The whole list first (what no role shows too), so a view reads only the new rows.
+    m_rows = std::move(next);
+    if (changes.size() <= size_t(rowSignalLimit)) {
+        for (const auto &[row, roles] : changes)
+            emit dataChanged(index(row), index(row), rolesOf(roles));
+        return;
     }
-    m_rows = std::move(next); // also what no role shows
+    quint64 every = 0;
+    for (const auto &[row, roles] : changes)
+        every |= roles;
+    emit dataChanged(index(changes.front().first), index(changes.back().first), rolesOf(every));
 }

@@ -131,7 +131,7 @@ private:
     static QCoro::Task<T> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                  QCoro::Task<OpenedReply> sent);
     // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
-    // Throws LinkFailure as OpenedReply::result does.
+    // Throws LinkFailure as OpenedReply::read does.
     template<class T>
     static QCoro::Task<std::optional<T>> read(OpenedReply reply);
 
@@ -194,13 +194,12 @@ QCoro::Task<std::optional<T>> LinkClient::read(OpenedReply reply)
 {
     if (reply.text.size() < readElsewhereFrom)
         co_return reply.read<T>();
-    // (Made apart: GCC 12 destroys a lambda inside a co_await expression twice.)
-    QFuture<std::optional<T>> reading = QtConcurrent::run(
-        [reply] { return wire::answeredResult<T>(reply.text, reply.id); });
-    std::optional<T> answered = co_await reading;
-    if (answered)
-        co_return answered;
-    co_return wire::tryDecode<T>(reply.result());
+    // Accepted or refused, the text is read on the pool only: the main thread takes the record
+    // or throws the failure the outcome names. (Made apart: GCC 12 destroys a lambda inside a
+    // co_await expression twice.)
+    QFuture<OpenedReply::Read<T>> reading = QtConcurrent::run([reply] { return reply.readApart<T>(); });
+    OpenedReply::Read<T> read = co_await reading;
+    co_return OpenedReply::take(std::move(read));
 }
 
 template<class T>

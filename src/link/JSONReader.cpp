@@ -9,10 +9,12 @@
 
 #include "link/JSONValue.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <simdjson.h>
 
@@ -464,9 +466,17 @@ private:
     int m_depth;
 };
 
-// Each thread keeps one workspace for the texts it reads in order, unless one is bigger than
-// this: such a text gets a workspace of its own, whose memory goes when it has been read.
-constexpr qsizetype keptWorkspaceText = 4 * 1024 * 1024;
+// The main thread keeps one workspace for the texts it reads in order, unless one is bigger than
+// this (its kept memory stays a few times this size). Every other reading, on the thread pool
+// among others, gets a workspace of its own, whose memory goes when the text has been read: a
+// pool thread holds nothing between its tasks.
+constexpr qsizetype keptWorkspaceText = 1024 * 1024;
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 } // namespace
 
@@ -484,10 +494,10 @@ json::ExactValue json::readExact(QByteArrayView text)
 
 void json::readInOrder(QByteArrayView text, bool exactIntegers, Visit<void(const TextValue &)> read)
 {
-    thread_local Workspace kept;
+    static Workspace kept;
     std::optional<Workspace> own;
-    // A reading that starts while another is under way on this thread gets a workspace of its own.
-    const bool keep = !kept.busy && text.size() <= keptWorkspaceText;
+    // A reading that starts while another is under way gets a workspace of its own.
+    const bool keep = text.size() <= keptWorkspaceText && onMainThread() && !kept.busy;
     Workspace &space = keep ? kept : own.emplace();
     space.busy = true;
     const auto done = qScopeGuard([&space] { space.busy = false; });

@@ -89,6 +89,14 @@ QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QStri
     }
 }
 
+// A refusal: already done when its code says so, else rejected with its message.
+OpenedReply::Outcome refusalOf(const std::optional<QString> &code, const std::optional<QString> &error)
+{
+    if (code == QLatin1String("duplicate"))
+        return {OpenedReply::Outcome::Kind::AlreadyDone, {}};
+    return {OpenedReply::Outcome::Kind::Rejected, error};
+}
+
 } // namespace
 
 JSONValue OpenedReply::result() const
@@ -96,13 +104,41 @@ JSONValue OpenedReply::result() const
     const std::optional<LinkResponse> response = wire::tryDecode<LinkResponse>(text);
     if (!response || response->id != id)
         throw LinkFailure::garbled();
-    if (response->ok)
-        return response->result.value_or(JSONValue());
-    if (response->code == QLatin1String("duplicate"))
+    if (!response->ok)
+        throwUnlessSuccess(refusalOf(response->code, response->error));
+    return response->result.value_or(JSONValue());
+}
+
+OpenedReply::Outcome OpenedReply::outcome() const
+{
+    // Read as the text goes only: a fault needs no name here, and a long text no tree.
+    std::optional<LinkVerdict> verdict;
+    try {
+        verdict = wire::readInOrder<LinkVerdict>(text, false);
+    } catch (const JSONReadError &) {
+        return {Outcome::Kind::Garbled, {}};
+    }
+    if (!verdict || verdict->id != id)
+        return {Outcome::Kind::Garbled, {}};
+    if (verdict->ok)
+        return {Outcome::Kind::Success, {}};
+    return refusalOf(verdict->code, verdict->error);
+}
+
+void OpenedReply::throwUnlessSuccess(const Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::Success:
+        return;
+    case Outcome::Kind::Garbled:
+        throw LinkFailure::garbled();
+    case Outcome::Kind::AlreadyDone:
         throw LinkFailure::alreadyDone();
-    if (response->error)
-        throw LinkFailure::rejected(*response->error);
-    throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(Words::computer()));
+    case Outcome::Kind::Rejected:
+        if (outcome.error)
+            throw LinkFailure::rejected(*outcome.error);
+        throw LinkFailure::rejected(QStringLiteral("Your %1 couldn't do that.").arg(Words::computer()));
+    }
 }
 
 LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,

@@ -23,17 +23,51 @@ struct OpenedReply
     QByteArray text;
     QString id; // the request's
 
+    // How a reply ended, told from its text alone: on any thread, without a tree of its result.
+    struct Outcome
+    {
+        enum class Kind { Success, Garbled, AlreadyDone, Rejected };
+        Kind kind = Kind::Garbled;
+        std::optional<QString> error; // a refusal's own message
+    };
+    // A reply read apart from the main thread: the record when it is a success that reads as T,
+    // else how it ended.
+    template<class T>
+    struct Read
+    {
+        std::optional<T> record;
+        Outcome outcome;
+    };
+
     // The result, or null when the reply carries none. Throws LinkFailure for a reply that is not
     // a success.
     JSONValue result() const;
+    Outcome outcome() const;
+    // Any thread.
+    template<class T>
+    Read<T> readApart() const
+    {
+        if (std::optional<T> answered = wire::answeredResult<T>(text, id))
+            return {std::move(answered), {Outcome::Kind::Success, {}}};
+        return {std::nullopt, outcome()};
+    }
+    // The record, or nothing for a success whose result does not read as T. Throws LinkFailure for
+    // a reply that is not a success; on the main thread, since a refusal's text may name the
+    // computer.
+    template<class T>
+    static std::optional<T> take(Read<T> read)
+    {
+        if (!read.record)
+            throwUnlessSuccess(read.outcome);
+        return std::move(read.record);
+    }
     // The result as T; nothing when a success's result does not read as T. Throws as result().
     template<class T>
     std::optional<T> read() const
     {
-        if (std::optional<T> answered = wire::answeredResult<T>(text, id))
-            return answered;
-        return wire::tryDecode<T>(result());
+        return take(readApart<T>());
     }
+    static void throwUnlessSuccess(const Outcome &outcome);
 };
 
 // Seals, delivers and opens requests for one pairing: the computer's endpoint, the pairing key

@@ -53,6 +53,22 @@ struct LinkAnswer : wire::Record<LinkAnswer<T>>
     }
 };
 
+// What a reply says beside its result: LinkResponse with the result checked as JSON but not
+// kept, so a reply of any length is told without a tree of its result.
+struct LinkVerdict : wire::Record<LinkVerdict>
+{
+    QString id;
+    bool ok = false;
+    std::optional<QString> error;
+    std::optional<QString> code;
+
+    static constexpr auto fields()
+    {
+        return std::tuple{wire::field("id", &LinkVerdict::id), wire::field("ok", &LinkVerdict::ok),
+                          wire::field("error", &LinkVerdict::error), wire::field("code", &LinkVerdict::code)};
+    }
+};
+
 namespace wire {
 
 // The result of the opened reply `text` to request `id` as T, read as a method's result is (every

@@ -340,6 +340,22 @@ private slots:
         for (int i = 0; i < limit; ++i)
             fewGone.removeAt(i * 2);
         QTest::newRow("gone apart, up to the limit") << fewGone << QStringList(limit, QStringLiteral("remove"));
+        QList<Row> fewRenamed = start;
+        QStringList eachRenamed;
+        for (int i = 1; i <= limit; ++i) {
+            fewRenamed[i * 10].title = QStringLiteral("Renamed");
+            eachRenamed << QStringLiteral("change %1-%1 title").arg(i * 10);
+        }
+        QTest::newRow("renamed apart, up to the limit") << fewRenamed << eachRenamed;
+        QList<Row> manyRenamed = fewRenamed;
+        manyRenamed[(limit + 1) * 10].title = QStringLiteral("Renamed");
+        manyRenamed[30].done = true;
+        QTest::newRow("renamed apart, one more")
+            << manyRenamed << QStringList{QStringLiteral("change 10-%1 title,done").arg((limit + 1) * 10)};
+        QList<Row> reversedRenamed = reversed;
+        for (Row &row : reversedRenamed)
+            row.title += u'!';
+        QTest::newRow("reversed, every row renamed") << reversedRenamed << QStringList{"layout", "change 0-199 title"};
     }
 
     void manyChangesComeAtOnce()
@@ -358,6 +374,30 @@ private slots:
         QCOMPARE(text(list.rows()), text(after));
         for (int i = 0; i < after.size(); ++i)
             QCOMPARE(list.get(i).value("title"), QVariant(after.at(i).title));
+    }
+
+    // A list keeps what it knows of its rows from one reply to the next: each reply signals just
+    // what it would to a list that held only the reply before it.
+    void aReplySignalsTheSameWhateverCameBefore()
+    {
+        QList<Row> shuffled = numbered(40);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+        const QList<QList<Row>> replies{rows("a b c"),       rows("a b c d"), rows("d a=A b c"), rows("a a=A2 b c d"),
+                                        rows("b a c"),       rows("x y z"),   numbered(40),      shuffled,
+                                        shuffled.sliced(5), numbered(40),    rows(""),          rows("a a a")};
+        KeyedList<Row> list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Journal journal(list);
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            KeyedList<Row> fresh;
+            if (i > 0)
+                fresh.setRows(replies.at(i - 1));
+            Journal freshJournal(fresh);
+            fresh.setRows(replies.at(i));
+            list.setRows(replies.at(i));
+            QCOMPARE(journal.taken(), freshJournal.taken());
+            QCOMPARE(text(list.rows()), text(replies.at(i)));
+        }
     }
 
     void aLayoutChangeKeepsIndexesOnTheirRows()

@@ -12,6 +12,8 @@
 #include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -354,6 +356,53 @@ private slots:
         const QString refusal(LinkClient::readElsewhereFrom, u'r');
         computer->answer("today.get", Outcome::refusal(refusal));
         QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).failure->userText(), refusal);
+    }
+
+    void aLongReplyLeavesTheMainThreadFree_data()
+    {
+        QTest::addColumn<bool>("oneBadRow");
+        QTest::newRow("accepted") << false;
+        // The bad row comes first: the record is refused at once, and what the reply says
+        // besides is told from the rest of its text.
+        QTest::newRow("refused") << true;
+    }
+
+    // A reply of 100,000 rows is read on the thread pool whether its record reads or not: a timer
+    // of the main thread keeps firing while the pool reads it. (A refusal read again on the main
+    // thread leaves the timer a handful of ticks.)
+    void aLongReplyLeavesTheMainThreadFree()
+    {
+        QFETCH(bool, oneBadRow);
+        const auto client = pairedClient();
+        QJsonObject today = QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
+        const QJsonObject task = today.value("tasks").toArray().first().toObject();
+        QJsonArray tasks;
+        for (int i = 0; i < 100000; ++i) {
+            QJsonObject row = task;
+            row.insert("id", QStringLiteral("T-%1").arg(i));
+            if (oneBadRow && i == 0)
+                row.insert("done", 1);
+            tasks.append(row);
+        }
+        today.insert("tasks", tasks);
+        computer->answer("today.get", Outcome::success(today));
+
+        int ticksWhileRead = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        connect(&tick, &QTimer::timeout, this, [&ticksWhileRead] {
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+                ++ticksWhileRead;
+        });
+        tick.start();
+        const auto read = waitSettled(client->call<TodayDTO>("today.get", {}, 60));
+        tick.stop();
+        QCOMPARE(read.kind(), oneBadRow ? "garbled" : "value");
+        if (!oneBadRow)
+            QCOMPARE(read.value->tasks.size(), 100000);
+        // Finding the rows of the text alone keeps the pool a few milliseconds; reading them keeps
+        // it hundreds, a tick for each while the main thread is free.
+        QVERIFY2(ticksWhileRead >= 50, qPrintable(QStringLiteral("%1 ticks").arg(ticksWhileRead)));
     }
 
     void unpairsAtOnceWhileUnreachable()

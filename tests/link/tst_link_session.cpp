@@ -3,12 +3,16 @@
 
 #include "link/HttpTransport.h"
 #include "link/LinkSession.h"
+#include "wire/PairingRecords.h"
 #include "platform/Defaults.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
+
+#include <functional>
 
 using peer::Fault;
 using peer::Outcome;
@@ -49,6 +53,17 @@ qint64 msBetween(std::chrono::steady_clock::time_point from, std::chrono::steady
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
+// How reading `reply` as NoteDTO ends: the note's message, or the failure's user text.
+QString toldAs(const std::function<std::optional<NoteDTO>()> &read)
+{
+    try {
+        const std::optional<NoteDTO> note = read();
+        return note ? QStringLiteral("note ") + note->message : QStringLiteral("unreadable result");
+    } catch (const LinkFailure &failure) {
+        return QStringLiteral("failure ") + failure.userText();
+    }
+}
+
 } // namespace
 
 class LinkSessionTest : public QObject
@@ -78,6 +93,45 @@ class LinkSessionTest : public QObject
     }
 
 private slots:
+    void aReplyIsToldAlikeOnEveryThread_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("told");
+        const QString garbled = LinkFailure::garbled().userText();
+        QTest::newRow("a note") << QByteArray(R"({"id":"r","ok":true,"result":{"message":"Sent."}})") << "note Sent.";
+        QTest::newRow("a result that is no note")
+            << QByteArray(R"({"id":"r","ok":true,"result":{"message":7}})") << "unreadable result";
+        QTest::newRow("no result") << QByteArray(R"({"id":"r","ok":true})") << "unreadable result";
+        QTest::newRow("a refusal with its text")
+            << QByteArray(R"({"result":[1,{"a":null}],"id":"r","ok":false,"error":"Not now."})") << "failure Not now.";
+        QTest::newRow("a refusal without one")
+            << QByteArray(R"({"id":"r","ok":false})") << "failure Your Mac couldn't do that.";
+        QTest::newRow("already done") << QByteArray(R"({"id":"r","ok":false,"code":"duplicate","error":"x"})")
+                                      << QStringLiteral("failure ") + LinkFailure::alreadyDone().userText();
+        QTest::newRow("another request's") << QByteArray(R"({"id":"q","ok":true,"result":{"message":"Sent."}})")
+                                           << "failure " + garbled;
+        QTest::newRow("a refusal's text of another kind")
+            << QByteArray(R"({"id":"r","ok":false,"error":1})") << "failure " + garbled;
+        QTest::newRow("a refusal whose result is not JSON")
+            << QByteArray(R"({"id":"r","ok":false,"result":[1,],"error":"Not now."})") << "failure " + garbled;
+        QTest::newRow("a name twice") << QByteArray(R"({"id":"r","ok":false,"ok":false,"error":"Not now."})")
+                                      << "failure " + garbled;
+        QTest::newRow("not JSON") << QByteArray("{\"id\":\"r\",") << "failure " + garbled;
+    }
+
+    // A reply read on the thread pool (readApart) and taken on the main thread ends as one read
+    // there does, and as the whole envelope would tell it.
+    void aReplyIsToldAlikeOnEveryThread()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, told);
+        const OpenedReply reply{text, QStringLiteral("r")};
+        QCOMPARE(toldAs([&] { return reply.read<NoteDTO>(); }), told);
+        OpenedReply::Read<NoteDTO> apart = QtConcurrent::run([reply] { return reply.readApart<NoteDTO>(); }).result();
+        QCOMPARE(toldAs([&] { return OpenedReply::take(std::move(apart)); }), told);
+        QCOMPARE(toldAs([&] { return wire::tryDecode<NoteDTO>(reply.result()); }), told);
+    }
+
     void init()
     {
         testsupport::clearDefaults();
