@@ -110,8 +110,7 @@ std::optional<QString> CameraEventSheetModel::fileStamp(double at)
 QCoro::Task<void> CameraEventSheetModel::decodePhoto(QByteArray bytes)
 {
     QPointer<CameraEventSheetModel> self(this);
-    const QImage photo = co_await kit::decodePictureLater(bytes,
-                                                          kit::PictureBounds{.limitMiB = 64, .box = {1600, 1200}});
+    const QImage photo = co_await kit::decodePictureLater(bytes, kit::PictureBounds::fromOutside(64, {1600, 1200}));
     if (!self || photo.isNull())
         co_return;
     m_photo = photo;
