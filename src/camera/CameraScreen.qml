@@ -443,7 +443,8 @@ ScreenPage {
                     readonly property int rows: Math.ceil(camera.events.count / 2)
                     readonly property real cellWidth: (width - spacing) / 2
                     readonly property real photoHeight: cellWidth * 3 / 4
-                    readonly property real cellHeight: photoHeight + 4 + captionLine.height + spacing
+                    // The time takes two lines where one is too narrow for it.
+                    readonly property real cellHeight: photoHeight + 4 + 2 * captionLine.height + spacing
                     // Where the grid lies in the page, and the part of it on screen.
                     readonly property real pageTop: page.y + movementCard.y + parent.y + y
                     readonly property real shownTop: Math.max(0, Math.min(height, scroller.contentY - pageTop))
@@ -467,6 +468,8 @@ ScreenPage {
                         cellWidth: width / 2
                         cellHeight: grid.cellHeight
                         cacheBuffer: grid.cellHeight * 2
+                        // No current cell: a view keeps its current one made wherever it is.
+                        currentIndex: -1
                         model: camera.events
 
                         delegate: ColumnLayout {
@@ -516,6 +519,7 @@ ScreenPage {
                             }
                             RowLayout {
                                 Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
                                 spacing: 4
 
                                 PlainText {
@@ -524,10 +528,13 @@ ScreenPage {
                                     text: camera.eventTime(cell.row.at)
                                     font.pixelSize: TextSize.caption
                                     color: KitPalette.secondary
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
                                     elide: Text.ElideRight
                                 }
                                 PlainText {
                                     objectName: "clipLength"
+                                    Layout.alignment: Qt.AlignTop
                                     visible: cell.length !== ""
                                     text: cell.length
                                     font.pixelSize: TextSize.caption
