@@ -71,6 +71,14 @@ class CameraViewsTest : public QObject, testsupport::ClientFixture
             .value<CameraScreenModel *>();
     }
 
+    int photosShown() const
+    {
+        int shown = 0;
+        for (QQuickItem *item : testsupport::everyItem(window->contentItem()))
+            shown += item->objectName() == u"eventPhoto" && item->property("hasImage").toBool() ? 1 : 0;
+        return shown;
+    }
+
     void save(const QString &name)
     {
         QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
@@ -129,6 +137,8 @@ private slots:
         QCOMPARE(shownTexts(root, QStringLiteral("clipLength")).first(), QStringLiteral("13 s"));
         QVERIFY(!shownItem(window.get(), QStringLiteral("noEvents")));
         QTRY_VERIFY(shownItem(window.get(), QStringLiteral("playSymbol")));
+        // Every photo shown, each decoded as its cell asked.
+        QTRY_COMPARE(photosShown(), listed);
         QTest::qWait(200);
         save(QStringLiteral("camera-%1.png").arg(look));
         const QStringList past = testsupport::pastRight(root, window->width());
