@@ -13,12 +13,15 @@
 #include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,27 @@ std::optional<QDateTime> momentOf(double at)
     if (!moment.isValid())
         return std::nullopt;
     return moment;
+}
+
+// The temporary files of the downloads under way in this program.
+QSet<QString> &liveTemporaries()
+{
+    static QSet<QString> live;
+    return live;
+}
+
+// Removes the temporary files of the event whose clip folder is `folder` that no download under
+// way holds: left by a program that ended half-way.
+void removeLeftovers(const QString &folder)
+{
+    const QDir clips(CameraEventSheetModel::clipsFolder());
+    const QStringList names = clips.entryList({folder + QStringLiteral(".*.part"), folder + QStringLiteral(".part")},
+                                              QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString path = clips.filePath(name);
+        if (!liveTemporaries().contains(path))
+            QFile::remove(path);
+    }
 }
 
 } // namespace
@@ -110,8 +134,7 @@ std::optional<QString> CameraEventSheetModel::fileStamp(double at)
 QCoro::Task<void> CameraEventSheetModel::decodePhoto(QByteArray bytes)
 {
     QPointer<CameraEventSheetModel> self(this);
-    const QImage photo = co_await kit::decodePictureLater(bytes,
-                                                          kit::PictureBounds{.limitMiB = 64, .box = {1600, 1200}});
+    const QImage photo = co_await kit::decodePictureLater(bytes, kit::PictureBounds::fromOutside(64, {1600, 1200}));
     if (!self || photo.isNull())
         co_return;
     m_photo = photo;
@@ -128,15 +151,20 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
     }
     platform::makePrivateFolder(clipsFolder());
     platform::NewFile file;
-    // The temporary file sits in the clips folder, beside its clip's own folder.
-    const QString temporary = QFileInfo(target).path() + QStringLiteral(".part");
-    if (platform::isTaken(temporary))
-        QFile::remove(temporary); // left by a program that ended half-way
+    // The temporary file sits in the clips folder, beside its clip's own folder, under a name of
+    // this sheet's own: another sheet of the event, opened as this one closes, has its own.
+    const QString temporary = QFileInfo(target).path() + u'.'
+        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    removeLeftovers(QFileInfo(target).dir().dirName());
     if (file.create(temporary) != platform::Named::Done) {
         setProblem(file.errorString());
         co_return;
     }
-    auto discard = qScopeGuard([&file] { file.discard(); });
+    liveTemporaries().insert(temporary);
+    auto discard = qScopeGuard([&file, temporary] {
+        file.discard();
+        liveTemporaries().remove(temporary);
+    });
     m_downloading = true;
     emit progressChanged();
     const auto stopped = qScopeGuard([&] {
@@ -195,6 +223,7 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
         co_return;
     }
     discard.dismiss();
+    liveTemporaries().remove(temporary);
     if (placed == platform::Named::Taken)
         file.discard(); // another sheet of this event placed the same clip first
     ready(target);

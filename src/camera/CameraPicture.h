@@ -13,12 +13,14 @@ class CameraPicture : public QQuickPaintedItem
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY changed)
     Q_PROPERTY(qreal radius MEMBER m_radius NOTIFY changed)
     Q_PROPERTY(bool covers MEMBER m_covers NOTIFY changed)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY changed)
 
 public:
     explicit CameraPicture(QQuickItem *parent = nullptr);
 
     const QImage &image() const { return m_image; }
     void setImage(const QImage &image);
+    bool hasImage() const { return !m_image.isNull(); }
 
     void paint(QPainter *painter) override;
 

@@ -412,6 +412,8 @@ ScreenPage {
 
             // The movement events.
             Card {
+                id: movementCard
+
                 objectName: "movementCard"
                 Layout.fillWidth: true
                 title: "Movement"
@@ -426,56 +428,89 @@ ScreenPage {
                     color: KitPalette.secondary
                     wrapMode: Text.Wrap
                 }
-                Grid {
+                // The events, two to a row, every cell of one height. Only the cells near the
+                // part of the page on screen are made: the view inside covers just that part of
+                // the grid, its content scrolled with the page.
+                Item {
                     id: grid
 
+                    objectName: "eventsGrid"
                     visible: camera.events.count > 0
                     Layout.fillWidth: true
-                    columns: 2
-                    columnSpacing: 8
-                    rowSpacing: 8
+                    Layout.preferredHeight: visible ? rows * cellHeight - spacing : 0
 
-                    readonly property real cellWidth: (width - columnSpacing) / 2
+                    readonly property real spacing: 8
+                    readonly property int rows: Math.ceil(camera.events.count / 2)
+                    readonly property real cellWidth: (width - spacing) / 2
+                    readonly property real photoHeight: cellWidth * 3 / 4
+                    // The time takes two lines where one is too narrow for it.
+                    readonly property real cellHeight: photoHeight + 4 + 2 * captionLine.height + spacing
+                    // Where the grid lies in the page, and the part of it on screen.
+                    readonly property real pageTop: page.y + movementCard.y + parent.y + y
+                    readonly property real shownTop: Math.max(0, Math.min(height, scroller.contentY - pageTop))
+                    readonly property real shownBottom: Math.max(0, Math.min(height, scroller.contentY + scroller.height - pageTop))
 
-                    Repeater {
+                    FontMetrics {
+                        id: captionLine
+
+                        font.pixelSize: TextSize.caption
+                    }
+
+                    GridView {
+                        id: cells
+
+                        objectName: "eventCells"
+                        interactive: false
+                        y: grid.shownTop
+                        width: grid.width + grid.spacing
+                        height: grid.shownBottom - grid.shownTop
+                        contentY: grid.shownTop
+                        cellWidth: width / 2
+                        cellHeight: grid.cellHeight
+                        cacheBuffer: grid.cellHeight * 2
+                        // No current cell: a view keeps its current one made wherever it is.
+                        currentIndex: -1
                         model: camera.events
 
                         delegate: ColumnLayout {
                             id: cell
 
+                            readonly property int rowIndex: index
                             readonly property var row: model
                             readonly property string length: camera.clipLength(row.clipSeconds)
-                            // Read again whenever a photo is decoded.
-                            readonly property bool hasPhoto: {
-                                camera.thumbnailsRevision;
-                                return camera.hasThumbnail(row.id);
+                            // Asked for again whenever a photo is decoded and when the row's own changes.
+                            readonly property var photo: {
+                                camera.photosRevision;
+                                cell.row.thumb;
+                                return camera.photo(cell.rowIndex, Qt.size(Math.ceil(grid.cellWidth * Screen.devicePixelRatio),
+                                                                        Math.ceil(grid.photoHeight * Screen.devicePixelRatio)));
                             }
+                            readonly property bool hasPhoto: picture.hasImage
 
                             objectName: "event_" + row.id
                             width: grid.cellWidth
                             spacing: 4
 
                             TapHandler {
-                                onTapped: if (camera.openEvent(cell.row.id)) eventSheet.item.open()
+                                onTapped: if (camera.openEvent(cell.rowIndex)) eventSheet.item.open()
                             }
 
                             Item {
-                                visible: cell.hasPhoto
                                 Layout.fillWidth: true
-                                Layout.preferredHeight: width * 3 / 4
+                                Layout.preferredHeight: grid.photoHeight
 
                                 CameraPicture {
+                                    id: picture
+
+                                    objectName: "eventPhoto"
                                     anchors.fill: parent
-                                    image: {
-                                        camera.thumbnailsRevision;
-                                        return camera.thumbnail(cell.row.id);
-                                    }
+                                    image: cell.photo
                                     radius: 10
                                     covers: true
                                 }
                                 Symbol {
                                     objectName: "playSymbol"
-                                    visible: cell.length !== ""
+                                    visible: cell.hasPhoto && cell.length !== ""
                                     anchors.centerIn: parent
                                     name: "play.circle.fill"
                                     size: 30
@@ -484,6 +519,7 @@ ScreenPage {
                             }
                             RowLayout {
                                 Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
                                 spacing: 4
 
                                 PlainText {
@@ -493,9 +529,12 @@ ScreenPage {
                                     font.pixelSize: TextSize.caption
                                     color: KitPalette.secondary
                                     wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
                                 }
                                 PlainText {
                                     objectName: "clipLength"
+                                    Layout.alignment: Qt.AlignTop
                                     visible: cell.length !== ""
                                     text: cell.length
                                     font.pixelSize: TextSize.caption

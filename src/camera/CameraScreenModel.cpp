@@ -16,18 +16,15 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include <algorithm>
-
-namespace {
-
-// An event's photo in its cell: a box of 4:3 never wider than a phone's half screen, twice over.
-const QSize thumbnailBox{400, 300};
-
-} // namespace
 
 CameraScreenModel::CameraScreenModel(QObject *parent)
-    : QObject(parent), m_clock(platform::steadySeconds), m_events(new KeyedList<CameraEventDTO>(this))
+    : QObject(parent), m_clock(platform::steadySeconds), m_events(new KeyedList<CameraEventDTO>(this)),
+      m_photos(new EventPhotos(this))
 {
+    connect(m_photos, &EventPhotos::changed, this, [this] {
+        ++m_photosRevision;
+        emit photosChanged();
+    });
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::namesChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::armNoteChanged);
     connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, [this] {
@@ -126,7 +123,7 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
             const std::optional<QByteArray> bytes = reply.jpeg.bytes();
             QImage picture;
             if (bytes)
-                picture = co_await kit::decodePictureLater(*bytes, {allocationLimitMB, QSize()});
+                picture = co_await kit::decodePictureLater(*bytes, kit::PictureBounds::fromOutside(allocationLimitMB));
             if (!self || cancel.isCancelled())
                 co_return;
             if (!picture.isNull()) {
@@ -182,74 +179,27 @@ void CameraScreenModel::setEvents(const CameraEventsDTO &record)
         setArmed(record.armed);
         emit flagsChanged();
     }
-    // Photos of events no longer listed go; new ones are decoded.
-    bool dropped = false;
-    for (auto held = m_thumbnails.begin(); held != m_thumbnails.end();) {
-        const bool listed = std::any_of(record.events.begin(), record.events.end(),
-                                        [&held](const CameraEventDTO &event) { return event.id == held.key(); });
-        if (listed) {
-            ++held;
-        } else {
-            held = m_thumbnails.erase(held);
-            dropped = true;
-        }
-    }
-    if (dropped) {
-        ++m_thumbnailsRevision;
-        emit thumbnailsChanged();
-    }
-    decodeThumbnails(this);
 }
 
-QCoro::Task<void> CameraScreenModel::decodeThumbnails(QPointer<CameraScreenModel> self)
+bool CameraScreenModel::openEvent(int row)
 {
-    if (self->m_decodingThumbnails)
-        co_return;
-    self->m_decodingThumbnails = true;
-    for (;;) {
-        // The first listed event whose photo is not decoded from its present text.
-        std::optional<CameraEventDTO> next;
-        for (const CameraEventDTO &event : self->eventList()) {
-            const auto held = self->m_thumbnails.constFind(event.id);
-            if (held == self->m_thumbnails.constEnd() || held->text != event.thumb.text) {
-                next = event;
-                break;
-            }
-        }
-        if (!next)
-            break;
-        const std::optional<QByteArray> bytes = next->thumb.bytes();
-        QImage image;
-        if (bytes)
-            image = co_await kit::decodePictureLater(*bytes, {allocationLimitMB, thumbnailBox});
-        if (!self)
-            co_return;
-        self->m_thumbnails.insert(next->id, {next->thumb.text, image});
-        ++self->m_thumbnailsRevision;
-        emit self->thumbnailsChanged();
-    }
-    self->m_decodingThumbnails = false;
-}
-
-bool CameraScreenModel::openEvent(const QString &id)
-{
-    const auto listed = std::find_if(eventList().begin(), eventList().end(),
-                                     [&id](const CameraEventDTO &event) { return event.id == id; });
-    if (listed == eventList().end())
+    if (row < 0 || row >= eventList().size())
         return false;
     if (m_sheet) {
         m_sheet->close();
         m_sheet->deleteLater();
     }
     m_sheet = new CameraEventSheetModel(this);
-    m_sheet->show(*listed);
+    m_sheet->show(eventList().at(row));
     emit sheetChanged();
     return true;
 }
 
-QImage CameraScreenModel::thumbnail(const QString &id) const
+QImage CameraScreenModel::photo(int row, QSize box)
 {
-    return m_thumbnails.value(id).image;
+    if (row < 0 || row >= eventList().size())
+        return {};
+    return m_photos->photo(row, eventList().at(row).thumb, box);
 }
 
 void CameraScreenModel::act(const QString &action)

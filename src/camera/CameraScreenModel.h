@@ -1,12 +1,12 @@
 #pragma once
 
 #include "camera/CameraEventSheetModel.h"
+#include "camera/EventPhotos.h"
 #include "client/KeyedList.h"
 #include "link/CancelToken.h"
 #include "wire/CameraRecords.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -22,8 +22,9 @@
 // asks "camera.get" back to back (with the number of the frame on screen as "after"), pausing
 // only 1.5 s after a failure, and reads the events again every 15 s and when a recording ends;
 // leaving the screen or the foreground aborts the request in flight. A new frame is decoded on
-// the thread pool under an allocation limit; one that does not decode leaves the last picture,
-// its flags still applied. Each visit first makes sure notices were asked for; listening and
+// the thread pool under an allocation limit, only when it came whole; one that does not decode
+// leaves the last picture, its flags still applied. The events' photos are decoded as their
+// cells ask (`EventPhotos`). Each visit first makes sure notices were asked for; listening and
 // talking stop whenever the loop does. An action ("camera.do") runs one at a time and to its end, also
 // after the screen has gone, writing into nothing that is gone. Main thread only.
 class CameraScreenModel : public QObject
@@ -47,8 +48,8 @@ class CameraScreenModel : public QObject
     Q_PROPERTY(CameraEventSheetModel *sheet READ sheet NOTIFY sheetChanged)
     // "7 recent"; empty without events.
     Q_PROPERTY(QString eventsTrailing READ eventsTrailing NOTIFY eventsTrailingChanged)
-    // Goes up whenever an event's photo is decoded or dropped.
-    Q_PROPERTY(int thumbnailsRevision READ thumbnailsRevision NOTIFY thumbnailsChanged)
+    // Goes up whenever an event's photo is decoded.
+    Q_PROPERTY(int photosRevision READ photosRevision NOTIFY photosChanged)
     // Texts naming the computer, read each time.
     Q_PROPERTY(QString armNote READ armNote NOTIFY armNoteChanged)
     Q_PROPERTY(QString alarmQuestion READ alarmQuestion NOTIFY namesChanged)
@@ -95,7 +96,8 @@ public:
     const QList<CameraEventDTO> &eventList() const { return m_events->rows(); }
     CameraEventSheetModel *sheet() const { return m_sheet; }
     QString eventsTrailing() const;
-    int thumbnailsRevision() const { return m_thumbnailsRevision; }
+    int photosRevision() const { return m_photosRevision; }
+    const EventPhotos &photos() const { return *m_photos; }
     QString armNote() const;
     static QString alarmQuestion();
     static QString controlsNote();
@@ -111,17 +113,17 @@ public:
     Q_INVOKABLE static QString eventTime(double at);
     // A clip's length in whole seconds ("13 s"); empty for an event without a clip.
     Q_INVOKABLE static QString clipLength(const QVariant &seconds);
-    // The event's decoded photo; a null image while it is not decoded or does not decode.
-    Q_INVOKABLE QImage thumbnail(const QString &id) const;
-    Q_INVOKABLE bool hasThumbnail(const QString &id) const { return !thumbnail(id).isNull(); }
+    // The photo of the event in `row` as its cell of `box` (in pixels) shows it: decoded when it is
+    // first asked for; a null image until then and when it does not decode.
+    Q_INVOKABLE QImage photo(int row, QSize box);
     // The listen control: stops listening, or starts.
     Q_INVOKABLE void toggleListening();
     // Each change of a touch on the talk control: a tick and the start of talking, unless it
     // talks already. The touch's end (or its cancelling) stops.
     Q_INVOKABLE void touchTalk();
     Q_INVOKABLE void endTalk();
-    // A fresh sheet for the listed event `id`, the one before it closed; false when none is listed.
-    Q_INVOKABLE bool openEvent(const QString &id);
+    // A fresh sheet for the event in `row`, the one before it closed; false when there is none.
+    Q_INVOKABLE bool openEvent(int row);
 
 signals:
     void shownChanged();
@@ -133,18 +135,12 @@ signals:
     void fpsChanged();
     void rateTextChanged();
     void eventsTrailingChanged();
-    void thumbnailsChanged();
+    void photosChanged();
     void armNoteChanged();
     void sheetChanged();
     void alertsNoteChanged();
 
 private:
-    struct Thumbnail
-    {
-        QString text; // the base64 it was decoded from
-        QImage image;
-    };
-
     bool runs() const;
     void restartLoop();
     static void stopSound();
@@ -152,7 +148,6 @@ private:
     static QCoro::Task<void> watch(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> readEvents(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> actTask(QPointer<CameraScreenModel> self, QString action);
-    static QCoro::Task<void> decodeThumbnails(QPointer<CameraScreenModel> self);
     void applyFlags(const CameraDTO &reply);
     void setEvents(const CameraEventsDTO &record);
     void setArmed(bool armed);
@@ -175,7 +170,6 @@ private:
     double m_fps = 0;
     KeyedList<CameraEventDTO> *m_events;
     CameraEventSheetModel *m_sheet = nullptr;
-    QHash<QString, Thumbnail> m_thumbnails;
-    bool m_decodingThumbnails = false;
-    int m_thumbnailsRevision = 0;
+    EventPhotos *m_photos;
+    int m_photosRevision = 0;
 };

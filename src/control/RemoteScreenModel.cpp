@@ -1,7 +1,6 @@
 #include "control/RemoteScreenModel.h"
 
 #include "client/LinkClient.h"
-#include "control/WholePicture.h"
 #include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
 #include "link/Words.h"
@@ -9,9 +8,7 @@
 #include "platform/ScenePhase.h"
 #include "wire/ComputerRecords.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
-#include <QImageReader>
 #include <QPointer>
 
 #include <cmath>
@@ -22,15 +19,6 @@ namespace {
 QString unreadableText()
 {
     return QStringLiteral("The ") + Words::computer() + QStringLiteral(" sent a picture this phone couldn't read.");
-}
-
-// Whether the snapshot arrived whole: Qt's decoders take a picture cut short for a whole one.
-bool arrivedWhole(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return isWholePicture(bytes, QImageReader::imageFormat(&buffer));
 }
 
 struct Chord
@@ -177,8 +165,8 @@ QCoro::Task<void> RemoteScreenModel::fetch()
     if (got.value) {
         const std::optional<QByteArray> bytes = got.value->jpeg.bytes();
         QImage picture;
-        if (bytes && arrivedWhole(*bytes))
-            picture = co_await kit::decodePictureLater(*bytes, {allocationLimitMB, QSize()});
+        if (bytes)
+            picture = co_await kit::decodePictureLater(*bytes, kit::PictureBounds::fromOutside(allocationLimitMB));
         if (picture.isNull())
             failure = unreadableText();
         else

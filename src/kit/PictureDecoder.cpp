@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
 
 namespace kit {
 
@@ -13,23 +14,78 @@ bool fitsLimit(QSize declared, int limitMiB)
     return qint64(declared.width()) * declared.height() * 4 <= qint64(limitMiB) * 1024 * 1024;
 }
 
+// The size `size` is shrunk to for `bounds`; never larger than it was.
+QSize shrunk(QSize size, const PictureBounds &bounds)
+{
+    if (bounds.box.isEmpty())
+        return size;
+    const QSize scaled =
+        size.scaled(bounds.box, bounds.covers ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    return scaled.width() < size.width() || scaled.height() < size.height() ? scaled.expandedTo({1, 1}) : size;
+}
+
+bool jpegEnds(QByteArrayView bytes)
+{
+    return bytes.endsWith(QByteArrayView("\xFF\xD9", 2));
+}
+
+// Walks the chunks (length, type, data, checksum) after the signature up to a whole IEND.
+bool pngHoldsEnd(QByteArrayView bytes)
+{
+    constexpr qsizetype signature = 8;
+    constexpr qsizetype frame = 12; // length, type and checksum around the data
+    qsizetype at = signature;
+    while (bytes.size() - at >= frame) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.data() + at);
+        if (length > quint32(bytes.size() - at - frame))
+            return false;
+        if (bytes.sliced(at + 4, 4) == QByteArrayView("IEND"))
+            return true;
+        at += frame + qsizetype(length);
+    }
+    return false;
+}
+
+bool arrivedWhole(QIODevice &device)
+{
+    const qint64 start = device.pos();
+    const QByteArray format = QImageReader::imageFormat(&device);
+    const QByteArray bytes = device.readAll();
+    device.seek(start);
+    return isWholePicture(bytes, format);
+}
+
 } // namespace
+
+bool isWholePicture(QByteArrayView bytes, QByteArrayView format)
+{
+    if (format == QByteArrayView("jpeg"))
+        return jpegEnds(bytes);
+    if (format == QByteArrayView("png"))
+        return pngHoldsEnd(bytes);
+    return true;
+}
 
 QImage decodePicture(QIODevice &device, const PictureBounds &bounds)
 {
+    if (bounds.whole && !arrivedWhole(device))
+        return {};
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(bounds.limitMiB);
     const QSize declared = reader.size();
     if (!declared.isValid() || !fitsLimit(declared, bounds.limitMiB))
         return {};
-    const bool fitting = !bounds.box.isEmpty();
-    if (fitting && declared.boundedTo(bounds.box) != declared)
-        reader.setScaledSize(declared.scaled(bounds.box, Qt::KeepAspectRatio));
+    const QSize target = shrunk(declared, bounds);
+    if (target != declared)
+        reader.setScaledSize(target);
     // The reader scales the picture as stored; turned upright, it may still be out of the box.
     QImage image = reader.read();
-    if (fitting && !image.isNull() && image.size().boundedTo(bounds.box) != image.size())
-        image = image.scaled(bounds.box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!image.isNull()) {
+        const QSize upright = shrunk(image.size(), bounds);
+        if (upright != image.size())
+            image = image.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 

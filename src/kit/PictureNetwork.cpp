@@ -2,15 +2,25 @@
 
 #include "platform/UrlOpener.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
+
+// Marks the requests of map tiles.
+constexpr auto tileAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+constexpr qint64 tileCacheBytes = 64 * 1024 * 1024;
+
+std::atomic<qint64> timeLimitMs{std::chrono::milliseconds(PictureNetwork::timeLimit).count()};
 
 // Keeps nothing and sends nothing.
 class NoCookies : public QNetworkCookieJar
@@ -19,6 +29,35 @@ public:
     using QNetworkCookieJar::QNetworkCookieJar;
     QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// Tiles on disk: until they expire as their server says, or for `tileDays` when it says nothing.
+class TileCache : public QNetworkDiskCache
+{
+public:
+    explicit TileCache(QObject *parent) : QNetworkDiskCache(parent)
+    {
+        setCacheDirectory(PictureNetwork::tileFolder());
+        setMaximumCacheSize(tileCacheBytes);
+    }
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
+    {
+        return QNetworkDiskCache::prepare(withFloor(metaData));
+    }
+
+    void updateMetaData(const QNetworkCacheMetaData &metaData) override
+    {
+        QNetworkDiskCache::updateMetaData(withFloor(metaData));
+    }
+
+private:
+    static QNetworkCacheMetaData withFloor(QNetworkCacheMetaData metaData)
+    {
+        if (!metaData.expirationDate().isValid())
+            metaData.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(PictureNetwork::tileDays));
+        return metaData;
+    }
 };
 
 // The answer to a request that is never sent: it fails as soon as the event loop runs.
@@ -55,29 +94,44 @@ protected:
     {
         if (operation != GetOperation || !platform::isWebLink(original.url()))
             return new RefusedReply(operation, original, this);
-        const QString scheme = original.url().scheme();
+        const bool tile = original.attribute(tileAttribute).toBool();
         QNetworkRequest request(original);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        if (tile) {
+            if (!cache())
+                setCache(new TileCache(this));
+        } else {
+            request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        }
         QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);
-        guard(reply, scheme);
+        // The network is read no further ahead than the cap again: past the cap, it gives up.
+        reply->setReadBufferSize(2 * (tile ? PictureNetwork::maxTileBytes : PictureNetwork::maxBytes));
+        guard(reply, original.url(), tile);
         return reply;
     }
 
 private:
-    static void guard(QNetworkReply *reply, const QString &scheme)
+    static void guard(QNetworkReply *reply, const QUrl &asked, bool tile)
     {
-        connect(reply, &QNetworkReply::redirected, reply, [reply, scheme](const QUrl &target) {
-            if (target.scheme() == scheme)
+        const qint64 cap = tile ? PictureNetwork::maxTileBytes : PictureNetwork::maxBytes;
+        connect(reply, &QNetworkReply::redirected, reply, [reply, asked, tile](const QUrl &target) {
+            const bool allowed = target.scheme() == asked.scheme() && (!tile || target.host() == asked.host());
+            if (allowed)
                 emit reply->redirectAllowed();
             else
                 reply->abort();
         });
-        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
-            if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > PictureNetwork::maxBytes)
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap] {
+            if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > cap)
                 reply->abort();
         });
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > PictureNetwork::maxBytes)
+        // Progress is told at most every so often; what has arrived, whenever it does.
+        connect(reply, &QNetworkReply::readyRead, reply, [reply, cap] {
+            if (reply->bytesAvailable() > cap)
+                reply->abort();
+        });
+        QTimer::singleShot(std::chrono::milliseconds(timeLimitMs.load()), reply, [reply] {
+            if (!reply->isFinished())
                 reply->abort();
         });
     }
@@ -89,6 +143,23 @@ void PictureNetwork::setUp(QQmlEngine &engine)
 {
     static PictureNetwork factory;
     engine.setNetworkAccessManagerFactory(&factory);
+}
+
+QNetworkRequest PictureNetwork::tileRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(tileAttribute, true);
+    return request;
+}
+
+QString PictureNetwork::tileFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/MapTiles");
+}
+
+void PictureNetwork::setTimeLimit(std::chrono::milliseconds limit)
+{
+    timeLimitMs = limit.count();
 }
 
 QNetworkAccessManager *PictureNetwork::create(QObject *parent)

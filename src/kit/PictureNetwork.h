@@ -1,20 +1,41 @@
 #pragma once
 
+#include <QNetworkRequest>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QString>
 #include <QtGlobal>
+
+#include <chrono>
 
 class QQmlEngine;
 
-// How views fetch pictures from outside (artwork, pictures inside texts): http and https only,
-// no redirect to another scheme, no cookies, no disk cache, and a body past `maxBytes` is given
-// up. Every engine that shows views has it: the program's and every view test's.
+// How views fetch pictures from outside (artwork, pictures inside texts, map tiles): http and
+// https only, no redirect to another scheme, no cookies, a body past its cap given up, and no
+// picture waiting longer than `timeLimit` from asking to its last byte. Pictures are kept
+// nowhere; map tiles (asked for with `tileRequest`) follow no redirect to another host, are
+// capped at `maxTileBytes` and kept in a disk cache for as long as their server allows, or
+// `tileDays` when it says nothing. Every engine that shows views has it: the program's and
+// every view test's.
 class PictureNetwork : public QQmlNetworkAccessManagerFactory
 {
 public:
     static constexpr qint64 maxBytes = 16 * 1024 * 1024;
+    // A tile of 256 or 512 pixels square is a few dozen KiB.
+    static constexpr qint64 maxTileBytes = 1024 * 1024;
+    static constexpr std::chrono::seconds timeLimit{30};
+    // As long as the tile service's usage policy asks tiles to be kept at least.
+    static constexpr int tileDays = 7;
 
     // Puts the one factory on `engine` (it does not own it).
     static void setUp(QQmlEngine &engine);
+
+    // The request for a map tile at `url`.
+    static QNetworkRequest tileRequest(const QUrl &url);
+    // Where the tiles are kept: in the user's cache.
+    static QString tileFolder();
+
+    // Tests wait less; before any fetch.
+    static void setTimeLimit(std::chrono::milliseconds limit);
 
     // May be called on any thread: each call makes an access manager of its own.
     QNetworkAccessManager *create(QObject *parent) override;

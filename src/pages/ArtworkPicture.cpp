@@ -17,7 +17,7 @@ constexpr int limitMiB = 32;
 
 QCoro::Task<void> decode(QPointer<ArtworkPicture> item, QByteArray bytes, QSize box, std::function<void(QImage)> done)
 {
-    const QImage picture = co_await kit::decodePictureLater(std::move(bytes), {limitMiB, box});
+    const QImage picture = co_await kit::decodePictureLater(std::move(bytes), kit::PictureBounds::fromOutside(limitMiB, box));
     if (item)
         done(picture);
 }

@@ -1,6 +1,7 @@
 #include "parcels/TileMap.h"
 
 #include "kit/PictureDecoder.h"
+#include "kit/PictureNetwork.h"
 #include "parcels/GeocoderSearch.h"
 #include "platform/Defaults.h"
 #include "platform/UrlOpener.h"
@@ -31,7 +32,7 @@ QString tileName(int zoom, int x, int y)
 
 QCoro::Task<void> decodeTile(QPointer<TileMap> map, QByteArray bytes, std::function<void(QImage)> done)
 {
-    const QImage tile = co_await kit::decodePictureLater(std::move(bytes), {tileLimitMiB, QSize(512, 512)});
+    const QImage tile = co_await kit::decodePictureLater(std::move(bytes), kit::PictureBounds::fromOutside(tileLimitMiB, QSize(512, 512)));
     if (map)
         done(tile);
 }
@@ -225,7 +226,7 @@ void TileMap::fetch(const QString &name, const QUrl &address)
     QQmlEngine *engine = qmlEngine(this);
     if (!engine || !platform::isWebLink(address))
         return;
-    QNetworkRequest request(address);
+    QNetworkRequest request = PictureNetwork::tileRequest(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, GeocoderSearch::userAgent());
     QNetworkReply *reply = engine->networkAccessManager()->get(request);
     m_replies.append(reply);

@@ -186,6 +186,38 @@ private slots:
         QCOMPARE(notifier->posted.size(), tag.isEmpty() ? 0 : 1);
     }
 
+    // A computer that answers older events too: only those after the time last seen are new.
+    void onlyEventsAfterTheLastSeenAreNew_data()
+    {
+        QTest::addColumn<Events>("events");
+        QTest::addColumn<QString>("tag"); // of the one notice; empty for none
+        QTest::addColumn<double>("seen");
+        QTest::newRow("one newer among older")
+            << Events{{"ev-older", at(8, 0)}, {"ev-new", at(10, 0)}, {"ev-same", at(9, 30)}, {"ev-old", at(9, 0)}}
+            << "camera-ev-new" << at(10, 0);
+        QTest::newRow("none newer") << Events{{"ev-same", at(9, 30)}, {"ev-old", at(9, 0)}} << "" << at(9, 30);
+    }
+
+    void onlyEventsAfterTheLastSeenAreNew()
+    {
+        QFETCH(Events, events);
+        QFETCH(QString, tag);
+        QFETCH(double, seen);
+        camera().filtersSince = false;
+        setLastSeen(at(9, 30));
+        setEvents(events);
+        testsupport::await(alerts->check(true));
+        QCOMPARE(lastSeen(), seen);
+        QCOMPARE(notifier->posted.size(), tag.isEmpty() ? 0 : 1);
+        if (!tag.isEmpty()) {
+            QCOMPARE(notifier->posted.first().tag, tag);
+            // Counted alone: the older ones are not new.
+            QCOMPARE(notifier->posted.first().body,
+                     QStringLiteral("Something moved in view at %1. Open the app to watch or play the clip.")
+                         .arg(shortTime(10, 0)));
+        }
+    }
+
     void aFailedOrEmptyReplyKeepsWhatWasSeen()
     {
         setLastSeen(at(9, 30));

@@ -236,6 +236,59 @@ private slots:
         QCOMPARE(sheet->problem(), QString());
     }
 
+    // A sheet of the event opened as the last one closes, half-way through the clip: each keeps
+    // a temporary file of its own, so the old one going leaves the new one's clip whole.
+    void twoSheetsOfOneEvent()
+    {
+        const QByteArray clip = peer::TossArea::pattern(0, 250000);
+        computer->area<peer::CameraArea>().clips.insert(QStringLiteral("ev-1"), clip);
+        computer->fault(QStringLiteral("camera.clip"), peer::Fault::delay(0));
+        computer->fault(QStringLiteral("camera.clip"), peer::Fault::hold());
+        const CameraEventDTO event = clipEvent(QStringLiteral("ev-1"), 1797501933, 250000);
+        sheet = std::make_unique<CameraEventSheetModel>();
+        sheet->show(event);
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QCOMPARE(filesInClips().size(), 1);
+
+        // As the camera screen does: the old sheet is closed, and goes once the loop runs.
+        sheet->close();
+        CameraEventSheetModel *old = sheet.release();
+        old->deleteLater();
+        sheet = std::make_unique<CameraEventSheetModel>();
+        sheet->show(event);
+        computer->release(QStringLiteral("camera.clip"));
+        QTRY_VERIFY(!sheet->clipUrl().isEmpty());
+        QCOMPARE(sheet->problem(), QString());
+        QCOMPARE(contents(CameraEventSheetModel::clipPath(event)), clip);
+        QTRY_COMPARE(filesInClips(), QStringList{CameraEventSheetModel::clipPath(event)});
+    }
+
+    // The photo from the computer is shown only whole: one cut short is no photo.
+    void aPhotoCutShortIsNotShown_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("whole") << false;
+        QTest::newRow("cut short") << true;
+    }
+
+    void aPhotoCutShortIsNotShown()
+    {
+        QFETCH(bool, cut);
+        CameraEventDTO event = clipEvent(QStringLiteral("ev-photo"), 1797501933, 0);
+        event.clipSeconds.reset();
+        event.clipBytes.reset();
+        QByteArray jpeg = *event.thumb.bytes();
+        if (cut)
+            jpeg.truncate(jpeg.size() / 2);
+        event.thumb.text = QString::fromLatin1(jpeg.toBase64());
+        sheet = std::make_unique<CameraEventSheetModel>();
+        sheet->show(event);
+        if (!cut)
+            QTRY_VERIFY(sheet->hasPhoto());
+        QTest::qWait(200);
+        QCOMPARE(sheet->hasPhoto(), !cut);
+    }
+
     // Stamps name the clips a share hands on, and two events of one second share a stamp: each
     // keeps its own clip.
     void twoEventsInOneSecondKeepTheirOwnClips()

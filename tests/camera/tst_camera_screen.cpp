@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -31,6 +32,7 @@ struct Step
         NoFrame,     // a drawn frame without a number
         Undecodable, // numbered, its bytes no picture
         Huge,        // numbered, a JPEG declaring 60000 × 60000
+        Cut,         // numbered, a JPEG cut short (Qt's decoder would fill the rest with grey)
         Fails,       // the computer refuses the call
         Background,  // the program leaves the foreground while the call waits, then comes back
     };
@@ -90,6 +92,23 @@ Step answer(Step::Kind kind, qint64 number, double at)
 using Steps = QList<Step>;
 
 const QString refusal = QStringLiteral("The camera is busy.");
+
+// A cell's photo, in pixels.
+const QSize cellBox(342, 256);
+
+QJsonObject eventWith(const QString &id, double at, const QByteArray &jpeg)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("at"), at},
+            {QStringLiteral("thumb"), QString::fromLatin1(jpeg.toBase64())}};
+}
+
+QByteArray plainJpeg(QColor colour, QSize size = {640, 480})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return testsupport::jpegOf(image);
+}
 
 QByteArray hugeJpeg()
 {
@@ -210,8 +229,9 @@ private slots:
             << Steps{answer(Step::Frame, 1, 0).shows(0.5, "LIVE · 1 fps"),
                      answer(Step::Undecodable, 2, 0.5).asking(1).flags(true, false).keeps(0.5, "LIVE · 1 fps"),
                      answer(Step::Huge, 3, 1).asking(1).flags(false, true).keeps(0.5, "LIVE · 1 fps"),
+                     answer(Step::Cut, 4, 1.2).asking(1).flags(false, true).keeps(0.5, "LIVE · 1 fps"),
             // It ends the recording the one before began: the events are read again.
-                     answer(Step::Frame, 4, 1.5).asking(1).shows(1, "LIVE · 1 fps").reads(2)};
+                     answer(Step::Frame, 5, 1.5).asking(1).shows(1, "LIVE · 1 fps").reads(2)};
         QTest::newRow("events every 15 s and when a recording ends")
             << Steps{answer(Step::Frame, 1, 15).shows(0.5, "LIVE · 1 fps"),
                      answer(Step::Frame, 2, 15.5).asking(1).shows(1, "LIVE · 1 fps").reads(2),
@@ -247,6 +267,8 @@ private slots:
                     jpeg = QByteArray("\x00\x01\x02not a picture", 16);
                 if (step.kind == Step::Huge)
                     jpeg = hugeJpeg();
+                if (step.kind == Step::Cut)
+                    jpeg.truncate(jpeg.size() * 2 / 3);
                 reply.insert(QStringLiteral("jpeg"), QString::fromLatin1(jpeg.toBase64()));
                 if (step.kind != Step::NoFrame)
                     reply.insert(QStringLiteral("frame"), step.number);
@@ -305,7 +327,7 @@ private slots:
         QVERIFY(screen->events()->rowCount() > 0);
         const int listed = screen->events()->rowCount();
         QCOMPARE(screen->eventsTrailing(), QString::number(listed) + QStringLiteral(" recent"));
-        QTRY_VERIFY(screen->hasThumbnail(screen->eventList().first().id));
+        QTRY_VERIFY(!screen->photo(0, cellBox).isNull());
 
         area->answersNull = true;
         screen->loadEvents();
@@ -319,6 +341,65 @@ private slots:
         screen->loadEvents();
         QTRY_COMPARE(screen->events()->rowCount(), listed + 1);
         QCOMPARE(screen->isArmed(), area->armed);
+    }
+
+    // A photo is decoded only when its cell asks, to cover the cell, and only the photos of the
+    // rows asked for last are kept, however long the list.
+    void photosAreDecodedAsTheirCellsAsk()
+    {
+        QJsonArray many;
+        const QByteArray jpeg = plainJpeg(Qt::darkGreen);
+        for (int at = 0; at < 200; ++at)
+            many.append(eventWith(QStringLiteral("ev-%1").arg(at), 1797501933 + at, jpeg));
+        area->events = many;
+        screen->setShown(true);
+        QTRY_COMPARE(screen->events()->rowCount(), 200);
+        QTest::qWait(50);
+        QCOMPARE(screen->photos().kept(), 0);
+        QCOMPARE(screen->photo(-1, cellBox).isNull(), true);
+        QCOMPARE(screen->photo(200, cellBox).isNull(), true);
+        // A photo of 640 × 480 shrunk to its cell of the same shape.
+        QTRY_COMPARE(screen->photo(3, cellBox).size(), QSize(342, 256));
+        QCOMPARE(screen->photos().kept(), 1);
+        for (int row = 0; row < 200; ++row)
+            screen->photo(row, cellBox);
+        QTRY_COMPARE(screen->photos().kept(), EventPhotos::capacity);
+        QVERIFY(!screen->photo(199, cellBox).isNull());
+        QTest::qWait(100);
+        QCOMPARE(screen->photos().kept(), EventPhotos::capacity);
+        QVERIFY(screen->photos().kept() < 200);
+    }
+
+    // Two events of one id with photos of their own: each cell shows its own, and once both are
+    // decoded nothing more is.
+    void eventsOfOneIdKeepTheirOwnPhotos()
+    {
+        area->events = QJsonArray{eventWith(QStringLiteral("same"), 1797501933, plainJpeg(Qt::red)),
+                                  eventWith(QStringLiteral("same"), 1797501934, plainJpeg(Qt::blue))};
+        screen->setShown(true);
+        QTRY_COMPARE(screen->events()->rowCount(), 2);
+        QTRY_VERIFY(!screen->photo(0, cellBox).isNull() && !screen->photo(1, cellBox).isNull());
+        const QColor first = screen->photo(0, cellBox).pixelColor(10, 10);
+        const QColor second = screen->photo(1, cellBox).pixelColor(10, 10);
+        QVERIFY2(first.red() > 200 && first.blue() < 60, qPrintable(first.name()));
+        QVERIFY2(second.blue() > 200 && second.red() < 60, qPrintable(second.name()));
+        const int revision = screen->photosRevision();
+        QTest::qWait(200);
+        QCOMPARE(screen->photosRevision(), revision);
+    }
+
+    // A photo cut short is no photo: the cell shows its time alone, not a grey half.
+    void aPhotoCutShortIsNone()
+    {
+        const QByteArray whole = plainJpeg(Qt::red);
+        area->events = QJsonArray{eventWith(QStringLiteral("cut"), 1797501933, whole.first(whole.size() / 2)),
+                                  eventWith(QStringLiteral("whole"), 1797501934, whole)};
+        screen->setShown(true);
+        QTRY_COMPARE(screen->events()->rowCount(), 2);
+        screen->photo(0, cellBox);
+        QTRY_VERIFY(!screen->photo(1, cellBox).isNull());
+        QTRY_COMPARE(screen->photos().kept(), 2);
+        QVERIFY(screen->photo(0, cellBox).isNull());
     }
 
     void texts_data()

@@ -8,6 +8,7 @@
 #include "support/FakeNotifier.h"
 #include "support/FakePermissions.h"
 #include "support/FakeScenePhase.h"
+#include "support/Jpeg.h"
 #include "support/QuickItems.h"
 
 #include "areas/CameraArea.h"
@@ -19,6 +20,8 @@
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,6 +69,14 @@ class CameraViewsTest : public QObject, testsupport::ClientFixture
         return findItem(window->contentItem(), QStringLiteral("cameraScreen"))
             ->property("model")
             .value<CameraScreenModel *>();
+    }
+
+    int photosShown() const
+    {
+        int shown = 0;
+        for (QQuickItem *item : testsupport::everyItem(window->contentItem()))
+            shown += item->objectName() == u"eventPhoto" && item->property("hasImage").toBool() ? 1 : 0;
+        return shown;
     }
 
     void save(const QString &name)
@@ -126,6 +137,8 @@ private slots:
         QCOMPARE(shownTexts(root, QStringLiteral("clipLength")).first(), QStringLiteral("13 s"));
         QVERIFY(!shownItem(window.get(), QStringLiteral("noEvents")));
         QTRY_VERIFY(shownItem(window.get(), QStringLiteral("playSymbol")));
+        // Every photo shown, each decoded as its cell asked.
+        QTRY_COMPARE(photosShown(), listed);
         QTest::qWait(200);
         save(QStringLiteral("camera-%1.png").arg(look));
         const QStringList past = testsupport::pastRight(root, window->width());
@@ -157,6 +170,57 @@ private slots:
         QVERIFY(model()->sheet() != before);
         QCOMPARE(shownTexts(root, QStringLiteral("sheetTitle")),
                  QStringList{QStringLiteral("Dec 17, 2026, 11:05\u202FAM")});
+    }
+
+    // 20,000 events: only the cells near the screen are made, the end of the page shows the
+    // last one, and the photos kept stay as few as the cells.
+    void manyEventsAreDrawnLazily()
+    {
+        constexpr int listed = 20000;
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        const QString photo = QString::fromLatin1(testsupport::jpegOf(small).toBase64());
+        QJsonArray many;
+        for (int at = 0; at < listed; ++at) {
+            const bool pictured = at < 40 || at >= listed - 40; // the rest: no photo, so a smaller reply
+            many.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("ev-%1").arg(at)},
+                                    {QStringLiteral("at"), 1797501933.0 - at * 60},
+                                    {QStringLiteral("thumb"), pictured ? photo : QString()}});
+        }
+        area().events = many;
+        open(844);
+        QTRY_COMPARE_WITH_TIMEOUT(model()->events()->rowCount(), listed, 20000);
+        QQuickItem *scroller = findItem(window->contentItem(), QStringLiteral("cameraScroller"));
+        QQuickItem *cells = findItem(window->contentItem(), QStringLiteral("eventCells"));
+        QVERIFY(scroller && cells);
+        const auto made = [cells] {
+            int count = 0;
+            const auto *content = cells->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content->childItems())
+                count += child->objectName().startsWith(QStringLiteral("event_")) ? 1 : 0;
+            return count;
+        };
+        // A screenful is at most a dozen rows of two here, with the rows made ahead.
+        constexpr int screenful = 40;
+        const auto scrollTo = [&](qreal y) {
+            scroller->setProperty("contentY", y);
+            QTest::qWait(50);
+            QVERIFY2(made() <= screenful, qPrintable(QString::number(made())));
+        };
+        QTRY_VERIFY(shownItem(window.get(), QStringLiteral("event_ev-0")));
+        QVERIFY2(made() <= screenful, qPrintable(QString::number(made())));
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scrollTo(end / 2);
+        scrollTo(end);
+        QQuickItem *last = nullptr;
+        QTRY_VERIFY((last = shownItem(window.get(), QStringLiteral("event_ev-%1").arg(listed - 1))));
+        const QRectF drawn = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+        QVERIFY2(drawn.top() >= 0 && drawn.bottom() <= window->height(), qPrintable(QString::number(drawn.top())));
+        QCOMPARE(shownTexts(last, QStringLiteral("eventTime")).size(), 1);
+        QVERIFY(!shownItem(window.get(), QStringLiteral("event_ev-0")));
+        QTRY_VERIFY(findItem(last, QStringLiteral("eventPhoto"))->property("hasImage").toBool());
+        QVERIFY(model()->photos().kept() <= EventPhotos::capacity);
+        save(QStringLiteral("camera-many-events-end.png"));
     }
 
     // Before any picture, a failure shows in the picture area; no events, the empty text.

@@ -6,7 +6,7 @@
 #include "support/RecordingHaptics.h"
 
 #include "control/RemoteScreenModel.h"
-#include "control/WholePicture.h"
+#include "kit/PictureDecoder.h"
 #include "platform/Defaults.h"
 
 #include <QBuffer>
@@ -229,7 +229,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, format);
         QFETCH(bool, whole);
-        QCOMPARE(isWholePicture(bytes, format), whole);
+        QCOMPARE(kit::isWholePicture(bytes, format), whole);
     }
 
     void aFailureKeepsThePictureUntilTheNextSuccess()

@@ -120,6 +120,58 @@ private slots:
         QCOMPARE(image.isNull() ? QSize() : image.size(), size);
     }
 
+    // A cell that crops its picture asks for one that covers it: shrunk no further than that.
+    void shrunkToCoverABox_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide in a square") << QSize(400, 200) << QSize(100, 100) << QSize(200, 100);
+        QTest::newRow("tall in a wide box") << QSize(200, 400) << QSize(120, 90) << QSize(120, 240);
+        QTest::newRow("already small in one side") << QSize(400, 80) << QSize(100, 100) << QSize(400, 80);
+        QTest::newRow("the box's own shape") << QSize(800, 600) << QSize(200, 150) << QSize(200, 150);
+    }
+
+    void shrunkToCoverABox()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, box);
+        QFETCH(QSize, size);
+        kit::PictureBounds bounds;
+        bounds.box = box;
+        bounds.covers = true;
+        const QImage image = decoded(encoded(halves(stored), "png"), bounds);
+        QCOMPARE(image.size(), size);
+    }
+
+    // Asked for, a picture cut short is none; else Qt's decoders fill what is missing with grey,
+    // and the user's own photos may carry bytes past their end.
+    void wholeWhenAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("decoded");
+        const QByteArray jpeg = noiseJpeg({64, 48});
+        const QByteArray png = encoded(halves({64, 48}), "png");
+        QTest::newRow("JPEG, asked") << jpeg << true << true;
+        QTest::newRow("JPEG cut, asked") << jpeg.first(jpeg.size() * 2 / 3) << true << false;
+        QTest::newRow("JPEG cut, not asked") << jpeg.first(jpeg.size() * 2 / 3) << false << true;
+        QTest::newRow("JPEG with bytes after its end, not asked") << jpeg + "trailer" << false << true;
+        QTest::newRow("PNG cut, asked") << png.chopped(12) << true << false;
+        QTest::newRow("PNG, asked") << png << true << true;
+    }
+
+    void wholeWhenAskedFor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QFETCH(bool, decoded);
+        kit::PictureBounds bounds;
+        bounds.whole = whole;
+        QCOMPARE(!::decoded(bytes, bounds).isNull(), decoded);
+        QCOMPARE(!kit::decodePictureLater(bytes, bounds).result().isNull(), decoded);
+    }
+
     void aPictureOverTheLimitIsNotDecoded_data()
     {
         QTest::addColumn<QSize>("box");

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,10 +25,13 @@ class PictureNetworkTest : public QObject
     QTemporaryDir folder;
     QString secretPath;
 
-    // Fetches `url` to its end: the body, or nothing with the error.
-    std::pair<QByteArray, QNetworkReply::NetworkError> fetch(const QUrl &url)
+    // Fetches `url` (a tile's, given `tile`) to its end: the body, or nothing with the error.
+    std::pair<QByteArray, QNetworkReply::NetworkError> fetch(const QUrl &url, bool tile = false,
+                                                             QNetworkAccessManager *through = nullptr)
     {
-        std::unique_ptr<QNetworkReply> reply(access->get(QNetworkRequest(url)));
+        QNetworkAccessManager *manager = through ? through : access.get();
+        std::unique_ptr<QNetworkReply> reply(
+            manager->get(tile ? PictureNetwork::tileRequest(url) : QNetworkRequest(url)));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         if (!reply->isFinished())
             finished.wait(5000);
@@ -46,6 +52,8 @@ class PictureNetworkTest : public QObject
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(PictureNetwork::tileFolder()).removeRecursively();
         QVERIFY(folder.isValid());
         secretPath = folder.filePath(QStringLiteral("secret.txt"));
         QFile secret(secretPath);
@@ -122,6 +130,99 @@ private slots:
         const auto [body, error] = fetch(at(server, "/huge.png"));
         QCOMPARE(error, QNetworkReply::OperationCanceledError);
         QVERIFY(body.isEmpty());
+    }
+
+    // A tile moved on the same server is followed; one moved to another host is not (the
+    // artwork's rule, another scheme, stands for pictures).
+    void aTileFollowsNoRedirectToAnotherHost_data()
+    {
+        QTest::addColumn<bool>("sameHost");
+        QTest::newRow("the same host") << true;
+        QTest::newRow("another host") << false;
+    }
+
+    void aTileFollowsNoRedirectToAnotherHost()
+    {
+        QFETCH(bool, sameHost);
+        peer::ScriptedPeer tiles;
+        peer::ScriptedPeer elsewhere;
+        QVERIFY(tiles.listen());
+        QVERIFY(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+        const QUrl target = sameHost ? at(tiles, "/1/0/0-moved.png")
+                                     : QUrl(QStringLiteral("http://127.0.0.2:%1/1/0/0.png").arg(elsewhere.port()));
+        tiles.script(peer::ScriptedPeer::bytes("HTTP/1.1 302 Found\r\nLocation: " + target.toEncoded()
+                                               + "\r\nContent-Length: 0\r\n\r\n"));
+        tiles.script(ok("moved tile"));
+        elsewhere.script(ok("tile from elsewhere"));
+        const auto [body, error] = fetch(at(tiles, "/1/0/0.png"), true);
+        QCOMPARE(body, sameHost ? QByteArray("moved tile") : QByteArray());
+        QCOMPARE(error == QNetworkReply::NoError, sameHost);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    // An endless tile is given up past the tile's cap, long before the picture's.
+    void anEndlessTileIsGivenUp()
+    {
+        peer::ScriptedPeer server;
+        QVERIFY(server.listen());
+        server.script(peer::ScriptedPeer::bytes("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                                peer::ScriptedPeer::End::Endless));
+        const auto [body, error] = fetch(at(server, "/2/1/1.png"), true);
+        QCOMPARE(error, QNetworkReply::OperationCanceledError);
+        QVERIFY(body.isEmpty());
+        QVERIFY2(server.fillerWritten() < PictureNetwork::maxBytes, qPrintable(QString::number(server.fillerWritten())));
+    }
+
+    // A server that never answers holds a picture no longer than the time limit.
+    void aSilentServerEndsAtTheTimeLimit()
+    {
+        peer::ScriptedPeer server;
+        QVERIFY(server.listen());
+        PictureNetwork::setTimeLimit(std::chrono::milliseconds(300));
+        const auto back = qScopeGuard([] { PictureNetwork::setTimeLimit(PictureNetwork::timeLimit); });
+        PictureNetwork limited;
+        std::unique_ptr<QNetworkAccessManager> manager(limited.create(nullptr));
+        // Nothing scripted: the request meets silence.
+        std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(at(server, "/cover.jpg"))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QTRY_COMPARE(server.requests().size(), 1);
+    }
+
+    // Tiles are kept on disk as long as their server allows, a week when it says nothing: a
+    // second map, with an access manager of its own, asks again only for what has expired.
+    // Pictures are never kept.
+    void tilesAreKeptUntilTheyExpire_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<bool>("tile");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("a tile saying nothing") << QByteArray() << true << 1;
+        QTest::newRow("a tile kept an hour") << QByteArray("Cache-Control: max-age=3600\r\n") << true << 1;
+        QTest::newRow("a tile already expired")
+            << QByteArray("Expires: Thu, 01 Jan 2015 00:00:00 GMT\r\nDate: Thu, 01 Jan 2015 00:00:00 GMT\r\n")
+            << true << 2;
+        QTest::newRow("a tile not to keep") << QByteArray("Cache-Control: no-store\r\n") << true << 2;
+        QTest::newRow("a picture") << QByteArray("Cache-Control: max-age=3600\r\n") << false << 2;
+    }
+
+    void tilesAreKeptUntilTheyExpire()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(bool, tile);
+        QFETCH(int, asked);
+        QDir(PictureNetwork::tileFolder()).removeRecursively();
+        peer::ScriptedPeer server;
+        QVERIFY(server.listen());
+        server.script(ok("tile", headers));
+        server.script(ok("tile", headers));
+        const QUrl url = at(server, "/3/2/1.png");
+        std::unique_ptr<QNetworkAccessManager> first(factory.create(nullptr));
+        QCOMPARE(fetch(url, tile, first.get()).first, QByteArray("tile"));
+        std::unique_ptr<QNetworkAccessManager> second(factory.create(nullptr));
+        QCOMPARE(fetch(url, tile, second.get()).first, QByteArray("tile"));
+        QCOMPARE(server.requests().size(), asked);
     }
 
     void noCookieIsKeptOrSent()

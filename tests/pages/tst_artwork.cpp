@@ -2,6 +2,7 @@
 // only web links load, everything else (and a failed fetch) keeps the placeholder.
 
 #include "support/ClientFixture.h"
+#include "support/Jpeg.h"
 #include "support/QuickItems.h"
 
 #include "areas/PagesArea.h"
@@ -107,6 +108,34 @@ private slots:
         QVERIFY(findItem(artwork, "artworkPlaceholder")->isVisible());
         QCOMPARE(picture->property("source").toUrl().isEmpty(), !fetched);
         QCOMPARE(computer->requests(url.toLatin1()).size(), fetched ? 1 : 0);
+    }
+
+    // A picture cut short on its way is no picture: the placeholder stays, not a grey half.
+    void aPictureCutShortKeepsThePlaceholder_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("whole") << false;
+        QTest::newRow("cut short") << true;
+    }
+
+    void aPictureCutShortKeepsThePlaceholder()
+    {
+        QFETCH(bool, cut);
+        QImage cover(300, 300, QImage::Format_RGB32);
+        cover.fill(Qt::darkMagenta);
+        QByteArray jpeg = testsupport::jpegOf(cover);
+        if (cut)
+            jpeg.truncate(jpeg.size() / 2);
+        computer->route("/music/cover.jpg", [jpeg](const peer::HttpRequest &, peer::HttpResponder responder) {
+            responder.reply(200, jpeg, {{"Content-Type", "image/jpeg"}});
+        });
+        QQuickItem *artwork = show(onComputer("/music/cover.jpg"));
+        QVERIFY(artwork);
+        QQuickItem *picture = findItem(artwork, "artworkPicture");
+        QTRY_VERIFY_WITH_TIMEOUT(picture->property("status").toInt() != int(ArtworkPicture::Loading), 5000);
+        QCOMPARE(picture->property("status").toInt(), int(cut ? ArtworkPicture::Error : ArtworkPicture::Ready));
+        QCOMPARE(artwork->property("loaded").toBool(), !cut);
+        QCOMPARE(findItem(artwork, "artworkPlaceholder")->isVisible(), cut);
     }
 
     void theAddressRule_data()

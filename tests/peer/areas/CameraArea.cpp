@@ -309,7 +309,7 @@ Outcome CameraArea::eventsSince(const Call &call) const
     const QJsonValue since = call.params.value(u"since");
     QJsonArray after;
     for (const QJsonValue &event : events)
-        if (!since.isDouble() || event.toObject().value(u"at").toDouble() > since.toDouble())
+        if (!filtersSince || !since.isDouble() || event.toObject().value(u"at").toDouble() > since.toDouble())
             after.append(event);
     return Outcome::success(QJsonObject{{QStringLiteral("armed"), armed}, {QStringLiteral("events"), after}});
 }

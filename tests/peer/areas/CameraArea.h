@@ -49,6 +49,8 @@ public:
     // "camera.events": newest first; starts as its fixture. `answersNull`: the result is null.
     QJsonArray events;
     bool answersNull = false;
+    bool filtersSince = true; // false: every event, whatever "since" says, as a computer may
+
 
     // "camera.clip": each event's clip by id. Part n is partSizes[n] bytes (the last entry past
     // the end), and empty when n is in `emptyParts`.

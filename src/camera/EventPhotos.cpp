@@ -1,0 +1,87 @@
+#include "camera/EventPhotos.h"
+
+#include "kit/PictureDecoder.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+// The base64 read, and the photo decoded, on the thread pool. (Not a lambda made inside the
+// coroutine: GCC 12 destroys the captures of one made in a co_await twice.)
+QFuture<QImage> decodeLater(QString text, QSize box)
+{
+    return QtConcurrent::run([text = std::move(text), box] {
+        std::optional<QByteArray> bytes = wire::Base64Text{text}.bytes();
+        if (!bytes)
+            return QImage();
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return kit::decodePicture(buffer,
+                                  kit::PictureBounds::fromOutside(EventPhotos::allocationLimitMB, box, true));
+    });
+}
+
+} // namespace
+
+EventPhotos::EventPhotos(QObject *parent) : QObject(parent) {}
+
+QImage EventPhotos::photo(int row, const wire::Base64Text &thumb, QSize box)
+{
+    box = box.boundedTo({largestSide, largestSide});
+    if (box.isEmpty())
+        return {};
+    const auto same = [&](const Photo &photo) { return photo.row == row && photo.text == thumb.text; };
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), same);
+    QImage image;
+    if (kept != m_kept.end()) {
+        image = kept->image;
+        const bool fits = kept->box == box;
+        m_kept.append(m_kept.takeAt(kept - m_kept.begin()));
+        if (fits)
+            return image;
+    }
+    // Asked again, it goes to the end of the queue; the oldest asks beyond what is kept go.
+    m_pending.removeIf(same);
+    m_pending.append({row, thumb.text, box, QImage()});
+    while (m_pending.size() > capacity)
+        m_pending.removeFirst();
+    if (!m_decoding)
+        decodeAll(this);
+    return image;
+}
+
+QCoro::Task<void> EventPhotos::decodeAll(QPointer<EventPhotos> self)
+{
+    self->m_decoding = true;
+    while (self && !self->m_pending.isEmpty()) {
+        Photo next = self->m_pending.takeLast();
+        if (self->isKept(next))
+            continue;
+        next.image = co_await decodeLater(next.text, next.box);
+        if (!self)
+            co_return;
+        self->keep(std::move(next));
+        emit self->changed();
+    }
+    if (self)
+        self->m_decoding = false;
+}
+
+bool EventPhotos::isKept(const Photo &photo) const
+{
+    return std::any_of(m_kept.begin(), m_kept.end(), [&photo](const Photo &held) {
+        return held.row == photo.row && held.box == photo.box && held.text == photo.text;
+    });
+}
+
+void EventPhotos::keep(Photo photo)
+{
+    m_kept.removeIf([&photo](const Photo &held) { return held.row == photo.row; });
+    m_kept.append(std::move(photo));
+    while (m_kept.size() > capacity)
+        m_kept.removeFirst();
+}
