@@ -6,7 +6,9 @@
 #include "platform/Haptics.h"
 
 #include <QColor>
+#include <QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -18,14 +20,79 @@ QCoro::Task<ParcelsDTO> linkCall(QString method, JSONObject params, double timeo
     return LinkClient::shared().call<ParcelsDTO>(std::move(method), std::move(params), timeout, std::move(cancel));
 }
 
+QString kindName(ParcelsRow::Kind kind)
+{
+    switch (kind) {
+    case ParcelsRow::Kind::Active:
+        return QStringLiteral("active");
+    case ParcelsRow::Kind::DeliveredHeader:
+        return QStringLiteral("deliveredHeader");
+    case ParcelsRow::Kind::Delivered:
+        break;
+    }
+    return QStringLiteral("delivered");
+}
+
+// A parcel row is known by its id, wherever it shows; the header by a key no id gives.
+QString keyOf(const ParcelsRow &row)
+{
+    return row.kind == ParcelsRow::Kind::DeliveredHeader ? QStringLiteral("header")
+                                                         : QStringLiteral("parcel ") + row.parcel.id;
+}
+
+// The row's subtitle: its newest step, else its status text, else its status title.
+QString subtitleOf(const ParcelDTO &parcel)
+{
+    if (!parcel.events.isEmpty())
+        return parcel.events.constFirst().text;
+    return parcel.statusText.value_or(parcel.statusTitle);
+}
+
+// A role whose value `value` works out from the parcel, and that is the same for two parcels
+// whose `inputs` are equal, so comparing rows never works out a look.
+template<class Value, class Inputs>
+KeyedRole<ParcelsRow> parcelRole(QByteArray name, Value value, Inputs inputs)
+{
+    return {std::move(name), [value](const ParcelsRow &row) { return QVariant::fromValue(value(row.parcel)); },
+            [inputs](const ParcelsRow &a, const ParcelsRow &b) { return inputs(a.parcel) == inputs(b.parcel); }};
+}
+
 } // namespace
 
 ParcelsScreenModel::ParcelsScreenModel(QObject *parent)
-    : QObject(parent)
-    , m_call(linkCall)
-    , m_active(new KeyedList<ParcelDTO>(this))
-    , m_delivered(new KeyedList<ParcelDTO>(this))
+    : QObject(parent), m_call(linkCall), m_rows(new KeyedRows<ParcelsRow, QString>(keyOf, rowRoles(), this))
 {
+}
+
+QList<KeyedRole<ParcelsRow>> ParcelsScreenModel::rowRoles() const
+{
+    const auto status = [](const ParcelDTO &parcel) { return parcel.status; };
+    return {
+        KeyedRole<ParcelsRow>::of("kind", [](const ParcelsRow &row) { return kindName(row.kind); }),
+        parcelRole(
+            "id", [](const ParcelDTO &parcel) { return parcel.id; }, [](const ParcelDTO &parcel) { return parcel.id; }),
+        parcelRole(
+            "title", [](const ParcelDTO &parcel) { return parcel.title; },
+            [](const ParcelDTO &parcel) { return parcel.title; }),
+        parcelRole(
+            "symbol", [](const ParcelDTO &parcel) { return ParcelLook::symbol(parcel.status); }, status),
+        parcelRole(
+            "delivered", [](const ParcelDTO &parcel) { return parcel.status == QLatin1String("delivered"); }, status),
+        parcelRole(
+            "carrierColor",
+            [](const ParcelDTO &parcel) {
+                return QColor::fromRgb(CarrierGuess::carrier(ParcelLook::carrierID(parcel.carrier)).color);
+            },
+            [](const ParcelDTO &parcel) { return parcel.carrier; }),
+        parcelRole("subtitle", subtitleOf,
+                   [](const ParcelDTO &parcel) {
+                       return std::tuple(parcel.events.isEmpty() ? QString() : parcel.events.constFirst().text,
+                                         parcel.events.isEmpty(), parcel.statusText, parcel.statusTitle);
+                   }),
+        parcelRole(
+            "deliveryLine", [this](const ParcelDTO &parcel) { return m_look.deliveryLine(parcel); },
+            [](const ParcelDTO &parcel) { return std::tuple(parcel.status, parcel.expected, parcel.statusTitle); }),
+    };
 }
 
 ParcelsScreenModel::~ParcelsScreenModel()
@@ -44,9 +111,8 @@ void ParcelsScreenModel::setSearch(const QString &search)
     if (search == m_search)
         return;
     m_search = search;
-    showRows();
     emit searchChanged();
-    emit changed();
+    showRows();
 }
 
 void ParcelsScreenModel::setShowDelivered(bool shown)
@@ -54,39 +120,78 @@ void ParcelsScreenModel::setShowDelivered(bool shown)
     if (shown == m_showDelivered)
         return;
     m_showDelivered = shown;
+    showSection();
     emit showDeliveredChanged();
 }
 
 bool ParcelsScreenModel::emptyShown() const
 {
-    return (m_data || m_problem) && m_active->rowCount() == 0 && m_delivered->rowCount() == 0;
+    return (m_data || m_problem) && m_narrowed.active.isEmpty() && m_narrowed.delivered.isEmpty();
 }
 
 QString ParcelsScreenModel::deliveredHeader() const
 {
-    return QStringLiteral("Delivered (") + QString::number(m_delivered->rowCount()) + u')';
+    return QStringLiteral("Delivered (") + QString::number(m_narrowed.delivered.size()) + u')';
 }
 
-bool ParcelsScreenModel::matches(const ParcelDTO &parcel) const
+bool ParcelsScreenModel::matches(const ParcelDTO &parcel, const QString &search)
 {
-    if (m_search.isEmpty())
+    if (search.isEmpty())
         return true;
-    return parcel.title.contains(m_search, Qt::CaseInsensitive) || parcel.number.contains(m_search, Qt::CaseInsensitive)
-        || parcel.carrier.contains(m_search, Qt::CaseInsensitive);
+    return parcel.title.contains(search, Qt::CaseInsensitive) || parcel.number.contains(search, Qt::CaseInsensitive)
+        || parcel.carrier.contains(search, Qt::CaseInsensitive);
+}
+
+ParcelsScreenModel::Narrowed ParcelsScreenModel::narrow(const QList<ParcelDTO> &parcels, const QString &search)
+{
+    Narrowed narrowed;
+    for (const ParcelDTO &parcel : parcels) {
+        if (matches(parcel, search))
+            (parcel.archived ? narrowed.delivered : narrowed.active).append(parcel);
+    }
+    return narrowed;
 }
 
 void ParcelsScreenModel::showRows()
 {
-    QList<ParcelDTO> active;
-    QList<ParcelDTO> delivered;
-    if (m_data) {
-        for (const ParcelDTO &parcel : m_data->parcels) {
-            if (matches(parcel))
-                (parcel.archived ? delivered : active).append(parcel);
-        }
+    const int generation = ++m_generation;
+    const QList<ParcelDTO> parcels = m_data ? m_data->parcels : QList<ParcelDTO>();
+    if (parcels.size() > narrowElsewhereFrom)
+        narrowElsewhere(generation, parcels, m_search);
+    else
+        show(narrow(parcels, m_search));
+}
+
+QCoro::Task<void> ParcelsScreenModel::narrowElsewhere(int generation, QList<ParcelDTO> parcels, QString search)
+{
+    QPointer<ParcelsScreenModel> self(this);
+    Narrowed narrowed = co_await QtConcurrent::run(narrow, std::move(parcels), std::move(search));
+    // A newer list or search has been shown, or is being narrowed, since.
+    if (self && generation == m_generation)
+        show(std::move(narrowed));
+}
+
+void ParcelsScreenModel::show(Narrowed narrowed)
+{
+    m_narrowed = std::move(narrowed);
+    showSection();
+    emit changed();
+    emit rowsShown();
+}
+
+void ParcelsScreenModel::showSection()
+{
+    QList<ParcelsRow> rows;
+    rows.reserve(m_narrowed.active.size() + 1 + (m_showDelivered ? m_narrowed.delivered.size() : 0));
+    for (const ParcelDTO &parcel : std::as_const(m_narrowed.active))
+        rows.append({ParcelsRow::Kind::Active, parcel});
+    if (!m_narrowed.delivered.isEmpty())
+        rows.append({ParcelsRow::Kind::DeliveredHeader, {}});
+    if (m_showDelivered) {
+        for (const ParcelDTO &parcel : std::as_const(m_narrowed.delivered))
+            rows.append({ParcelsRow::Kind::Delivered, parcel});
     }
-    m_active->setRows(std::move(active));
-    m_delivered->setRows(std::move(delivered));
+    m_rows->setRows(std::move(rows));
 }
 
 void ParcelsScreenModel::load()
@@ -176,27 +281,4 @@ std::optional<ParcelDTO> ParcelsScreenModel::current(const QString &id) const
             return parcel;
     }
     return std::nullopt;
-}
-
-QVariantMap ParcelsScreenModel::rowLook(const QString &status, const QString &carrier, const QString &statusTitle,
-                                        const QVariant &statusText, const QVariant &expected,
-                                        const QVariantList &events) const
-{
-    ParcelDTO parcel;
-    parcel.status = status;
-    parcel.statusTitle = statusTitle;
-    if (expected.isValid() && !expected.isNull())
-        parcel.expected = expected.toString();
-    QString subtitle = statusTitle;
-    if (!events.isEmpty())
-        subtitle = events.constFirst().toMap().value(QStringLiteral("text")).toString();
-    else if (statusText.isValid() && !statusText.isNull())
-        subtitle = statusText.toString();
-    const bool delivered = status == QLatin1String("delivered");
-    return {{QStringLiteral("symbol"), ParcelLook::symbol(status)},
-            {QStringLiteral("delivered"), delivered},
-            {QStringLiteral("carrierColor"),
-             QColor::fromRgb(CarrierGuess::carrier(ParcelLook::carrierID(carrier)).color)},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("deliveryLine"), m_look.deliveryLine(parcel)}};
 }
