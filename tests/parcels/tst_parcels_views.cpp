@@ -115,7 +115,11 @@ private slots:
         platform::standardDefaults()->setValue(GeocoderSearch::settingKey,
                                                computerAddress(peer::ParcelsArea::geocoderPath));
         search = std::make_unique<GeocoderSearch>();
-        search->setSleeper([](std::chrono::milliseconds, CancelToken) -> QCoro::Task<void> { co_return; });
+        // No second between look-ups; a request's deadline as it is.
+        search->setSleeper([](std::chrono::milliseconds wait, CancelToken cancel) -> QCoro::Task<void> {
+            if (wait >= std::chrono::seconds(qint64(GeocoderSearch::timeout)))
+                co_await sleepFor(wait, cancel);
+        });
         searching.emplace(*search);
     }
 
@@ -230,6 +234,12 @@ private slots:
         for (const QString &tile : tiles->visibleTiles())
             QTRY_VERIFY2(area().tiles.contains(tile), qPrintable(tile));
         QVERIFY(tiles->zoom() >= 4 && tiles->zoom() <= 6);
+        // The map fetched the fitted view alone, each tile once: none of the view it started
+        // with, none of a view half-way to the fitted one.
+        QTest::qWait(200);
+        const QStringList fitted = tiles->visibleTiles();
+        QCOMPARE(area().tiles.size(), fitted.size());
+        QCOMPARE(QSet<QString>(area().tiles.begin(), area().tiles.end()), QSet<QString>(fitted.begin(), fitted.end()));
 
         const QPointF last = TileMap::worldPixel(-33.9057, 151.1940, tiles->zoom()) - center
             + QPointF(tiles->width() / 2, tiles->height() / 2);
@@ -253,6 +263,21 @@ private slots:
         QCOMPARE(tiles->zoom(), zoom + 1);
         QTRY_VERIFY(std::any_of(area().tiles.begin(), area().tiles.end(),
                                 [&](const QString &tile) { return tile.startsWith(QString::number(zoom + 1) + '/'); }));
+        // Panned so that its place lies below the map, the marker is not drawn over the page.
+        const auto markerDrawn = [&] {
+            const QPointF inside = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2 + 16));
+            const QImage shown = window->grabWindow();
+            const QColor seen = shown.pixelColor(inside.toPoint());
+            const QColor drawn = marker->property("color").value<QColor>();
+            return std::abs(seen.red() - drawn.red()) + std::abs(seen.green() - drawn.green())
+                + std::abs(seen.blue() - drawn.blue())
+                < 40;
+        };
+        QVERIFY(markerDrawn());
+        tiles->panBy(0, tiles->height() - marker->y() + 4);
+        QVERIFY(marker->mapToScene(QPointF()).y() > tiles->mapToScene(QPointF(0, tiles->height())).y());
+        QVERIFY(!markerDrawn());
+
         const QStringList before = tiles->visibleTiles();
         tiles->panBy(-600, 0);
         QVERIFY(tiles->visibleTiles() != before);
