@@ -34,10 +34,9 @@ QString kindName(ParcelsRow::Kind kind)
 }
 
 // A parcel row is known by its id, wherever it shows; the header by a key no id gives.
-QString keyOf(const ParcelsRow &row)
+std::pair<bool, QString> keyOf(const ParcelsRow &row)
 {
-    return row.kind == ParcelsRow::Kind::DeliveredHeader ? QStringLiteral("header")
-                                                         : QStringLiteral("parcel ") + row.parcel.id;
+    return row.parcel ? std::pair(false, row.parcel->id) : std::pair(true, QString());
 }
 
 // The row's subtitle: its newest step, else its status text, else its status title.
@@ -48,50 +47,59 @@ QString subtitleOf(const ParcelDTO &parcel)
     return parcel.statusText.value_or(parcel.statusTitle);
 }
 
-// A role whose value `value` works out from the parcel, and that is the same for two parcels
-// whose `inputs` are equal, so comparing rows never works out a look.
-template<class Value, class Inputs>
-KeyedRole<ParcelsRow> parcelRole(QByteArray name, Value value, Inputs inputs)
+// A role whose value `value` works out from the parcel, the same for two rows of one parcel and
+// for two parcels that `same` finds alike, so comparing rows never works out a look.
+template<class Value, class Same>
+KeyedRole<ParcelsRow> parcelRole(QByteArray name, Value value, Same same)
 {
-    return {std::move(name), [value](const ParcelsRow &row) { return QVariant::fromValue(value(row.parcel)); },
-            [inputs](const ParcelsRow &a, const ParcelsRow &b) { return inputs(a.parcel) == inputs(b.parcel); }};
+    static const ParcelDTO none;
+    return {std::move(name),
+            [value](const ParcelsRow &row) { return QVariant::fromValue(value(row.parcel ? *row.parcel : none)); },
+            [same](const ParcelsRow &a, const ParcelsRow &b) {
+                return a.parcel == b.parcel || (a.parcel && b.parcel && same(*a.parcel, *b.parcel));
+            }};
 }
 
 } // namespace
 
 ParcelsScreenModel::ParcelsScreenModel(QObject *parent)
-    : QObject(parent), m_call(linkCall), m_rows(new KeyedRows<ParcelsRow, QString>(keyOf, rowRoles(), this))
+    : QObject(parent)
+    , m_call(linkCall)
+    , m_rows(new KeyedRows<ParcelsRow, std::pair<bool, QString>>(keyOf, rowRoles(), this))
 {
 }
 
 QList<KeyedRole<ParcelsRow>> ParcelsScreenModel::rowRoles() const
 {
-    const auto status = [](const ParcelDTO &parcel) { return parcel.status; };
+    using P = const ParcelDTO &;
+    const auto sameStatus = [](P a, P b) { return a.status == b.status; };
     return {
         KeyedRole<ParcelsRow>::of("kind", [](const ParcelsRow &row) { return kindName(row.kind); }),
         parcelRole(
-            "id", [](const ParcelDTO &parcel) { return parcel.id; }, [](const ParcelDTO &parcel) { return parcel.id; }),
+            "id", [](P parcel) { return parcel.id; }, [](P a, P b) { return a.id == b.id; }),
         parcelRole(
-            "title", [](const ParcelDTO &parcel) { return parcel.title; },
-            [](const ParcelDTO &parcel) { return parcel.title; }),
+            "title", [](P parcel) { return parcel.title; }, [](P a, P b) { return a.title == b.title; }),
         parcelRole(
-            "symbol", [](const ParcelDTO &parcel) { return ParcelLook::symbol(parcel.status); }, status),
+            "symbol", [](P parcel) { return ParcelLook::symbol(parcel.status); }, sameStatus),
         parcelRole(
-            "delivered", [](const ParcelDTO &parcel) { return parcel.status == QLatin1String("delivered"); }, status),
+            "delivered", [](P parcel) { return parcel.status == QLatin1String("delivered"); }, sameStatus),
         parcelRole(
             "carrierColor",
-            [](const ParcelDTO &parcel) {
+            [](P parcel) {
                 return QColor::fromRgb(CarrierGuess::carrier(ParcelLook::carrierID(parcel.carrier)).color);
             },
-            [](const ParcelDTO &parcel) { return parcel.carrier; }),
+            [](P a, P b) { return a.carrier == b.carrier; }),
         parcelRole("subtitle", subtitleOf,
-                   [](const ParcelDTO &parcel) {
-                       return std::tuple(parcel.events.isEmpty() ? QString() : parcel.events.constFirst().text,
-                                         parcel.events.isEmpty(), parcel.statusText, parcel.statusTitle);
+                   [](P a, P b) {
+                       return a.events.isEmpty() == b.events.isEmpty()
+                           && (a.events.isEmpty() || a.events.constFirst().text == b.events.constFirst().text)
+                           && a.statusText == b.statusText && a.statusTitle == b.statusTitle;
                    }),
         parcelRole(
-            "deliveryLine", [this](const ParcelDTO &parcel) { return m_look.deliveryLine(parcel); },
-            [](const ParcelDTO &parcel) { return std::tuple(parcel.status, parcel.expected, parcel.statusTitle); }),
+            "deliveryLine", [this](P parcel) { return m_look.deliveryLine(parcel); },
+            [](P a, P b) {
+                return a.status == b.status && a.expected == b.expected && a.statusTitle == b.statusTitle;
+            }),
     };
 }
 
@@ -142,13 +150,23 @@ bool ParcelsScreenModel::matches(const ParcelDTO &parcel, const QString &search)
         || parcel.carrier.contains(search, Qt::CaseInsensitive);
 }
 
-ParcelsScreenModel::Narrowed ParcelsScreenModel::narrow(const QList<ParcelDTO> &parcels, const QString &search)
+ParcelsScreenModel::Parcels ParcelsScreenModel::share(const QList<ParcelDTO> &parcels)
+{
+    Parcels shared;
+    shared.reserve(parcels.size());
+    for (const ParcelDTO &parcel : parcels)
+        shared.append(std::make_shared<const ParcelDTO>(parcel));
+    return shared;
+}
+
+ParcelsScreenModel::Narrowed ParcelsScreenModel::narrow(Parcels all, const QString &search)
 {
     Narrowed narrowed;
-    for (const ParcelDTO &parcel : parcels) {
-        if (matches(parcel, search))
-            (parcel.archived ? narrowed.delivered : narrowed.active).append(parcel);
+    for (const std::shared_ptr<const ParcelDTO> &parcel : std::as_const(all)) {
+        if (matches(*parcel, search))
+            (parcel->archived ? narrowed.delivered : narrowed.active).append(parcel);
     }
+    narrowed.all = std::move(all);
     return narrowed;
 }
 
@@ -156,16 +174,25 @@ void ParcelsScreenModel::showRows()
 {
     const int generation = ++m_generation;
     const QList<ParcelDTO> parcels = m_data ? m_data->parcels : QList<ParcelDTO>();
-    if (parcels.size() > narrowElsewhereFrom)
-        narrowElsewhere(generation, parcels, m_search);
-    else
-        show(narrow(parcels, m_search));
+    if (parcels.size() > narrowElsewhereFrom) {
+        std::optional<QList<ParcelDTO>> fresh;
+        if (!m_shared)
+            fresh = parcels;
+        narrowElsewhere(generation, std::move(fresh), m_narrowed.all, m_search);
+        return;
+    }
+    show(narrow(m_shared ? m_narrowed.all : share(parcels), m_search));
 }
 
-QCoro::Task<void> ParcelsScreenModel::narrowElsewhere(int generation, QList<ParcelDTO> parcels, QString search)
+QCoro::Task<void> ParcelsScreenModel::narrowElsewhere(int generation, std::optional<QList<ParcelDTO>> fresh,
+                                                      Parcels all, QString search)
 {
     QPointer<ParcelsScreenModel> self(this);
-    Narrowed narrowed = co_await QtConcurrent::run(narrow, std::move(parcels), std::move(search));
+    Narrowed narrowed = co_await QtConcurrent::run(
+        [](std::optional<QList<ParcelDTO>> fresh, Parcels all, QString search) {
+            return narrow(fresh ? share(*fresh) : std::move(all), search);
+        },
+        std::move(fresh), std::move(all), std::move(search));
     // A newer list or search has been shown, or is being narrowed, since.
     if (self && generation == m_generation)
         show(std::move(narrowed));
@@ -173,8 +200,12 @@ QCoro::Task<void> ParcelsScreenModel::narrowElsewhere(int generation, QList<Parc
 
 void ParcelsScreenModel::show(Narrowed narrowed)
 {
+    // A keystroke that leaves the same parcels (one more letter of a title) changes no row.
+    const bool same = m_shared && narrowed.active == m_narrowed.active && narrowed.delivered == m_narrowed.delivered;
     m_narrowed = std::move(narrowed);
-    showSection();
+    m_shared = true;
+    if (!same)
+        showSection();
     emit changed();
     emit rowsShown();
 }
@@ -183,12 +214,12 @@ void ParcelsScreenModel::showSection()
 {
     QList<ParcelsRow> rows;
     rows.reserve(m_narrowed.active.size() + 1 + (m_showDelivered ? m_narrowed.delivered.size() : 0));
-    for (const ParcelDTO &parcel : std::as_const(m_narrowed.active))
+    for (const std::shared_ptr<const ParcelDTO> &parcel : std::as_const(m_narrowed.active))
         rows.append({ParcelsRow::Kind::Active, parcel});
     if (!m_narrowed.delivered.isEmpty())
-        rows.append({ParcelsRow::Kind::DeliveredHeader, {}});
+        rows.append({ParcelsRow::Kind::DeliveredHeader, nullptr});
     if (m_showDelivered) {
-        for (const ParcelDTO &parcel : std::as_const(m_narrowed.delivered))
+        for (const std::shared_ptr<const ParcelDTO> &parcel : std::as_const(m_narrowed.delivered))
             rows.append({ParcelsRow::Kind::Delivered, parcel});
     }
     m_rows->setRows(std::move(rows));
@@ -247,6 +278,7 @@ QCoro::Task<bool> ParcelsScreenModel::call(QString method, JSONObject params, do
         co_return false;
     if (got.value) {
         m_data = std::move(got.value);
+        m_shared = false;
         m_problem.reset();
     } else {
         const QString text = got.failure.value_or(QString());

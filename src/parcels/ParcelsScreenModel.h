@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One row of the deliveries list: an active parcel, the delivered section's header, or a
@@ -22,7 +23,9 @@ struct ParcelsRow
     enum class Kind { Active, DeliveredHeader, Delivered };
 
     Kind kind = Kind::Active;
-    ParcelDTO parcel; // none for the header
+    // Shared by every row made of it, so rows made again for a search or the section folding are
+    // told the same at once. None for the header.
+    std::shared_ptr<const ParcelDTO> parcel;
 };
 
 // The deliveries page: the computer's parcel list, the search over it, the delivered section and
@@ -66,13 +69,17 @@ public:
     // keystroke of the search holds the page.
     static constexpr qsizetype narrowElsewhereFrom = 5000;
 
-    // The parcels that match `search`, the active ones and the delivered ones, in the list's order.
+    using Parcels = QList<std::shared_ptr<const ParcelDTO>>;
+    // Of all the parcels of a reply, those that match `search`, the active ones and the delivered
+    // ones, in the list's order.
     struct Narrowed
     {
-        QList<ParcelDTO> active;
-        QList<ParcelDTO> delivered;
+        Parcels all;
+        Parcels active;
+        Parcels delivered;
     };
-    static Narrowed narrow(const QList<ParcelDTO> &parcels, const QString &search);
+    static Parcels share(const QList<ParcelDTO> &parcels);
+    static Narrowed narrow(Parcels all, const QString &search);
     static bool matches(const ParcelDTO &parcel, const QString &search);
 
     explicit ParcelsScreenModel(QObject *parent = nullptr);
@@ -84,8 +91,8 @@ public:
 
     KeyedListModel *rows() const { return m_rows; }
     // The parcels the search leaves, the delivered ones also while folded.
-    const QList<ParcelDTO> &active() const { return m_narrowed.active; }
-    const QList<ParcelDTO> &delivered() const { return m_narrowed.delivered; }
+    const Parcels &active() const { return m_narrowed.active; }
+    const Parcels &delivered() const { return m_narrowed.delivered; }
     int deliveredCount() const { return int(m_narrowed.delivered.size()); }
     const std::optional<ParcelsDTO> &data() const { return m_data; }
     bool hasData() const { return m_data.has_value(); }
@@ -137,15 +144,18 @@ private:
     QList<KeyedRole<ParcelsRow>> rowRoles() const;
     // Narrows the list by the search, then shows it.
     void showRows();
-    QCoro::Task<void> narrowElsewhere(int generation, QList<ParcelDTO> parcels, QString search);
+    // `fresh` is a reply's list not shared yet; else `all` is narrowed.
+    QCoro::Task<void> narrowElsewhere(int generation, std::optional<QList<ParcelDTO>> fresh, Parcels all,
+                                      QString search);
     void show(Narrowed narrowed);
     void showSection();
     QCoro::Task<void> whileRefreshing(QCoro::Task<bool> call);
 
     Call m_call;
     ParcelLook m_look;
-    KeyedRows<ParcelsRow, QString> *m_rows;
+    KeyedRows<ParcelsRow, std::pair<bool, QString>> *m_rows; // the header's key is (true, "")
     Narrowed m_narrowed;
+    bool m_shared = false; // m_narrowed.all holds the parcels of m_data
     int m_generation = 0; // of the list and search a narrowing on the pool was started for
     std::optional<ParcelsDTO> m_data;
     std::optional<QString> m_problem;

@@ -31,11 +31,11 @@ struct Sent
     double timeout = 0;
 };
 
-QStringList idsOf(const QList<ParcelDTO> &parcels)
+QStringList idsOf(const ParcelsScreenModel::Parcels &parcels)
 {
     QStringList ids;
-    for (const ParcelDTO &parcel : parcels)
-        ids.append(parcel.id);
+    for (const auto &parcel : parcels)
+        ids.append(parcel->id);
     return ids;
 }
 
@@ -285,6 +285,25 @@ private slots:
         QCOMPARE(idsOf(list->active()), active);
         QCOMPARE(idsOf(list->delivered()), delivered);
         QCOMPARE(list->emptyShown(), active.isEmpty() && delivered.isEmpty());
+    }
+
+    // A keystroke that leaves the same parcels signals nothing to the view; one that narrows
+    // them does.
+    void aSearchOfTheSameParcels()
+    {
+        setParcels({parcel("a", "Shoes", false, "Australia Post", "RR123456785AU"), parcel("b", "Lamp", true, "UPS"),
+                    parcel("c", "Old lamp", false, "UPS")});
+        load();
+        QSignalSpy reset(list->rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(list->rows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(list->rows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy shown(list.get(), &ParcelsScreenModel::rowsShown);
+        list->setSearch("a");
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(reset.size() + removed.size() + changed.size(), 0);
+        list->setSearch("lam");
+        QCOMPARE(rowsOf(list->rows()), (QStringList{"active c", "deliveredHeader"}));
+        QCOMPARE(reset.size() + removed.size(), 1);
     }
 
     // The row's icon is tinted by the carrier named, green once delivered; a carrier id is no
