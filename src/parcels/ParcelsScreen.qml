@@ -32,7 +32,6 @@ ScreenPage {
 
         objectName: "parcelsScroller"
         anchors.fill: parent
-        topMargin: Spacing.inset
         model: parcels.rows
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
@@ -44,6 +43,11 @@ ScreenPage {
             x: Spacing.inset
             width: flick.width - 2 * Spacing.inset
             spacing: Spacing.item
+
+            // The space above the page, less the spacing that follows it.
+            Item {
+                Layout.preferredHeight: Spacing.inset - Spacing.item
+            }
 
             ConnectionStrip {
                 Layout.fillWidth: true
