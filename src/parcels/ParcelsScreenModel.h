@@ -9,7 +9,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -39,7 +38,6 @@ class ParcelsScreenModel : public QObject
     // delivered, then the delivered parcels while unfolded. A row works out its look (symbol,
     // tint, subtitle, delivery line) only when the view asks for it.
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
-    Q_PROPERTY(int deliveredCount READ deliveredCount NOTIFY changed)
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY changed)
@@ -93,7 +91,6 @@ public:
     // The parcels the search leaves, the delivered ones also while folded.
     const Parcels &active() const { return m_narrowed.active; }
     const Parcels &delivered() const { return m_narrowed.delivered; }
-    int deliveredCount() const { return int(m_narrowed.delivered.size()); }
     const std::optional<ParcelsDTO> &data() const { return m_data; }
     bool hasData() const { return m_data.has_value(); }
     bool online() const { return m_data && m_data->online; }
