@@ -41,6 +41,17 @@ std::optional<double> degreesOf(const JSONValue::Object &result, const char *key
     return std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
+// Cancels `work` once `after` has passed, unless `watch` is cancelled first.
+QCoro::Task<void> cancelAfter(Sleeper sleeper, std::chrono::milliseconds after, CancelToken watch, CancelToken work)
+{
+    try {
+        co_await sleeper(after, watch);
+    } catch (const Cancelled &) {
+        co_return;
+    }
+    work.cancel();
+}
+
 } // namespace
 
 QByteArray GeocoderSearch::userAgent()
@@ -121,7 +132,13 @@ QCoro::Task<std::optional<Coordinate>> GeocoderSearch::ask(QString text)
     exchange.method = "GET";
     exchange.headers = {{"User-Agent", userAgent()}, {"Accept", "application/json"}};
     exchange.timeout = timeout;
-    const HttpOutcome outcome = co_await m_session->exchange(std::move(exchange), life);
+    // One deadline for the whole request: a server that trickles its answer would hold it, and
+    // every lookup behind it, for as long as it likes.
+    const CancelToken request = life.child();
+    const CancelToken deadline = life.child();
+    cancelAfter(m_sleeper, std::chrono::milliseconds(qint64(timeout * 1000)), deadline, request);
+    const HttpOutcome outcome = co_await m_session->exchange(std::move(exchange), request);
+    deadline.cancel();
     if (outcome.kind != HttpOutcome::Kind::Reply || outcome.status != 200)
         co_return std::nullopt;
     co_return firstResult(outcome.body);

@@ -13,7 +13,8 @@ class HttpSession;
 
 // Place search through a Nominatim-compatible geocoder: one request at a time and at most one a
 // second, each asking for the first address of the text as written, with the program's own
-// User-Agent. The geocoder's address is the "parcels.geocoder" setting, else OpenStreetMap's.
+// User-Agent, and each given up 20 s after it was sent, however its answer trickles in. The geocoder's address is the
+// "parcels.geocoder" setting, else OpenStreetMap's.
 class GeocoderSearch final : public QObject, public PlaceSearch
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     ~GeocoderSearch() override;
 
     QCoro::Task<std::optional<Coordinate>> find(QString text) override;
-    // Waits between requests: sleepFor unless a test sets another.
+    // Waits between requests and for a request's deadline: sleepFor unless a test sets another.
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     // How the map's requests name the program, as the geocoder's and the tile servers' usage

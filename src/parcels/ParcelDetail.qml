@@ -34,17 +34,18 @@ ScreenPage {
         }
     }
 
-    Flickable {
+    // The steps are the list's rows, made only near the screen; what comes before them is its
+    // header, the map its footer.
+    ListView {
         id: flick
 
         objectName: "parcelDetailScroller"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: page.implicitHeight + 30
+        model: detail.steps
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
 
-        ColumnLayout {
+        header: ColumnLayout {
             id: page
 
             x: Spacing.margin
@@ -237,69 +238,71 @@ ScreenPage {
                 color: KitPalette.secondary
                 wrapMode: Text.Wrap
             }
+        }
+
+        delegate: Column {
+            id: step
+
+            required property string when
+            required property string place
+            required property string text
+
+            x: Spacing.margin
+            width: flick.width - 2 * Spacing.margin
 
             Column {
-                id: steps
+                width: parent.width
+                topPadding: 14
+                bottomPadding: 14
+                spacing: 4
 
-                objectName: "parcelDetailSteps"
-                Layout.fillWidth: true
-
-                Repeater {
-                    model: detail.steps
-
-                    delegate: Column {
-                        required property var modelData
-
-                        width: steps.width
-
-                        Column {
-                            width: parent.width
-                            topPadding: 14
-                            bottomPadding: 14
-                            spacing: 4
-
-                            PlainText {
-                                objectName: "stepWhen"
-                                width: parent.width
-                                text: modelData.when
-                                font.pixelSize: TextSize.subheadline
-                                wrapMode: Text.Wrap
-                            }
-                            PlainText {
-                                objectName: "stepPlace"
-                                visible: text !== ""
-                                width: parent.width
-                                text: modelData.place
-                                font.pixelSize: TextSize.title3
-                                color: KitPalette.secondary
-                                wrapMode: Text.Wrap
-                            }
-                            PlainText {
-                                objectName: "stepText"
-                                width: parent.width
-                                text: modelData.text
-                                font.pixelSize: TextSize.title3
-                                font.weight: Font.DemiBold
-                                wrapMode: Text.Wrap
-                            }
-                        }
-                        Rectangle {
-                            width: parent.width
-                            height: 1
-                            color: KitPalette.hairline
-                        }
-                    }
+                PlainText {
+                    objectName: "stepWhen"
+                    width: parent.width
+                    text: step.when
+                    font.pixelSize: TextSize.subheadline
+                    wrapMode: Text.Wrap
+                }
+                PlainText {
+                    objectName: "stepPlace"
+                    visible: text !== ""
+                    width: parent.width
+                    text: step.place
+                    font.pixelSize: TextSize.title3
+                    color: KitPalette.secondary
+                    wrapMode: Text.Wrap
+                }
+                PlainText {
+                    objectName: "stepText"
+                    width: parent.width
+                    text: step.text
+                    font.pixelSize: TextSize.title3
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
                 }
             }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: KitPalette.hairline
+            }
+        }
+
+        footer: Item {
+            x: Spacing.margin
+            width: flick.width - 2 * Spacing.margin
+            height: (map.active ? 24 + 300 : 0) + 30
 
             // Made only while it shows: coming on screen starts its look-ups.
             Loader {
+                id: map
+
                 objectName: "parcelDetailMap"
                 active: detail.mapShown
                 visible: active
-                Layout.fillWidth: true
-                Layout.topMargin: 24
-                Layout.preferredHeight: 300
+                y: 24
+                width: parent.width
+                height: 300
 
                 sourceComponent: ParcelMap {
                     model: detail.map

@@ -22,7 +22,10 @@ QUrl linkOf(const ParcelDTO &parcel)
 
 } // namespace
 
-ParcelDetailModel::ParcelDetailModel(QObject *parent) : QObject(parent), m_map(new ParcelMapModel(this))
+ParcelDetailModel::ParcelDetailModel(QObject *parent)
+    : QObject(parent)
+    , m_map(new ParcelMapModel(this))
+    , m_steps(new KeyedRows<ParcelStep, int>([](const ParcelStep &step) { return step.position; }, stepRoles(), this))
 {
     connect(this, &ParcelDetailModel::parcelChanged, m_map, [this] { m_map->setParcel(parcel()); });
 }
@@ -35,6 +38,7 @@ void ParcelDetailModel::setList(ParcelsScreenModel *list)
     reread();
     m_opened = m_shown.value_or(m_opened);
     m_online = m_list && m_list->online();
+    showSteps();
     emit parcelChanged();
 }
 
@@ -45,6 +49,7 @@ void ParcelDetailModel::setParcelId(const QString &id)
     m_id = id;
     reread();
     m_opened = m_shown.value_or(m_opened);
+    showSteps();
     emit parcelChanged();
 }
 
@@ -63,16 +68,32 @@ QString ParcelDetailModel::deliveryLine() const
     return m_list ? m_list->look().deliveryLine(parcel()) : ParcelLook().deliveryLine(parcel());
 }
 
-QVariantList ParcelDetailModel::steps() const
+QList<KeyedRole<ParcelStep>> ParcelDetailModel::stepRoles() const
 {
-    const ParcelLook look = m_list ? m_list->look() : ParcelLook();
-    QVariantList steps;
-    for (const ParcelEventDTO &event : parcel().events) {
-        steps.append(QVariantMap{{QStringLiteral("when"), look.when(event.when)},
-                                 {QStringLiteral("place"), event.place.value_or(QString()).toUpper()},
-                                 {QStringLiteral("text"), event.text}});
-    }
-    return steps;
+    // A step's time is read from the carrier's text only when its row is made.
+    KeyedRole<ParcelStep> when{"when",
+                               [this](const ParcelStep &step) {
+                                   return QVariant(m_list ? m_list->look().when(step.event.when)
+                                                          : ParcelLook().when(step.event.when));
+                               },
+                               [](const ParcelStep &a, const ParcelStep &b) { return a.event.when == b.event.when; }};
+    return {std::move(when),
+            KeyedRole<ParcelStep>::of(
+                "place", [](const ParcelStep &step) { return step.event.place.value_or(QString()).toUpper(); }),
+            KeyedRole<ParcelStep>::of("text", [](const ParcelStep &step) { return step.event.text; })};
+}
+
+void ParcelDetailModel::showSteps()
+{
+    const QList<ParcelEventDTO> events = parcel().events;
+    if (events == m_stepsShown)
+        return;
+    m_stepsShown = events;
+    QList<ParcelStep> steps;
+    steps.reserve(events.size());
+    for (int position = 0; position < events.size(); ++position)
+        steps.append({position, events.at(position)});
+    m_steps->setRows(std::move(steps));
 }
 
 QString ParcelDetailModel::noStepsText() const
@@ -121,6 +142,7 @@ void ParcelDetailModel::setNewName(const QString &name)
 void ParcelDetailModel::appeared()
 {
     reread();
+    showSteps();
     emit parcelChanged();
 }
 

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "client/KeyedList.h"
 #include "parcels/ParcelMapModel.h"
 #include "parcels/ParcelsScreenModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+// One tracking step of a parcel's page, known by its place in the list.
+struct ParcelStep
+{
+    int position = 0;
+    ParcelEventDTO event;
+};
 
 // One parcel's page. It never calls the computer itself: every action goes through the list's
 // `run`, and the page reads its parcel back by id through the list's `current`, on appearance and
@@ -31,8 +38,9 @@ class ParcelDetailModel : public QObject
     Q_PROPERTY(QString deliveryLine READ deliveryLine NOTIFY parcelChanged)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY parcelChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY parcelChanged)
-    // Each step as {when, place, text}: its time as shown, its place upper-cased (empty for none).
-    Q_PROPERTY(QVariantList steps READ steps NOTIFY parcelChanged)
+    // The steps, each with the roles "when" (its time as shown, read only when the view makes its
+    // row), "place" (upper-cased, empty for none) and "text".
+    Q_PROPERTY(KeyedListModel *steps READ steps CONSTANT)
     Q_PROPERTY(QString noStepsText READ noStepsText NOTIFY parcelChanged)
     Q_PROPERTY(bool mapShown READ mapShown NOTIFY parcelChanged)
     // The map of the steps' places, following the page's parcel.
@@ -63,7 +71,7 @@ public:
     QString deliveryLine() const;
     bool hasProblem() const { return parcel().problem.has_value(); }
     QString problem() const { return parcel().problem.value_or(QString()); }
-    QVariantList steps() const;
+    KeyedListModel *steps() const { return m_steps; }
     QString noStepsText() const;
     bool mapShown() const;
     ParcelMapModel *map() const { return m_map; }
@@ -102,12 +110,17 @@ signals:
 
 private:
     void reread();
+    // The page's parcel's steps become the rows, unless they are those shown.
+    void showSteps();
+    QList<KeyedRole<ParcelStep>> stepRoles() const;
     JSONObject idParams() const;
     QCoro::Task<void> busyAction(QString method);
     QCoro::Task<void> renameAction(JSONObject params);
     QCoro::Task<void> removeAction(JSONObject params);
 
     ParcelMapModel *m_map;
+    KeyedRows<ParcelStep, int> *m_steps;
+    QList<ParcelEventDTO> m_stepsShown;
     QPointer<ParcelsScreenModel> m_list;
     QString m_id;
     ParcelDTO m_opened;

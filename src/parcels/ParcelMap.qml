@@ -23,6 +23,7 @@ Item {
         anchors.fill: parent
         radius: 28
         points: map.model.points
+        waiting: map.model.locating
         lineColor: KitPalette.warn
         background: KitPalette.dark ? "#2B3036" : "#DDE3E8"
     }
@@ -57,23 +58,29 @@ Item {
         onWheel: event => tiles.zoomBy(event.angleDelta.y > 0 ? 1 : -1)
     }
 
-    Rectangle {
-        objectName: "parcelMapMarker"
-        visible: tiles.hasMarker
-        x: tiles.marker.x - width / 2
-        y: tiles.marker.y - height / 2
-        width: 44
-        height: 44
-        radius: 22
-        color: map.model.delivered ? KitPalette.good : KitPalette.warn
-        border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.33)
+    // The marker goes out of sight with its place when the map is panned.
+    Item {
+        anchors.fill: parent
+        clip: true
 
-        Symbol {
-            anchors.centerIn: parent
-            name: map.model.delivered ? "checkmark" : "box.truck.fill"
-            size: 18
-            color: KitPalette.inkOn(parent.color)
+        Rectangle {
+            objectName: "parcelMapMarker"
+            visible: tiles.hasMarker
+            x: tiles.marker.x - width / 2
+            y: tiles.marker.y - height / 2
+            width: 44
+            height: 44
+            radius: 22
+            color: map.model.delivered ? KitPalette.good : KitPalette.warn
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.33)
+
+            Symbol {
+                anchors.centerIn: parent
+                name: map.model.delivered ? "checkmark" : "box.truck.fill"
+                size: 18
+                color: KitPalette.inkOn(parent.color)
+            }
         }
     }
 

@@ -104,5 +104,9 @@ QCoro::Task<void> ParcelMapModel::locate()
             emit cameraChanged();
         }
     }
+    if (m_locating && m_started && run == m_run) {
+        m_locating = false;
+        emit locatingChanged();
+    }
     emit located();
 }

@@ -21,6 +21,9 @@ class ParcelMapModel : public QObject
     // Each point as {latitude, longitude}; empty until every look-up has ended.
     Q_PROPERTY(QVariantList points READ pointsVariant NOTIFY pointsChanged)
     Q_PROPERTY(bool delivered READ delivered NOTIFY pointsChanged)
+    // The map has not yet been through its first look-up since it came on screen: the camera
+    // may be about to move.
+    Q_PROPERTY(bool locating READ locating NOTIFY locatingChanged)
     // The camera: set once a place was found; until then the map's own.
     Q_PROPERTY(bool hasCamera READ hasCamera NOTIFY cameraChanged)
     Q_PROPERTY(double centerLatitude READ centerLatitude NOTIFY cameraChanged)
@@ -58,6 +61,7 @@ public:
     const QList<Coordinate> &points() const { return m_points; }
     QVariantList pointsVariant() const;
     bool delivered() const { return m_delivered; }
+    bool locating() const { return m_locating; }
     const std::optional<Region> &camera() const { return m_camera; }
     bool hasCamera() const { return m_camera.has_value(); }
     double centerLatitude() const { return m_camera ? m_camera->center.latitude : 0; }
@@ -71,6 +75,7 @@ public:
 signals:
     void pointsChanged();
     void cameraChanged();
+    void locatingChanged();
     // A look-up has ended (superseded or not): for tests.
     void located();
 
@@ -79,6 +84,7 @@ private:
     ParcelDTO m_parcel;
     QString m_key;
     bool m_started = false;
+    bool m_locating = true;
     int m_run = 0;
     QList<Coordinate> m_points;
     bool m_delivered = false;

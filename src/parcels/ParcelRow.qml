@@ -2,24 +2,20 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.Kit
-import Kestrel.Parcels
 
 // One parcel of the deliveries list: its status symbol in the carrier's colour (green once
 // delivered), its title, the newest step and the delivery line. Pressing it opens the parcel.
 AbstractButton {
     id: rowButton
 
-    // The list's row (`model` of the delegate) and the list's model, which works out its look.
+    // The list's row (`model` of the delegate), whose roles give its look.
     required property var row
-    required property ParcelsScreenModel list
 
-    readonly property var look: list.rowLook(row.status, row.carrier, row.statusTitle, row.statusText,
-                                             row.expected, row.events)
     // The carrier's own colour, taken toward the text where it would not show on the page; worked
     // out again for each look, as the carrier's colour stays the same.
     readonly property color iconColor: {
         LookStore.pageColor
-        return LookStore.readableOnPage(look.delivered ? KitPalette.good : look.carrierColor)
+        return LookStore.readableOnPage(row.delivered ? KitPalette.good : row.carrierColor)
     }
 
     objectName: "parcelRow_" + row.id
@@ -40,7 +36,7 @@ AbstractButton {
             objectName: "parcelSymbol"
             Layout.preferredWidth: 48
             horizontalAlignment: Text.AlignHCenter
-            name: rowButton.look.symbol
+            name: rowButton.row.symbol
             size: 30
             color: rowButton.iconColor
         }
@@ -61,7 +57,7 @@ AbstractButton {
             PlainText {
                 objectName: "parcelSubtitle"
                 Layout.fillWidth: true
-                text: rowButton.look.subtitle
+                text: rowButton.row.subtitle
                 font.pixelSize: TextSize.subheadline
                 color: KitPalette.secondary
                 wrapMode: Text.Wrap
@@ -71,9 +67,9 @@ AbstractButton {
             PlainText {
                 objectName: "parcelDeliveryLine"
                 Layout.fillWidth: true
-                text: rowButton.look.deliveryLine
+                text: rowButton.row.deliveryLine
                 font.pixelSize: TextSize.subheadline
-                color: rowButton.look.delivered ? KitPalette.good : KitPalette.secondary
+                color: rowButton.row.delivered ? KitPalette.good : KitPalette.secondary
                 elide: Text.ElideRight
             }
         }

@@ -26,24 +26,28 @@ ScreenPage {
         screen.stack.open("parcel", { title: row.title, list: parcels, parcelId: row.id })
     }
 
-    Flickable {
+    // Only the rows near the screen are made; the notices above them are the list's header.
+    ListView {
         id: flick
 
         objectName: "parcelsScroller"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: page.implicitHeight + Spacing.inset
+        model: parcels.rows
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
         onMovementStarted: flick.forceActiveFocus()
 
-        ColumnLayout {
+        header: ColumnLayout {
             id: page
 
             x: Spacing.inset
-            y: Spacing.inset
             width: flick.width - 2 * Spacing.inset
             spacing: Spacing.item
+
+            // The space above the page, less the spacing that follows it.
+            Item {
+                Layout.preferredHeight: Spacing.inset - Spacing.item
+            }
 
             ConnectionStrip {
                 Layout.fillWidth: true
@@ -127,76 +131,63 @@ ScreenPage {
                 message: "Tap + to add a tracking number."
             }
 
-            Column {
-                id: activeRows
-
-                objectName: "parcelsActive"
-                Layout.fillWidth: true
-
-                Repeater {
-                    model: parcels.active
-
-                    delegate: ParcelRow {
-                        required property var model
-
-                        width: activeRows.width
-                        row: model
-                        list: parcels
-                        onClicked: screen.openParcel(row)
-                    }
-                }
-            }
-
-            AbstractButton {
-                id: deliveredHeader
-
-                objectName: "parcelsDeliveredHeader"
-                visible: parcels.delivered.count > 0
-                Layout.fillWidth: true
-                padding: Spacing.tight
-                Accessible.name: parcels.deliveredHeader
-                onClicked: parcels.showDelivered = !parcels.showDelivered
-
-                contentItem: RowLayout {
-                    PlainText {
-                        objectName: "parcelsDeliveredTitle"
-                        Layout.fillWidth: true
-                        text: parcels.deliveredHeader
-                        font.pixelSize: TextSize.headline
-                        font.weight: Font.DemiBold
-                        color: KitPalette.secondary
-                    }
-                    Symbol {
-                        name: parcels.showDelivered ? "chevron.up" : "chevron.down"
-                        color: KitPalette.secondary
-                    }
-                }
-            }
-
-            Column {
-                id: deliveredRows
-
-                objectName: "parcelsDelivered"
-                visible: parcels.showDelivered
-                Layout.fillWidth: true
-
-                Repeater {
-                    model: parcels.delivered
-
-                    delegate: ParcelRow {
-                        required property var model
-
-                        width: deliveredRows.width
-                        row: model
-                        list: parcels
-                        onClicked: screen.openParcel(row)
-                    }
-                }
-            }
-
-            // Room under the last row for the round button.
+            // The space above the first row.
             Item {
-                Layout.preferredHeight: 80
+                Layout.preferredHeight: 0
+            }
+        }
+
+        delegate: Loader {
+            id: slot
+
+            readonly property var row: model
+
+            x: Spacing.inset
+            width: flick.width - 2 * Spacing.inset
+            sourceComponent: row.kind === "deliveredHeader" ? deliveredHeader : parcelRow
+
+            Component {
+                id: parcelRow
+
+                ParcelRow {
+                    row: slot.row
+                    onClicked: screen.openParcel(row)
+                }
+            }
+        }
+
+        // Room under the last row for the round button.
+        footer: Item {
+            width: flick.width
+            height: Spacing.item + 80
+        }
+    }
+
+    Component {
+        id: deliveredHeader
+
+        AbstractButton {
+            objectName: "parcelsDeliveredHeader"
+            topPadding: Spacing.item + Spacing.tight
+            bottomPadding: parcels.showDelivered ? Spacing.item + Spacing.tight : Spacing.tight
+            leftPadding: Spacing.tight
+            rightPadding: Spacing.tight
+            Accessible.name: parcels.deliveredHeader
+            onClicked: parcels.showDelivered = !parcels.showDelivered
+
+            contentItem: RowLayout {
+                PlainText {
+                    objectName: "parcelsDeliveredTitle"
+                    Layout.fillWidth: true
+                    text: parcels.deliveredHeader
+                    font.pixelSize: TextSize.headline
+                    font.weight: Font.DemiBold
+                    color: KitPalette.secondary
+                }
+                Symbol {
+                    name: parcels.showDelivered ? "chevron.up" : "chevron.down"
+                    color: KitPalette.secondary
+                }
             }
         }
     }

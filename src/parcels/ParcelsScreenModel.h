@@ -9,11 +9,23 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+// One row of the deliveries list: an active parcel, the delivered section's header, or a
+// delivered parcel (shown while the section is unfolded).
+struct ParcelsRow
+{
+    enum class Kind { Active, DeliveredHeader, Delivered };
+
+    Kind kind = Kind::Active;
+    // Shared by every row made of it, so rows made again for a search or the section folding are
+    // told the same at once. None for the header.
+    std::shared_ptr<const ParcelDTO> parcel;
+};
 
 // The deliveries page: the computer's parcel list, the search over it, the delivered section and
 // the one call every parcel method goes through, also those of the add sheet and the detail pages.
@@ -22,8 +34,10 @@ class ParcelsScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(KeyedListModel *active READ active CONSTANT)
-    Q_PROPERTY(KeyedListModel *delivered READ delivered CONSTANT)
+    // The list as the page draws it: the active parcels, the delivered header when any parcel is
+    // delivered, then the delivered parcels while unfolded. A row works out its look (symbol,
+    // tint, subtitle, delivery line) only when the view asks for it.
+    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY changed)
@@ -49,6 +63,22 @@ public:
     static constexpr double parcelRefreshTimeout = 120;
     static constexpr double addTimeout = 60;
     static constexpr double actionTimeout = 30;
+    // A list of more parcels than this is narrowed on the thread pool, so neither a reply nor a
+    // keystroke of the search holds the page.
+    static constexpr qsizetype narrowElsewhereFrom = 5000;
+
+    using Parcels = QList<std::shared_ptr<const ParcelDTO>>;
+    // Of all the parcels of a reply, those that match `search`, the active ones and the delivered
+    // ones, in the list's order.
+    struct Narrowed
+    {
+        Parcels all;
+        Parcels active;
+        Parcels delivered;
+    };
+    static Parcels share(const QList<ParcelDTO> &parcels);
+    static Narrowed narrow(Parcels all, const QString &search);
+    static bool matches(const ParcelDTO &parcel, const QString &search);
 
     explicit ParcelsScreenModel(QObject *parent = nullptr);
     ~ParcelsScreenModel() override;
@@ -57,8 +87,10 @@ public:
     void setLook(ParcelLook look);
     const ParcelLook &look() const { return m_look; }
 
-    KeyedListModel *active() const { return m_active; }
-    KeyedListModel *delivered() const { return m_delivered; }
+    KeyedListModel *rows() const { return m_rows; }
+    // The parcels the search leaves, the delivered ones also while folded.
+    const Parcels &active() const { return m_narrowed.active; }
+    const Parcels &delivered() const { return m_narrowed.delivered; }
     const std::optional<ParcelsDTO> &data() const { return m_data; }
     bool hasData() const { return m_data.has_value(); }
     bool online() const { return m_data && m_data->online; }
@@ -96,27 +128,32 @@ public:
     // The first parcel of the latest list with exactly this id.
     std::optional<ParcelDTO> current(const QString &id) const;
 
-    // A row's icon, tint and texts from its roles.
-    Q_INVOKABLE QVariantMap rowLook(const QString &status, const QString &carrier, const QString &statusTitle,
-                                    const QVariant &statusText, const QVariant &expected,
-                                    const QVariantList &events) const;
-
 signals:
     void changed();
     void searchChanged();
     void showDeliveredChanged();
     void refreshingChanged();
     void addingChanged();
+    // The rows show the list and search of now (a long list is narrowed on the pool first).
+    void rowsShown();
 
 private:
-    bool matches(const ParcelDTO &parcel) const;
+    QList<KeyedRole<ParcelsRow>> rowRoles() const;
+    // Narrows the list by the search, then shows it.
     void showRows();
+    // `fresh` is a reply's list not shared yet; else `all` is narrowed.
+    QCoro::Task<void> narrowElsewhere(int generation, std::optional<QList<ParcelDTO>> fresh, Parcels all,
+                                      QString search);
+    void show(Narrowed narrowed);
+    void showSection();
     QCoro::Task<void> whileRefreshing(QCoro::Task<bool> call);
 
     Call m_call;
     ParcelLook m_look;
-    KeyedList<ParcelDTO> *m_active;
-    KeyedList<ParcelDTO> *m_delivered;
+    KeyedRows<ParcelsRow, std::pair<bool, QString>> *m_rows; // the header's key is (true, "")
+    Narrowed m_narrowed;
+    bool m_shared = false; // m_narrowed.all holds the parcels of m_data
+    int m_generation = 0; // of the list and search a narrowing on the pool was started for
     std::optional<ParcelsDTO> m_data;
     std::optional<QString> m_problem;
     QString m_search;

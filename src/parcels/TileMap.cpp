@@ -55,36 +55,44 @@ TileMap::~TileMap()
     }
 }
 
-void TileMap::setCenterLatitude(double latitude)
+void TileMap::setView(double latitude, double longitude, int zoom)
 {
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return;
     latitude = std::clamp(latitude, -mercatorLimit, mercatorLimit);
-    if (!std::isfinite(latitude) || latitude == m_latitude)
+    longitude = std::remainder(longitude, 360.0);
+    zoom = std::clamp(zoom, minimumZoom, maximumZoom);
+    if (latitude == m_latitude && longitude == m_longitude && zoom == m_zoom)
         return;
     m_latitude = latitude;
+    m_longitude = longitude;
+    m_zoom = zoom;
     emit viewChanged();
     update();
+}
+
+void TileMap::setCenterLatitude(double latitude)
+{
+    setView(latitude, m_longitude, m_zoom);
 }
 
 void TileMap::setCenterLongitude(double longitude)
 {
-    if (!std::isfinite(longitude))
-        return;
-    longitude = std::remainder(longitude, 360.0);
-    if (longitude == m_longitude)
-        return;
-    m_longitude = longitude;
-    emit viewChanged();
-    update();
+    setView(m_latitude, longitude, m_zoom);
 }
 
 void TileMap::setZoom(int zoom)
 {
-    zoom = std::clamp(zoom, minimumZoom, maximumZoom);
-    if (zoom == m_zoom)
+    setView(m_latitude, m_longitude, zoom);
+}
+
+void TileMap::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
         return;
-    m_zoom = zoom;
-    emit viewChanged();
-    update();
+    m_waiting = waiting;
+    emit waitingChanged();
+    fetchMissing();
 }
 
 void TileMap::setPoints(const QVariantList &points)
@@ -159,9 +167,7 @@ void TileMap::fit(double latitude, double longitude, double latitudeSpan, double
         if (std::abs(high.x() - low.x()) <= width() && std::abs(high.y() - low.y()) <= height())
             break;
     }
-    setCenterLatitude(latitude);
-    setCenterLongitude(longitude);
-    setZoom(zoom);
+    setView(latitude, longitude, zoom);
 }
 
 void TileMap::panBy(double dx, double dy)
@@ -172,8 +178,7 @@ void TileMap::panBy(double dx, double dy)
     const double longitude = center.x() / world * 360 - 180;
     const double n = std::numbers::pi * (1 - 2 * center.y() / world);
     const double latitude = std::atan(std::sinh(n)) * 180 / std::numbers::pi;
-    setCenterLatitude(latitude);
-    setCenterLongitude(longitude);
+    setView(latitude, longitude, m_zoom);
 }
 
 void TileMap::zoomBy(int steps)
@@ -246,6 +251,8 @@ void TileMap::fetch(const QString &name, const QUrl &address)
 
 void TileMap::fetchMissing()
 {
+    if (m_waiting || !isComponentComplete())
+        return;
     for (const Tile &tile : tilesInView()) {
         const QString name = tileName(m_zoom, tile.x, tile.y);
         if (!m_asked.contains(name))

@@ -31,6 +31,9 @@ class TileMap : public QQuickPaintedItem
     Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY backgroundChanged)
     // The corners' radius; the map is drawn only inside them.
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // The view is about to be set (its places are being looked up): no tile is fetched until
+    // this is false, so none is fetched for a view that is never shown.
+    Q_PROPERTY(bool waiting READ waiting WRITE setWaiting NOTIFY waitingChanged)
     // Where the last point lies in the item; none while there are no points.
     Q_PROPERTY(bool hasMarker READ hasMarker NOTIFY viewChanged)
     Q_PROPERTY(QPointF marker READ marker NOTIFY viewChanged)
@@ -59,10 +62,13 @@ public:
     void setBackground(const QColor &color);
     double radius() const { return m_radius; }
     void setRadius(double radius);
+    bool waiting() const { return m_waiting; }
+    void setWaiting(bool waiting);
     bool hasMarker() const { return !m_points.isEmpty(); }
     QPointF marker() const;
 
-    // Centres the map and takes the largest zoom that shows both spans whole.
+    // Centres the map and takes the largest zoom that shows both spans whole, in one step: no
+    // view between the old one and the new is ever fetched.
     Q_INVOKABLE void fit(double latitude, double longitude, double latitudeSpan, double longitudeSpan);
     // Moves the map with a drag of (dx, dy) pixels.
     Q_INVOKABLE void panBy(double dx, double dy);
@@ -81,6 +87,7 @@ signals:
     void lineColorChanged();
     void backgroundChanged();
     void radiusChanged();
+    void waitingChanged();
 
 protected:
     void componentComplete() override;
@@ -94,6 +101,8 @@ private:
         QPointF at; // its top left corner in the item
     };
     QList<Tile> tilesInView() const;
+    // Shows the view centred on (latitude, longitude) at `zoom`, each brought into its range.
+    void setView(double latitude, double longitude, int zoom);
     QPointF toItem(double latitude, double longitude) const;
     QUrl addressOf(int x, int y) const;
     void fetch(const QString &name, const QUrl &address);
@@ -108,6 +117,7 @@ private:
     QColor m_background = QColor(0xDDE3E8);
     double m_radius = 0;
     bool m_fitting = false;
+    bool m_waiting = false;
     std::array<double, 4> m_fit{}; // the region last asked to fit
 
     QString m_tiles;

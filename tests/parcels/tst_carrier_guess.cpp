@@ -106,6 +106,8 @@ private slots:
         QTest::newRow("postal item AU") << "RR123456785AU" << QStringList{"auspost", "intlpost"};
         QTest::newRow("postal item CN") << "LB123456789CN" << QStringList{"chinapost", "intlpost"};
         QTest::newRow("22 digits from 94") << "9400111899223100000000" << QStringList{"auspost", "usps"};
+        QTest::newRow("23 digits: a carrier already found is skipped")
+            << "12345678901234567890123" << QStringList{"auspost"};
         QTest::newRow("letters only") << "ABCDEFGH" << QStringList{"tge"};
         QTest::newRow("anchored at both ends") << "X1Z999AA10123456784" << QStringList{};
         QTest::newRow("typed with blanks") << "tba 123 456 789 012" << QStringList{"amazon"};

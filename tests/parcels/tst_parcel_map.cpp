@@ -5,6 +5,7 @@
 #include "support/ClientFixture.h"
 #include "support/ManualSleeper.h"
 
+#include "ScriptedPeer.h"
 #include "areas/ParcelsArea.h"
 #include "parcels/GeocoderSearch.h"
 #include "parcels/ParcelMapModel.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // A search that knows a few places by their exact text and writes down every text asked; while
-// `held`, each search waits until the test lets it go.
+// `held`, each search waits until the test lets it go, all at once or by its text.
 class FakeSearch final : public QObject, public PlaceSearch
 {
     Q_OBJECT
@@ -31,13 +32,19 @@ public:
     QCoro::Task<std::optional<Coordinate>> find(QString text) override
     {
         asked.append(text);
-        if (held)
-            co_await qCoro(this, &FakeSearch::let);
+        while (held) {
+            const QString let = co_await qCoro(this, &FakeSearch::let);
+            if (let.isEmpty() || let == text)
+                break;
+        }
         co_return known.contains(text) ? std::optional(known.value(text)) : std::nullopt;
     }
 
+    // Lets every held search go, or those of `text` alone.
+    void release(const QString &text = {}) { emit let(text); }
+
 signals:
-    void let();
+    void let(QString text);
 
 private:
     const Scope m_scope{*this};
@@ -67,6 +74,14 @@ Q_DECLARE_METATYPE(Coordinate)
 class ParcelMapTest : public QObject, testsupport::ComputerFixture
 {
     Q_OBJECT
+
+    // The waits between a geocoder's requests, without their deadlines.
+    static QList<std::chrono::milliseconds> spacings(const testsupport::ManualSleeper &sleeper)
+    {
+        QList<std::chrono::milliseconds> waits = sleeper.asked();
+        waits.removeAll(std::chrono::milliseconds(qint64(GeocoderSearch::timeout * 1000)));
+        return waits;
+    }
 
     // Locates `parcel` with `places` and waits for it to end.
     static void locate(ParcelMapModel &map, const ParcelDTO &parcel)
@@ -165,10 +180,18 @@ private slots:
         QCOMPARE(search.asked, QStringList{"Atlantis"});
     }
 
+    void aSupersededLookUp_data()
+    {
+        QTest::addColumn<QStringList>("releases"); // the texts let go, in order; "" lets all go
+        QTest::newRow("it ends first") << QStringList{""};
+        QTest::newRow("it ends after the newer one") << QStringList{"Perth WA", "Sydney NSW"};
+    }
+
     // New steps look again once the map is on screen; the look-up they supersede still teaches
-    // the shared places but sets neither points nor camera.
+    // the shared places but sets neither points nor camera, whenever it ends.
     void aSupersededLookUp()
     {
+        QFETCH(QStringList, releases);
         FakeSearch search;
         search.known = {{"Sydney NSW", {-33.87, 151.21}}, {"Perth WA", {-31.95, 115.86}}};
         search.held = true;
@@ -182,9 +205,11 @@ private slots:
         QCOMPARE(search.asked, QStringList{"Sydney NSW"});
         map.setParcel(parcelAt({"Perth WA"}, "delivered"));
         QCOMPARE(search.asked, (QStringList{"Sydney NSW", "Perth WA"}));
-        search.held = false;
-        emit search.let();
-        QTRY_COMPARE(located.size(), 2);
+        for (const QString &text : releases) {
+            const qsizetype before = located.size();
+            search.release(text);
+            QTRY_COMPARE(located.size(), before + (text.isEmpty() ? 2 : 1));
+        }
         QCOMPARE(map.points(), (QList<Coordinate>{{-31.95, 115.86}}));
         QCOMPARE(map.camera()->center, (Coordinate{-31.95, 115.86}));
         QVERIFY(map.delivered());
@@ -246,8 +271,10 @@ private slots:
         auto second = search.find("Sydney NSW");
         QTRY_COMPARE(area.searches.size(), 1);
         QCOMPARE(area.searches.first(), odd);
-        QTRY_COMPARE(sleeper.asked().size(), 1);
-        QVERIFY(sleeper.asked().first() > std::chrono::milliseconds(900));
+        // The first's deadline ended with its answer: what waits is the second's turn.
+        QTRY_COMPARE(spacings(sleeper).size(), 1);
+        QVERIFY(spacings(sleeper).first() > std::chrono::milliseconds(900));
+        QCOMPARE(sleeper.waiting(), 1);
         QCOMPARE(area.searches.size(), 1);
         QVERIFY(sleeper.wake());
         QCOMPARE(testsupport::await(std::move(first)).value_or(Coordinate{}), (Coordinate{-34.5, 150.5}));
@@ -259,9 +286,57 @@ private slots:
 
         area.geocoderReply = "<html>Too many requests</html>";
         auto junk = search.find("Sydney NSW");
-        QTRY_COMPARE(sleeper.asked().size(), 2);
+        QTRY_COMPARE(spacings(sleeper).size(), 2);
         QVERIFY(sleeper.wake());
         QVERIFY(!testsupport::await(std::move(junk)).has_value());
+        platform::standardDefaults()->remove(GeocoderSearch::settingKey);
+    }
+
+    // A geocoder that trickles its answer a byte at a time is given up 20 s after the request
+    // went (the sleep seam stands in for the time), and the lookup waiting behind it then has
+    // its turn and its answer.
+    void aTricklingGeocoder()
+    {
+        peer::ScriptedPeer geocoder;
+        QVERIFY(geocoder.listen());
+        peer::ScriptedPeer::Answer trickle;
+        trickle.pieces.append({"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n"});
+        for (int i = 0; i < 400; ++i)
+            trickle.pieces.append({" ", 100});
+        geocoder.script(trickle);
+        const QByteArray found = R"([{"lat":"-33.87","lon":"151.21"}])";
+        geocoder.script(
+            peer::ScriptedPeer::bytes("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                      + QByteArray::number(found.size()) + "\r\n\r\n" + found));
+        QUrl address;
+        address.setScheme("http");
+        address.setHost(geocoder.host());
+        address.setPort(geocoder.port());
+        address.setPath("/search");
+        platform::standardDefaults()->setValue(GeocoderSearch::settingKey, address.toString());
+
+        testsupport::ManualSleeper sleeper;
+        GeocoderSearch search;
+        search.setSleeper(sleeper.sleeper());
+        auto slow = search.find("Slow Town");
+        auto next = search.find("Sydney NSW");
+        QTRY_COMPARE(geocoder.requests().size(), 1);
+        QTRY_COMPARE(sleeper.asked().size(), 1);
+        QCOMPARE(sleeper.asked().first(), std::chrono::milliseconds(20000));
+        QTest::qWait(300); // the answer trickles on; the next lookup still waits its turn
+        QCOMPARE(geocoder.requests().size(), 1);
+
+        QVERIFY(sleeper.wake());
+        QVERIFY(!testsupport::await(std::move(slow)).has_value());
+        // The next one waits out what is left of its second, if any, then asks.
+        QTRY_VERIFY(sleeper.waiting() == 1);
+        if (sleeper.asked().last() < std::chrono::milliseconds(20000))
+            QVERIFY(sleeper.wake());
+        QCOMPARE(testsupport::await(std::move(next)).value_or(Coordinate{}), (Coordinate{-33.87, 151.21}));
+        QCOMPARE(geocoder.requests().size(), 2);
+        // Its own deadline was set, and ended with its answer.
+        QCOMPARE(sleeper.asked().last(), std::chrono::milliseconds(20000));
+        QTRY_COMPARE(sleeper.cancelled(), 1);
         platform::standardDefaults()->remove(GeocoderSearch::settingKey);
     }
 };

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 using peer::Fault;
@@ -30,12 +31,21 @@ struct Sent
     double timeout = 0;
 };
 
-QStringList idsOf(const KeyedListModel *list)
+QStringList idsOf(const ParcelsScreenModel::Parcels &parcels)
 {
     QStringList ids;
-    for (int row = 0; row < list->rowCount(); ++row)
-        ids.append(list->get(row).value("id").toString());
+    for (const auto &parcel : parcels)
+        ids.append(parcel->id);
     return ids;
+}
+
+// The rows the page draws, as "kind id".
+QStringList rowsOf(const KeyedListModel *rows)
+{
+    QStringList shown;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        shown.append((rows->get(row).value("kind").toString() + ' ' + rows->get(row).value("id").toString()).trimmed());
+    return shown;
 }
 
 } // namespace
@@ -232,10 +242,15 @@ private slots:
         load();
         QVERIFY(list->optInShown());
         QVERIFY(!list->emptyShown());
-        QCOMPARE(list->active()->rowCount(), 0);
+        QCOMPARE(list->active().size(), 0);
         QCOMPARE(idsOf(list->delivered()), (QStringList{"a", "b"}));
         QCOMPARE(list->deliveredHeader(), "Delivered (2)");
         QVERIFY(!list->showDelivered());
+        QCOMPARE(rowsOf(list->rows()), QStringList{"deliveredHeader"});
+        list->setShowDelivered(true);
+        QCOMPARE(rowsOf(list->rows()), (QStringList{"deliveredHeader", "delivered a", "delivered b"}));
+        list->setShowDelivered(false);
+        QCOMPARE(rowsOf(list->rows()), QStringList{"deliveredHeader"});
 
         list->turnOn();
         QVERIFY(waitFor([&] { return list->online(); }));
@@ -272,23 +287,88 @@ private slots:
         QCOMPARE(list->emptyShown(), active.isEmpty() && delivered.isEmpty());
     }
 
+    // A keystroke that leaves the same parcels signals nothing to the view; one that narrows
+    // them does.
+    void aSearchOfTheSameParcels()
+    {
+        setParcels({parcel("a", "Shoes", false, "Australia Post", "RR123456785AU"), parcel("b", "Lamp", true, "UPS"),
+                    parcel("c", "Old lamp", false, "UPS")});
+        load();
+        QSignalSpy reset(list->rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(list->rows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(list->rows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy shown(list.get(), &ParcelsScreenModel::rowsShown);
+        list->setSearch("a");
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(reset.size() + removed.size() + changed.size(), 0);
+        list->setSearch("lam");
+        QCOMPARE(rowsOf(list->rows()), (QStringList{"active c", "deliveredHeader"}));
+        QCOMPARE(reset.size() + removed.size(), 1);
+    }
+
     // The row's icon is tinted by the carrier named, green once delivered; a carrier id is no
     // name. Its subtitle is the newest step, else the status text, else the status title.
-    void rowLook()
+    void rowLooks()
     {
-        const QVariantList steps{QVariantMap{{"when", "Pending"}, {"text", "Left the depot"}}};
-        QVariantMap look = list->rowLook("transit", "Australia Post", "In transit", QVariant(), QVariant(), steps);
+        QJsonObject byName = parcel("name", "Shoes", false, "Australia Post");
+        QJsonObject byId = parcel("id", "Lamp", false, "auspost");
+        byId.insert("events", QJsonArray{});
+        byId.insert("statusText", "On its way");
+        QJsonObject delivered = parcel("done", "Tent", false, "UPS");
+        delivered.insert("events", QJsonArray{});
+        delivered.remove("statusText");
+        delivered.insert("status", "delivered");
+        delivered.insert("statusTitle", "Delivered");
+        delivered.insert("expected", "Friday");
+        setParcels({byName, byId, delivered});
+        load();
+        const KeyedListModel *rows = list->rows();
+        QCOMPARE(rowsOf(rows), (QStringList{"active name", "active id", "active done"}));
+        QVariantMap look = rows->get(0);
         QCOMPARE(look.value("carrierColor").value<QColor>(), QColor(0xDC1928));
         QCOMPARE(look.value("delivered").toBool(), false);
         QCOMPARE(look.value("subtitle").toString(), "Left the depot");
         QCOMPARE(look.value("symbol").toString(), "box.truck.fill");
-        look = list->rowLook("transit", "auspost", "In transit", QVariant("On its way"), QVariant(), {});
+        QCOMPARE(look.value("deliveryLine").toString(), "In transit");
+        look = rows->get(1);
         QCOMPARE(look.value("carrierColor").value<QColor>(), QColor(0x2A78D6));
         QCOMPARE(look.value("subtitle").toString(), "On its way");
-        look = list->rowLook("delivered", "UPS", "Delivered", QVariant(), QVariant("Friday"), {});
+        look = rows->get(2);
         QCOMPARE(look.value("delivered").toBool(), true);
         QCOMPARE(look.value("subtitle").toString(), "Delivered");
         QCOMPARE(look.value("deliveryLine").toString(), "Delivered");
+        QCOMPARE(look.value("symbol").toString(), "checkmark.seal.fill");
+
+        // A reply that changes what a look is worked out from changes the row's look.
+        byName.insert("status", "out");
+        setParcels({byName, byId, delivered});
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        load();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(rows->get(0).value("deliveryLine").toString(), "Out for delivery");
+    }
+
+    // A long list is narrowed on the pool: the search of now is what shows, never one typed
+    // before it whose narrowing ends later.
+    void aLongListNarrowsElsewhere()
+    {
+        QJsonArray many;
+        for (int n = 0; n < 2 * ParcelsScreenModel::narrowElsewhereFrom; ++n)
+            many.append(parcel(QString::number(n), QStringLiteral("Box %1").arg(n), n % 2 == 1));
+        setParcels(many);
+        QSignalSpy shown(list.get(), &ParcelsScreenModel::rowsShown);
+        load();
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(list->active().size() + list->delivered().size(), many.size());
+        list->setSearch("Box 77");
+        list->setSearch("Box 777");
+        QVERIFY(shown.wait(5000));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(idsOf(list->active()), (QStringList{"7770", "7772", "7774", "7776", "7778"}));
+        QCOMPARE(idsOf(list->delivered()), (QStringList{"777", "7771", "7773", "7775", "7777", "7779"}));
+        QCOMPARE(list->rows()->rowCount(), 6);
     }
 
     // The page follows its parcel by id through the list: after an archive the reply's copy
@@ -383,11 +463,12 @@ private slots:
         ParcelDetailModel detail;
         detail.setList(list.get());
         detail.setParcelId("x");
-        const QVariantList steps = detail.steps();
-        QCOMPARE(steps.size(), 2);
-        QCOMPARE(steps.at(0).toMap().value("place").toString(), "SYDNEY NSW");
-        QCOMPARE(steps.at(0).toMap().value("when").toString(), "Pending");
-        QCOMPARE(steps.at(1).toMap().value("place").toString(), "");
+        const KeyedListModel *steps = detail.steps();
+        QCOMPARE(steps->rowCount(), 2);
+        QCOMPARE(steps->get(0).value("place").toString(), "SYDNEY NSW");
+        QCOMPARE(steps->get(0).value("when").toString(), "Pending");
+        QCOMPARE(steps->get(0).value("text").toString(), "Scanned");
+        QCOMPARE(steps->get(1).value("place").toString(), "");
         QVERIFY(detail.noStepsText().isEmpty());
         QVERIFY(detail.mapShown());
         QVERIFY(!detail.linkShown());
@@ -499,12 +580,12 @@ private slots:
                  (QJsonObject{{"number", "1z999aa1 0123456784"}, {"title", "Tent"}, {"carrier", "ups"}}));
         QVERIFY(!list->hasProblem());
 
-        const int before = list->active()->rowCount();
+        const int before = list->active().size();
         computer->fault("parcels.add", Fault::delay(150));
         sheet->setNumber("ABCDEFGH");
         sheet->add();
         sheet.reset();
-        QVERIFY(waitFor([&] { return list->active()->rowCount() == before + 1; }));
+        QVERIFY(waitFor([&] { return list->active().size() == before + 1; }));
     }
 };
 

@@ -61,6 +61,40 @@ class ParcelsViewsTest : public QObject, testsupport::ClientFixture
 
     QQuickItem *root() const { return window->contentItem(); }
 
+    // Scrolls `scroller` (a list or any flickable) to its end.
+    static void scrollToEnd(QQuickItem *scroller)
+    {
+        if (scroller->metaObject()->indexOfMethod("positionViewAtEnd()") >= 0)
+            QMetaObject::invokeMethod(scroller, "positionViewAtEnd");
+        const double origin = scroller->property("originY").toDouble();
+        const double end = origin + scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", std::max(origin, end));
+    }
+
+    // The items the view has made whose names begin with `prefix`, shown or not.
+    QList<QQuickItem *> made(const QString &prefix) const
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *item : testsupport::everyItem(root())) {
+            if (item->objectName().startsWith(prefix))
+                found.append(item);
+        }
+        return found;
+    }
+
+    // `item` shows and lies whole inside the window.
+    bool inWindow(QQuickItem *item) const
+    {
+        if (!item || !item->isVisible())
+            return false;
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return rect.top() >= 0 && rect.bottom() <= window->height() && rect.height() > 0;
+    }
+
+    // Rows of the list that may exist at most: a screen of the shortest row and the list's
+    // cache on both sides.
+    static constexpr int screenful = 40;
+
     void save(const QString &name)
     {
         QTest::qWait(400);
@@ -81,7 +115,11 @@ private slots:
         platform::standardDefaults()->setValue(GeocoderSearch::settingKey,
                                                computerAddress(peer::ParcelsArea::geocoderPath));
         search = std::make_unique<GeocoderSearch>();
-        search->setSleeper([](std::chrono::milliseconds, CancelToken) -> QCoro::Task<void> { co_return; });
+        // No second between look-ups; a request's deadline as it is.
+        search->setSleeper([](std::chrono::milliseconds wait, CancelToken cancel) -> QCoro::Task<void> {
+            if (wait >= std::chrono::seconds(qint64(GeocoderSearch::timeout)))
+                co_await sleepFor(wait, cancel);
+        });
         searching.emplace(*search);
     }
 
@@ -196,6 +234,12 @@ private slots:
         for (const QString &tile : tiles->visibleTiles())
             QTRY_VERIFY2(area().tiles.contains(tile), qPrintable(tile));
         QVERIFY(tiles->zoom() >= 4 && tiles->zoom() <= 6);
+        // The map fetched the fitted view alone, each tile once: none of the view it started
+        // with, none of a view half-way to the fitted one.
+        QTest::qWait(200);
+        const QStringList fitted = tiles->visibleTiles();
+        QCOMPARE(area().tiles.size(), fitted.size());
+        QCOMPARE(QSet<QString>(area().tiles.begin(), area().tiles.end()), QSet<QString>(fitted.begin(), fitted.end()));
 
         const QPointF last = TileMap::worldPixel(-33.9057, 151.1940, tiles->zoom()) - center
             + QPointF(tiles->width() / 2, tiles->height() / 2);
@@ -210,9 +254,7 @@ private slots:
         QVERIFY(shownItem(window.get(), "parcelMapAttribution"));
 
         // Scroll the map into view for the picture.
-        auto *scroller = testsupport::findItem(root(), "parcelDetailScroller");
-        scroller->setProperty("contentY",
-                              std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+        scrollToEnd(testsupport::findItem(root(), "parcelDetailScroller"));
         QTest::qWait(300);
         save(QStringLiteral("parcel-detail-%1.png").arg(look));
 
@@ -221,6 +263,21 @@ private slots:
         QCOMPARE(tiles->zoom(), zoom + 1);
         QTRY_VERIFY(std::any_of(area().tiles.begin(), area().tiles.end(),
                                 [&](const QString &tile) { return tile.startsWith(QString::number(zoom + 1) + '/'); }));
+        // Panned so that its place lies below the map, the marker is not drawn over the page.
+        const auto markerDrawn = [&] {
+            const QPointF inside = marker->mapToScene(QPointF(marker->width() / 2, marker->height() / 2 + 16));
+            const QImage shown = window->grabWindow();
+            const QColor seen = shown.pixelColor(inside.toPoint());
+            const QColor drawn = marker->property("color").value<QColor>();
+            return std::abs(seen.red() - drawn.red()) + std::abs(seen.green() - drawn.green())
+                + std::abs(seen.blue() - drawn.blue())
+                < 40;
+        };
+        QVERIFY(markerDrawn());
+        tiles->panBy(0, tiles->height() - marker->y() + 4);
+        QVERIFY(marker->mapToScene(QPointF()).y() > tiles->mapToScene(QPointF(0, tiles->height())).y());
+        QVERIFY(!markerDrawn());
+
         const QStringList before = tiles->visibleTiles();
         tiles->panBy(-600, 0);
         QVERIFY(tiles->visibleTiles() != before);
@@ -236,10 +293,90 @@ private slots:
         testsupport::click(shownItem(window.get(), "parcelRow_pc-2"));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "parcelMapMarker"), 10000);
         QCOMPARE(shownTexts(root(), "parcelDetailLine"), QStringList{"Out for delivery"});
-        auto *scroller = testsupport::findItem(root(), "parcelDetailScroller");
-        scroller->setProperty("contentY",
-                              std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+        scrollToEnd(testsupport::findItem(root(), "parcelDetailScroller"));
         save(QStringLiteral("parcel-detail-no-tiles.png"));
+    }
+
+    // 20,000 parcels, the last 5,000 delivered: only a screenful of rows is made; the end of the
+    // list is the folded delivered header, and once it is unfolded the last delivered parcel.
+    void aLongList_data() { testsupport::addLookRows(); }
+
+    void aLongList()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        const int count = 20000;
+        QJsonArray parcels;
+        const QJsonObject first = area().parcels.value("parcels").toArray().first().toObject();
+        for (int n = 0; n < count; ++n) {
+            QJsonObject parcel = first;
+            parcel.insert("id", QStringLiteral("many-%1").arg(n));
+            parcel.insert("title", QStringLiteral("Parcel %1").arg(n));
+            parcel.insert("archived", n >= count - 5000);
+            parcels.append(parcel);
+        }
+        area().parcels.insert("parcels", parcels);
+        open("parcels", 844);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "parcelRow_many-0"), 30000);
+        QVERIFY(made("parcelRow_").size() <= screenful);
+        QCOMPARE(shownTexts(root(), "parcelTitle").first(), "Parcel 0");
+        save(QStringLiteral("parcels-many-%1.png").arg(look));
+
+        QQuickItem *scroller = testsupport::findItem(root(), "parcelsScroller");
+        scrollToEnd(scroller);
+        QTRY_VERIFY(inWindow(shownItem(window.get(), "parcelsDeliveredHeader")));
+        QTRY_VERIFY(inWindow(shownItem(window.get(), "parcelRow_many-14999")));
+        QCOMPARE(shownTexts(root(), "parcelsDeliveredTitle"), QStringList{"Delivered (5000)"});
+        QVERIFY(made("parcelRow_").size() <= screenful);
+        save(QStringLiteral("parcels-many-folded-%1.png").arg(look));
+
+        testsupport::click(shownItem(window.get(), "parcelsDeliveredHeader"));
+        QTRY_VERIFY(shownItem(window.get(), "parcelRow_many-15000"));
+        scrollToEnd(scroller);
+        QTRY_VERIFY(inWindow(shownItem(window.get(), "parcelRow_many-19999")));
+        QVERIFY(made("parcelRow_").size() <= screenful);
+        save(QStringLiteral("parcels-many-unfolded-%1.png").arg(look));
+    }
+
+    // A parcel of 20,000 steps: only a screenful of step rows is made, each with its time read,
+    // and the end of the page shows the last step.
+    void manySteps_data() { testsupport::addLookRows(); }
+
+    void manySteps()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        const int count = 20000;
+        QJsonArray steps;
+        for (int n = 0; n < count; ++n)
+            steps.append(QJsonObject{
+                {"when", QStringLiteral("%1 Jan 2020 10:%2 am").arg(1 + n % 28).arg(n % 60, 2, 10, QChar('0'))},
+                {"text", QStringLiteral("Step %1").arg(n)}});
+        QJsonArray parcels = area().parcels.value("parcels").toArray();
+        QJsonObject parcel = parcels.at(2).toObject();
+        parcel.insert("events", steps);
+        parcels.replace(2, parcel);
+        area().parcels.insert("parcels", parcels);
+        open("parcels", 844);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "parcelRow_pc-3"), 10000);
+        testsupport::click(shownItem(window.get(), "parcelRow_pc-3"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "stepText"), 10000);
+        QVERIFY(made("stepText").size() <= screenful);
+        QCOMPARE(shownTexts(root(), "stepText").first(), "Step 0");
+        QCOMPARE(shownTexts(root(), "stepWhen").first(), "1 Jan, 10:00");
+        save(QStringLiteral("parcel-steps-%1.png").arg(look));
+
+        scrollToEnd(testsupport::findItem(root(), "parcelDetailScroller"));
+        const auto lastShown = [&] {
+            const QList<QQuickItem *> texts = made("stepText");
+            return std::any_of(texts.begin(), texts.end(), [&](QQuickItem *item) {
+                return item->property("text") == "Step 19999" && inWindow(item);
+            });
+        };
+        QTRY_VERIFY(lastShown());
+        QVERIFY(made("stepText").size() <= screenful);
+        QVERIFY(shownTexts(root(), "stepWhen").contains("8 Jan, 10:19"));
+        save(QStringLiteral("parcel-steps-end-%1.png").arg(look));
     }
 };
 

@@ -11,6 +11,10 @@
 #include <QPainter>
 #include <QUrlQuery>
 
+#include <array>
+#include <cmath>
+#include <optional>
+
 namespace peer {
 
 namespace {
@@ -88,21 +92,61 @@ QString idOf(const Call &call)
     return call.params.value(QStringLiteral("id")).toString();
 }
 
-// A 256-pixel tile that shows where it lies, so a screenshot shows which tiles were asked for.
-QByteArray tilePng(const QString &name)
+// The tile "Z/X/Y" as its numbers, when it is one of the world's at a zoom the map uses.
+std::optional<std::array<int, 3>> tileOf(const QString &name)
 {
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(QColor(0xE8EEE4));
-    QPainter painter(&tile);
-    painter.setPen(QColor(0xC9D3C4));
-    painter.drawRect(0, 0, 255, 255);
-    painter.setPen(QColor(0x9AA89A));
-    painter.drawText(tile.rect(), Qt::AlignCenter, name);
+    const QStringList parts = name.split(u'/');
+    if (parts.size() != 3)
+        return std::nullopt;
+    std::array<int, 3> tile{};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        tile[i] = parts.at(i).toInt(&ok);
+        if (!ok || tile[i] < 0)
+            return std::nullopt;
+    }
+    const auto [zoom, x, y] = tile;
+    if (zoom > 19 || x >= (1 << zoom) || y >= (1 << zoom))
+        return std::nullopt;
+    return tile;
+}
+
+// A 256-pixel tile of a made-up land with lakes and roads, the same wherever two tiles meet, so
+// the map reads as a map. Drawn with shapes alone: fonts need a GUI application, and the
+// computer is a plain one.
+QByteArray tilePng(const std::array<int, 3> &tile)
+{
+    const auto [zoom, x, y] = tile;
+    constexpr int size = 256;
+    const double world = size * std::exp2(zoom);
+    QImage image(size, size, QImage::Format_RGB32);
+    const QRgb land = qRgb(0xE8, 0xEE, 0xE4);
+    const QRgb water = qRgb(0xAA, 0xD3, 0xDF);
+    for (int row = 0; row < size; ++row) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        const double v = (y * size + row) / world * 40;
+        for (int column = 0; column < size; ++column) {
+            const double u = (x * size + column) / world * 40;
+            const double height = std::sin(u * 1.7) + std::sin(v * 2.3 + u * 0.6) + std::sin(u * 0.4 - v * 1.1);
+            line[column] = height > 1.6 ? water : land;
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Roads every so many world pixels at this zoom, wider at the lower levels' spacing.
+    for (const auto &[spacing, width] : {std::pair(size * 2.0, 3.0), std::pair(size / 2.0, 1.5)}) {
+        painter.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), width));
+        const double left = x * size, top = y * size;
+        for (double at = std::ceil(left / spacing) * spacing; at <= left + size; at += spacing)
+            painter.drawLine(QPointF(at - left, 0), QPointF(at - left, size));
+        for (double at = std::ceil(top / spacing) * spacing; at <= top + size; at += spacing)
+            painter.drawLine(QPointF(0, at - top), QPointF(size, at - top));
+    }
     painter.end();
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
+    image.save(&buffer, "PNG");
     return png;
 }
 
@@ -193,9 +237,10 @@ void ParcelsArea::install(TestComputer &computer)
         QString name = QString::fromLatin1(request.path.mid(qsizetype(sizeof(tilesPath)) - 1));
         name.chop(name.endsWith(QLatin1String(".png")) ? 4 : 0);
         tiles.append(name);
-        if (!tilesServed)
+        const std::optional<std::array<int, 3>> tile = tileOf(name);
+        if (!tilesServed || !tile)
             return responder.reply(404, {}, computer.replyHeaders("text/plain"));
-        responder.reply(200, tilePng(name), computer.replyHeaders("image/png"));
+        responder.reply(200, tilePng(*tile), computer.replyHeaders("image/png"));
     });
 }
 

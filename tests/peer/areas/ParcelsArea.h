@@ -29,7 +29,7 @@ public:
     QList<QString> tiles;
     // The geocoder's reply to every request in place of its own, when set (junk, for one).
     QByteArray geocoderReply;
-    // Tiles answer 404 while false.
+    // Tiles answer 404 while false, and so does a name that is no tile of the world.
     bool tilesServed = true;
 
     void install(TestComputer &computer) override;
