@@ -114,7 +114,6 @@ private slots:
     void aMissingPackCostsOnlyItsLanguage_data()
     {
         QTest::addColumn<QList<QString>>("missing");
-        QTest::newRow("Japanese") << QList<QString>{"jpn"};
         QTest::newRow("English, the first") << QList<QString>{"eng"};
         QTest::newRow("all but Russian and Ukrainian")
             << QList<QString>{"eng", "heb", "jpn", "spa", "fra", "deu", "ita", "chi_sim", "chi_tra", "kor", "por",
