@@ -30,14 +30,20 @@ AbstractButton {
             spacing: Spacing.tight
 
             Symbol {
+                id: icon
+
                 visible: wide.symbol !== ""
                 name: wide.symbol
                 size: TextSize.title3
                 color: wide.labelColor
                 anchors.verticalCenter: parent.verticalCenter
             }
+            // A text longer than the button goes on to a second line rather than past its ends.
             PlainText {
                 objectName: "wideButtonText"
+                width: Math.min(implicitWidth, wide.availableWidth - (icon.visible ? icon.width + label.spacing : 0))
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 text: wide.text
                 font.pixelSize: TextSize.headline
                 font.weight: wide.prominent ? Font.DemiBold : Font.Normal

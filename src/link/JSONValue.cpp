@@ -11,6 +11,25 @@
 
 namespace json {
 
+namespace {
+
+// The text with every surrogate that is not half of a pair replaced by U+FFFD: Qt's writer
+// would escape one as "\ud800", which no strict reader (ours included) takes back.
+QString withoutLoneSurrogates(QStringView text)
+{
+    QString whole = text.toString();
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const QChar c = whole.at(i);
+        if (c.isHighSurrogate() && i + 1 < whole.size() && whole.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            whole[i] = QChar::ReplacementCharacter;
+    }
+    return whole;
+}
+
+} // namespace
+
 QByteArray write(const QJsonValue &value)
 {
     if (value.isObject())
@@ -127,7 +146,7 @@ void TextWriter::plainOrEscaped(const Char *text, qsizetype size)
     if constexpr (sizeof(Char) == 1)
         m_text += write(QJsonValue(QLatin1StringView(text, size)));
     else
-        m_text += write(QJsonValue(QStringView(text, size).toString()));
+        m_text += write(QJsonValue(withoutLoneSurrogates(QStringView(text, size))));
 }
 
 void TextWriter::string(QStringView text)

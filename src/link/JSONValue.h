@@ -99,7 +99,9 @@ ExactValue readExact(QByteArrayView text);
 QByteArray write(const QJsonValue &value);
 
 // Compact JSON text written value by value, byte for byte what write() makes of the same tree
-// (object members in the order write() puts them, which is their keys' order as QString sorts).
+// (object members in the order write() puts them, which is their keys' order as QString sorts),
+// except that a surrogate that is not half of a pair is written as U+FFFD, so that the strict
+// reader reads back every text it writes.
 // A string of plain printable ASCII is copied straight into the text; the base64 of a file's
 // piece is megabytes of it.
 class TextWriter

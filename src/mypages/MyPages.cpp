@@ -24,13 +24,27 @@ QList<MyPage> readStored()
     const QByteArray bytes = stored.toByteArray();
     if (auto pages = wire::tryDecode<QList<MyPage>>(bytes))
         return std::move(*pages);
-    // The list stays empty, as if nothing were stored; what was stored is kept aside once.
-    if (!defaults->contains(MyPages::unreadableKey))
-        defaults->setValue(MyPages::unreadableKey, bytes);
+    // The list stays empty, as if nothing were stored; what was stored is kept aside under the
+    // first free key, unless a key already keeps these very bytes (the same list met again at the
+    // next start).
+    for (int n = 1;; ++n) {
+        const QString key = MyPages::unreadableKeyAt(n);
+        if (!defaults->contains(key)) {
+            defaults->setValue(key, bytes);
+            break;
+        }
+        if (defaults->value(key) == stored)
+            break;
+    }
     return {};
 }
 
 } // namespace
+
+QString MyPages::unreadableKeyAt(int n)
+{
+    return n == 1 ? unreadableKey : unreadableKey + u'.' + QString::number(n);
+}
 
 namespace MyBlockKinds {
 

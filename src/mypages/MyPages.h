@@ -26,8 +26,10 @@ class MyPages : public QObject, public platform::Shared<MyPages, MyPages>
 
 public:
     static inline const QString storedKey = QStringLiteral("mypages");
-    // Where a stored list that no longer reads is kept, so the next save cannot lose it for good.
+    // Where a stored list that no longer reads is kept, so the next save cannot lose it for good:
+    // the first under "mypages.unreadable", each later one under "mypages.unreadable.2", ".3"...
     static inline const QString unreadableKey = QStringLiteral("mypages.unreadable");
+    static QString unreadableKeyAt(int n);
 
     const QList<MyPage> &pages() const { return m_pages; }
     void setPages(QList<MyPage> pages);

@@ -128,7 +128,7 @@ bool PhoneLocator::throttled(const QGeoPositionInfo &fix) const
     if (!m_lastSentFix || !m_lastSent.isValid())
         return false;
     const double elapsed = double(m_lastSent.msecsTo(m_clock())) / 1000;
-    return elapsed < throttleSeconds && m_lastSentFix->coordinate().distanceTo(fix.coordinate()) < throttleMetres;
+    return skips(elapsed, m_lastSentFix->coordinate().distanceTo(fix.coordinate()));
 }
 
 QCoro::Task<void> PhoneLocator::report(QGeoPositionInfo fix)

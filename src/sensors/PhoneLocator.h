@@ -39,6 +39,9 @@ public:
     static constexpr double reportTimeout = 10;
     static constexpr double throttleSeconds = 60;
     static constexpr double throttleMetres = 25;
+    // The rule on its own: a fix this many seconds after the last accepted report and this many
+    // metres from it is skipped only when both limits are unmet.
+    static bool skips(double seconds, double metres) { return seconds < throttleSeconds && metres < throttleMetres; }
 
     // Starts from the stored switch. It works on the location source and battery in place when
     // each is used, and hears the source that was in place when it was made.

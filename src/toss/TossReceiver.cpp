@@ -151,15 +151,18 @@ QCoro::Task<void> TossReceiver::accept(TossOfferDTO offer)
     // Only web links go to the system; anything else offered as a link is taken as a file.
     const QUrl url = offer.link ? QUrl(*offer.link, QUrl::StrictMode) : QUrl();
     if (offer.kind == QLatin1String("link") && platform::isWebLink(url)) {
-        // Taken only once it opened: a link nothing opens stays offered.
-        if (!platform::UrlOpener::shared().open(url)) {
-            setNotice(offer.name + QStringLiteral(" couldn't be opened: nothing on this iPhone opens that link."));
+        const QPointer<TossReceiver> self(this);
+        const QString taken = QStringLiteral("toss.taken");
+        co_await runIgnoringFailure(taken, offer.id);
+        const bool opened = co_await platform::UrlOpener::shared().openWaiting(url);
+        if (!self)
+            co_return;
+        if (!opened) {
+            setNotice(linkFailure);
             Haptics::shared().notify(Haptics::Notice::Warning);
             co_return;
         }
         Haptics::shared().notify(Haptics::Notice::Success);
-        const QString taken = QStringLiteral("toss.taken");
-        co_await runIgnoringFailure(taken, offer.id);
         co_return;
     }
     // Held from now on, so a second download of the same name chooses another.

@@ -19,7 +19,8 @@ namespace platform {
 class NewFile;
 }
 
-// Takes what the computer offers: a link goes to the system (`UrlOpener`), a file is downloaded
+// Takes what the computer offers: a link is marked taken and goes to the system (`UrlOpener`), which
+// says whether it opened; a file is downloaded
 // piece by piece into the Toss library and checked against its announced SHA-256. Shared by the
 // whole program; main thread only.
 class TossReceiver : public QObject, public platform::Shared<TossReceiver, TossReceiver>
@@ -33,6 +34,8 @@ public:
     // Time-outs in seconds.
     static constexpr double fetchTimeout = 60;
     static constexpr double answerTimeout = 20;
+    // The notice of a link offer that was taken but did not open.
+    static inline const QString linkFailure = QStringLiteral("Couldn't open the link.");
 
     // Fills the library.
     explicit TossReceiver(QObject *parent = nullptr);

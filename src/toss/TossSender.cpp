@@ -2,6 +2,7 @@
 
 #include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
+#include "link/LinkFailure.h"
 #include "link/CancelToken.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
@@ -52,11 +53,41 @@ QImage thumbnail(QIODevice &device)
     return kit::decodePicture(device, {256, QSize(600, 600)});
 }
 
+// A staged copy and its preview; `failure` says why the copy could not be made whole.
 struct StagedCopy
 {
-    bool copied = false;
+    std::optional<QString> failure;
     QImage thumb;
 };
+
+// Copies `source` to a new file at `destination`, piece by piece through the program's own
+// files, so that a full disk says so. Nothing partial is left behind.
+std::optional<QString> copyFile(const QString &source, const QString &destination)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return from.errorString();
+    platform::NewFile file;
+    if (file.create(destination) != platform::Named::Done)
+        return file.errorString();
+    constexpr qint64 piece = 1 << 20;
+    while (!from.atEnd()) {
+        const QByteArray bytes = from.read(piece);
+        if (bytes.isEmpty() && from.error() != QFileDevice::NoError) {
+            file.discard();
+            return from.errorString();
+        }
+        if (!file.write(bytes)) {
+            file.discard();
+            return file.errorString();
+        }
+    }
+    if (!file.finish()) {
+        file.discard();
+        return file.errorString();
+    }
+    return std::nullopt;
+}
 
 TossPick::Kind kindOfFile(const QString &path)
 {
@@ -179,16 +210,20 @@ QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(std::shared_ptr<plat
     const QString destination = temp() + u'/' + name;
     m_writing.insert(name);
     // A failed write still gives a pick, as the picked bytes are known; what was partly written
-    // goes, so the upload fails rather than send a part as the whole.
-    QFuture<QImage> writing = QtConcurrent::run([bytes = *bytes, destination] {
+    // goes, and the pick is never announced to the computer (see sendPick).
+    QFuture<StagedCopy> writing = QtConcurrent::run([bytes = *bytes, destination] {
+        StagedCopy result;
         platform::NewFile file;
-        if (file.create(destination) != platform::Named::Done || !file.write(bytes) || !file.finish())
+        if (file.create(destination) != platform::Named::Done || !file.write(bytes) || !file.finish()) {
+            result.failure = file.errorString();
             file.discard();
+        }
         QBuffer buffer;
         buffer.setData(bytes);
-        return thumbnail(buffer);
+        result.thumb = thumbnail(buffer);
+        return result;
     });
-    QImage thumb = co_await writing;
+    StagedCopy written = co_await writing;
     if (!self)
         co_return std::nullopt;
     m_writing.remove(name);
@@ -197,7 +232,11 @@ QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(std::shared_ptr<plat
     pick.name = name;
     pick.size = bytes->size();
     pick.file = destination;
-    pick.thumb = std::move(thumb);
+    pick.thumb = std::move(written.thumb);
+    if (written.failure) {
+        m_unstaged.insert(pick.id, *written.failure);
+        setStatus(written.failure);
+    }
     co_return pick;
 }
 
@@ -228,9 +267,9 @@ QCoro::Task<std::optional<TossPick>> TossSender::stageFile(QUrl url)
     m_writing.insert(name);
     QFuture<StagedCopy> copying = QtConcurrent::run([source, destination, kind] {
         StagedCopy result;
-        result.copied = QFile::copy(source, destination);
+        result.failure = copyFile(source, destination);
         QFile staged(destination);
-        if (result.copied && kind == TossPick::Kind::Photo && staged.open(QIODevice::ReadOnly))
+        if (!result.failure && kind == TossPick::Kind::Photo && staged.open(QIODevice::ReadOnly))
             result.thumb = thumbnail(staged);
         return result;
     });
@@ -238,8 +277,12 @@ QCoro::Task<std::optional<TossPick>> TossSender::stageFile(QUrl url)
     if (!self)
         co_return std::nullopt;
     m_writing.remove(name);
-    if (!copy.copied)
+    // A file that cannot be copied is skipped; only a full disk, which the user can mend, is told.
+    if (copy.failure) {
+        if (*copy.failure == platform::noSpace)
+            setStatus(copy.failure);
         co_return std::nullopt;
+    }
     TossPick pick;
     pick.name = name;
     pick.kind = kind;
@@ -269,6 +312,7 @@ void TossSender::remove(const TossPick &pick)
 {
     if (pick.file)
         QFile::remove(*pick.file);
+    m_unstaged.remove(pick.id);
     if (m_picks.removeIf([&](const TossPick &each) { return each.id == pick.id; }) > 0)
         emit picksChanged();
 }
@@ -278,6 +322,7 @@ void TossSender::clear()
     for (const TossPick &pick : std::as_const(m_picks))
         if (pick.file)
             QFile::remove(*pick.file);
+    m_unstaged.clear();
     if (m_picks.isEmpty())
         return;
     m_picks.clear();
@@ -322,6 +367,10 @@ QCoro::Task<void> TossSender::sendPick(TossPick pick)
     }
     if (!pick.file)
         co_return;
+    // A copy that was never whole is not announced: the computer would only be told to wait
+    // for a file that is not there.
+    if (const auto unstaged = m_unstaged.constFind(pick.id); unstaged != m_unstaged.cend())
+        throw LinkError(*unstaged);
     const toss::UploadFile file{*pick.file, pick.name, TossPick::raw(pick.kind), pick.size};
     const QPointer<TossSender> self(this);
     const QUuid id = pick.id;

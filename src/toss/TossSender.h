@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -44,9 +45,11 @@ public:
 
     // Loads the photo picker's items as far as the limit allows, numbered in the order given and
     // named by one time stamp for the batch; an item that does not load is skipped. Each pick is
-    // appended as soon as it is staged.
+    // appended as soon as it is staged; one whose copy could not be written (a full disk) is
+    // appended too, says why in `status`, and fails its upload before anything is sent.
     QCoro::Task<void> add(QList<std::shared_ptr<platform::PickedItem>> items);
-    // Stages a copy of each file, as far as the limit allows; a file that cannot be copied is skipped.
+    // Stages a copy of each file, as far as the limit allows; a file that cannot be copied is
+    // skipped, and a full disk says so in `status`.
     QCoro::Task<void> addFiles(QList<QUrl> files);
     // A link pick, or "That isn't a link." in `status`.
     void addLink(const QString &text);
@@ -94,6 +97,7 @@ private:
     std::optional<QString> m_status;
     int m_batches = 0; // photo-picker batches loading now
     QSet<QString> m_writing; // staged names whose copies are being written
+    QHash<QUuid, QString> m_unstaged; // picks whose copies could not be made whole, and why
     toss::Caller m_caller;
     toss::Timeouts m_timeouts;
     Clock m_clock;

@@ -11,6 +11,8 @@
 namespace {
 
 const QString domain = QStringLiteral("Apertium");
+constexpr int unavailableCode = 2;
+constexpr int failedCode = 6;
 
 QString nameOf(const QString &code)
 {
@@ -21,6 +23,14 @@ QString nameOf(const QString &code)
 QString pairText(const TranslationPair &pair)
 {
     return QStringLiteral("from %1 to %2").arg(nameOf(*pair.source), nameOf(pair.target));
+}
+
+// "Spanish", "Spanish and French", "Spanish, French and Italian".
+QString listed(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
 }
 
 // Text as markup apertium keeps: the three markup characters escaped, NULs (which end its
@@ -67,25 +77,34 @@ QByteArray document(const QList<TranslationRequest> &requests)
     return markup.toUtf8();
 }
 
-// The paragraphs of apertium's answer, each back with the identifier of the request it came from.
-QList<TranslationResponse> responsesOf(const QString &answer, const QList<TranslationRequest> &requests)
+// The paragraphs of apertium's answer, each back with the identifier of the request it came
+// from; nothing when a text apertium was given came back blank or not at all, which is how a pair
+// that crashes inside apertium answers (it still ends with status 0).
+std::optional<QList<TranslationResponse>> responsesOf(const QString &answer, const QList<TranslationRequest> &requests)
 {
     static const QRegularExpression paragraph(QStringLiteral("<p id=\"(\\d{1,9})\">(.*?)</p>"),
                                               QRegularExpression::DotMatchesEverythingOption);
     QList<TranslationResponse> responses;
+    QList<bool> answered(requests.size(), false);
     for (auto it = paragraph.globalMatch(answer); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const qsizetype index = match.captured(1).toLongLong();
-        if (index < requests.size())
-            responses.append({requests[index].clientIdentifier, unescaped(match.captured(2))});
+        if (index >= requests.size())
+            continue;
+        TranslationResponse response{requests[index].clientIdentifier, unescaped(match.captured(2))};
+        answered[index] = answered[index] || !response.targetText.trimmed().isEmpty();
+        responses.append(std::move(response));
     }
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        if (!answered[i] && !escaped(requests[i].text).trimmed().isEmpty())
+            return std::nullopt;
     return responses;
 }
 
 class ApertiumSession final : public TranslationSession
 {
 public:
-    ApertiumSession(const ApertiumBackend &backend, TranslationPair pair, QString dataFolder, QString program)
+    ApertiumSession(ApertiumBackend &backend, TranslationPair pair, QString dataFolder, QString program)
         : m_backend(backend)
         , m_pair(std::move(pair))
         , m_dataFolder(std::move(dataFolder))
@@ -100,9 +119,8 @@ public:
                                    QStringLiteral("Couldn't tell which language this is. Choose the language to "
                                                   "translate from."));
         const std::optional<LanguageTable::Mode> mode = LanguageTable::mode(*m_pair.source, m_pair.target);
-        if (!mode)
-            throw TranslationError(
-                domain, 2, QStringLiteral("Translation %1 isn't available on this computer.").arg(pairText(m_pair)));
+        if (!mode || m_backend.failed(mode->mode))
+            throw TranslationError(domain, unavailableCode, m_backend.unavailableText(*m_pair.source, m_pair.target));
         if (!m_backend.installedMode(*m_pair.source, m_pair.target))
             throw TranslationError(
                 domain, 3,
@@ -133,12 +151,21 @@ public:
             throw TranslationError(domain, 5, QStringLiteral("Translation took too long. Try again."));
         }
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            throw TranslationError(domain, 6, QStringLiteral("apertium couldn't translate this."));
-        co_return responsesOf(QString::fromUtf8(process.readAllStandardOutput()), requests);
+            throw TranslationError(domain, failedCode, ApertiumBackend::failedText);
+        const std::optional<QList<TranslationResponse>> responses =
+            process.readAllStandardError().isEmpty()
+            ? responsesOf(QString::fromUtf8(process.readAllStandardOutput()), requests)
+            : std::nullopt;
+        if (!responses) {
+            // A pair that went wrong so goes wrong again: it is not tried for the rest of the run.
+            m_backend.markFailed(m_mode);
+            throw TranslationError(domain, failedCode, ApertiumBackend::failedText);
+        }
+        co_return *responses;
     }
 
 private:
-    const ApertiumBackend &m_backend;
+    ApertiumBackend &m_backend;
     TranslationPair m_pair;
     QString m_dataFolder;
     QString m_program;
@@ -162,7 +189,35 @@ std::optional<QString> ApertiumBackend::installedMode(const QString &from, const
 
 QCoro::Task<TranslationBackend::Availability> ApertiumBackend::availability(QString from, QString to)
 {
-    co_return installedMode(from, to) ? Availability::installed : Availability::unsupported;
+    co_return usableMode(from, to) ? Availability::installed : Availability::unsupported;
+}
+
+std::optional<QString> ApertiumBackend::usableMode(const QString &from, const QString &to) const
+{
+    std::optional<QString> mode = installedMode(from, to);
+    return mode && !failed(*mode) ? mode : std::nullopt;
+}
+
+bool ApertiumBackend::failed(const QString &mode) const
+{
+    return m_failed.contains(mode);
+}
+
+void ApertiumBackend::markFailed(const QString &mode)
+{
+    m_failed.insert(mode);
+}
+
+QString ApertiumBackend::unavailableText(const QString &from, const QString &to) const
+{
+    QStringList targets;
+    for (const QString &code : LanguageTable::codes())
+        if (usableMode(from, code))
+            targets.append(nameOf(code));
+    const QString missing = QStringLiteral("%1 isn't available on this device.").arg(nameOf(to));
+    if (targets.isEmpty())
+        return missing + QStringLiteral(" It doesn't translate from %1.").arg(nameOf(from));
+    return missing + QStringLiteral(" From %1 it translates into %2.").arg(nameOf(from), listed(targets));
 }
 
 std::shared_ptr<TranslationSession> ApertiumBackend::open(TranslationPair pair)

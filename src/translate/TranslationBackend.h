@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -83,12 +84,14 @@ public:
 
 // apertium's installed pairs: a pair is installed when its mode is in the "modes" folder of
 // `dataFolder`, and each batch runs `apertium -d <dataFolder> -u -f html-noent <mode>` once, every
-// text escaped in a paragraph of its own.
+// text escaped in a paragraph of its own. A batch that writes to standard error, or brings a text
+// back blank, fails; its pair then counts as not there for the rest of the run.
 class ApertiumBackend final : public TranslationBackend
 {
 public:
     static inline const QString defaultDataFolder = QStringLiteral("/usr/share/apertium");
     static constexpr std::chrono::milliseconds batchTimeout{20000};
+    static inline const QString failedText = QStringLiteral("apertium couldn't translate this.");
 
     explicit ApertiumBackend(QString dataFolder = defaultDataFolder, QString program = QStringLiteral("apertium"));
 
@@ -97,8 +100,16 @@ public:
 
     // The mode of the pair when it is installed.
     std::optional<QString> installedMode(const QString &from, const QString &to) const;
+    // The mode of the pair when it is installed and has not failed in this run.
+    std::optional<QString> usableMode(const QString &from, const QString &to) const;
+    bool failed(const QString &mode) const;
+    void markFailed(const QString &mode);
+    // Why there is no translation from `from` into `to` here, with what `from` does translate
+    // into: "Japanese isn't available on this device. From English it translates into Spanish."
+    QString unavailableText(const QString &from, const QString &to) const;
 
 private:
     QString m_dataFolder;
     QString m_program;
+    QSet<QString> m_failed; // modes
 };

@@ -80,8 +80,10 @@ QString rainAmount(const std::optional<double> &millimetres)
 
 Bar bar(double from, double to, double width)
 {
-    const double offset = from * width;
-    return {offset, std::max(to * width - offset, 6.0)};
+    const double offset = std::isfinite(from) ? from * width : 0.0;
+    const double extent = to * width - offset;
+    // An extent that is not a finite number keeps the least width too.
+    return {offset, std::isfinite(extent) ? std::max(extent, 6.0) : 6.0};
 }
 
 QList<Hour> hours(const ForecastDTO &forecast, const QLocale &locale)
@@ -110,14 +112,17 @@ QList<Day> days(const ForecastDTO &forecast, const QLocale &locale)
             hi = std::max(hi, day.high);
         }
     }
-    const double span = std::max(hi - lo, 1.0);
+    // Worked in halves, which gives the very same shares, so that the span of the highest and the
+    // lowest value a number holds does not overflow.
+    const double halfSpan = std::max(hi / 2 - lo / 2, 0.5);
+    const auto share = [&](double value) { return (value / 2 - lo / 2) / halfSpan; };
     QList<Day> rows;
     for (const ForecastDayDTO &day : forecast.days) {
         const bool today = rows.isEmpty();
         const std::optional<QDateTime> moment = momentOf(day.time);
         QString label = today ? QStringLiteral("Today") : moment ? DateText::day(moment->date(), u"EEE", locale) : none;
         rows.append({day.time, today, std::move(label), Wx::symbol(day.code, true), chance(day.rainChance, QString()),
-                     Wx::t(day.low), Wx::t(day.high), (day.low - lo) / span, (day.high - lo) / span});
+                     Wx::t(day.low), Wx::t(day.high), share(day.low), share(day.high)});
     }
     return rows;
 }

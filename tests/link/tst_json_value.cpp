@@ -3,6 +3,7 @@
 #include "wire/Record.h"
 
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -310,6 +311,67 @@ private slots:
     {
         for (const double d : {1e300, 5e-324, 123456.789, -0.0, 1.0 / 3.0})
             QCOMPARE(JSONValue::read(JSONValue(d).encode()).toNumber(), d);
+    }
+
+    // Whatever text the writer is given, the strict reader reads back what it wrote: the same
+    // text, each surrogate that is not half of a pair turned into U+FFFD. Strings made of pieces
+    // drawn at random (the seed fixed), in values, keys and records.
+    void everyTextReadsBack()
+    {
+        struct Piece
+        {
+            QString written;
+            QString read;
+        };
+        QList<Piece> pieces{{QString(QChar(0xd800)), u"\ufffd"_qs}, {QString(QChar(0xdbff)), u"\ufffd"_qs},
+                            {QString(QChar(0xdc00)), u"\ufffd"_qs}, {QString(QChar(0xdfff)), u"\ufffd"_qs},
+                            {u"\U0001F600"_qs, u"\U0001F600"_qs},  {u"\U0010FFFF"_qs, u"\U0010FFFF"_qs},
+                            {u"\uFFFE\uFFFF"_qs, u"\uFFFE\uFFFF"_qs}, {u"\uFDD0\uFDEF"_qs, u"\uFDD0\uFDEF"_qs},
+                            {u"\U0001FFFE"_qs, u"\U0001FFFE"_qs},  {u"\"\\/"_qs, u"\"\\/"_qs},
+                            {u"é\u2028\u2029"_qs, u"é\u2028\u2029"_qs}, {u"plain"_qs, u"plain"_qs}};
+        for (char16_t c = 0; c < 0x20; ++c)
+            pieces.append({QString(QChar(c)), QString(QChar(c))});
+        pieces.append({QString(QChar(0x7f)), QString(QChar(0x7f))});
+        const auto isLoneLow = [](const Piece &piece) { return piece.written.size() == 1 && piece.written[0].isLowSurrogate(); };
+        const auto isLoneHigh = [](const Piece &piece) { return piece.written.size() == 1 && piece.written[0].isHighSurrogate(); };
+
+        QList<std::pair<QString, QString>> cases{
+            {QString(QChar(0xdc01)) + u"middle"_qs + QChar(0xd801), u"\ufffdmiddle\ufffd"_qs},
+            {QString(QChar(0xdc00)) + QChar(0xd800), u"\ufffd\ufffd"_qs},
+            {QString(QChar(0xd800)) + QChar(0xdc00), QString(QChar(0xd800)) + QChar(0xdc00)},
+            {QString(63, u'x') + QChar(0xd83d) + QChar(0xde00), QString(63, u'x') + QChar(0xd83d) + QChar(0xde00)},
+            {QString(64, u'x') + QChar(0xd83d), QString(64, u'x') + u"\ufffd"_qs},
+            {QString(QChar(0)), QString(QChar(0))}};
+        QRandomGenerator draw(42);
+        for (int n = 0; n < 500; ++n) {
+            QString written;
+            QString read;
+            bool afterLoneHigh = false;
+            for (int length = draw.bounded(1, 12); length > 0; --length) {
+                const Piece &piece = pieces[draw.bounded(int(pieces.size()))];
+                if (afterLoneHigh && isLoneLow(piece))
+                    continue;
+                written += piece.written;
+                read += piece.read;
+                afterLoneHigh = isLoneHigh(piece);
+            }
+            cases.append({written, read});
+        }
+        for (const auto &[written, read] : cases) {
+            const QByteArray text = JSONValue(written).encode();
+            QCOMPARE(JSONValue::read(text).toString(), read);
+            const JSONValue inObject(JSONValue::Object{{written, JSONValue::Array{written}}});
+            const JSONValue back = JSONValue::read(inObject.encode());
+            QCOMPARE(back.toObject().begin()->first, read);
+            QCOMPARE(back.toObject().begin()->second.toArray().front().toString(), read);
+            HelloDTO hello;
+            hello.app = written;
+            hello.version = 1;
+            hello.name = written;
+            const HelloDTO decoded = wire::decode<HelloDTO>(wire::encode(hello));
+            QCOMPARE(decoded.app, read);
+            QCOMPARE(decoded.name, read);
+        }
     }
 
     void nonFiniteNumbersCannotBeWritten()

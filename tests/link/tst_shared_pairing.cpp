@@ -66,6 +66,20 @@ private slots:
         QCOMPARE(suite().text("workingHost"), studio.workingHost);
     }
 
+    // A computer's name with a surrogate that is not half of a pair still reads back (as
+    // U+FFFD there): the record is not lost to the share program.
+    void everyNameReadsBack()
+    {
+        auto studio = samples::studio();
+        studio.endpoint.macName = QString(QChar(0xd800)) + u"Studio"_qs + QChar(0) + QChar(0xdfff);
+        await(shared->store(studio.endpoint, studio.key, studio.workingHost));
+        const auto loaded = await(shared->load());
+        QVERIFY(loaded);
+        QCOMPARE(loaded->endpoint.macName, u"\ufffdStudio"_qs + QChar(0) + u"\ufffd"_qs);
+        QCOMPARE(loaded->endpoint.hosts, studio.endpoint.hosts);
+        QCOMPARE(loaded->key, studio.key);
+    }
+
     void theSuiteIsPrivate()
     {
         const auto studio = samples::studio();

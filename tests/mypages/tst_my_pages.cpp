@@ -89,6 +89,7 @@ private slots:
         QTest::newRow("not an array") << QVariant(QByteArray("{}")) << -1;
         QTest::newRow("not UTF-8") << QVariant(QByteArray("[\"\xff\"]")) << -1;
         QTest::newRow("an unknown kind") << QVariant(onePage("1", blockText("button"))) << -1;
+        QTest::newRow("a kind in another case") << QVariant(onePage("1", blockText("Command"))) << -1;
         QTest::newRow("color 2^32") << QVariant(onePage("4294967296", blockText())) << -1;
         QTest::newRow("color 2^32 - 1") << QVariant(onePage("4294967295", blockText())) << 1;
         QTest::newRow("color 1.5") << QVariant(onePage("1.5", blockText())) << -1;
@@ -134,18 +135,47 @@ private slots:
         }
     }
 
-    // What was kept aside first stays: a later unreadable list does not replace it.
-    void unreadableIsKeptOnce()
+    // Every unreadable list is kept aside: what was kept first stays, a later one goes under a
+    // key of its own, and the same list met again at the next start is not kept twice.
+    void everyUnreadableListIsKeptAside()
     {
         store(MyPages::storedKey, QByteArray("first"));
         {
             FreshPages once;
         }
+        {
+            FreshPages sameAgain;
+        }
         store(MyPages::storedKey, QByteArray("second"));
-        FreshPages twice;
-        twice.save();
+        {
+            FreshPages twice;
+            twice.save();
+        }
+        store(MyPages::storedKey, QByteArray("third"));
+        FreshPages thrice;
         QCOMPARE(stored(MyPages::unreadableKey), QVariant(QByteArray("first")));
-        QCOMPARE(stored(MyPages::storedKey), QVariant(QByteArray("[]")));
+        QCOMPARE(stored(MyPages::unreadableKeyAt(2)), QVariant(QByteArray("second")));
+        QCOMPARE(stored(MyPages::unreadableKeyAt(3)), QVariant(QByteArray("third")));
+        QVERIFY(!stored(MyPages::unreadableKeyAt(4)).isValid());
+    }
+
+    // Whatever text a page holds, what was saved reads back at the next start: a surrogate
+    // that is not half of a pair as U+FFFD, everything else as it was.
+    void everyTextReadsBackAfterASave()
+    {
+        MyPage page = pageNamed(QString(QChar(0xd800)) + u"Lights"_qs + QChar(0xdc00));
+        page.blocks.first().value = QString(QChar(0)) + u"\u0001\t\uFFFF\U0001F600"_qs + QChar(0xdbff);
+        {
+            FreshPages mine;
+            mine.setPages({page});
+            mine.save();
+        }
+        FreshPages again;
+        QCOMPARE(again.pages().size(), 1);
+        QCOMPARE(again.pages().first().title, u"\ufffdLights\ufffd"_qs);
+        QCOMPARE(again.pages().first().blocks.first().value,
+                 QString(QChar(0)) + u"\u0001\t\uFFFF\U0001F600\ufffd"_qs);
+        QVERIFY(!stored(MyPages::unreadableKey).isValid());
     }
 
     // Saving writes the whole list: UUIDs in upper case, every key, an unknown key gone, and it

@@ -233,6 +233,31 @@ private slots:
         QTest::newRow("30 s and 10 m: skipped") << 30 << 10.0 << 1;
         QTest::newRow("30 s and 30 m: sent") << 30 << 30.0 << 2;
         QTest::newRow("61 s at the same place: sent") << 61 << 0.0 << 2;
+        QTest::newRow("exactly 60 s at the same place: sent") << 60 << 0.0 << 2;
+        QTest::newRow("59 s at the same place: skipped") << 59 << 0.0 << 1;
+        QTest::newRow("30 s and 24 m: skipped") << 30 << 24.0 << 1;
+    }
+
+    // The rule at its edges: a limit reached counts as met, so only a fix under both is skipped.
+    void theRuleAtItsLimits_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("metres");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("exactly 60 s, no move") << 60.0 << 0.0 << false;
+        QTest::newRow("exactly 25 m, at once") << 0.0 << 25.0 << false;
+        QTest::newRow("exactly both") << 60.0 << 25.0 << false;
+        QTest::newRow("just under both") << std::nextafter(60.0, 0.0) << std::nextafter(25.0, 0.0) << true;
+        QTest::newRow("just under 60 s, exactly 25 m") << std::nextafter(60.0, 0.0) << 25.0 << false;
+        QTest::newRow("exactly 60 s, just under 25 m") << 60.0 << std::nextafter(25.0, 0.0) << false;
+    }
+
+    void theRuleAtItsLimits()
+    {
+        QFETCH(double, seconds);
+        QFETCH(double, metres);
+        QFETCH(bool, skipped);
+        QCOMPARE(PhoneLocator::skips(seconds, metres), skipped);
     }
 
     void throttle()

@@ -388,25 +388,29 @@ private slots:
         QCOMPARE(namesIn(receiver->library()), QStringList{"passwords"});
     }
 
-    // Nothing on the machine opens it: the offer stays, and the user is told.
-    void aLinkNothingOpensStaysOfferedAndSaysSo()
+    // The link is marked taken first, then opened; an opening that fails says so, one that
+    // works plays the success haptic and leaves the notice as it was.
+    void aLinkIsTakenThenOpenedAndAFailedOpeningSaysSo()
     {
         QJsonObject web = offerOf("o1", "Boarding pass", "link");
         web.insert("link", "https://example.com/pass");
         area().offer(web, QByteArray());
+        QList<int> takenWhenOpened;
+        opener->whenAsked = [&](const QUrl &) { takenWhenOpened << callsOf("toss.taken"); };
         opener->opens = false;
-        testsupport::await(receiver->accept(offer("o1")));
+        const TossOfferDTO pass = offer("o1");
+        testsupport::await(receiver->accept(pass));
         QCOMPARE(opener->asked, QList<QUrl>{QUrl("https://example.com/pass")});
-        QCOMPARE(callsOf("toss.taken"), 0);
+        QCOMPARE(takenWhenOpened, QList<int>{1});
         QCOMPARE(haptics->played, QStringList{"notice:warning"});
-        QCOMPARE(receiver->notice().value_or("none"),
-                 QStringLiteral("Boarding pass couldn't be opened: nothing on this iPhone opens that link."));
+        QCOMPARE(receiver->notice().value_or("none"), QStringLiteral("Couldn't open the link."));
         QVERIFY(receiver->taking().isEmpty());
 
         opener->opens = true;
-        testsupport::await(receiver->accept(offer("o1")));
-        QCOMPARE(callsOf("toss.taken"), 1);
+        testsupport::await(receiver->accept(pass));
+        QCOMPARE(takenWhenOpened, (QList<int>{1, 2}));
         QCOMPARE(haptics->played.last(), "notice:success");
+        QCOMPARE(receiver->notice().value_or("none"), QStringLiteral("Couldn't open the link."));
     }
 
     void aPhotoOrVideoAlsoGoesToThePhotoLibraryAndStaysInTheTossLibrary_data()

@@ -185,24 +185,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(TossReceiver::folder() + "/Quarterly report.pdf"));
     }
 
-    void aLinkNothingOpensStaysOfferedAndSaysSo()
+    // The link is marked taken, then handed to the desktop, which cannot open it: the card says
+    // so, and the offer is gone from the list once the computer has dropped it.
+    void aLinkThatDoesNotOpenSaysSo()
     {
         FakeUrlOpener opener;
         opener.opens = false;
         open();
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY(findItem(root, "offer-of-2"));
-        const int polls = callsOf("toss.inbox");
         testsupport::click(findItem(findItem(root, "offer-of-2"), "acceptButton"));
-        QTRY_COMPARE(shownTexts(root, "receiveNotice"),
-                     QStringList{"Kestrel site couldn't be opened: nothing on this iPhone opens that link."});
+        QTRY_COMPARE(shownTexts(root, "receiveNotice"), QStringList{"Couldn't open the link."});
         QCOMPARE(opener.asked, QList<QUrl>{QUrl("https://kestrel.example.net/")});
         QCOMPARE(haptics.played.last(), "notice:warning");
-        // The refresh after the accept still lists it, with its buttons.
-        QTRY_VERIFY(callsOf("toss.inbox") > polls);
-        QTest::qWait(100);
-        QVERIFY(findItem(findItem(root, "offer-of-2"), "acceptButton")->isVisible());
-        QCOMPARE(callsOf("toss.taken"), 0);
+        QCOMPARE(callsOf("toss.taken"), 1);
+        QTRY_VERIFY(!findItem(root, "offer-of-2") || !findItem(root, "offer-of-2")->isVisible());
+        QCOMPARE(shownTexts(root, "receiveNotice"), QStringList{"Couldn't open the link."});
         screenshot(window.get(), QStringLiteral("toss-link-not-opened.png"));
     }
 

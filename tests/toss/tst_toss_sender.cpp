@@ -120,24 +120,29 @@ private slots:
         QCOMPARE(last, 1.5);
     }
 
-    // 64 KiB of a 300 KiB photo reached a full disk: the part is never sent as the whole.
-    void aPhotoTheDiskCouldNotHoldFailsItsRunAndIsWithdrawn()
+    // 64 KiB of a 300 KiB photo reached a full disk: the part is never sent as the whole, and
+    // nothing is announced to the computer; the run says why, and stops there.
+    void aPhotoTheDiskCouldNotHoldFailsItsRunAnnouncingNothing()
     {
         {
             const FullDisk disk(64 * 1024);
             testsupport::await(sender->add({FakePickedItem::photo(QByteArray(300 * 1024, 'p'))}));
         }
-        QCOMPARE(sender->picks().size(), 1);
-        const QString staged = *sender->picks().first().file;
+        addFile("after.txt", "0123");
+        QCOMPARE(sender->picks().size(), 2);
+        sender->setStatus(std::nullopt);
         testsupport::await(sender->send());
-        QCOMPARE(methodsOf(computer->calls()), "toss.begin, toss.cancel");
-        QCOMPARE(computer->calls("toss.begin").first().params.value("size").toDouble(), 300.0 * 1024);
-        QFile gone(staged);
-        QVERIFY(!gone.open(QIODevice::ReadOnly));
-        QCOMPARE(sender->status().value_or("none"), gone.errorString());
+        QCOMPARE(methodsOf(computer->calls()), "");
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("There isn't enough space on this device."));
         QCOMPARE(haptics->played.last(), "notice:warning");
-        QCOMPARE(sender->picks().size(), 1);
+        QCOMPARE(sender->picks().size(), 2);
         QVERIFY(computer->area<peer::TossArea>().received.isEmpty());
+
+        // Once it is gone, the rest goes.
+        sender->remove(sender->picks().first());
+        testsupport::await(sender->send());
+        QCOMPARE(methodsOf(computer->calls()), "toss.begin, toss.chunk 0, toss.end");
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("On your Mac."));
     }
 
     void aDuplicateBeginStopsWithoutWithdrawing()

@@ -125,10 +125,30 @@ private slots:
         QCOMPARE(pick.size, photo.size());
         QVERIFY(!QFileInfo::exists(*pick.file));
         QCOMPARE(QDir(TossSender::temp()).entryList(QDir::Files), QStringList());
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("There isn't enough space on this device."));
 
         testsupport::await(sender->addFiles({source(pick.name, "other")}));
         QCOMPARE(sender->picks().last().name, QStringLiteral("Photo %1 1 2.png").arg(stamp));
         QVERIFY(!QFileInfo::exists(*pick.file));
+    }
+
+    // A file the disk cannot hold is skipped, says so, and leaves no part behind; the one before
+    // it, which fitted, stays staged whole.
+    void aFileTheDiskCannotHoldIsSkippedAndSaysSo()
+    {
+        const QUrl big = source("big.bin", QByteArray(3 * 1024 * 1024 + 17, 'b'));
+        const QUrl small = source("small.txt", "fits");
+        {
+            const FullDisk disk(1024 * 1024);
+            testsupport::await(sender->addFiles({small, big}));
+        }
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("There isn't enough space on this device."));
+        QCOMPARE(sender->picks().size(), 1);
+        QCOMPARE(sender->picks().first().name, QStringLiteral("small.txt"));
+        QCOMPARE(QDir(TossSender::temp()).entryList(QDir::Files), QStringList{"small.txt"});
+        QFile staged(*sender->picks().first().file);
+        QVERIFY(staged.open(QIODevice::ReadOnly));
+        QCOMPARE(staged.readAll(), QByteArray("fits"));
     }
 
     void clashingNamesGetTheNextNumberBeforeTheExtension_data()

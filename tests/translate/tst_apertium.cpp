@@ -4,6 +4,7 @@
 
 #include "support/Settled.h"
 
+#include "translate/LanguageTable.h"
 #include "translate/TranslationBackend.h"
 
 #include <QTemporaryDir>
@@ -88,9 +89,13 @@ private slots:
         QTest::addColumn<bool>("emptyData");
         QTest::addColumn<QString>("failure");
         QTest::newRow("no such pair") << std::optional<QString>("en") << "ja" << false
-                                      << "Translation from English to Japanese isn't available on this computer.";
+                                      << "Japanese isn't available on this device. From English it translates into "
+                                         "Spanish.";
+        QTest::newRow("several it has") << std::optional<QString>("es") << "ja" << false
+                                        << "Japanese isn't available on this device. From Spanish it translates into "
+                                           "English, French, Italian and Portuguese.";
         QTest::newRow("Hebrew") << std::optional<QString>("he") << "en" << false
-                                << "Translation from Hebrew to English isn't available on this computer.";
+                                << "English isn't available on this device. It doesn't translate from Hebrew.";
         QTest::newRow("package missing") << std::optional<QString>("en") << "es" << true
                                          << "Translation from English to Spanish needs the apertium-eng-spa package "
                                             "installed.";
@@ -130,6 +135,110 @@ private slots:
         const std::shared_ptr<TranslationSession> session = backend.open({QStringLiteral("en"), "es"});
         QCOMPARE(waitSettled(session->prepare()).kind(), "value");
         QCOMPARE(waitSettled(session->translate(requestsOf({"cat"}))).other, failure);
+    }
+
+    // A run of a stand-in apertium that ends with status 0 yet writes to standard error, or
+    // brings a text back blank (as Debian's Russian-Ukrainian pair does when it crashes), fails
+    // with the engine's failure text; from then on the pair is one this machine does not have,
+    // and apertium is not run for it again.
+    void runsThatSayNothing_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QList<QString>>("texts");
+        QTest::addColumn<QList<QString>>("answers"); // empty: the run fails
+        QTest::newRow("no output at all") << "cat >/dev/null" << QList<QString>{"cat"} << QList<QString>{};
+        QTest::newRow("a blank paragraph") << R"(cat >/dev/null; printf '<p id="0"> </p>')" << QList<QString>{"cat"}
+                                           << QList<QString>{};
+        QTest::newRow("one of two missing") << R"(cat >/dev/null; printf '<p id="1">perro</p>')"
+                                            << QList<QString>{"cat", "dog"} << QList<QString>{};
+        QTest::newRow("a note on standard error")
+            << R"(cat >/dev/null; printf '<p id="0">gato</p>'; echo 'tagger: segmentation fault' >&2)"
+            << QList<QString>{"cat"} << QList<QString>{};
+        QTest::newRow("every text answered") << R"(cat >/dev/null; printf '<p id="0">gato</p><p id="1">perro</p>')"
+                                             << QList<QString>{"cat", "dog"} << QList<QString>{"gato", "perro"};
+        QTest::newRow("nothing to say for a NUL")
+            << R"(cat >/dev/null; printf '<p id="0"></p><p id="1">perro</p>')"
+            << QList<QString>{QString(QChar(0)), "dog"} << QList<QString>{"", "perro"};
+    }
+
+    void runsThatSayNothing()
+    {
+        QFETCH(QString, script);
+        QFETCH(QList<QString>, texts);
+        QFETCH(QList<QString>, answers);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("modes"));
+        for (const QString mode : {"eng-spa", "spa-eng"}) {
+            QFile file(folder.filePath("modes/" + mode + ".mode"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString runs = folder.filePath("runs");
+        QFile program(folder.filePath("apertium"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write(QStringLiteral("#!/bin/sh\necho run >> '%1'\n%2\nexit 0\n").arg(runs, script).toUtf8());
+        program.close();
+        QVERIFY(program.setPermissions(program.permissions() | QFile::ExeOwner));
+        const auto runCount = [&runs] {
+            QFile file(runs);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("run") : 0;
+        };
+
+        ApertiumBackend backend(folder.path(), program.fileName());
+        const auto first = waitSettled(backend.open({QStringLiteral("en"), "es"})->translate(requestsOf(texts)));
+        QCOMPARE(runCount(), 1);
+        if (!answers.isEmpty()) {
+            QList<QString> got(texts.size());
+            for (const TranslationResponse &response : first.value.value_or(QList<TranslationResponse>{}))
+                got[response.clientIdentifier->toInt()] = response.targetText;
+            QCOMPARE(got, answers);
+            QCOMPARE(waitSettled(backend.availability("en", "es")).value, TranslationBackend::Availability::installed);
+            return;
+        }
+        QCOMPARE(first.other, ApertiumBackend::failedText);
+        const QString missing = "Spanish isn't available on this device. It doesn't translate from English.";
+        QCOMPARE(preparationFailure(backend, {QStringLiteral("en"), "es"}), missing);
+        QCOMPARE(waitSettled(backend.open({QStringLiteral("en"), "es"})->translate(requestsOf(texts))).other, missing);
+        QCOMPARE(runCount(), 1);
+        QCOMPARE(waitSettled(backend.availability("en", "es")).value, TranslationBackend::Availability::unsupported);
+        // The other way round is a pair of its own and still there.
+        QCOMPARE(waitSettled(backend.availability("es", "en")).value, TranslationBackend::Availability::installed);
+        QCOMPARE(preparationFailure(backend, {QStringLiteral("es"), "ja"}),
+                 "Japanese isn't available on this device. From Spanish it translates into English.");
+    }
+
+    // One sentence through every pair the setup installs, each way: a translation that is not
+    // blank, or the failure text; never a blank success. (Debian 12's Russian-Ukrainian pair
+    // crashes on the Russian sentence and fails.)
+    void everyInstalledPairTranslatesOrSaysSo()
+    {
+        const QMap<QString, QString> sentences{{"en", "The house is big."},       {"es", "La casa es grande."},
+                                               {"fr", "La maison est grande."},   {"pt", "A casa é grande."},
+                                               {"it", "La casa è grande."},       {"ru", "Дом большой."},
+                                               {"uk", "Будинок великий."}};
+        ApertiumBackend backend;
+        int pairs = 0;
+        for (const QString &from : LanguageTable::codes()) {
+            for (const QString &to : LanguageTable::codes()) {
+                if (!LanguageTable::mode(from, to))
+                    continue;
+                ++pairs;
+                QVERIFY2(sentences.contains(from), qPrintable(from));
+                QVERIFY2(backend.installedMode(from, to), qPrintable(from + " to " + to + " is not installed"));
+                const std::shared_ptr<TranslationSession> session = backend.open({from, to});
+                QCOMPARE(waitSettled(session->prepare()).kind(), "value");
+                const auto answer = waitSettled(session->translate(requestsOf({sentences[from]})));
+                const QString pair = from + " to " + to;
+                if (answer.value) {
+                    QCOMPARE(answer.value->size(), 1);
+                    QVERIFY2(!answer.value->first().targetText.trimmed().isEmpty(), qPrintable(pair));
+                    qInfo("%s: %s", qPrintable(pair), qPrintable(answer.value->first().targetText));
+                } else {
+                    QCOMPARE(answer.other, ApertiumBackend::failedText);
+                    qInfo("%s: fails", qPrintable(pair));
+                }
+            }
+        }
+        QCOMPARE(pairs, 10);
     }
 
     // A region or script part reaches the language's pair; nothing else of the code does.

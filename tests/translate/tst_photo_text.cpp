@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -105,6 +106,45 @@ private slots:
         QFETCH(QString, found);
         QFETCH(std::optional<QString>, shown);
         QCOMPARE(photoLine(found), shown);
+    }
+
+    // A language pack that is not installed makes only that language unreadable: a photo in
+    // another language is still read, whichever pack is missing (the first one included), and
+    // only when there is no pack at all does a reading fail.
+    void aMissingPackCostsOnlyItsLanguage_data()
+    {
+        QTest::addColumn<QList<QString>>("missing");
+        QTest::newRow("English, the first") << QList<QString>{"eng"};
+        QTest::newRow("all but Russian and Ukrainian")
+            << QList<QString>{"eng", "heb", "jpn", "spa", "fra", "deu", "ita", "chi_sim", "chi_tra", "kor", "por",
+                              "ara", "hin", "ind", "tha", "vie", "tur", "nld", "pol"};
+    }
+
+    void aMissingPackCostsOnlyItsLanguage()
+    {
+        QFETCH(QList<QString>, missing);
+        const QDir installed(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata"));
+        QVERIFY(installed.exists());
+        QTemporaryDir packs;
+        for (const QString &entry : installed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (!missing.contains(QFileInfo(entry).completeBaseName()))
+                QVERIFY(QFile::link(installed.filePath(entry), packs.filePath(entry)));
+        const QByteArray before = qgetenv("TESSDATA_PREFIX");
+        qputenv("TESSDATA_PREFIX", packs.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("TESSDATA_PREFIX", before); });
+
+        const QList<QString> lines = PhoneTranslator::read(printed({QStringLiteral("Добро пожаловать")}));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(readWell(lines.first(), QStringLiteral("Добро пожаловать")), qPrintable(lines.first()));
+    }
+
+    void noPackAtAllIsAFailure()
+    {
+        QTemporaryDir empty;
+        const QByteArray before = qgetenv("TESSDATA_PREFIX");
+        qputenv("TESSDATA_PREFIX", empty.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("TESSDATA_PREFIX", before); });
+        QVERIFY_THROWS_EXCEPTION(UserFacingError, PhoneTranslator::read(printed({QStringLiteral("Coffee")})));
     }
 
     // Nothing to recognise is a failure with its own text, not an empty reading.

@@ -164,6 +164,39 @@ private slots:
         QVERIFY(!shownItem(window.get(), "translateProblem"));
     }
 
+    // A new user's first translation, into the Japanese of a first start, which this machine
+    // cannot do: the line under the tabs says what it can do instead. Then the Photo tab before
+    // any pick, its button's long label inside the window at both sides. In each look.
+    void aFirstTranslationAndAFirstPhoto_data() { testsupport::addLookRows(); }
+
+    void aFirstTranslationAndAFirstPhoto()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        open();
+        findItem(root(), "inputField")->setProperty("text", "Good morning, where is the station?");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "translateProblem"), 20000);
+        QCOMPARE(shownTexts(root(), "translateProblem"),
+                 QStringList{"Japanese isn't available on this device. From English it translates into Spanish."});
+        save(QStringLiteral("translate-first-%1.png").arg(look));
+
+        chooseTab("Photo");
+        QTRY_VERIFY(shownItem(window.get(), "photoTab"));
+        save(QStringLiteral("translate-photo-first-%1.png").arg(look));
+        QQuickItem *button = shownItem(window.get(), "pickPhoto");
+        QQuickItem *label = findItem(button, "wideButtonText");
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), "Pick a photo of a sign, menu or page");
+        const QRectF drawn = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+        const QRectF room = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(room.left() >= 0 && room.right() <= window->width() && room.contains(drawn),
+                 qPrintable(QStringLiteral("the label spans %1 to %2 in a button from %3 to %4")
+                                .arg(drawn.left())
+                                .arg(drawn.right())
+                                .arg(room.left())
+                                .arg(room.right())));
+    }
+
     // Every tab with content, in each look: typed English into Spanish, then into Hebrew through
     // the computer, a conversation, a photo's lines and the phrasebook with its flashcard.
     void everyTab_data() { testsupport::addLookRows(); }

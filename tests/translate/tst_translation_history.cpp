@@ -183,6 +183,21 @@ private slots:
         QCOMPARE(translator->history(), before);
     }
 
+    // Whatever text an entry holds, the next translator reads it back: a surrogate that is not
+    // half of a pair as U+FFFD, everything else as it was.
+    void everyTextReadsBack()
+    {
+        const QString odd = QString(QChar(0xdc00)) + QChar(0) + u"\u001f\uFFFE\U0001F600"_qs + QChar(0xd800);
+        const QString repaired = u"\ufffd"_qs + QChar(0) + u"\u001f\uFFFE\U0001F600\ufffd"_qs;
+        run({{odd, odd, odd, "ja"}});
+        translator = ticking();
+        QCOMPARE(translator->history().size(), 1);
+        const PhoneTranslation &entry = translator->history().first();
+        QCOMPARE(entry.source, repaired);
+        QCOMPARE(entry.result, repaired);
+        QCOMPARE(entry.from, repaired);
+    }
+
     void unreadableGivesEmpty_data()
     {
         QTest::addColumn<QVariant>("value");

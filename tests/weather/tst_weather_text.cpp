@@ -465,6 +465,40 @@ private slots:
         }
     }
 
+    // Highs and lows as far apart as numbers go: the span does not overflow, and every bar has
+    // a finite offset and at least the least width.
+    void daysAtTheEndsOfNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("days");
+        QTest::addColumn<QList<double>>("froms");
+        QTest::addColumn<QList<double>>("tos");
+        QTest::newRow("both ends") << QByteArray(R"([{"time":0,"code":0,"low":-1e308,"high":1e308},
+            {"time":86400,"code":0,"low":0,"high":1e308}])")
+                                   << QList<double>{0.0, 0.5} << QList<double>{1.0, 1.0};
+        QTest::newRow("the largest number") << QByteArray(R"([{"time":0,"code":0,"low":-1.7976931348623157e308,
+            "high":1.7976931348623157e308},{"time":86400,"code":0,"low":5,"high":5}])")
+                                            << QList<double>{0.0, 0.5} << QList<double>{1.0, 0.5};
+        QTest::newRow("one day, flat at the top") << QByteArray(R"([{"time":0,"code":0,"low":1e308,"high":1e308}])")
+                                                  << QList<double>{0.0} << QList<double>{0.0};
+    }
+
+    void daysAtTheEndsOfNumbers()
+    {
+        QFETCH(QByteArray, days);
+        QFETCH(QList<double>, froms);
+        QFETCH(QList<double>, tos);
+        const QList<WeatherText::Day> rows = WeatherText::days(forecastWith("{\"days\":" + days + "}"), QLocale());
+        QCOMPARE(rows.size(), froms.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QVERIFY2(std::abs(rows[i].from - froms[i]) < 1e-12, qPrintable(QString::number(rows[i].from)));
+            QVERIFY2(std::abs(rows[i].to - tos[i]) < 1e-12, qPrintable(QString::number(rows[i].to)));
+            const WeatherText::Bar bar = WeatherText::bar(rows[i].from, rows[i].to, 200);
+            QVERIFY(std::isfinite(bar.offset));
+            QVERIFY2(bar.width >= 6.0 && std::isfinite(bar.width), qPrintable(QString::number(bar.width)));
+            QVERIFY(bar.offset + bar.width <= 200 + 6);
+        }
+    }
+
     void bars_data()
     {
         QTest::addColumn<double>("from");
@@ -477,6 +511,9 @@ private slots:
         QTest::newRow("narrow widens to 6") << 0.5 << 0.51 << 200.0 << 100.0 << 6.0;
         QTest::newRow("exactly 6") << 0.0 << 0.03 << 200.0 << 0.0 << 6.0;
         QTest::newRow("no track") << 0.3 << 0.9 << 0.0 << 0.0 << 6.0;
+        QTest::newRow("an end that is not a number") << 0.2 << qQNaN() << 200.0 << 40.0 << 6.0;
+        QTest::newRow("a start that is not a number") << qQNaN() << 0.5 << 200.0 << 0.0 << 100.0;
+        QTest::newRow("an endless end") << 0.0 << qInf() << 200.0 << 0.0 << 6.0;
     }
 
     void bars()
