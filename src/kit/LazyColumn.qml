@@ -1,0 +1,65 @@
+import QtQuick
+
+// Rows of a list model stacked as a Column stacks them, on a page that scrolls as a whole (a
+// Flickable among its parents), but made only while they are near the part of the page on
+// screen: a list of any length costs a screenful of rows. Inside is a list view that does not
+// scroll by itself; it stands over the part of the column the page shows and shows the same
+// part of its content, so each row is drawn where the column would have it. The column's height
+// is the view's content height, an estimate until the rows have been seen.
+//
+// A delegate takes its width from the view: `width: ListView.view.width`.
+Item {
+    id: lazy
+
+    property alias model: rows.model
+    property alias delegate: rows.delegate
+    property alias spacing: rows.spacing
+    readonly property alias count: rows.count
+    // The page that scrolls; the nearest Flickable among the parents unless given.
+    property Flickable page: null
+
+    implicitHeight: rows.count > 0 ? rows.contentHeight : 0
+
+    // Where the page's view begins, in the column's own coordinates.
+    readonly property real viewTop: {
+        if (!page)
+            return 0
+        // What moves the column within the page, or the page's view over it.
+        void [page.contentY, page.contentHeight, page.height, lazy.y, lazy.height]
+        return page.contentY - lazy.mapToItem(page.contentItem, 0, 0).y
+    }
+
+    ListView {
+        id: rows
+
+        objectName: "lazyRows"
+        width: parent.width
+        height: lazy.page ? Math.min(lazy.height, lazy.page.height) : lazy.height
+        y: Math.max(0, Math.min(lazy.height - height, lazy.viewTop))
+        interactive: false
+        // No current row: it would pull the view to itself.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        // The part shown matches the part of the column under the view.
+        readonly property real wantedY: originY + y
+        onWantedYChanged: lazy.place()
+        onContentYChanged: if (contentY !== wantedY) Qt.callLater(lazy.place)
+        onCountChanged: Qt.callLater(lazy.place)
+    }
+
+    function place() {
+        if (rows.contentY !== rows.wantedY)
+            rows.contentY = rows.wantedY
+    }
+
+    Component.onCompleted: {
+        if (page)
+            return
+        for (let above = parent; above; above = above.parent) {
+            if (above instanceof Flickable) {
+                page = above
+                return
+            }
+        }
+    }
+}
