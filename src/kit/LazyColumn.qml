@@ -34,7 +34,9 @@ Item {
 
         objectName: "lazyRows"
         width: parent.width
-        height: lazy.page ? Math.min(lazy.height, lazy.page.height) : lazy.height
+        // As tall as the page's view, also while the column is shorter (it makes its first
+        // screenful in one pass; past the column's end it holds nothing and takes no input).
+        height: lazy.page ? lazy.page.height : lazy.height
         y: Math.max(0, Math.min(lazy.height - height, lazy.viewTop))
         interactive: false
         // No current row: it would pull the view to itself.
