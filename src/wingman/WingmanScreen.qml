@@ -505,27 +505,26 @@ ScreenPage {
 
                     PlainText {
                         objectName: "askIntro"
-                        visible: wingman.conversation.length === 0
+                        visible: wingman.conversation.count === 0
                         Layout.fillWidth: true
                         text: "Dating and social advice, reading a situation, what to say. Add a screenshot if it helps."
                         wrapMode: Text.Wrap
                         font.pixelSize: TextSize.subheadline
                         color: KitPalette.secondary
                     }
-                    Column {
+                    // Made only while near the page's view.
+                    LazyColumn {
                         Layout.fillWidth: true
                         spacing: 10
+                        model: wingman.conversation
 
-                        Repeater {
-                            model: wingman.conversation
+                        delegate: Bubble {
+                            // The line's "me" and "text".
+                            readonly property var line: model
 
-                            delegate: Bubble {
-                                required property var modelData
-
-                                width: parent.width
-                                role: modelData.me ? "user" : "quill"
-                                text: modelData.text
-                            }
+                            width: ListView.view.width
+                            role: line.me ? "user" : "quill"
+                            text: line.text
                         }
                     }
                     BusyIndicator {

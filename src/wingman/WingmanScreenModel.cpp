@@ -47,7 +47,12 @@ QString storedText(const QString &key, const QString &fallback)
 
 } // namespace
 
-WingmanScreenModel::WingmanScreenModel(QObject *parent) : QObject(parent)
+WingmanScreenModel::WingmanScreenModel(QObject *parent)
+    : QObject(parent),
+      m_conversation([](const Line &line) { return line.at; },
+                     {KeyedRole<Line>::of("me", [](const Line &line) { return line.me; }),
+                      KeyedRole<Line>::of("text", [](const Line &line) { return line.text; })},
+                     this)
 {
     const qsizetype tab = tabNames.indexOf(storedText(tabKey, tabNames.first()));
     m_tab = Tab(std::max<qsizetype>(tab, 0));
@@ -374,10 +379,7 @@ void WingmanScreenModel::ask()
     JSONObject params{{QStringLiteral("message"), message}};
     if (m_shot.prepared)
         params.emplace(QStringLiteral("image"), QString::fromLatin1(m_shot.prepared->jpeg.toBase64()));
-    m_conversation.append(
-        QVariantMap{{QStringLiteral("me"), true},
-                    {QStringLiteral("text"), message.isEmpty() ? QStringLiteral("(screenshot)") : message}});
-    emit conversationChanged();
+    addLine(true, message.isEmpty() ? QStringLiteral("(screenshot)") : message);
     m_question.clear();
     emit fieldsChanged();
     select(Which::Chat, nullptr);
@@ -394,12 +396,18 @@ QCoro::Task<void> WingmanScreenModel::requestAnswer(JSONObject params)
     if (!self)
         co_return;
     if (got.value) {
-        m_conversation.append(QVariantMap{{QStringLiteral("me"), false}, {QStringLiteral("text"), *got.value}});
-        emit conversationChanged();
+        addLine(false, *got.value);
     } else if (!got.cancelled) {
         setProblem(got.failure);
     }
     setBusy(false);
+}
+
+void WingmanScreenModel::addLine(bool me, QString text)
+{
+    QList<Line> lines = m_conversation.rows();
+    lines.append({int(lines.size()), me, std::move(text)});
+    m_conversation.setRows(std::move(lines));
 }
 
 void WingmanScreenModel::copyLine(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/KeyedList.h"
 #include "link/CancelToken.h"
 #include "link/JSONValue.h"
 #include "wingman/WingmanShot.h"
@@ -69,8 +70,8 @@ class WingmanScreenModel : public QObject
     Q_PROPERTY(QString tip READ tip NOTIFY resultChanged)
     // The result's lines in order: {text, tone (capitalised), why ("" when absent)}.
     Q_PROPERTY(QVariantList lines READ lines NOTIFY resultChanged)
-    // The ask conversation in order: {me, text}.
-    Q_PROPERTY(QVariantList conversation READ conversation NOTIFY conversationChanged)
+    // The ask conversation in order, each line a row of "me" and "text"; a new line adds one row.
+    Q_PROPERTY(KeyedListModel *conversation READ conversation CONSTANT)
     // The copied banner's text; empty while it is hidden.
     Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
 
@@ -130,7 +131,15 @@ public:
     QString interestText() const;
     QString tip() const { return m_result ? m_result->tip.value_or(QString()) : QString(); }
     QVariantList lines() const;
-    QVariantList conversation() const { return m_conversation; }
+    // A line of the ask conversation; `at` is its place, which tells it apart.
+    struct Line
+    {
+        int at = 0;
+        bool me = false;
+        QString text;
+    };
+    using Conversation = KeyedRows<Line, int>;
+    Conversation *conversation() { return &m_conversation; }
     QString copied() const { return m_copied; }
 
     QUrl picturesFolder() const;
@@ -165,10 +174,10 @@ signals:
     void busyChanged();
     void problemChanged();
     void resultChanged();
-    void conversationChanged();
     void copiedChanged();
 
 private:
+    void addLine(bool me, QString text);
     // One screenshot selection. Each change raises its generation, and a load stores its
     // picture only while the generation it began with still holds.
     struct Selection
@@ -210,7 +219,7 @@ private:
     std::optional<WingmanReadDTO> m_result;
     bool m_busy = false;
     std::optional<QString> m_problem;
-    QVariantList m_conversation;
+    Conversation m_conversation;
     QString m_copied;
     Sleeper m_sleeper = sleepFor;
 };

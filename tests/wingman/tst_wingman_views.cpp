@@ -21,6 +21,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "KestrelModules.h"
 
 using peer::Outcome;
@@ -206,19 +208,46 @@ private slots:
         QCOMPARE(shownTexts(root(), "cardTitle").first(), "Ask your wingman");
         wingman->setProperty("question", "She replied with just \"haha\". What now?");
         clickShown("sendButton");
-        QTRY_COMPARE(wingman->conversation().size(), 2);
+        QTRY_COMPARE(wingman->conversation()->rowCount(), 2);
         computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>The coach is offline.</b>")));
         wingman->setProperty("question", "Still there?");
         clickShown("sendButton");
         QTRY_VERIFY(shownItem(window.get(), "askProblem"));
-        QCOMPARE(shownTexts(root(), "bubbleText"),
-                 (QStringList{"She replied with just \"haha\". What now?", area().answer, "Still there?"}));
+        // The bubbles are made as the page is laid out.
+        QTRY_COMPARE(shownTexts(root(), "bubbleText"),
+                     (QStringList{"She replied with just \"haha\". What now?", area().answer, "Still there?"}));
         QCOMPARE(shownTexts(root(), "askProblem"), QStringList{"<b>The coach is offline.</b>"});
         QVERIFY(!shownItem(window.get(), "askIntro"));
         QVERIFY(!shownItem(window.get(), "problemText"));
         QVERIFY(!shownItem(window.get(), "ideasCard"));
         QVERIFY(!shownItem(window.get(), "readCard"));
         save(QStringLiteral("wingman-ask-%1.png").arg(look));
+    }
+
+    // A conversation of 20,000 lines: the ask tab makes only the bubbles near the screen, and
+    // scrolled to its end it shows the last one.
+    void aLongConversationIsDrawnLazily()
+    {
+        constexpr int rows = 20000;
+        open(844);
+        WingmanScreenModel *wingman = model();
+        wingman->setTab(WingmanScreenModel::Tab::Ask);
+        QList<WingmanScreenModel::Line> lines;
+        for (int i = 0; i < rows; ++i)
+            lines.append({i, i % 2 == 0, QStringLiteral("Line %1").arg(i)});
+        wingman->conversation()->setRows(lines);
+        QTRY_VERIFY(!testsupport::itemsNamed(root(), "bubble").isEmpty());
+        QTest::qWait(100);
+        QVERIFY2(testsupport::itemsNamed(root(), "bubble").size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), "bubble").size())));
+
+        QVERIFY(testsupport::scrollToEnd(testsupport::findItem(root(), "wingmanScroller")));
+        const QString last = QStringLiteral("Line %1").arg(rows - 1);
+        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), "bubble"), [&](QQuickItem *bubble) {
+            return bubble->property("text").toString() == last && testsupport::onScreen(bubble);
+        }));
+        QVERIFY(testsupport::itemsNamed(root(), "bubble").size() < 60);
+        save(QStringLiteral("wingman-ask-long.png"));
     }
 };
 
