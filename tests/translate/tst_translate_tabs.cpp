@@ -574,14 +574,23 @@ private slots:
     void talkKeepsItsTurns()
     {
         open();
+        // Each turn is one row more: one insertion of one row at the end, never a reset.
+        QSignalSpy inserted(view->talkTab()->turns(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(view->talkTab()->turns(), &QAbstractItemModel::modelReset);
         said(true, QStringLiteral("One"));
         QTRY_COMPARE(view->talkTab()->talk().size(), 1);
         said(false, QStringLiteral("二"));
         QTRY_COMPARE(view->talkTab()->talk().size(), 2);
-        const QVariantList turns = view->talkTab()->turns();
-        QCOMPARE(turns.at(0).toMap().value("translated").toString(), "[ja] One");
-        QCOMPARE(turns.at(1).toMap().value("translated").toString(), "[en] 二");
-        QCOMPARE(turns.at(1).toMap().value("mine").toBool(), false);
+        KeyedListModel *turns = view->talkTab()->turns();
+        QCOMPARE(turns->get(0).value("translated").toString(), "[ja] One");
+        QCOMPARE(turns->get(1).value("translated").toString(), "[en] 二");
+        QCOMPARE(turns->get(1).value("mine").toBool(), false);
+        QCOMPARE(inserted.size(), 2);
+        for (int turn = 0; turn < 2; ++turn) {
+            QCOMPARE(inserted.at(turn).at(1).toInt(), turn);
+            QCOMPARE(inserted.at(turn).at(2).toInt(), turn);
+        }
+        QCOMPARE(reset.size(), 0);
 
         view->talkTab()->press(true);
         QVERIFY(world->backends.permissions.answerSpeech(false));
