@@ -37,21 +37,40 @@ Item {
         // As tall as the page's view, also while the column is shorter (it makes its first
         // screenful in one pass; past the column's end it holds nothing and takes no input).
         height: lazy.page ? lazy.page.height : lazy.height
-        y: Math.max(0, Math.min(lazy.height - height, lazy.viewTop))
+        y: lazy.viewPlace
         interactive: false
         // No current row: it would pull the view to itself.
         currentIndex: -1
         highlightFollowsCurrentItem: false
-        // The part shown matches the part of the column under the view.
-        readonly property real wantedY: originY + y
-        onWantedYChanged: lazy.place()
-        onContentYChanged: if (contentY !== wantedY) Qt.callLater(lazy.place)
+        // The view shows the part of the column under it. Its content's height is an estimate
+        // until the rows are made, and it shifts its origin as they come: so the view is put
+        // exactly at its start or its end when the column's start or end is on screen, and in
+        // between it moves by as much as the page moves, as a list view that one drags would.
+        onOriginYChanged: Qt.callLater(lazy.place)
+        onContentHeightChanged: Qt.callLater(lazy.place)
+        onHeightChanged: Qt.callLater(lazy.place)
         onCountChanged: Qt.callLater(lazy.place)
     }
 
+    // Where the list view stands in the column: over the page's view, within the column.
+    readonly property real lowestPlace: Math.max(0, height - rows.height)
+    readonly property real viewPlace: Math.max(0, Math.min(lowestPlace, viewTop))
+    // The view's place in the column when it was last put in place.
+    property real placedAt: 0
+
+    onViewPlaceChanged: place()
+
     function place() {
-        if (rows.contentY !== rows.wantedY)
-            rows.contentY = rows.wantedY
+        const top = viewPlace
+        const lowest = lowestPlace
+        let wanted = rows.contentY + top - placedAt
+        if (top <= 0)
+            wanted = rows.originY
+        else if (top >= lowest)
+            wanted = rows.originY + Math.max(0, rows.contentHeight - rows.height)
+        placedAt = top
+        if (Math.abs(rows.contentY - wanted) > 0.5)
+            rows.contentY = wanted
     }
 
     Component.onCompleted: {

@@ -49,11 +49,17 @@ QString storedText(const QString &key, const QString &fallback)
 
 WingmanScreenModel::WingmanScreenModel(QObject *parent)
     : QObject(parent),
+      m_ideas([](const Idea &idea) { return idea.at; },
+              {KeyedRole<Idea>::of("text", [](const Idea &idea) { return idea.text; }),
+               KeyedRole<Idea>::of("tone", [](const Idea &idea) { return idea.tone; }),
+               KeyedRole<Idea>::of("why", [](const Idea &idea) { return idea.why; })},
+              this),
       m_conversation([](const Line &line) { return line.at; },
                      {KeyedRole<Line>::of("me", [](const Line &line) { return line.me; }),
                       KeyedRole<Line>::of("text", [](const Line &line) { return line.text; })},
                      this)
 {
+    connect(this, &WingmanScreenModel::resultChanged, this, &WingmanScreenModel::showIdeas);
     const qsizetype tab = tabNames.indexOf(storedText(tabKey, tabNames.first()));
     m_tab = Tab(std::max<qsizetype>(tab, 0));
     m_mode = storedText(modeKey, QStringLiteral("dating"));
@@ -227,16 +233,14 @@ QString WingmanScreenModel::interestText() const
     return QString::number(*m_result->interest) + QStringLiteral("/10");
 }
 
-QVariantList WingmanScreenModel::lines() const
+void WingmanScreenModel::showIdeas()
 {
-    QVariantList rows;
-    if (!m_result)
-        return rows;
-    for (const WingmanLineDTO &line : m_result->lines)
-        rows.append(QVariantMap{{QStringLiteral("text"), line.text},
-                                {QStringLiteral("tone"), capitalised(line.tone)},
-                                {QStringLiteral("why"), line.why.value_or(QString())}});
-    return rows;
+    QList<Idea> ideas;
+    if (m_result) {
+        for (const WingmanLineDTO &line : m_result->lines)
+            ideas.append({int(ideas.size()), line.text, capitalised(line.tone), line.why.value_or(QString())});
+    }
+    m_ideas.setRows(std::move(ideas));
 }
 
 QUrl WingmanScreenModel::picturesFolder() const

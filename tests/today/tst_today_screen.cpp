@@ -155,16 +155,18 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("rowName");
-        QTest::newRow("tasks") << "tasks" << "task-";
-        QTest::newRow("habits") << "habits" << "habit-";
-        QTest::newRow("events") << "events" << "event-";
-        QTest::newRow("reminders") << "reminders" << "reminder-";
+        QTest::addColumn<QString>("card");
+        QTest::newRow("tasks") << "tasks" << "task-" << "tasksCard";
+        QTest::newRow("habits") << "habits" << "habit-" << "habitsCard";
+        QTest::newRow("events") << "events" << "event-" << "agendaCard";
+        QTest::newRow("reminders") << "reminders" << "reminder-" << "agendaCard";
     }
 
     void longListsAreDrawnLazily()
     {
         QFETCH(QString, list);
         QFETCH(QString, rowName);
+        QFETCH(QString, card);
         constexpr int rows = 20000;
         QJsonObject &day = computer->area<peer::TodayArea>().today;
         const QJsonObject first = day.value(list).toArray().first().toObject();
@@ -172,7 +174,11 @@ private slots:
         for (int i = 0; i < rows; ++i) {
             QJsonObject row = first;
             row.insert("id", QString::number(i));
-            row.insert(list == QLatin1String("habits") ? "name" : "title", QStringLiteral("Row %1").arg(i));
+            // Rows of one line and of several, so that their heights differ.
+            QString title = QStringLiteral("Row %1").arg(i);
+            if (i % 3 == 1)
+                title += QStringLiteral(" and a long tail of words that wraps over more than one line");
+            row.insert(list == QLatin1String("habits") ? "name" : "title", title);
             many.append(row);
         }
         day.insert(list, many);
@@ -192,11 +198,20 @@ private slots:
 
         QVERIFY(testsupport::scrollToEnd(findItem(root, "todayScroller")));
         const QString last = rowName + QString::number(rows - 1);
+        QVERIFY((rows - 1) % 3 == 1); // the last row is one of the long ones
         QTRY_VERIFY(std::ranges::any_of(made(), [&](QQuickItem *row) {
             return row->objectName() == last && testsupport::onScreen(row);
         }));
         QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
         screenshot(window.get(), QStringLiteral("today-%1-end.png").arg(list));
+
+        // Back at the card's top, its first row is where it was.
+        QQuickItem *page = findItem(root, "todayScroller");
+        QQuickItem *content = page->property("contentItem").value<QQuickItem *>();
+        page->setProperty("contentY", findItem(root, card)->mapToItem(content, QPointF(0, 0)).y());
+        QTRY_VERIFY(std::ranges::any_of(made(), [&](QQuickItem *row) {
+            return row->objectName() == rowName + QLatin1Char('0') && testsupport::onScreen(row);
+        }));
     }
 
 private:

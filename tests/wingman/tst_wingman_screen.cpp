@@ -71,14 +71,16 @@ class WingmanScreenTest : public QObject, testsupport::ClientFixture
         model->setSleeper(banner.sleeper());
     }
 
-    // The conversation's rows, each with its roles by name.
-    QVariantList conversation() const
+    // The rows of a list, each with its roles by name.
+    static QVariantList rowsOf(const KeyedListModel *list)
     {
-        QVariantList lines;
-        for (int row = 0; row < model->conversation()->rowCount(); ++row)
-            lines.append(model->conversation()->get(row));
-        return lines;
+        QVariantList rows;
+        for (int row = 0; row < list->rowCount(); ++row)
+            rows.append(list->get(row));
+        return rows;
     }
+    QVariantList conversation() const { return rowsOf(model->conversation()); }
+    QVariantList ideas() const { return rowsOf(model->lines()); }
 
     static void store(const QString &key, const QString &value)
     {
@@ -510,11 +512,11 @@ private slots:
         QCOMPARE(model->problemText(), reads ? QString() : LinkFailure::garbled().userText());
         QVERIFY(reads || model->problemText().contains(computerWord()));
         QCOMPARE(model->interestText(), interest);
-        QCOMPARE(model->lines().size(), lines);
+        QCOMPARE(ideas().size(), lines);
         if (lines > 0) {
-            QCOMPARE(model->lines().first().toMap().value("why").toString(), why);
-            QCOMPARE(model->lines().first().toMap().value("tone").toString(), "Playful");
-            QCOMPARE(model->lines().at(1).toMap().value("text").toString(), "I'd love to. Saturday at 11?");
+            QCOMPARE(ideas().first().toMap().value("why").toString(), why);
+            QCOMPARE(ideas().first().toMap().value("tone").toString(), "Playful");
+            QCOMPARE(ideas().at(1).toMap().value("text").toString(), "I'd love to. Saturday at 11?");
         }
     }
 
@@ -531,8 +533,8 @@ private slots:
             model->setTab(tab);
             adviseAndWait();
             QVERIFY2(model->hasResult(), qPrintable(model->problemText()));
-            QVERIFY(!model->lines().isEmpty());
-            firstLines << model->lines().first().toMap().value("text").toString();
+            QVERIFY(!ideas().isEmpty());
+            firstLines << ideas().first().toMap().value("text").toString();
         }
         firstLines.removeDuplicates();
         QCOMPARE(firstLines.size(), 4);
