@@ -167,18 +167,25 @@ QStringList pastRight(QQuickItem *root, qreal right)
     return found;
 }
 
-static void collectNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+static void collectNamed(QQuickItem *item, const QString &name, bool prefix, QList<QQuickItem *> &out)
 {
-    if (item->objectName() == name)
+    if (prefix ? item->objectName().startsWith(name) : item->objectName() == name)
         out.append(item);
     for (QQuickItem *child : item->childItems())
-        collectNamed(child, name, out);
+        collectNamed(child, name, prefix, out);
 }
 
 QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &name)
 {
     QList<QQuickItem *> out;
-    collectNamed(item, name, out);
+    collectNamed(item, name, false, out);
+    return out;
+}
+
+QList<QQuickItem *> itemsNamedFrom(QQuickItem *item, const QString &prefix)
+{
+    QList<QQuickItem *> out;
+    collectNamed(item, prefix, true, out);
     return out;
 }
 

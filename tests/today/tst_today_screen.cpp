@@ -184,14 +184,7 @@ private slots:
         day.insert(list, many);
         open(844);
         QQuickItem *root = window->contentItem();
-        const auto made = [&] {
-            QList<QQuickItem *> rowsMade;
-            for (QQuickItem *item : testsupport::everyItem(root)) {
-                if (item->objectName().startsWith(rowName))
-                    rowsMade.append(item);
-            }
-            return rowsMade;
-        };
+        const auto made = [&] { return testsupport::itemsNamedFrom(root, rowName); };
         QTRY_VERIFY_WITH_TIMEOUT(!made().isEmpty(), 10000);
         QTest::qWait(100);
         QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));

@@ -261,14 +261,7 @@ private slots:
         computer->area<peer::TossArea>().offers = offers;
         open(844);
         QQuickItem *root = window->contentItem();
-        const auto made = [&] {
-            QList<QQuickItem *> offersMade;
-            for (QQuickItem *item : testsupport::everyItem(root)) {
-                if (item->objectName().startsWith("offer-"))
-                    offersMade.append(item);
-            }
-            return offersMade;
-        };
+        const auto made = [&] { return testsupport::itemsNamedFrom(root, "offer-"); };
         QTRY_VERIFY_WITH_TIMEOUT(!made().isEmpty(), 10000);
         QTest::qWait(100);
         QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
