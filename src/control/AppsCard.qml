@@ -16,16 +16,19 @@ Card {
     title: "Apps"
     trailing: "Tap to open"
 
-    Repeater {
+    LazyColumn {
+        Layout.fillWidth: true
+        spacing: Spacing.item
         model: card.model.rows
 
-        RowLayout {
+        delegate: RowLayout {
             id: appRow
 
             required property string name
             required property bool running
 
-            Layout.fillWidth: true
+            objectName: "appRow"
+            width: ListView.view.width
             spacing: Spacing.item
             enabled: !card.busy
             opacity: enabled ? 1 : 0.45

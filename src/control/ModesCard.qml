@@ -15,10 +15,12 @@ Card {
     objectName: "modesCard"
     title: "Modes"
 
-    Repeater {
+    LazyColumn {
+        Layout.fillWidth: true
+        spacing: Spacing.item
         model: card.model.rows
 
-        RowLayout {
+        delegate: RowLayout {
             id: modeRow
 
             required property string id
@@ -26,7 +28,8 @@ Card {
             required property string symbol
             required property string summary
 
-            Layout.fillWidth: true
+            objectName: "modeRow"
+            width: ListView.view.width
             spacing: Spacing.item
 
             Symbol {

@@ -186,89 +186,86 @@ ScreenPage {
                     text: "Nothing due. Add what matters most today."
                 }
 
-                // Rows in a column of their own: a layout does not take rows that come and go.
-                Column {
+                // Made only while near the page's view.
+                LazyColumn {
+                    id: taskRows
                     Layout.fillWidth: true
                     visible: taskRows.count > 0
                     spacing: Spacing.item
+                    model: today.tasks
+                    delegate: AbstractButton {
+                        id: taskRow
 
-                    Repeater {
-                        id: taskRows
-                        model: today.tasks
-                        delegate: AbstractButton {
-                            id: taskRow
+                        // The row's fields by their wire names ("id" cannot be a property's name).
+                        readonly property var row: model
 
-                            // The row's fields by their wire names ("id" cannot be a property's name).
-                            readonly property var row: model
+                        objectName: "task-" + taskRow.row.id
+                        width: ListView.view.width
+                        implicitHeight: taskLine.implicitHeight
+                        onClicked: today.toggleTask(taskRow.row.id)
+                        onPressAndHold: taskMenu.popup()
+                        Accessible.name: taskRow.row.title
 
-                            objectName: "task-" + taskRow.row.id
-                            width: parent ? parent.width : 0
-                            implicitHeight: taskLine.implicitHeight
-                            onClicked: today.toggleTask(taskRow.row.id)
-                            onPressAndHold: taskMenu.popup()
-                            Accessible.name: taskRow.row.title
+                        contentItem: RowLayout {
+                            id: taskLine
+                            spacing: Spacing.item
 
-                            contentItem: RowLayout {
-                                id: taskLine
-                                spacing: Spacing.item
-
-                                CheckMark {
-                                    Layout.alignment: Qt.AlignTop
-                                    isOn: taskRow.row.done
-                                    size: 26
-                                }
-                                ColumnLayout {
+                            CheckMark {
+                                Layout.alignment: Qt.AlignTop
+                                isOn: taskRow.row.done
+                                size: 26
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Spacing.line
+                                PlainText {
+                                    objectName: "taskTitle"
                                     Layout.fillWidth: true
-                                    spacing: Spacing.line
-                                    PlainText {
-                                        objectName: "taskTitle"
-                                        Layout.fillWidth: true
-                                        text: taskRow.row.title
-                                        wrapMode: Text.Wrap
-                                        font.strikeout: taskRow.row.done
-                                        color: taskRow.row.done ? KitPalette.secondary : KitPalette.primary
-                                    }
-                                    PlainText {
-                                        objectName: "taskDue"
-                                        readonly property string line: today.dueLine(taskRow.row.overdue, taskRow.row.due)
-                                        visible: line !== ""
-                                        text: line
-                                        font.pixelSize: TextSize.caption
-                                        color: KitPalette.warn
-                                    }
+                                    text: taskRow.row.title
+                                    wrapMode: Text.Wrap
+                                    font.strikeout: taskRow.row.done
+                                    color: taskRow.row.done ? KitPalette.secondary : KitPalette.primary
                                 }
-                                Symbol {
-                                    objectName: "taskStar"
-                                    Layout.alignment: Qt.AlignTop
-                                    visible: today.showsStar(taskRow.row.priority, taskRow.row.done)
-                                    name: "star.fill"
-                                    size: 13
-                                    color: LookStore.readableOnPage(KitPalette.ember)
+                                PlainText {
+                                    objectName: "taskDue"
+                                    readonly property string line: today.dueLine(taskRow.row.overdue, taskRow.row.due)
+                                    visible: line !== ""
+                                    text: line
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.warn
                                 }
                             }
+                            Symbol {
+                                objectName: "taskStar"
+                                Layout.alignment: Qt.AlignTop
+                                visible: today.showsStar(taskRow.row.priority, taskRow.row.done)
+                                name: "star.fill"
+                                size: 13
+                                color: LookStore.readableOnPage(KitPalette.ember)
+                            }
+                        }
 
-                            Menu {
-                                id: taskMenu
-                                MenuItem {
-                                    id: deleteItem
+                        Menu {
+                            id: taskMenu
+                            MenuItem {
+                                id: deleteItem
 
-                                    objectName: "deleteTask"
-                                    text: "Delete"
-                                    onTriggered: today.deleteTask(taskRow.row.id)
+                                objectName: "deleteTask"
+                                text: "Delete"
+                                onTriggered: today.deleteTask(taskRow.row.id)
 
-                                    // Destructive: in the warning colour, with the bin.
-                                    contentItem: Row {
-                                        spacing: Spacing.tight
-                                        Symbol {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            name: "trash"
-                                            color: KitPalette.warn
-                                        }
-                                        PlainText {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: deleteItem.text
-                                            color: KitPalette.warn
-                                        }
+                                // Destructive: in the warning colour, with the bin.
+                                contentItem: Row {
+                                    spacing: Spacing.tight
+                                    Symbol {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: "trash"
+                                        color: KitPalette.warn
+                                    }
+                                    PlainText {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: deleteItem.text
+                                        color: KitPalette.warn
                                     }
                                 }
                             }
@@ -320,60 +317,57 @@ ScreenPage {
                     text: "No habits are scheduled for today."
                 }
 
-                // Rows in a column of their own: a layout does not take rows that come and go.
-                Column {
+                // Made only while near the page's view.
+                LazyColumn {
+                    id: habitRows
                     Layout.fillWidth: true
                     visible: habitRows.count > 0
                     spacing: Spacing.item
+                    model: today.habits
+                    delegate: AbstractButton {
+                        id: habitRow
 
-                    Repeater {
-                        id: habitRows
-                        model: today.habits
-                        delegate: AbstractButton {
-                            id: habitRow
+                        // The row's fields by their wire names ("id" cannot be a property's name).
+                        readonly property var row: model
 
-                            // The row's fields by their wire names ("id" cannot be a property's name).
-                            readonly property var row: model
+                        objectName: "habit-" + habitRow.row.id
+                        width: ListView.view.width
+                        implicitHeight: habitLine.implicitHeight
+                        Accessible.name: habitRow.row.name
+                        onClicked: today.toggleHabit(habitRow.row.id)
 
-                            objectName: "habit-" + habitRow.row.id
-                            width: parent ? parent.width : 0
-                            implicitHeight: habitLine.implicitHeight
-                            Accessible.name: habitRow.row.name
-                            onClicked: today.toggleHabit(habitRow.row.id)
+                        contentItem: RowLayout {
+                            id: habitLine
+                            spacing: Spacing.item
 
-                            contentItem: RowLayout {
-                                id: habitLine
-                                spacing: Spacing.item
-
-                                CheckMark {
-                                    isOn: habitRow.row.done
-                                    color: KitPalette.good
-                                    size: 26
-                                }
+                            CheckMark {
+                                isOn: habitRow.row.done
+                                color: KitPalette.good
+                                size: 26
+                            }
+                            Symbol {
+                                Layout.preferredWidth: 22
+                                name: habitRow.row.symbol
+                                color: KitPalette.secondary
+                            }
+                            PlainText {
+                                Layout.fillWidth: true
+                                text: habitRow.row.name
+                                elide: Text.ElideRight
+                            }
+                            RowLayout {
+                                objectName: "habitStreak"
+                                visible: today.showsStreak(habitRow.row.streak)
+                                spacing: 3
                                 Symbol {
-                                    Layout.preferredWidth: 22
-                                    name: habitRow.row.symbol
-                                    color: KitPalette.secondary
+                                    name: "flame.fill"
+                                    size: 13
+                                    color: LookStore.readableOnPage(KitPalette.ember)
                                 }
                                 PlainText {
-                                    Layout.fillWidth: true
-                                    text: habitRow.row.name
-                                    elide: Text.ElideRight
-                                }
-                                RowLayout {
-                                    objectName: "habitStreak"
-                                    visible: today.showsStreak(habitRow.row.streak)
-                                    spacing: 3
-                                    Symbol {
-                                        name: "flame.fill"
-                                        size: 13
-                                        color: LookStore.readableOnPage(KitPalette.ember)
-                                    }
-                                    PlainText {
-                                        text: String(habitRow.row.streak)
-                                        font.pixelSize: TextSize.figure
-                                        font.weight: Font.DemiBold
-                                    }
+                                    text: String(habitRow.row.streak)
+                                    font.pixelSize: TextSize.figure
+                                    font.weight: Font.DemiBold
                                 }
                             }
                         }
@@ -403,95 +397,89 @@ ScreenPage {
                     text: "Nothing on the calendar today."
                 }
 
-                // Rows in a column of their own: a layout does not take rows that come and go.
-                Column {
+                // Made only while near the page's view.
+                LazyColumn {
+                    id: eventRows
                     Layout.fillWidth: true
                     visible: eventRows.count > 0
                     spacing: Spacing.item
+                    model: today.events
+                    delegate: RowLayout {
+                        id: eventRow
 
-                    Repeater {
-                        id: eventRows
-                        model: today.events
-                        delegate: RowLayout {
-                            id: eventRow
+                        // The row's fields by their wire names ("id" cannot be a property's name).
+                        readonly property var row: model
 
-                            // The row's fields by their wire names ("id" cannot be a property's name).
-                            readonly property var row: model
+                        objectName: "event-" + eventRow.row.id
+                        width: ListView.view.width
+                        spacing: Spacing.item
 
-                            objectName: "event-" + eventRow.row.id
-                            width: parent ? parent.width : 0
-                            spacing: Spacing.item
-
+                        PlainText {
+                            objectName: "eventTime"
+                            Layout.preferredWidth: 70
+                            Layout.alignment: Qt.AlignTop
+                            text: today.eventTime(eventRow.row.start, eventRow.row.allDay)
+                            font.pixelSize: TextSize.figure
+                            font.weight: Font.Medium
+                            color: KitPalette.secondary
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: Spacing.line
                             PlainText {
-                                objectName: "eventTime"
-                                Layout.preferredWidth: 70
-                                Layout.alignment: Qt.AlignTop
-                                text: today.eventTime(eventRow.row.start, eventRow.row.allDay)
-                                font.pixelSize: TextSize.figure
-                                font.weight: Font.Medium
-                                color: KitPalette.secondary
-                            }
-                            ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: Spacing.line
-                                PlainText {
-                                    Layout.fillWidth: true
-                                    text: eventRow.row.title
-                                    wrapMode: Text.Wrap
-                                }
-                                PlainText {
-                                    Layout.fillWidth: true
-                                    visible: eventRow.row.location !== ""
-                                    text: eventRow.row.location
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    font.pixelSize: TextSize.caption
-                                    color: KitPalette.secondary
-                                }
+                                text: eventRow.row.title
+                                wrapMode: Text.Wrap
+                            }
+                            PlainText {
+                                Layout.fillWidth: true
+                                visible: eventRow.row.location !== ""
+                                text: eventRow.row.location
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: TextSize.caption
+                                color: KitPalette.secondary
                             }
                         }
                     }
                 }
 
-                // Rows in a column of their own: a layout does not take rows that come and go.
-                Column {
+                // Made only while near the page's view.
+                LazyColumn {
+                    id: reminderRows
                     Layout.fillWidth: true
                     visible: reminderRows.count > 0
                     spacing: Spacing.item
+                    model: today.reminders
+                    delegate: AbstractButton {
+                        id: reminderRow
 
-                    Repeater {
-                        id: reminderRows
-                        model: today.reminders
-                        delegate: AbstractButton {
-                            id: reminderRow
+                        // The row's fields by their wire names ("id" cannot be a property's name).
+                        readonly property var row: model
 
-                            // The row's fields by their wire names ("id" cannot be a property's name).
-                            readonly property var row: model
+                        objectName: "reminder-" + reminderRow.row.id
+                        width: ListView.view.width
+                        implicitHeight: reminderLine.implicitHeight
+                        Accessible.name: reminderRow.row.title
+                        onClicked: today.completeReminder(reminderRow.row.id)
 
-                            objectName: "reminder-" + reminderRow.row.id
-                            width: parent ? parent.width : 0
-                            implicitHeight: reminderLine.implicitHeight
-                            Accessible.name: reminderRow.row.title
-                            onClicked: today.completeReminder(reminderRow.row.id)
+                        contentItem: RowLayout {
+                            id: reminderLine
+                            spacing: Spacing.item
 
-                            contentItem: RowLayout {
-                                id: reminderLine
-                                spacing: Spacing.item
-
-                                CheckMark {
-                                    isOn: false
-                                    size: 22
-                                }
-                                PlainText {
-                                    Layout.fillWidth: true
-                                    text: reminderRow.row.title
-                                    wrapMode: Text.Wrap
-                                }
-                                PlainText {
-                                    text: reminderRow.row.list
-                                    font.pixelSize: TextSize.caption
-                                    color: KitPalette.secondary
-                                }
+                            CheckMark {
+                                isOn: false
+                                size: 22
+                            }
+                            PlainText {
+                                Layout.fillWidth: true
+                                text: reminderRow.row.title
+                                wrapMode: Text.Wrap
+                            }
+                            PlainText {
+                                text: reminderRow.row.list
+                                font.pixelSize: TextSize.caption
+                                color: KitPalette.secondary
                             }
                         }
                     }

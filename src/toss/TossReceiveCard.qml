@@ -31,95 +31,91 @@ Card {
         wrapMode: Text.Wrap
     }
 
-    // Rows in a column of their own: a layout does not take rows that come and go.
-    Column {
+    // Made only while near the page's view.
+    LazyColumn {
+        id: offerRows
         visible: offerRows.count > 0
         Layout.fillWidth: true
         spacing: Spacing.row
+        model: card.model.offers
+        delegate: Item {
+            id: offer
 
-        Repeater {
-            id: offerRows
+            // The offer's fields by their wire names ("id" cannot be a property's name).
+            readonly property var row: model
+            readonly property var share: card.model.taking[row.id]
+            readonly property bool downloading: share !== undefined
 
-            model: card.model.offers
-            delegate: Item {
-                id: offer
+            objectName: "offer-" + row.id
+            width: ListView.view.width
+            implicitHeight: offerLine.implicitHeight
 
-                // The offer's fields by their wire names ("id" cannot be a property's name).
-                readonly property var row: model
-                readonly property var share: card.model.taking[row.id]
-                readonly property bool downloading: share !== undefined
+            RowLayout {
+                id: offerLine
 
-                objectName: "offer-" + row.id
-                width: parent ? parent.width : 0
-                implicitHeight: offerLine.implicitHeight
+                width: parent.width
+                spacing: Spacing.item
 
-                RowLayout {
-                    id: offerLine
-
-                    width: parent.width
-                    spacing: Spacing.item
-
-                    Symbol {
-                        objectName: "offerSymbol"
-                        Layout.preferredWidth: 30
-                        name: card.model.symbolOf(offer.row.kind)
-                        size: TextSize.title3
-                        color: KitPalette.water
-                    }
-                    ColumnLayout {
+                Symbol {
+                    objectName: "offerSymbol"
+                    Layout.preferredWidth: 30
+                    name: card.model.symbolOf(offer.row.kind)
+                    size: TextSize.title3
+                    color: KitPalette.water
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Spacing.line
+                    PlainText {
+                        objectName: "offerName"
                         Layout.fillWidth: true
-                        spacing: Spacing.line
-                        PlainText {
-                            objectName: "offerName"
-                            Layout.fillWidth: true
-                            text: offer.row.name
-                            elide: Text.ElideMiddle
-                            font.pixelSize: TextSize.body
-                            color: KitPalette.primary
-                        }
-                        Bar {
-                            objectName: "offerProgress"
-                            visible: offer.downloading
-                            Layout.fillWidth: true
-                            value: offer.downloading ? offer.share : 0
-                        }
-                        PlainText {
-                            objectName: "offerSize"
-                            readonly property string size: card.model.sizeText(offer.row.size)
-                            visible: !offer.downloading && size !== ""
-                            text: size
-                            font.pixelSize: TextSize.caption
-                            color: KitPalette.secondary
-                        }
+                        text: offer.row.name
+                        elide: Text.ElideMiddle
+                        font.pixelSize: TextSize.body
+                        color: KitPalette.primary
                     }
-                    TextButton {
-                        objectName: "declineButton"
-                        visible: !offer.downloading
-                        text: "Decline"
-                        onClicked: card.model.declineOffer(offer.row.id)
+                    Bar {
+                        objectName: "offerProgress"
+                        visible: offer.downloading
+                        Layout.fillWidth: true
+                        value: offer.downloading ? offer.share : 0
                     }
-                    AbstractButton {
-                        id: acceptButton
+                    PlainText {
+                        objectName: "offerSize"
+                        readonly property string size: card.model.sizeText(offer.row.size)
+                        visible: !offer.downloading && size !== ""
+                        text: size
+                        font.pixelSize: TextSize.caption
+                        color: KitPalette.secondary
+                    }
+                }
+                TextButton {
+                    objectName: "declineButton"
+                    visible: !offer.downloading
+                    text: "Decline"
+                    onClicked: card.model.declineOffer(offer.row.id)
+                }
+                AbstractButton {
+                    id: acceptButton
 
-                        objectName: "acceptButton"
-                        visible: !offer.downloading
-                        text: "Accept"
-                        leftPadding: 12
-                        rightPadding: 12
-                        topPadding: 6
-                        bottomPadding: 6
-                        onClicked: card.model.acceptOffer(offer.row.id)
-                        contentItem: PlainText {
-                            text: acceptButton.text
-                            font.pixelSize: TextSize.subheadline
-                            font.weight: Font.DemiBold
-                            color: LookStore.onAccent
-                        }
-                        background: Rectangle {
-                            radius: height / 2
-                            color: LookStore.accentColor
-                            opacity: acceptButton.down ? 0.75 : 1
-                        }
+                    objectName: "acceptButton"
+                    visible: !offer.downloading
+                    text: "Accept"
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 6
+                    bottomPadding: 6
+                    onClicked: card.model.acceptOffer(offer.row.id)
+                    contentItem: PlainText {
+                        text: acceptButton.text
+                        font.pixelSize: TextSize.subheadline
+                        font.weight: Font.DemiBold
+                        color: LookStore.onAccent
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: LookStore.accentColor
+                        opacity: acceptButton.down ? 0.75 : 1
                     }
                 }
             }

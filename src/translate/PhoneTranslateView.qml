@@ -436,31 +436,38 @@ Item {
                     objectName: "conversationCard"
                     Layout.fillWidth: true
 
-                    Column {
+                    ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 10
 
                         PlainText {
                             objectName: "talkHint"
-                            visible: view.talkTab.turns.length === 0
-                            width: parent.width
+                            visible: view.talkTab.turns.count === 0
+                            Layout.fillWidth: true
                             text: "Hold your button and speak. Let go: it's translated and read out. Then they hold theirs."
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignHCenter
                             font.pixelSize: TextSize.subheadline
                             color: KitPalette.secondary
                         }
-                        Repeater {
+                        // Made only while near the page's view.
+                        LazyColumn {
+                            id: turnRows
+
+                            visible: turnRows.count > 0
+                            Layout.fillWidth: true
+                            spacing: 10
                             model: view.talkTab.turns
 
                             delegate: Item {
                                 id: turn
 
-                                required property var modelData
-                                readonly property bool mine: modelData.mine
+                                // The turn's "mine", "said" and "translated".
+                                readonly property var row: model
+                                readonly property bool mine: row.mine
 
                                 objectName: "turn"
-                                width: parent.width
+                                width: ListView.view.width
                                 height: bubble.height
 
                                 Rectangle {
@@ -489,7 +496,7 @@ Item {
 
                                             objectName: "turnTranslated"
                                             width: parent.width
-                                            text: turn.modelData.translated
+                                            text: turn.row.translated
                                             wrapMode: Text.Wrap
                                             horizontalAlignment: turn.mine ? Text.AlignRight : Text.AlignLeft
                                             font.pixelSize: TextSize.body
@@ -500,7 +507,7 @@ Item {
 
                                             objectName: "turnSaid"
                                             width: parent.width
-                                            text: turn.modelData.said
+                                            text: turn.row.said
                                             wrapMode: Text.Wrap
                                             horizontalAlignment: turn.mine ? Text.AlignRight : Text.AlignLeft
                                             font.pixelSize: TextSize.footnote
@@ -513,7 +520,7 @@ Item {
                         PlainText {
                             objectName: "hearing"
                             visible: view.talkTab.listening
-                            width: parent.width
+                            Layout.fillWidth: true
                             text: view.talkTab.hearing
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignHCenter
@@ -522,7 +529,7 @@ Item {
                         PlainText {
                             objectName: "listenerProblem"
                             visible: view.talkTab.listenerProblem !== ""
-                            width: parent.width
+                            Layout.fillWidth: true
                             text: view.talkTab.listenerProblem
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignHCenter

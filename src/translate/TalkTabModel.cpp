@@ -10,7 +10,12 @@
 #include <QPointer>
 
 TalkTabModel::TalkTabModel(PhoneTranslateViewModel *view)
-    : QObject(view), m_view(view), m_listener(new PhoneListener(this))
+    : QObject(view), m_view(view), m_listener(new PhoneListener(this)),
+      m_talk([](const Turn &turn) { return turn.at; },
+             {KeyedRole<Turn>::of("mine", [](const Turn &turn) { return turn.mine; }),
+              KeyedRole<Turn>::of("said", [](const Turn &turn) { return turn.said; }),
+              KeyedRole<Turn>::of("translated", [](const Turn &turn) { return turn.translated; })},
+             this)
 {
     connect(view, &PhoneTranslateViewModel::languagesChanged, this, &TalkTabModel::languagesChanged);
     for (auto changed :
@@ -19,17 +24,6 @@ TalkTabModel::TalkTabModel(PhoneTranslateViewModel *view)
 }
 
 TalkTabModel::~TalkTabModel() = default;
-
-QVariantList TalkTabModel::turns() const
-{
-    QVariantList rows;
-    for (const Turn &turn : m_talk) {
-        rows.append(QVariantMap{{QStringLiteral("mine"), turn.mine},
-                                {QStringLiteral("said"), turn.said},
-                                {QStringLiteral("translated"), turn.translated}});
-    }
-    return rows;
-}
 
 bool TalkTabModel::listening() const
 {
@@ -94,8 +88,9 @@ QCoro::Task<void> TalkTabModel::finish(bool mine)
     CallOutcome<QString> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(heard, from, to));
     const QString translated = outcome.value.value_or(QString());
     if (self) {
-        self->m_talk.append({mine, heard, translated});
-        emit self->turnsChanged();
+        QList<Turn> turns = self->m_talk.rows();
+        turns.append({int(turns.size()), mine, heard, translated});
+        self->m_talk.setRows(std::move(turns));
     }
     PhoneTranslator::shared().record(heard, translated, from, to);
     PhoneTranslateViewModel::speak(translated, to, false);

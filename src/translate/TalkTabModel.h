@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/KeyedList.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -20,8 +22,8 @@ class TalkTabModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The translator page makes its tabs.")
-    // The turns in order, each {mine, said, translated}.
-    Q_PROPERTY(QVariantList turns READ turns NOTIFY turnsChanged)
+    // The turns in order, each a row of "mine", "said" and "translated"; a new turn adds one row.
+    Q_PROPERTY(KeyedListModel *turns READ turns CONSTANT)
     Q_PROPERTY(bool listening READ listening NOTIFY listenerChanged)
     // What is heard so far, or "Listening…" before any words.
     Q_PROPERTY(QString hearing READ hearing NOTIFY listenerChanged)
@@ -32,19 +34,22 @@ class TalkTabModel : public QObject
     Q_PROPERTY(QString theirsLanguage READ theirsLanguage NOTIFY languagesChanged)
 
 public:
+    // A turn; `at` is its place in the conversation, which tells it apart.
     struct Turn
     {
-        bool mine;
+        int at = 0;
+        bool mine = false;
         QString said;
         QString translated;
     };
+    using Turns = KeyedRows<Turn, int>;
 
     explicit TalkTabModel(PhoneTranslateViewModel *view);
     ~TalkTabModel() override;
 
     PhoneListener &listener() const { return *m_listener; }
-    const QList<Turn> &talk() const { return m_talk; }
-    QVariantList turns() const;
+    const QList<Turn> &talk() const { return m_talk.rows(); }
+    Turns *turns() { return &m_talk; }
     bool listening() const;
     QString hearing() const;
     QString listenerProblem() const;
@@ -62,7 +67,6 @@ public:
     Q_INVOKABLE void release(bool mine);
 
 signals:
-    void turnsChanged();
     void listenerChanged();
     void languagesChanged();
 
@@ -72,6 +76,6 @@ private:
 
     PhoneTranslateViewModel *m_view;
     PhoneListener *m_listener;
-    QList<Turn> m_talk;
+    Turns m_talk;
     std::optional<bool> m_speakingMine;
 };

@@ -4,13 +4,14 @@
 #include "platform/Haptics.h"
 #include "platform/ShareSheet.h"
 #include "translate/LanguageName.h"
-#include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 
 #include <QClipboard>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 TextTabModel::TextTabModel(PhoneTranslateViewModel *view) : QObject(view), m_view(view)
 {
@@ -40,11 +41,6 @@ QString TextTabModel::sourceTitle() const
 QString TextTabModel::resultTitle() const
 {
     return languageName(m_view->to());
-}
-
-QString TextTabModel::romanized() const
-{
-    return PhoneLanguages::romanized(m_output).value_or(QString());
 }
 
 void TextTabModel::schedule(bool now)
@@ -93,7 +89,32 @@ void TextTabModel::setOutput(const QString &text)
     if (m_output == text)
         return;
     m_output = text;
+    ++m_outputCount;
+    setRomanized(QString());
     emit outputChanged();
+    romanize();
+}
+
+void TextTabModel::romanize()
+{
+    if (m_output.isEmpty())
+        return;
+    using Reading = std::optional<QString>;
+    auto *watcher = new QFutureWatcher<Reading>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, output = m_outputCount] {
+        watcher->deleteLater();
+        if (output == m_outputCount)
+            setRomanized(watcher->result().value_or(QString()));
+    });
+    watcher->setFuture(QtConcurrent::run(m_romanizer, m_output));
+}
+
+void TextTabModel::setRomanized(const QString &text)
+{
+    if (m_romanized == text)
+        return;
+    m_romanized = text;
+    emit romanizedChanged();
 }
 
 void TextTabModel::setDetected(std::optional<QString> code)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "link/CancelToken.h"
+#include "translate/PhoneLanguages.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class PhoneTranslateViewModel;
@@ -24,16 +26,20 @@ class TextTabModel : public QObject
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
     Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY titlesChanged)
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY titlesChanged)
-    // The result's Latin letters, empty when there is nothing to add.
-    Q_PROPERTY(QString romanized READ romanized NOTIFY outputChanged)
+    // The result's Latin letters, empty when there is nothing to add or until they are ready: they
+    // are worked out once per result, on the thread pool.
+    Q_PROPERTY(QString romanized READ romanized NOTIFY romanizedChanged)
 
 public:
     static constexpr std::chrono::milliseconds pause{450};
+    // Gives a text's Latin letters; called on the thread pool.
+    using Romanizer = std::function<std::optional<QString>(const QString &)>;
 
     explicit TextTabModel(PhoneTranslateViewModel *view);
     ~TextTabModel() override;
 
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setRomanizer(Romanizer romanizer) { m_romanizer = std::move(romanizer); }
 
     QString input() const { return m_input; }
     // Typing: translated after the pause.
@@ -42,7 +48,7 @@ public:
     const std::optional<QString> &detected() const { return m_detected; }
     QString sourceTitle() const;
     QString resultTitle() const;
-    QString romanized() const;
+    QString romanized() const { return m_romanized; }
 
     // Translates the input: after the pause, or at once.
     void schedule(bool now);
@@ -58,17 +64,25 @@ public:
 signals:
     void inputChanged();
     void outputChanged();
+    void romanizedChanged();
     void titlesChanged();
 
 private:
     QCoro::Task<void> translate(bool now, QString text, CancelToken cancel);
     void setOutput(const QString &text);
+    // Works out the output's Latin letters away from the main thread; they are kept only while
+    // the output is still the one they were worked out for.
+    void romanize();
+    void setRomanized(const QString &text);
     void setDetected(std::optional<QString> code);
 
     PhoneTranslateViewModel *m_view;
     Sleeper m_sleeper = sleepFor;
+    Romanizer m_romanizer = PhoneLanguages::romanized;
     QString m_input;
     QString m_output;
+    quint64 m_outputCount = 0; // how many outputs there have been, to tell a late reading
+    QString m_romanized;
     std::optional<QString> m_detected;
     CancelToken m_pending;
 };

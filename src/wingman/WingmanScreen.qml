@@ -505,27 +505,26 @@ ScreenPage {
 
                     PlainText {
                         objectName: "askIntro"
-                        visible: wingman.conversation.length === 0
+                        visible: wingman.conversation.count === 0
                         Layout.fillWidth: true
                         text: "Dating and social advice, reading a situation, what to say. Add a screenshot if it helps."
                         wrapMode: Text.Wrap
                         font.pixelSize: TextSize.subheadline
                         color: KitPalette.secondary
                     }
-                    Column {
+                    // Made only while near the page's view.
+                    LazyColumn {
                         Layout.fillWidth: true
                         spacing: 10
+                        model: wingman.conversation
 
-                        Repeater {
-                            model: wingman.conversation
+                        delegate: Bubble {
+                            // The line's "me" and "text".
+                            readonly property var line: model
 
-                            delegate: Bubble {
-                                required property var modelData
-
-                                width: parent.width
-                                role: modelData.me ? "user" : "quill"
-                                text: modelData.text
-                            }
+                            width: ListView.view.width
+                            role: line.me ? "user" : "quill"
+                            text: line.text
                         }
                     }
                     BusyIndicator {
@@ -673,69 +672,67 @@ ScreenPage {
                 Layout.fillWidth: true
                 title: "Ideas"
 
-                Column {
+                // Made only while near the page's view.
+                LazyColumn {
                     Layout.fillWidth: true
                     spacing: 10
+                    model: wingman.lines
+                    delegate: AbstractButton {
+                        id: idea
 
-                    Repeater {
-                        model: wingman.lines
+                        // The line's "text", "tone" and "why".
+                        required property var model
+                        required property int index
 
-                        delegate: AbstractButton {
-                            id: idea
+                        objectName: "ideaLine"
+                        width: ListView.view.width
+                        padding: 12
+                        onClicked: wingman.copyLine(index)
 
-                            required property var modelData
-                            required property int index
+                        contentItem: Column {
+                            spacing: 4
 
-                            objectName: "ideaLine"
-                            width: parent.width
-                            padding: 12
-                            onClicked: wingman.copyLine(index)
-
-                            contentItem: Column {
-                                spacing: 4
+                            PlainText {
+                                objectName: "ideaText"
+                                width: parent.width
+                                text: idea.model.text
+                                wrapMode: Text.Wrap
+                            }
+                            RowLayout {
+                                width: parent.width
+                                spacing: 6
 
                                 PlainText {
-                                    objectName: "ideaText"
-                                    width: parent.width
-                                    text: idea.modelData.text
+                                    objectName: "ideaTone"
+                                    text: idea.model.tone
+                                    font.pixelSize: TextSize.caption
+                                    font.weight: Font.DemiBold
+                                    color: KitPalette.secondary
+                                }
+                                PlainText {
+                                    objectName: "ideaWhy"
+                                    visible: idea.model.why !== ""
+                                    Layout.fillWidth: true
+                                    text: "· " + idea.model.why
                                     wrapMode: Text.Wrap
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
                                 }
-                                RowLayout {
-                                    width: parent.width
-                                    spacing: 6
-
-                                    PlainText {
-                                        objectName: "ideaTone"
-                                        text: idea.modelData.tone
-                                        font.pixelSize: TextSize.caption
-                                        font.weight: Font.DemiBold
-                                        color: KitPalette.secondary
-                                    }
-                                    PlainText {
-                                        objectName: "ideaWhy"
-                                        visible: idea.modelData.why !== ""
-                                        Layout.fillWidth: true
-                                        text: "· " + idea.modelData.why
-                                        wrapMode: Text.Wrap
-                                        font.pixelSize: TextSize.caption
-                                        color: KitPalette.secondary
-                                    }
-                                    Item {
-                                        visible: idea.modelData.why === ""
-                                        Layout.fillWidth: true
-                                    }
-                                    Symbol {
-                                        Layout.alignment: Qt.AlignTop
-                                        name: "doc.on.doc"
-                                        size: TextSize.caption
-                                        color: KitPalette.secondary
-                                    }
+                                Item {
+                                    visible: idea.model.why === ""
+                                    Layout.fillWidth: true
+                                }
+                                Symbol {
+                                    Layout.alignment: Qt.AlignTop
+                                    name: "doc.on.doc"
+                                    size: TextSize.caption
+                                    color: KitPalette.secondary
                                 }
                             }
-                            background: Rectangle {
-                                radius: 14
-                                color: KitPalette.withAlpha(KitPalette.primary, idea.down ? 0.1 : 0.05)
-                            }
+                        }
+                        background: Rectangle {
+                            radius: 14
+                            color: KitPalette.withAlpha(KitPalette.primary, idea.down ? 0.1 : 0.05)
                         }
                     }
                 }

@@ -47,8 +47,19 @@ QString storedText(const QString &key, const QString &fallback)
 
 } // namespace
 
-WingmanScreenModel::WingmanScreenModel(QObject *parent) : QObject(parent)
+WingmanScreenModel::WingmanScreenModel(QObject *parent)
+    : QObject(parent),
+      m_ideas([](const Idea &idea) { return idea.at; },
+              {KeyedRole<Idea>::of("text", [](const Idea &idea) { return idea.text; }),
+               KeyedRole<Idea>::of("tone", [](const Idea &idea) { return idea.tone; }),
+               KeyedRole<Idea>::of("why", [](const Idea &idea) { return idea.why; })},
+              this),
+      m_conversation([](const Line &line) { return line.at; },
+                     {KeyedRole<Line>::of("me", [](const Line &line) { return line.me; }),
+                      KeyedRole<Line>::of("text", [](const Line &line) { return line.text; })},
+                     this)
 {
+    connect(this, &WingmanScreenModel::resultChanged, this, &WingmanScreenModel::showIdeas);
     const qsizetype tab = tabNames.indexOf(storedText(tabKey, tabNames.first()));
     m_tab = Tab(std::max<qsizetype>(tab, 0));
     m_mode = storedText(modeKey, QStringLiteral("dating"));
@@ -222,16 +233,14 @@ QString WingmanScreenModel::interestText() const
     return QString::number(*m_result->interest) + QStringLiteral("/10");
 }
 
-QVariantList WingmanScreenModel::lines() const
+void WingmanScreenModel::showIdeas()
 {
-    QVariantList rows;
-    if (!m_result)
-        return rows;
-    for (const WingmanLineDTO &line : m_result->lines)
-        rows.append(QVariantMap{{QStringLiteral("text"), line.text},
-                                {QStringLiteral("tone"), capitalised(line.tone)},
-                                {QStringLiteral("why"), line.why.value_or(QString())}});
-    return rows;
+    QList<Idea> ideas;
+    if (m_result) {
+        for (const WingmanLineDTO &line : m_result->lines)
+            ideas.append({int(ideas.size()), line.text, capitalised(line.tone), line.why.value_or(QString())});
+    }
+    m_ideas.setRows(std::move(ideas));
 }
 
 QUrl WingmanScreenModel::picturesFolder() const
@@ -374,10 +383,7 @@ void WingmanScreenModel::ask()
     JSONObject params{{QStringLiteral("message"), message}};
     if (m_shot.prepared)
         params.emplace(QStringLiteral("image"), QString::fromLatin1(m_shot.prepared->jpeg.toBase64()));
-    m_conversation.append(
-        QVariantMap{{QStringLiteral("me"), true},
-                    {QStringLiteral("text"), message.isEmpty() ? QStringLiteral("(screenshot)") : message}});
-    emit conversationChanged();
+    addLine(true, message.isEmpty() ? QStringLiteral("(screenshot)") : message);
     m_question.clear();
     emit fieldsChanged();
     select(Which::Chat, nullptr);
@@ -394,12 +400,18 @@ QCoro::Task<void> WingmanScreenModel::requestAnswer(JSONObject params)
     if (!self)
         co_return;
     if (got.value) {
-        m_conversation.append(QVariantMap{{QStringLiteral("me"), false}, {QStringLiteral("text"), *got.value}});
-        emit conversationChanged();
+        addLine(false, *got.value);
     } else if (!got.cancelled) {
         setProblem(got.failure);
     }
     setBusy(false);
+}
+
+void WingmanScreenModel::addLine(bool me, QString text)
+{
+    QList<Line> lines = m_conversation.rows();
+    lines.append({int(lines.size()), me, std::move(text)});
+    m_conversation.setRows(std::move(lines));
 }
 
 void WingmanScreenModel::copyLine(int index)

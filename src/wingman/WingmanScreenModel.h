@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/KeyedList.h"
 #include "link/CancelToken.h"
 #include "link/JSONValue.h"
 #include "wingman/WingmanShot.h"
@@ -67,10 +68,11 @@ class WingmanScreenModel : public QObject
     // "7/10"; empty without a score.
     Q_PROPERTY(QString interestText READ interestText NOTIFY resultChanged)
     Q_PROPERTY(QString tip READ tip NOTIFY resultChanged)
-    // The result's lines in order: {text, tone (capitalised), why ("" when absent)}.
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY resultChanged)
-    // The ask conversation in order: {me, text}.
-    Q_PROPERTY(QVariantList conversation READ conversation NOTIFY conversationChanged)
+    // The result's lines in order, each a row of "text", "tone" (capitalised) and "why" ("" when
+    // absent).
+    Q_PROPERTY(KeyedListModel *lines READ lines CONSTANT)
+    // The ask conversation in order, each line a row of "me" and "text"; a new line adds one row.
+    Q_PROPERTY(KeyedListModel *conversation READ conversation CONSTANT)
     // The copied banner's text; empty while it is hidden.
     Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
 
@@ -129,8 +131,25 @@ public:
     QString readText() const { return m_result ? m_result->read : QString(); }
     QString interestText() const;
     QString tip() const { return m_result ? m_result->tip.value_or(QString()) : QString(); }
-    QVariantList lines() const;
-    QVariantList conversation() const { return m_conversation; }
+    // A line of the result; `at` is its place, which tells it apart.
+    struct Idea
+    {
+        int at = 0;
+        QString text;
+        QString tone;
+        QString why;
+    };
+    using Ideas = KeyedRows<Idea, int>;
+    Ideas *lines() { return &m_ideas; }
+    // A line of the ask conversation; `at` is its place, which tells it apart.
+    struct Line
+    {
+        int at = 0;
+        bool me = false;
+        QString text;
+    };
+    using Conversation = KeyedRows<Line, int>;
+    Conversation *conversation() { return &m_conversation; }
     QString copied() const { return m_copied; }
 
     QUrl picturesFolder() const;
@@ -165,10 +184,12 @@ signals:
     void busyChanged();
     void problemChanged();
     void resultChanged();
-    void conversationChanged();
     void copiedChanged();
 
 private:
+    void addLine(bool me, QString text);
+    // The result's lines as rows.
+    void showIdeas();
     // One screenshot selection. Each change raises its generation, and a load stores its
     // picture only while the generation it began with still holds.
     struct Selection
@@ -208,9 +229,10 @@ private:
     Selection m_shot;
     Selection m_profileShot;
     std::optional<WingmanReadDTO> m_result;
+    Ideas m_ideas;
     bool m_busy = false;
     std::optional<QString> m_problem;
-    QVariantList m_conversation;
+    Conversation m_conversation;
     QString m_copied;
     Sleeper m_sleeper = sleepFor;
 };

@@ -403,6 +403,22 @@ private slots:
         QVERIFY2(window, qPrintable(chat.problem));
         QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(30, "Earlier").last().second), QString(), 10000);
     }
+
+    // A transcript of 20,000 lines makes only the bubbles near the screen, and opens at its end
+    // with the newest line in view.
+    void aLongTranscriptIsDrawnLazily()
+    {
+        QCOMPARE(pair(), "value");
+        const QList<std::pair<QString, QString>> lines = someLines(20000, "Line");
+        computer->area<peer::AssistantArea>().addLines(lines);
+        ShownChat chat;
+        QQuickWindow *window = chat.show();
+        QVERIFY2(window, qPrintable(chat.problem));
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, lines.last().second), QString(), 20000);
+        const qsizetype made = testsupport::itemsNamed(window->contentItem(), "bubble").size();
+        QVERIFY2(made > 0 && made < 60, qPrintable(QString::number(made)));
+        screenshot(window, QStringLiteral("assistant-long.png"));
+    }
 };
 
 QTEST_MAIN(AssistantScreenTest)

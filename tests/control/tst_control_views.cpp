@@ -14,12 +14,15 @@
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
 
+#include <QJsonArray>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "KestrelModules.h"
 
@@ -147,6 +150,49 @@ private slots:
         save(QStringLiteral("computer-tab-%1.png").arg(look));
         const QStringList past = testsupport::pastRight(screen, window->width());
         QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+    }
+
+    // A computer with 20,000 apps or modes: the tab makes only the rows near the screen, and
+    // scrolled to its end it shows the last one.
+    void longListsAreDrawnLazily_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("apps") << "apps" << "appRow" << "name";
+        QTest::newRow("modes") << "modes" << "modeRow" << "name";
+    }
+
+    void longListsAreDrawnLazily()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, rowName);
+        QFETCH(QString, field);
+        constexpr int rows = 20000;
+        QJsonArray many;
+        for (int i = 0; i < rows; ++i) {
+            const QString name = QStringLiteral("Row %1").arg(i);
+            many.append(list == QLatin1String("apps")
+                            ? QJsonObject{{"name", name}, {"running", i % 2 == 0}}
+                            : QJsonObject{{"id", QString::number(i)}, {"name", name}, {"symbol", "moon.fill"},
+                                          {"summary", "Quiet"}});
+        }
+        area().mac.insert(list, many);
+        QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 844);
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(screen, rowName).isEmpty(), 10000);
+        QTest::qWait(100);
+        const qsizetype made = testsupport::itemsNamed(screen, rowName).size();
+        QVERIFY2(made < 60, qPrintable(QString::number(made)));
+
+        QQuickItem *flick = testsupport::findItem(screen, QStringLiteral("macFlick"));
+        QVERIFY(testsupport::scrollToEnd(flick));
+        const QString last = QStringLiteral("Row %1").arg(rows - 1);
+        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(screen, rowName), [&](QQuickItem *row) {
+            return row->property(qPrintable(field)).toString() == last && testsupport::onScreen(row);
+        }));
+        QVERIFY(testsupport::itemsNamed(screen, rowName).size() < 60);
+        save(QStringLiteral("computer-tab-%1-end.png").arg(list));
     }
 
     void theSliderSendsWhereItIsLeftAndFollowsAfter()

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 namespace testsupport {
 
 std::unique_ptr<QQuickWindow> showWindow(QQmlEngine &engine, const QByteArray &qml, QString *problem)
@@ -163,6 +165,48 @@ QStringList pastRight(QQuickItem *root, qreal right)
     for (QQuickItem *child : root->childItems())
         found << pastRight(child, right);
     return found;
+}
+
+static void collectNamed(QQuickItem *item, const QString &name, bool prefix, QList<QQuickItem *> &out)
+{
+    if (prefix ? item->objectName().startsWith(name) : item->objectName() == name)
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectNamed(child, name, prefix, out);
+}
+
+QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> out;
+    collectNamed(item, name, false, out);
+    return out;
+}
+
+QList<QQuickItem *> itemsNamedFrom(QQuickItem *item, const QString &prefix)
+{
+    QList<QQuickItem *> out;
+    collectNamed(item, prefix, true, out);
+    return out;
+}
+
+bool scrollToEnd(QQuickItem *page)
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        const qreal end = std::max(0.0, page->property("contentHeight").toReal() - page->height());
+        if (tries > 0 && qAbs(page->property("contentY").toReal() - end) < 0.5)
+            return true;
+        page->setProperty("contentY", end);
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool onScreen(QQuickItem *item)
+{
+    if (!item->isVisible() || !item->window())
+        return false;
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return scene.bottom() > 0 && scene.top() < item->window()->height();
 }
 
 void click(QQuickItem *item)

@@ -53,6 +53,18 @@ QRectF paintedRect(QQuickItem *item);
 // when all fit.
 QStringList pastRight(QQuickItem *root, qreal right);
 
+// The items at or under `item` named `name`, in tree order, shown or not: for a lazily drawn list,
+// the rows it has made.
+QList<QQuickItem *> itemsNamed(QQuickItem *item, const QString &name);
+// The same of the items whose names begin with `prefix` (rows named by their keys: "task-T-1").
+QList<QQuickItem *> itemsNamedFrom(QQuickItem *item, const QString &prefix);
+// Scrolls the Flickable `page` to the end of its content, again while the content's height still
+// settles (a lazy list's height is an estimate until its last rows are made); false when it did
+// not come to rest there.
+bool scrollToEnd(QQuickItem *page);
+// Whether `item` is visible and lies within its window's height, in part at least.
+bool onScreen(QQuickItem *item);
+
 // A left click at the middle of `item`, in the window that shows it.
 void click(QQuickItem *item);
 

@@ -9,10 +9,13 @@
 #include "areas/TodayArea.h"
 #include "today/TodayModel.h"
 
+#include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "KestrelModules.h"
 
@@ -60,8 +63,9 @@ private slots:
         QVERIFY(shownTexts(root, "greeting").first().startsWith("Good "));
         QCOMPARE(shownTexts(root, "weatherLabel"), QStringList{"12° light rain in Manchester"});
         QCOMPARE(shownTexts(root, "unreadLabel"), QStringList{"4 unread"});
-        QCOMPARE(shownTexts(root, "taskTitle"),
-                 (QStringList{"Send the invoice to Northwind", "Book train to Leeds", "Water the plants"}));
+        // The rows are made as the page is laid out.
+        QTRY_COMPARE(shownTexts(root, "taskTitle"),
+                     (QStringList{"Send the invoice to Northwind", "Book train to Leeds", "Water the plants"}));
         QCOMPARE(shownTexts(root, "taskDue"), QStringList{"Due yesterday 17:00"});
         QCOMPARE(shownTexts(root, "focusClock"), QStringList{"18:14"});
         QCOMPARE(shownTexts(root, "focusTitle"), QStringList{"Paused"});
@@ -79,8 +83,8 @@ private slots:
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "todayHeader")->isVisible(), 5000);
         computer->fault("task.toggle", Fault::delay(3000));
-        QQuickItem *row = findItem(root, "task-T-101");
-        QVERIFY(row);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(root, "task-T-101")));
         QTest::qWait(300); // laid out, the ring's arc in place
         QQuickItem *before = row;
         testsupport::click(row);
@@ -145,16 +149,75 @@ private slots:
         QCOMPARE(callsOf("today.get"), before + 1);
     }
 
+    // A day of 20,000 tasks, habits, events or reminders: the tab makes only the rows near the
+    // screen, and scrolled to its end it shows the last one.
+    void longListsAreDrawnLazily_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("tasks") << "tasks" << "task-" << "tasksCard";
+        QTest::newRow("habits") << "habits" << "habit-" << "habitsCard";
+        QTest::newRow("events") << "events" << "event-" << "agendaCard";
+        QTest::newRow("reminders") << "reminders" << "reminder-" << "agendaCard";
+    }
+
+    void longListsAreDrawnLazily()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, rowName);
+        QFETCH(QString, card);
+        constexpr int rows = 20000;
+        QJsonObject &day = computer->area<peer::TodayArea>().today;
+        const QJsonObject first = day.value(list).toArray().first().toObject();
+        QJsonArray many;
+        for (int i = 0; i < rows; ++i) {
+            QJsonObject row = first;
+            row.insert("id", QString::number(i));
+            // Rows of one line and of several, so that their heights differ.
+            QString title = QStringLiteral("Row %1").arg(i);
+            if (i % 3 == 1)
+                title += QStringLiteral(" and a long tail of words that wraps over more than one line");
+            row.insert(list == QLatin1String("habits") ? "name" : "title", title);
+            many.append(row);
+        }
+        day.insert(list, many);
+        open(844);
+        QQuickItem *root = window->contentItem();
+        const auto made = [&] { return testsupport::itemsNamedFrom(root, rowName); };
+        QTRY_VERIFY_WITH_TIMEOUT(!made().isEmpty(), 10000);
+        QTest::qWait(100);
+        QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
+
+        QVERIFY(testsupport::scrollToEnd(findItem(root, "todayScroller")));
+        const QString last = rowName + QString::number(rows - 1);
+        QVERIFY((rows - 1) % 3 == 1); // the last row is one of the long ones
+        QTRY_VERIFY(std::ranges::any_of(made(), [&](QQuickItem *row) {
+            return row->objectName() == last && testsupport::onScreen(row);
+        }));
+        QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
+        screenshot(window.get(), QStringLiteral("today-%1-end.png").arg(list));
+
+        // Back at the card's top, its first row is where it was.
+        QQuickItem *page = findItem(root, "todayScroller");
+        QQuickItem *content = page->property("contentItem").value<QQuickItem *>();
+        page->setProperty("contentY", findItem(root, card)->mapToItem(content, QPointF(0, 0)).y());
+        QTRY_VERIFY(std::ranges::any_of(made(), [&](QQuickItem *row) {
+            return row->objectName() == rowName + QLatin1Char('0') && testsupport::onScreen(row);
+        }));
+    }
+
 private:
-    void open()
+    void open(int height = 1250)
     {
         engine = std::make_unique<QQmlEngine>();
         QString problem;
-        window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Today\n"
-                                         "Window { width: 390; height: 1250; visible: true; color: \"white\"\n"
-                                         "  TodayScreen { anchors.fill: parent } }",
-                                         &problem);
+        const QByteArray qml = "import QtQuick\nimport Kestrel.Today\n"
+                               "Window { width: 390; height: "
+                               + QByteArray::number(height)
+                               + "; visible: true; color: \"white\"\n"
+                                 "  TodayScreen { anchors.fill: parent } }";
+        window = testsupport::showWindow(*engine, qml, &problem);
         QVERIFY2(window, qPrintable(problem));
     }
 

@@ -17,6 +17,7 @@
 #include "toss/TossSender.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QQmlEngine>
@@ -25,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "KestrelModules.h"
 
@@ -241,16 +244,46 @@ private slots:
         QVERIFY(pdf.readAll().startsWith("%PDF-1.4"));
     }
 
+    // An inbox of 20,000 offers: the page makes only the rows near the screen, and scrolled to its
+    // end it shows the last one.
+    void manyOffersAreDrawnLazily()
+    {
+        constexpr int rows = 20000;
+        QJsonArray offers;
+        for (int i = 0; i < rows; ++i) {
+            offers.append(QJsonObject{{"id", QString::number(i)},
+                                      {"name", QStringLiteral("File %1.pdf").arg(i)},
+                                      {"kind", "file"},
+                                      {"size", 1000 + i}});
+        }
+        computer->area<peer::TossArea>().offers = offers;
+        open(844);
+        QQuickItem *root = window->contentItem();
+        const auto made = [&] { return testsupport::itemsNamedFrom(root, "offer-"); };
+        QTRY_VERIFY_WITH_TIMEOUT(!made().isEmpty(), 10000);
+        QTest::qWait(100);
+        QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
+
+        QVERIFY(testsupport::scrollToEnd(findItem(root, "tossScroller")));
+        const QString last = QStringLiteral("offer-%1").arg(rows - 1);
+        QTRY_VERIFY(std::ranges::any_of(made(), [&](QQuickItem *row) {
+            return row->objectName() == last && testsupport::onScreen(row);
+        }));
+        QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
+        screenshot(window.get(), QStringLiteral("toss-offers-end.png"));
+    }
+
 private:
-    void open()
+    void open(int height = 1300)
     {
         engine = std::make_unique<QQmlEngine>();
         QString problem;
-        window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Toss\n"
-                                         "Window { width: 390; height: 1300; visible: true; color: \"white\"\n"
-                                         "  TossScreen { anchors.fill: parent } }",
-                                         &problem);
+        const QByteArray qml = "import QtQuick\nimport Kestrel.Toss\n"
+                               "Window { width: 390; height: "
+                               + QByteArray::number(height)
+                               + "; visible: true; color: \"white\"\n"
+                                 "  TossScreen { anchors.fill: parent } }";
+        window = testsupport::showWindow(*engine, qml, &problem);
         QVERIFY2(window, qPrintable(problem));
     }
 

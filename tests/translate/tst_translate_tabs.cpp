@@ -13,6 +13,7 @@
 #include "platform/Defaults.h"
 #include "translate/LanguageName.h"
 #include "translate/LanguageTable.h"
+#include "translate/PhoneLanguages.h"
 #include "translate/PhoneListener.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
@@ -24,7 +25,11 @@
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -247,6 +252,63 @@ private slots:
         QCOMPARE(backend().batches.size(), 1);
         QCOMPARE(backend().batches.first().first().text, "Hello");
         QCOMPARE(sources(translator().history()), QStringList{"Hello → ja"});
+    }
+
+    // A result's Latin letters are worked out once, on the thread pool, and shown when ready; the
+    // reading of a result that has since been replaced is dropped when it comes.
+    void romanisedOnceAwayFromTheMainThread()
+    {
+        open();
+        struct Asked
+        {
+            QString text;
+            QThread *thread;
+        };
+        QMutex lock;
+        QList<Asked> asked;
+        QSemaphore firstHeld;
+        text().setRomanizer([&](const QString &result) {
+            {
+                const QMutexLocker locked(&lock);
+                asked.append({result, QThread::currentThread()});
+            }
+            if (result.contains(QStringLiteral("一")))
+                firstHeld.acquire();
+            return PhoneLanguages::romanized(result);
+        });
+        const auto askedCount = [&] {
+            const QMutexLocker locked(&lock);
+            return asked.size();
+        };
+
+        typed(QStringLiteral("一"));
+        QTRY_COMPARE(text().output(), "[ja] 一");
+        QTRY_COMPARE(askedCount(), 1);
+        QCOMPARE(text().romanized(), ""); // not ready yet
+        QSignalSpy romanizedChanged(&text(), &TextTabModel::romanizedChanged);
+
+        typed(QStringLiteral("二"));
+        QTRY_COMPARE(text().output(), "[ja] 二");
+        const QString second = PhoneLanguages::romanized(QStringLiteral("[ja] 二")).value_or(QString());
+        QVERIFY(!second.isEmpty());
+        QTRY_COMPARE(text().romanized(), second);
+        QCOMPARE(romanizedChanged.size(), 1);
+
+        // The first reading comes late and is dropped.
+        firstHeld.release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(text().romanized(), second);
+        QCOMPARE(romanizedChanged.size(), 1);
+
+        // Reading the property works nothing out again.
+        for (int read = 0; read < 3; ++read)
+            QCOMPARE(text().romanized(), second);
+        QCOMPARE(askedCount(), 2);
+        QCOMPARE(asked.at(0).text, "[ja] 一");
+        QCOMPARE(asked.at(1).text, "[ja] 二");
+        for (const Asked &one : asked)
+            QVERIFY(one.thread != QThread::currentThread());
     }
 
     // The translator's sessions are served only while the page is on view: a translation asked
@@ -574,14 +636,23 @@ private slots:
     void talkKeepsItsTurns()
     {
         open();
+        // Each turn is one row more: one insertion of one row at the end, never a reset.
+        QSignalSpy inserted(view->talkTab()->turns(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(view->talkTab()->turns(), &QAbstractItemModel::modelReset);
         said(true, QStringLiteral("One"));
         QTRY_COMPARE(view->talkTab()->talk().size(), 1);
         said(false, QStringLiteral("二"));
         QTRY_COMPARE(view->talkTab()->talk().size(), 2);
-        const QVariantList turns = view->talkTab()->turns();
-        QCOMPARE(turns.at(0).toMap().value("translated").toString(), "[ja] One");
-        QCOMPARE(turns.at(1).toMap().value("translated").toString(), "[en] 二");
-        QCOMPARE(turns.at(1).toMap().value("mine").toBool(), false);
+        KeyedListModel *turns = view->talkTab()->turns();
+        QCOMPARE(turns->get(0).value("translated").toString(), "[ja] One");
+        QCOMPARE(turns->get(1).value("translated").toString(), "[en] 二");
+        QCOMPARE(turns->get(1).value("mine").toBool(), false);
+        QCOMPARE(inserted.size(), 2);
+        for (int turn = 0; turn < 2; ++turn) {
+            QCOMPARE(inserted.at(turn).at(1).toInt(), turn);
+            QCOMPARE(inserted.at(turn).at(2).toInt(), turn);
+        }
+        QCOMPARE(reset.size(), 0);
 
         view->talkTab()->press(true);
         QVERIFY(world->backends.permissions.answerSpeech(false));

@@ -15,6 +15,7 @@
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
+#include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
 
 #include <QFont>
@@ -23,6 +24,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "KestrelModules.h"
 
@@ -263,6 +266,32 @@ private slots:
         QVERIFY(!shownTexts(root(), "cardRomanized").value(0).isEmpty());
         QVERIFY(shownTexts(root(), "entrySource").contains("<b>Thanks</b>"));
         save(QStringLiteral("translate-saved-%1.png").arg(look));
+    }
+
+    // A conversation of 20,000 turns: the Talk tab makes only the turns near the screen, and
+    // scrolled to its end it shows the last one.
+    void aLongConversationIsDrawnLazily()
+    {
+        constexpr int rows = 20000;
+        open();
+        chooseTab("Talk");
+        QTRY_VERIFY(shownItem(window.get(), "talkTab"));
+        QList<TalkTabModel::Turn> turns;
+        for (int i = 0; i < rows; ++i)
+            turns.append({i, i % 2 == 0, QStringLiteral("Said %1").arg(i), QStringLiteral("Turn %1").arg(i)});
+        model()->talkTab()->turns()->setRows(turns);
+        QTRY_VERIFY(!testsupport::itemsNamed(root(), "turn").isEmpty());
+        QTest::qWait(100);
+        QVERIFY2(testsupport::itemsNamed(root(), "turn").size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), "turn").size())));
+
+        QVERIFY(testsupport::scrollToEnd(findItem(root(), "translateScroller")));
+        const QString last = QStringLiteral("Turn %1").arg(rows - 1);
+        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), "turnTranslated"), [&](QQuickItem *text) {
+            return text->property("text").toString() == last && testsupport::onScreen(text);
+        }));
+        QVERIFY(testsupport::itemsNamed(root(), "turn").size() < 60);
+        save(QStringLiteral("translate-talk-long.png"));
     }
 };
 

@@ -71,6 +71,17 @@ class WingmanScreenTest : public QObject, testsupport::ClientFixture
         model->setSleeper(banner.sleeper());
     }
 
+    // The rows of a list, each with its roles by name.
+    static QVariantList rowsOf(const KeyedListModel *list)
+    {
+        QVariantList rows;
+        for (int row = 0; row < list->rowCount(); ++row)
+            rows.append(list->get(row));
+        return rows;
+    }
+    QVariantList conversation() const { return rowsOf(model->conversation()); }
+    QVariantList ideas() const { return rowsOf(model->lines()); }
+
     static void store(const QString &key, const QString &value)
     {
         if (!value.isNull())
@@ -394,7 +405,7 @@ private slots:
         model->ask();
         QTRY_COMPARE(computer->heldAnswers(), 1);
         QCOMPARE(callsOf("wingman.ask"), 0);
-        QCOMPARE(model->conversation().size(), 0);
+        QCOMPARE(conversation().size(), 0);
         QCOMPARE(computer->release("wingman.reply"), 1);
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(busy.size(), 2);
@@ -501,11 +512,11 @@ private slots:
         QCOMPARE(model->problemText(), reads ? QString() : LinkFailure::garbled().userText());
         QVERIFY(reads || model->problemText().contains(computerWord()));
         QCOMPARE(model->interestText(), interest);
-        QCOMPARE(model->lines().size(), lines);
+        QCOMPARE(ideas().size(), lines);
         if (lines > 0) {
-            QCOMPARE(model->lines().first().toMap().value("why").toString(), why);
-            QCOMPARE(model->lines().first().toMap().value("tone").toString(), "Playful");
-            QCOMPARE(model->lines().at(1).toMap().value("text").toString(), "I'd love to. Saturday at 11?");
+            QCOMPARE(ideas().first().toMap().value("why").toString(), why);
+            QCOMPARE(ideas().first().toMap().value("tone").toString(), "Playful");
+            QCOMPARE(ideas().at(1).toMap().value("text").toString(), "I'd love to. Saturday at 11?");
         }
     }
 
@@ -522,8 +533,8 @@ private slots:
             model->setTab(tab);
             adviseAndWait();
             QVERIFY2(model->hasResult(), qPrintable(model->problemText()));
-            QVERIFY(!model->lines().isEmpty());
-            firstLines << model->lines().first().toMap().value("text").toString();
+            QVERIFY(!ideas().isEmpty());
+            firstLines << ideas().first().toMap().value("text").toString();
         }
         firstLines.removeDuplicates();
         QCOMPARE(firstLines.size(), 4);
@@ -581,33 +592,42 @@ private slots:
         model->setProperty("question", "  Should I text first?\n");
         pickShot({400, 300});
         computer->fault("wingman.ask", Fault::hold());
+        // Each line is one row more: one insertion of one row at the end, never a reset.
+        QSignalSpy inserted(model->conversation(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(model->conversation(), &QAbstractItemModel::modelReset);
         model->ask();
         const auto entry = [](bool me, const QString &text) {
             return QVariant(QVariantMap{{"me", me}, {"text", text}});
         };
-        QCOMPARE(model->conversation(), (QVariantList{entry(true, "Should I text first?")}));
+        QCOMPARE(conversation(), (QVariantList{entry(true, "Should I text first?")}));
         QCOMPARE(model->property("question").toString(), "");
         QVERIFY(!model->hasShot());
         QVERIFY(model->isBusy());
         QTRY_COMPARE(computer->heldAnswers(), 1);
         QCOMPARE(computer->release("wingman.ask"), 1);
         QTRY_VERIFY(!model->isBusy());
-        QCOMPARE(model->conversation().last(), entry(false, area().answer));
+        QCOMPARE(conversation().last(), entry(false, area().answer));
+        QCOMPARE(inserted.size(), 2);
+        for (int line = 0; line < 2; ++line) {
+            QCOMPARE(inserted.at(line).at(1).toInt(), line);
+            QCOMPARE(inserted.at(line).at(2).toInt(), line);
+        }
+        QCOMPARE(reset.size(), 0);
 
         pickShot({400, 300});
         computer->answer("wingman.ask",
                          Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
         model->ask();
         QTRY_VERIFY(!model->isBusy());
-        QCOMPARE(model->conversation().mid(2), (QVariantList{entry(true, "(screenshot)"), entry(false, "Done.")}));
+        QCOMPARE(conversation().mid(2), (QVariantList{entry(true, "(screenshot)"), entry(false, "Done.")}));
 
         computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>Not now</b>")));
         model->setProperty("question", "And then?");
         model->ask();
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(model->problemText(), "<b>Not now</b>");
-        QCOMPARE(model->conversation().size(), 5);
-        QCOMPARE(model->conversation().last(), entry(true, "And then?"));
+        QCOMPARE(conversation().size(), 5);
+        QCOMPARE(conversation().last(), entry(true, "And then?"));
         QCOMPARE(callsOf("wingman.ask"), 3);
         QVERIFY(haptics->played.isEmpty());
     }

@@ -21,6 +21,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "KestrelModules.h"
 
 using peer::Outcome;
@@ -144,9 +146,10 @@ private slots:
                  QStringList{"<i>Warm</i>: they ask questions back and use your name."});
         QCOMPARE(shownTexts(root(), "interestText"), QStringList{"7/10"});
         QCOMPARE(shownTexts(root(), "tipText"), QStringList{"Suggest something concrete for the weekend."});
-        QCOMPARE(shownTexts(root(), "ideaText"),
-                 (QStringList{"Only if you promise to rate my pancakes honestly.", "I'd love to. Saturday at 11?",
-                              "<b>x</b>"}));
+        // The ideas are made as the page is laid out.
+        QTRY_COMPARE(shownTexts(root(), "ideaText"),
+                     (QStringList{"Only if you promise to rate my pancakes honestly.", "I'd love to. Saturday at 11?",
+                                  "<b>x</b>"}));
         QCOMPARE(shownTexts(root(), "ideaTone"), (QStringList{"Playful", "Direct", "Bold"}));
         QCOMPARE(shownTexts(root(), "ideaWhy"), QStringList{"· Keeps the joke going and invites a reply."});
         QVERIFY(!shownItem(window.get(), "problemText"));
@@ -206,19 +209,67 @@ private slots:
         QCOMPARE(shownTexts(root(), "cardTitle").first(), "Ask your wingman");
         wingman->setProperty("question", "She replied with just \"haha\". What now?");
         clickShown("sendButton");
-        QTRY_COMPARE(wingman->conversation().size(), 2);
+        QTRY_COMPARE(wingman->conversation()->rowCount(), 2);
         computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>The coach is offline.</b>")));
         wingman->setProperty("question", "Still there?");
         clickShown("sendButton");
         QTRY_VERIFY(shownItem(window.get(), "askProblem"));
-        QCOMPARE(shownTexts(root(), "bubbleText"),
-                 (QStringList{"She replied with just \"haha\". What now?", area().answer, "Still there?"}));
+        // The bubbles are made as the page is laid out.
+        QTRY_COMPARE(shownTexts(root(), "bubbleText"),
+                     (QStringList{"She replied with just \"haha\". What now?", area().answer, "Still there?"}));
         QCOMPARE(shownTexts(root(), "askProblem"), QStringList{"<b>The coach is offline.</b>"});
         QVERIFY(!shownItem(window.get(), "askIntro"));
         QVERIFY(!shownItem(window.get(), "problemText"));
         QVERIFY(!shownItem(window.get(), "ideasCard"));
         QVERIFY(!shownItem(window.get(), "readCard"));
         save(QStringLiteral("wingman-ask-%1.png").arg(look));
+    }
+
+    // 20,000 ideas from the computer or lines of the ask conversation: the page makes only the rows
+    // near the screen, and scrolled to its end it shows the last one.
+    void longListsAreDrawnLazily_data()
+    {
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("textName");
+        QTest::newRow("ideas") << false << "ideaLine" << "ideaText";
+        QTest::newRow("conversation") << true << "bubble" << "bubbleText";
+    }
+
+    void longListsAreDrawnLazily()
+    {
+        QFETCH(bool, asking);
+        QFETCH(QString, rowName);
+        QFETCH(QString, textName);
+        constexpr int rows = 20000;
+        open(844);
+        WingmanScreenModel *wingman = model();
+        if (asking) {
+            wingman->setTab(WingmanScreenModel::Tab::Ask);
+            QList<WingmanScreenModel::Line> lines;
+            for (int i = 0; i < rows; ++i)
+                lines.append({i, i % 2 == 0, QStringLiteral("Row %1").arg(i)});
+            wingman->conversation()->setRows(lines);
+        } else {
+            QJsonArray lines;
+            for (int i = 0; i < rows; ++i)
+                lines.append(QJsonObject{{"text", QStringLiteral("Row %1").arg(i)}, {"tone", "playful"}});
+            area().advice.insert("lines", lines);
+            wingman->setProperty("chatText", "hi");
+            wingman->advise();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(root(), rowName).isEmpty(), 10000);
+        QTest::qWait(100);
+        QVERIFY2(testsupport::itemsNamed(root(), rowName).size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), rowName).size())));
+
+        QVERIFY(testsupport::scrollToEnd(testsupport::findItem(root(), "wingmanScroller")));
+        const QString last = QStringLiteral("Row %1").arg(rows - 1);
+        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), textName), [&](QQuickItem *text) {
+            return text->property("text").toString() == last && testsupport::onScreen(text);
+        }));
+        QVERIFY(testsupport::itemsNamed(root(), rowName).size() < 60);
+        save(QStringLiteral("wingman-long-%1.png").arg(QTest::currentDataTag()));
     }
 };
 

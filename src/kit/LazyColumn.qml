@@ -1,0 +1,86 @@
+import QtQuick
+
+// Rows of a list model stacked as a Column stacks them, on a page that scrolls as a whole (a
+// Flickable among its parents), but made only while they are near the part of the page on
+// screen: a list of any length costs a screenful of rows. Inside is a list view that does not
+// scroll by itself; it stands over the part of the column the page shows and shows the same
+// part of its content, so each row is drawn where the column would have it. The column's height
+// is the view's content height, an estimate until the rows have been seen.
+//
+// A delegate takes its width from the view: `width: ListView.view.width`.
+Item {
+    id: lazy
+
+    property alias model: rows.model
+    property alias delegate: rows.delegate
+    property alias spacing: rows.spacing
+    readonly property alias count: rows.count
+    // The page that scrolls; the nearest Flickable among the parents unless given.
+    property Flickable page: null
+
+    implicitHeight: rows.count > 0 ? rows.contentHeight : 0
+
+    // Where the page's view begins, in the column's own coordinates.
+    readonly property real viewTop: {
+        if (!page)
+            return 0
+        // What moves the column within the page, or the page's view over it.
+        void [page.contentY, page.contentHeight, page.height, lazy.y, lazy.height]
+        return page.contentY - lazy.mapToItem(page.contentItem, 0, 0).y
+    }
+
+    ListView {
+        id: rows
+
+        objectName: "lazyRows"
+        width: parent.width
+        // As tall as the page's view, also while the column is shorter (it makes its first
+        // screenful in one pass; past the column's end it holds nothing and takes no input).
+        height: lazy.page ? lazy.page.height : lazy.height
+        y: lazy.viewPlace
+        interactive: false
+        // No current row: it would pull the view to itself.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        // The view shows the part of the column under it. Its content's height is an estimate
+        // until the rows are made, and it shifts its origin as they come: so the view is put
+        // exactly at its start or its end when the column's start or end is on screen, and in
+        // between it moves by as much as the page moves, as a list view that one drags would.
+        onOriginYChanged: Qt.callLater(lazy.place)
+        onContentHeightChanged: Qt.callLater(lazy.place)
+        onHeightChanged: Qt.callLater(lazy.place)
+        onCountChanged: Qt.callLater(lazy.place)
+    }
+
+    // Where the list view stands in the column: over the page's view, within the column.
+    readonly property real lowestPlace: Math.max(0, height - rows.height)
+    readonly property real viewPlace: Math.max(0, Math.min(lowestPlace, viewTop))
+    // The view's place in the column when it was last put in place.
+    property real placedAt: 0
+
+    onViewPlaceChanged: place()
+
+    function place() {
+        const top = viewPlace
+        const lowest = lowestPlace
+        let wanted = rows.contentY + top - placedAt
+        if (top <= 0)
+            wanted = rows.originY
+        else if (top >= lowest)
+            wanted = rows.originY + Math.max(0, rows.contentHeight - rows.height)
+        placedAt = top
+        if (Math.abs(rows.contentY - wanted) > 0.5)
+            rows.contentY = wanted
+    }
+
+    Component.onCompleted: {
+        if (page)
+            return
+        for (let above = parent; above; above = above.parent) {
+            if (above instanceof Flickable) {
+                page = above
+                return
+            }
+        }
+    }
+}
