@@ -76,6 +76,22 @@ class PagesViewsTest : public QObject, public ClientFixture
         QTRY_VERIFY(shownItem(window.get(), screen));
     }
 
+    // The names the shown shortcut rows of one card hold, top to bottom.
+    QStringList cardNames(bool pinned)
+    {
+        QList<QQuickItem *> rows;
+        for (QQuickItem *item : everyItem(window->contentItem()))
+            if (item->objectName() == "shortcutRow" && item->isVisible() && item->property("pinned").toBool() == pinned)
+                rows << item;
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        QStringList names;
+        for (QQuickItem *row : rows)
+            names << row->property("name").toString();
+        return names;
+    }
+
     template<class Model>
     Model *modelOf(const QString &screen)
     {
@@ -144,7 +160,7 @@ private slots:
         // Another page, by its segment.
         QQuickItem *segment = nullptr;
         for (QQuickItem *item : everyItem(root))
-            if (item->objectName() == "segment" && item->property("modelData").toMap().value("text") == "Stream")
+            if (item->objectName() == "segment" && item->property("text") == "Stream")
                 segment = item;
         QVERIFY(segment);
         click(segment);
@@ -185,10 +201,9 @@ private slots:
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "allSection"), 5000);
         QCOMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), "Shortcuts");
-        QCOMPARE(shownTexts(shownItem(window.get(), "pinnedSection"), "shortcutName"),
-                 (QStringList{"Log water", "Start focus"}));
-        QCOMPARE(shownTexts(shownItem(window.get(), "allSection"), "shortcutName"),
-                 (QStringList{"Morning routine", "Backup photos", "Weekly report", "Resize images"}));
+        QVERIFY(shownItem(window.get(), "pinnedSection"));
+        QCOMPARE(cardNames(true), (QStringList{"Log water", "Start focus"}));
+        QCOMPARE(cardNames(false), (QStringList{"Morning routine", "Backup photos", "Weekly report", "Resize images"}));
         QCOMPARE(shownTexts(root, "resultText"), QStringList{"Logged 250 ml"});
         save(QStringLiteral("shortcuts-%1.png").arg(look));
 
@@ -198,7 +213,7 @@ private slots:
         for (const char key : std::string("rEpOrT"))
             QTest::keyClick(window.get(), key);
         QCOMPARE(modelOf<ShortcutsScreenModel>("shortcutsScreen")->search(), "rEpOrT");
-        QVERIFY(!shownItem(window.get(), "pinnedSection"));
+        QTRY_VERIFY(!shownItem(window.get(), "pinnedSection"));
         QCOMPARE(shownTexts(root, "shortcutName"), QStringList{"Weekly report"});
         save(QStringLiteral("shortcuts-search-%1.png").arg(look));
 
