@@ -23,6 +23,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
+
 #include "KestrelModules.h"
 
 using namespace testsupport;
@@ -90,6 +92,33 @@ class PagesViewsTest : public QObject, public ClientFixture
         for (QQuickItem *row : rows)
             names << row->property("name").toString();
         return names;
+    }
+
+    // How many items named `name` the views have made.
+    int made(const QString &name)
+    {
+        int count = 0;
+        for (QQuickItem *item : everyItem(window->contentItem()))
+            count += item->objectName() == name;
+        return count;
+    }
+
+    // Whether `item` lies wholly within the window.
+    bool inWindow(QQuickItem *item)
+    {
+        const QRectF shown = item->mapRectToScene(item->boundingRect());
+        return shown.left() >= 0 && shown.right() <= window->width() && shown.top() >= 0
+            && shown.bottom() <= window->height();
+    }
+
+    // Scrolls the list named `list` to its end until the item `last` finds shows in the window:
+    // the rows' sizes are estimates until they are made.
+    void scrollToTheEnd(const QString &list, const std::function<QQuickItem *()> &last)
+    {
+        QQuickItem *view = shownItem(window.get(), list);
+        QVERIFY(view);
+        QTRY_VERIFY(QMetaObject::invokeMethod(view, "positionViewAtEnd") && last() && last()->isVisible()
+                    && inWindow(last()));
     }
 
     template<class Model>
@@ -223,6 +252,57 @@ private slots:
         QVERIFY(!shownItem(window.get(), "shortcut-Weekly report")->isEnabled());
         QVERIFY(shownItem(window.get(), "shortcutSpinner"));
         save(QStringLiteral("shortcuts-running-%1.png").arg(look));
+    }
+
+    // 20,000 shortcuts, ten of them pinned: a screenful of rows are made, and the last one shows at
+    // the end of the card of all.
+    void manyShortcuts()
+    {
+        QStringList names;
+        for (int i = 0; i < 20000; ++i)
+            names << QStringLiteral("Shortcut %1").arg(i);
+        pages().shortcuts.names = names;
+        pages().shortcuts.pinned = names.mid(0, 10);
+        useLook("quill");
+        openFromTheHub(2, "shortcutsScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "shortcut-Shortcut 0"), 20000);
+        QVERIFY2(made("shortcutRow") < 30, qPrintable(QString::number(made("shortcutRow"))));
+        scrollToTheEnd("shortcutsScroller", [this] { return findItem(window->contentItem(), "shortcut-Shortcut 19999"); });
+        QVERIFY(!findItem(window->contentItem(), "shortcut-Shortcut 19999")->property("pinned").toBool());
+        QTRY_VERIFY2(made("shortcutRow") < 30, qPrintable(QString::number(made("shortcutRow"))));
+        save("shortcuts-many-end.png");
+    }
+
+    // A deck of 20,000 pages: a stripful of segments are made, and the last page's shows at the
+    // strip's end; choosing it shows its keys.
+    void manyDeckPages()
+    {
+        QJsonArray deckPages;
+        for (int i = 0; i < 20000; ++i)
+            deckPages.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)},
+                                         {"name", QStringLiteral("Page %1").arg(i)},
+                                         {"keys",
+                                          QJsonArray{QJsonObject{{"id", QStringLiteral("k%1").arg(i)},
+                                                                 {"slot", 0},
+                                                                 {"title", QStringLiteral("Key %1").arg(i)},
+                                                                 {"symbol", "lock.fill"},
+                                                                 {"color", i}}}}});
+        pages().deck.deck = QJsonObject{{"pages", deckPages}, {"message", ""}};
+        useLook("quill");
+        openFromTheHub(0, "deckScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-k0"), 20000);
+        QVERIFY2(made("segment") < 20, qPrintable(QString::number(made("segment"))));
+        const auto last = [this]() -> QQuickItem * {
+            for (QQuickItem *item : everyItem(window->contentItem()))
+                if (item->objectName() == "segment" && item->property("text") == "Page 19999")
+                    return item;
+            return nullptr;
+        };
+        scrollToTheEnd("pageStrip", last);
+        QTRY_VERIFY2(made("segment") < 20, qPrintable(QString::number(made("segment"))));
+        click(last());
+        QTRY_COMPARE(shownTexts(window->contentItem(), "tileTitle"), QStringList{"Key 19999"});
+        save("deck-many-pages-end.png");
     }
 
     // A key's symbol goes through the one symbol table: one it does not hold draws the
