@@ -333,7 +333,7 @@ private slots:
         save(QStringLiteral("google-home-refused.png"));
     }
 
-    // 20,000 devices in 2,000 rooms: a screenful of cards are made, and the last room's last card
+    // 20,000 devices in 2,000 rooms: a screenful of cards are made, and the last room's one card
     // shows at the end under its room's name.
     void aLargeHome()
     {
@@ -341,7 +341,7 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             devices.append(QJsonObject{{"id", QStringLiteral("d-%1").arg(i)},
                                        {"name", QStringLiteral("Device %1").arg(i)},
-                                       {"room", QStringLiteral("Room %1").arg(i / 10)},
+                                       {"room", i == 19999 ? QStringLiteral("Last room") : QStringLiteral("Room %1").arg(i / 10)},
                                        {"kind", i % 2 ? "plug" : "light"},
                                        {"level", 40},
                                        {"busy", false}});
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(shownTexts(window->contentItem(), "roomName").value(0), QStringLiteral("ROOM 0"));
         QVERIFY2(made("deviceCard_") < 20, qPrintable(QString::number(made("deviceCard_"))));
         scrollToTheEnd("homeScroller", "deviceCard_d-19999");
-        QVERIFY(shownTexts(window->contentItem(), "roomName").contains("ROOM 1999"));
+        QVERIFY(shownTexts(window->contentItem(), "roomName").contains("LAST ROOM"));
         QTRY_VERIFY2(made("deviceCard_") < 20, qPrintable(QString::number(made("deviceCard_"))));
         save(QStringLiteral("google-home-large-end.png"));
     }
@@ -375,16 +375,16 @@ private slots:
         tap("folderTile1");
         const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
         tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
-        QQuickItem *first = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((first = shownItem(window.get(), "deviceCard_d-0")), 20000);
-        QCOMPARE(shownTexts(first, "sliderValue"), QStringList{"40%"});
-        first->property("model").value<QObject *>()->setProperty("level", 75);
-        QCOMPARE(shownTexts(first, "sliderValue"), QStringList{"75%"});
+        QQuickItem *second = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((second = shownItem(window.get(), "deviceCard_d-1")), 20000);
+        QCOMPARE(shownTexts(second, "sliderValue"), QStringList{"40%"});
+        second->property("model").value<QObject *>()->setProperty("level", 75);
+        QCOMPARE(shownTexts(second, "sliderValue"), QStringList{"75%"});
         scrollToTheEnd("homeScroller", "deviceCard_d-199");
-        QTRY_VERIFY(!findItem(window->contentItem(), "deviceCard_d-0"));
+        QTRY_VERIFY(!findItem(window->contentItem(), "deviceCard_d-1"));
         QVERIFY(QMetaObject::invokeMethod(shownItem(window.get(), "homeScroller"), "positionViewAtBeginning"));
-        QTRY_VERIFY((first = shownItem(window.get(), "deviceCard_d-0")));
-        QCOMPARE(shownTexts(first, "sliderValue"), QStringList{"75%"});
+        QTRY_VERIFY((second = shownItem(window.get(), "deviceCard_d-1")));
+        QCOMPARE(shownTexts(second, "sliderValue"), QStringList{"75%"});
     }
 
     void anEmptyHome()
