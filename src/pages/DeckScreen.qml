@@ -115,7 +115,7 @@ ScreenPage {
                         readonly property bool chosen: deck.page === index
 
                         objectName: "segment"
-                        width: Math.max(strip.share, 72)
+                        width: Math.max(strip.share, 104)
                         height: strip.height
                         radius: 7
                         color: chosen ? KitPalette.secondaryGroupedBackground : "transparent"

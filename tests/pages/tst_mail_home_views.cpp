@@ -112,6 +112,29 @@ class MailHomeViewsTest : public QObject, public ClientFixture
                     && findItem(list, last)->isVisible() && inWindow(findItem(list, last)));
     }
 
+    // A connected home of `count` devices, ten to a room, lights and plugs at level 40; the last
+    // device in a room of its own, "Last room".
+    static QJsonObject homeOf(int count)
+    {
+        QJsonArray devices;
+        for (int i = 0; i < count; ++i)
+            devices.append(QJsonObject{{"id", QStringLiteral("d-%1").arg(i)},
+                                       {"name", QStringLiteral("Device %1").arg(i)},
+                                       {"room", i == count - 1 ? QStringLiteral("Last room") : QStringLiteral("Room %1").arg(i / 10)},
+                                       {"kind", i % 2 ? "plug" : "light"},
+                                       {"level", 40},
+                                       {"busy", false}});
+        return QJsonObject{{"connected", true}, {"devices", devices}};
+    }
+
+    // Google Home from the hub's second folder.
+    void openGoogleHome()
+    {
+        tap("folderTile1");
+        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
+        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
+    }
+
     QString stackTitle() { return shownItem(window.get(), "stackTitle")->property("text").toString(); }
 
     static void addLooks()
@@ -337,19 +360,9 @@ private slots:
     // shows at the end under its room's name.
     void aLargeHome()
     {
-        QJsonArray devices;
-        for (int i = 0; i < 20000; ++i)
-            devices.append(QJsonObject{{"id", QStringLiteral("d-%1").arg(i)},
-                                       {"name", QStringLiteral("Device %1").arg(i)},
-                                       {"room", i == 19999 ? QStringLiteral("Last room") : QStringLiteral("Room %1").arg(i / 10)},
-                                       {"kind", i % 2 ? "plug" : "light"},
-                                       {"level", 40},
-                                       {"busy", false}});
-        pages().googleHome.board = QJsonObject{{"connected", true}, {"devices", devices}};
+        pages().googleHome.board = homeOf(20000);
         open(844);
-        tap("folderTile1");
-        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
-        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
+        openGoogleHome();
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deviceCard_d-0"), 20000);
         QCOMPARE(shownTexts(window->contentItem(), "roomName").value(0), QStringLiteral("ROOM 0"));
         QVERIFY2(made("deviceCard_") < 20, qPrintable(QString::number(made("deviceCard_"))));
@@ -362,29 +375,19 @@ private slots:
     // A slider level the user set outlives its card: scrolled away and back, the new card has it.
     void aLevelOutlivesItsCard()
     {
-        QJsonArray devices;
-        for (int i = 0; i < 200; ++i)
-            devices.append(QJsonObject{{"id", QStringLiteral("d-%1").arg(i)},
-                                       {"name", QStringLiteral("Device %1").arg(i)},
-                                       {"room", QStringLiteral("Room %1").arg(i / 10)},
-                                       {"kind", "light"},
-                                       {"level", 40},
-                                       {"busy", false}});
-        pages().googleHome.board = QJsonObject{{"connected", true}, {"devices", devices}};
+        pages().googleHome.board = homeOf(200);
         open(844);
-        tap("folderTile1");
-        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
-        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
-        QQuickItem *second = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((second = shownItem(window.get(), "deviceCard_d-1")), 20000);
-        QCOMPARE(shownTexts(second, "sliderValue"), QStringList{"40%"});
-        second->property("model").value<QObject *>()->setProperty("level", 75);
-        QCOMPARE(shownTexts(second, "sliderValue"), QStringList{"75%"});
+        openGoogleHome();
+        QQuickItem *third = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((third = shownItem(window.get(), "deviceCard_d-2")), 20000);
+        QCOMPARE(shownTexts(third, "sliderValue"), QStringList{"40%"});
+        third->property("model").value<QObject *>()->setProperty("level", 75);
+        QCOMPARE(shownTexts(third, "sliderValue"), QStringList{"75%"});
         scrollToTheEnd("homeScroller", "deviceCard_d-199");
-        QTRY_VERIFY(!findItem(window->contentItem(), "deviceCard_d-1"));
+        QTRY_VERIFY(!findItem(window->contentItem(), "deviceCard_d-2"));
         QVERIFY(QMetaObject::invokeMethod(shownItem(window.get(), "homeScroller"), "positionViewAtBeginning"));
-        QTRY_VERIFY((second = shownItem(window.get(), "deviceCard_d-1")));
-        QCOMPARE(shownTexts(second, "sliderValue"), QStringList{"75%"});
+        QTRY_VERIFY((third = shownItem(window.get(), "deviceCard_d-2")));
+        QCOMPARE(shownTexts(third, "sliderValue"), QStringList{"75%"});
     }
 
     void anEmptyHome()
