@@ -82,14 +82,63 @@ ScreenPage {
                 problem: deck.feed.hasLoaded ? deck.feed.problem : undefined
             }
 
-            Segments {
+            // A segment per page: they share the width while they fit, else the strip scrolls
+            // and only the segments near it are made.
+            Rectangle {
                 objectName: "pagePicker"
-                visible: deck.hasRecord && deck.pageEntries.length > 0
+                visible: deck.hasRecord && deck.pages.count > 0
                 Layout.fillWidth: true
+                implicitHeight: 34
+                radius: 9
+                color: KitPalette.track
                 Accessible.name: "Page"
-                entries: deck.pageEntries
-                current: deck.page
-                onChosen: index => deck.page = index
+
+                ListView {
+                    id: strip
+
+                    readonly property real share: (width - (count - 1) * spacing) / Math.max(count, 1)
+
+                    objectName: "pageStrip"
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    orientation: ListView.Horizontal
+                    spacing: 2
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: deck.pages
+
+                    delegate: Rectangle {
+                        id: segment
+
+                        required property int index
+                        required property string text
+                        readonly property bool chosen: deck.page === index
+
+                        objectName: "segment"
+                        width: Math.max(strip.share, 104)
+                        height: strip.height
+                        radius: 7
+                        color: chosen ? KitPalette.secondaryGroupedBackground : "transparent"
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: text
+                        Accessible.checked: chosen
+
+                        PlainText {
+                            objectName: "segmentText"
+                            anchors.centerIn: parent
+                            // The computer's names can be longer than their segment.
+                            width: Math.min(implicitWidth, segment.width - 12)
+                            elide: Text.ElideRight
+                            text: segment.text
+                            font.pixelSize: TextSize.subheadline
+                            font.weight: segment.chosen ? Font.DemiBold : Font.Normal
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: deck.page = segment.index
+                        }
+                    }
+                }
             }
 
             // Cells in a positioner of their own: a layout does not take rows that come and go.

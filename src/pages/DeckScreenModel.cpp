@@ -28,23 +28,29 @@ DeckScreenModel::DeckScreenModel(QObject *parent)
     : QObject(parent)
     , m_feed(std::make_shared<Feed<DeckDTO>>(QStringLiteral("deck.get"), interval, timeout))
     , m_cells(new KeyedRows<DeckCell, qint64>([](const DeckCell &cell) { return cell.slot; }, cellRoles(), this))
+    , m_pages(new KeyedRows<DeckSegment, qint64>(
+          [](const DeckSegment &segment) { return segment.index; },
+          {KeyedRole<DeckSegment>::of("text", [](const DeckSegment &segment) { return segment.text; })}, this))
 {
     connect(m_feed.get(), &FeedBase::valueChanged, this, [this] {
         emit changed();
         emit pageChanged(); // the same index may now name another page, or none
         updateCells();
+        updatePages();
     });
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &DeckScreenModel::namesChanged);
 }
 
-QVariantList DeckScreenModel::pageEntries() const
+void DeckScreenModel::updatePages()
 {
-    QVariantList entries;
-    if (!hasRecord() || m_feed->value()->pages.size() < 2)
-        return entries;
-    for (const DeckPageDTO &page : m_feed->value()->pages)
-        entries.append(QVariantMap{{QStringLiteral("text"), page.name}});
-    return entries;
+    QList<DeckSegment> segments;
+    if (hasRecord() && m_feed->value()->pages.size() >= 2) {
+        const QList<DeckPageDTO> &pages = m_feed->value()->pages;
+        segments.reserve(pages.size());
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            segments.append({i, pages.at(i).name});
+    }
+    m_pages->setRows(std::move(segments));
 }
 
 void DeckScreenModel::setPage(int page)
@@ -71,14 +77,12 @@ QList<DeckCell> DeckScreenModel::cellsOf(const DeckPageDTO &page)
 {
     QList<DeckCell> cells;
     cells.reserve(slotCount);
-    for (qint64 slot = 0; slot < slotCount; ++slot) {
-        DeckCell cell{slot, std::nullopt};
-        const auto key = std::find_if(page.keys.begin(), page.keys.end(),
-                                      [slot](const DeckKeyDTO &candidate) { return candidate.slot == slot; });
-        if (key != page.keys.end())
-            cell.key = *key;
-        cells.append(std::move(cell));
-    }
+    for (qint64 slot = 0; slot < slotCount; ++slot)
+        cells.append(DeckCell{slot, std::nullopt});
+    // One walk over the keys, however many the page has: the first to claim a slot keeps it.
+    for (const DeckKeyDTO &key : page.keys)
+        if (key.slot >= 0 && key.slot < slotCount && !cells[key.slot].key)
+            cells[key.slot].key = key;
     return cells;
 }
 

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -22,6 +21,13 @@ struct DeckCell
     std::optional<DeckKeyDTO> key;
 };
 
+// One segment of the page picker: a page's name, known by its place in the deck.
+struct DeckSegment
+{
+    qint64 index = 0;
+    QString text;
+};
+
 // The deck page: the computer's pages of keys from one feed, the page the user picked and the key
 // lit by the last press. A press runs to its end when the page closes; its light then has nowhere
 // to go out.
@@ -31,8 +37,9 @@ class DeckScreenModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
-    // One segment ({text}) per page, in the deck's order; empty while the deck has under two pages.
-    Q_PROPERTY(QVariantList pageEntries READ pageEntries NOTIFY changed)
+    // One segment per page ("text", the page's name), in the deck's order; empty while the deck has
+    // under two pages.
+    Q_PROPERTY(KeyedListModel *pages READ pages CONSTANT)
     Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(bool gridShown READ gridShown NOTIFY pageChanged)
     // The fifteen cells of the chosen page, keyed by slot: "slot", "filled", and the key's "id",
@@ -57,7 +64,7 @@ public:
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     bool hasRecord() const { return m_feed->value().has_value(); }
-    QVariantList pageEntries() const;
+    KeyedListModel *pages() const { return m_pages; }
     int page() const { return m_page; }
     void setPage(int page);
     // Whether the chosen page is one of the deck's: it is never brought back within them.
@@ -86,9 +93,11 @@ private:
     const DeckPageDTO *chosenPage() const;
     void setLit(const QString &id);
     void updateCells();
+    void updatePages();
 
     std::shared_ptr<Feed<DeckDTO>> m_feed;
     KeyedRows<DeckCell, qint64> *m_cells;
+    KeyedRows<DeckSegment, qint64> *m_pages;
     Sleeper m_sleeper = sleepFor;
     int m_page = 0;
     QString m_lit;

@@ -13,6 +13,9 @@ GlassCard {
     required property var device
     readonly property DeviceCardModel model: look
 
+    // The level an earlier card of the device held, if one did: the card goes on from it.
+    property var heldLevel
+    signal levelHeld(real level)
     signal pressed(string action)
     signal levelSet(real level)
     signal colourChosen(string colour)
@@ -25,10 +28,16 @@ GlassCard {
         id: look
         kind: card.device.kind
         deviceLevel: card.device.level
+        onLevelChanged: if (level >= 0) card.levelHeld(level)
     }
 
     onVisibleChanged: if (visible) look.appear()
-    Component.onCompleted: if (visible) look.appear()
+    Component.onCompleted: {
+        if (typeof heldLevel === "number")
+            look.level = heldLevel
+        if (visible)
+            look.appear()
+    }
 
     ColumnLayout {
         id: column

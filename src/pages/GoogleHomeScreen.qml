@@ -59,131 +59,140 @@ ScreenPage {
         }
     }
 
-    Flickable {
+    // The rooms' cards are made only near the screen: the devices come room after room, and a
+    // room's first device carries the room's name above its card.
+    ListView {
         id: flick
 
         objectName: "homeScroller"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: page.implicitHeight + 2 * Spacing.inset
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
+        model: home.devices
+        section.property: "room"
 
-        ColumnLayout {
-            id: page
+        header: Item {
+            width: flick.width
+            implicitHeight: Spacing.inset + top.implicitHeight
 
-            x: Spacing.inset
-            y: Spacing.inset
-            width: flick.width - 2 * Spacing.inset
-            spacing: 18
+            ColumnLayout {
+                id: top
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                objectName: "homeLoading"
-                visible: !home.hasRecord
-                Layout.fillWidth: true
-                problem: home.feed.hasLoaded ? home.feed.problem : undefined
-            }
-
-            Hint {
-                objectName: "connectHint"
-                visible: home.connectHintShown
-                Layout.fillWidth: true
-                symbol: "house"
-                title: "Google Home isn't connected"
-                message: home.connectHint
-            }
-
-            RowLayout {
-                objectName: "quickActions"
-                visible: home.hasRecord
-                Layout.fillWidth: true
-                spacing: Spacing.row
-
-                Quick {
-                    objectName: "allOn"
-                    symbol: "lightbulb.fill"
-                    title: "All lights on"
-                    onClicked: home.quick("allOn")
-                }
-                Quick {
-                    objectName: "allOff"
-                    symbol: "lightbulb.slash"
-                    title: "All lights off"
-                    onClicked: home.quick("allOff")
-                }
-            }
-
-            Hint {
-                objectName: "noDevicesHint"
-                visible: home.emptyHintShown
-                Layout.fillWidth: true
-                symbol: "plus.circle"
-                title: "No devices yet"
-                message: home.emptyHint
-            }
-
-            // One section per room; each device's card is made by its own room's section only.
-            Column {
-                visible: home.hasRecord
-                Layout.fillWidth: true
+                x: Spacing.inset
+                y: Spacing.inset
+                width: parent.width - 2 * Spacing.inset
                 spacing: 18
 
-                Repeater {
-                    model: home.rooms
+                ConnectionStrip {
+                    Layout.fillWidth: true
+                }
 
-                    delegate: Column {
-                        id: section
+                Loading {
+                    objectName: "homeLoading"
+                    visible: !home.hasRecord
+                    Layout.fillWidth: true
+                    problem: home.feed.hasLoaded ? home.feed.problem : undefined
+                }
 
-                        required property string modelData
+                Hint {
+                    objectName: "connectHint"
+                    visible: home.connectHintShown
+                    Layout.fillWidth: true
+                    symbol: "house"
+                    title: "Google Home isn't connected"
+                    message: home.connectHint
+                }
 
-                        objectName: "room_" + modelData
-                        width: page.width
-                        spacing: Spacing.row
+                RowLayout {
+                    objectName: "quickActions"
+                    visible: home.hasRecord
+                    Layout.fillWidth: true
+                    spacing: Spacing.row
 
-                        PlainText {
-                            objectName: "roomName"
-                            text: section.modelData.toUpperCase()
-                            font.pixelSize: TextSize.caption
-                            font.weight: Font.DemiBold
-                            font.letterSpacing: 1.5
-                            color: KitPalette.secondary
-                        }
-
-                        Repeater {
-                            model: home.devices
-
-                            delegate: Loader {
-                                id: slot
-
-                                readonly property var row: model
-
-                                active: row.room === section.modelData
-                                visible: active
-                                width: section.width
-                                sourceComponent: DeviceCard {
-                                    device: slot.row
-                                    width: section.width
-                                    onPressed: (action) => home.press(slot.row.id, action)
-                                    onLevelSet: (level) => home.setLevel(slot.row.id, level)
-                                    onColourChosen: (colour) => home.setColour(slot.row.id, colour)
-                                }
-                            }
-                        }
+                    Quick {
+                        objectName: "allOn"
+                        symbol: "lightbulb.fill"
+                        title: "All lights on"
+                        onClicked: home.quick("allOn")
+                    }
+                    Quick {
+                        objectName: "allOff"
+                        symbol: "lightbulb.slash"
+                        title: "All lights off"
+                        onClicked: home.quick("allOff")
                     }
                 }
+
+                Hint {
+                    objectName: "noDevicesHint"
+                    visible: home.emptyHintShown
+                    Layout.fillWidth: true
+                    symbol: "plus.circle"
+                    title: "No devices yet"
+                    message: home.emptyHint
+                }
             }
+        }
+
+        delegate: Item {
+            id: slot
+
+            readonly property var row: model
+            // The first device of its room opens the room's section.
+            readonly property bool opensRoom: index === 0 || ListView.previousSection !== ListView.section
+            readonly property real gap: opensRoom ? 18 : Spacing.row
+
+            objectName: "homeRow"
+            width: flick.width
+            implicitHeight: gap + cards.implicitHeight
+
+            Column {
+                id: cards
+
+                objectName: slot.opensRoom ? "room_" + slot.row.room : ""
+                x: Spacing.inset
+                y: slot.gap
+                width: parent.width - 2 * Spacing.inset
+                spacing: Spacing.row
+
+                PlainText {
+                    objectName: "roomName"
+                    visible: slot.opensRoom
+                    text: slot.row.room.toUpperCase()
+                    font.pixelSize: TextSize.caption
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 1.5
+                    color: KitPalette.secondary
+                }
+
+                DeviceCard {
+                    device: slot.row
+                    width: cards.width
+                    heldLevel: home.heldLevel(slot.row.id)
+                    onLevelHeld: (level) => home.holdLevel(slot.row.id, level)
+                    onPressed: (action) => home.press(slot.row.id, action)
+                    onLevelSet: (level) => home.setLevel(slot.row.id, level)
+                    onColourChosen: (colour) => home.setColour(slot.row.id, colour)
+                }
+            }
+        }
+
+        footer: Item {
+            readonly property bool shown: home.hasRecord && home.feed.notice !== undefined
+                                          && home.feed.notice !== null
+
+            width: flick.width
+            implicitHeight: (shown ? notice.implicitHeight + 18 : 0) + Spacing.inset
 
             PlainText {
+                id: notice
+
                 objectName: "homeNotice"
-                readonly property bool shown: home.hasRecord && home.feed.notice !== undefined
-                                              && home.feed.notice !== null
-                visible: shown
-                Layout.fillWidth: true
-                text: shown ? home.feed.notice : ""
+                visible: parent.shown
+                x: Spacing.inset
+                y: 18
+                width: parent.width - 2 * Spacing.inset
+                text: parent.shown ? home.feed.notice : ""
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.warn
                 wrapMode: Text.Wrap

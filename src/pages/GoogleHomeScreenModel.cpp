@@ -4,16 +4,20 @@
 #include "platform/Haptics.h"
 
 #include <QQmlEngine>
+#include <QSet>
+
+#include <algorithm>
 
 GoogleHomeScreenModel::GoogleHomeScreenModel(QObject *parent)
     : QObject(parent)
     , m_feed(std::make_shared<Feed<HomeBoardDTO>>(QStringLiteral("ghome.get"), interval, timeout))
-    , m_devices(new KeyedList<HomeDeviceDTO>(*m_feed, &HomeBoardDTO::devices, this))
+    , m_devices(new KeyedList<HomeDeviceDTO>(*m_feed, &GoogleHomeScreenModel::groupedByRoom, this))
 {
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::changed);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::updateRooms);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::forgetGoneLevels);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &GoogleHomeScreenModel::changed);
 }
 
@@ -34,10 +38,48 @@ QString GoogleHomeScreenModel::emptyHint() const
 QStringList GoogleHomeScreenModel::roomsOf(const HomeBoardDTO &board)
 {
     QStringList rooms;
+    QSet<QString> seen;
     for (const HomeDeviceDTO &device : board.devices)
-        if (!rooms.contains(device.room, Qt::CaseSensitive))
+        if (!seen.contains(device.room)) {
+            seen.insert(device.room);
             rooms.append(device.room);
+        }
     return rooms;
+}
+
+QList<HomeDeviceDTO> GoogleHomeScreenModel::groupedByRoom(const HomeBoardDTO &board)
+{
+    QHash<QString, qsizetype> rank;
+    for (const HomeDeviceDTO &device : board.devices)
+        if (!rank.contains(device.room))
+            rank.insert(device.room, rank.size());
+    QList<HomeDeviceDTO> devices = board.devices;
+    std::stable_sort(devices.begin(), devices.end(), [&rank](const HomeDeviceDTO &a, const HomeDeviceDTO &b) {
+        return rank.value(a.room) < rank.value(b.room);
+    });
+    return devices;
+}
+
+QVariant GoogleHomeScreenModel::heldLevel(const QString &device) const
+{
+    const auto held = m_levels.constFind(device);
+    return held == m_levels.cend() ? QVariant() : QVariant(*held);
+}
+
+void GoogleHomeScreenModel::holdLevel(const QString &device, double level)
+{
+    m_levels.insert(device, level);
+}
+
+void GoogleHomeScreenModel::forgetGoneLevels()
+{
+    if (m_levels.isEmpty())
+        return;
+    QSet<QString> present;
+    if (hasRecord())
+        for (const HomeDeviceDTO &device : m_feed->value()->devices)
+            present.insert(device.id);
+    m_levels.removeIf([&present](const auto &held) { return !present.contains(held.key()); });
 }
 
 void GoogleHomeScreenModel::updateRooms()

@@ -4,6 +4,7 @@
 #include "client/KeyedList.h"
 #include "wire/HomeMailRecords.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ class GoogleHomeScreenModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
+    // The devices grouped by room, rooms in the order of their first device, each room's devices
+    // in board order (the fields by their wire names).
     Q_PROPERTY(KeyedListModel *devices READ devices CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QStringList rooms READ rooms NOTIFY roomsChanged)
@@ -50,6 +53,14 @@ public:
 
     // The rooms in the order their first device comes, each once; an empty room is one too.
     static QStringList roomsOf(const HomeBoardDTO &board);
+    // The board's devices room after room, in that order; within a room in board order.
+    static QList<HomeDeviceDTO> groupedByRoom(const HomeBoardDTO &board);
+
+    // The slider level a card of the device `device` took or was given, so a card made again as it
+    // scrolls back on view keeps it; null while none is held. A device that leaves the board
+    // loses its level.
+    Q_INVOKABLE QVariant heldLevel(const QString &device) const;
+    Q_INVOKABLE void holdLevel(const QString &device, double level);
 
     // One "ghome.do": on the device with the id `device` (marked busy at once) or the whole home.
     void act(std::optional<QString> device, const QString &action, std::optional<JSONValue> value);
@@ -69,8 +80,10 @@ signals:
 private:
     static QCoro::Task<void> send(std::shared_ptr<Feed<HomeBoardDTO>> feed, JSONObject params);
     void updateRooms();
+    void forgetGoneLevels();
 
     std::shared_ptr<Feed<HomeBoardDTO>> m_feed;
     KeyedList<HomeDeviceDTO> *m_devices;
     QStringList m_rooms;
+    QHash<QString, double> m_levels;
 };

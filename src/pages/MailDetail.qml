@@ -22,6 +22,39 @@ ScreenPage {
         message: screen.message
     }
 
+    // The text grows outside the window while its runs come: Qt 6.4 draws every line of a text
+    // again at the first frame after it grew.
+    property real laidOut
+    readonly property TextEdit body: TextEdit {
+        objectName: "detailBody"
+        parent: detail.filling ? null : holder
+        // The page's width, also while the holder is hidden: laid out at another width, the
+        // whole text would be laid out again.
+        width: page.width
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        persistentSelection: true
+        wrapMode: TextEdit.Wrap
+        font.pixelSize: TextSize.body
+        color: KitPalette.primary
+        selectionColor: LookStore.accentColor
+        selectedTextColor: LookStore.onAccent
+    }
+
+    // The text comes in runs, so the page answers while a long one grows.
+    Connections {
+        target: detail
+
+        function onTextRun(run, first) {
+            if (first)
+                screen.body.clear()
+            screen.body.insert(screen.body.length, run)
+            // Laid out now, run by run, not all at once when it is shown.
+            screen.laidOut = screen.body.implicitHeight
+        }
+    }
+
     onVisibleChanged: visible ? detail.load() : detail.cancel()
     Component.onCompleted: if (visible) detail.load()
 
@@ -32,6 +65,8 @@ ScreenPage {
         anchors.fill: parent
         contentWidth: width
         contentHeight: page.implicitHeight + 2 * Spacing.inset
+        // A clipping view lets a long text draw only the lines it shows.
+        clip: true
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
 
@@ -79,20 +114,25 @@ ScreenPage {
                 color: KitPalette.hairline
             }
 
-            TextEdit {
-                objectName: "detailBody"
-                visible: screen.hasText
+            // The first lines while the whole text is still being taken in.
+            PlainText {
+                objectName: "detailPreview"
+                visible: screen.hasText && detail.filling
                 Layout.fillWidth: true
-                text: screen.hasText ? detail.text : ""
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                persistentSelection: true
-                wrapMode: TextEdit.Wrap
+                text: visible ? detail.preview : ""
+                wrapMode: Text.Wrap
                 font.pixelSize: TextSize.body
-                color: KitPalette.primary
-                selectionColor: LookStore.accentColor
-                selectedTextColor: LookStore.onAccent
+            }
+
+            // Holds the text once it is whole. Not a layout's item itself: a layout reads a text's
+            // natural width, and a TextEdit asked for it lays its whole text out twice at every
+            // change from then on.
+            Item {
+                id: holder
+
+                visible: screen.hasText && !detail.filling
+                Layout.fillWidth: true
+                implicitHeight: body.parent === holder ? body.implicitHeight : 0
             }
 
             PlainText {
@@ -106,7 +146,7 @@ ScreenPage {
 
             BusyIndicator {
                 objectName: "detailSpinner"
-                visible: !screen.hasText && !screen.hasProblem
+                visible: (!screen.hasText && !screen.hasProblem) || detail.filling
                 running: visible
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 40

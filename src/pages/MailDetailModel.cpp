@@ -4,10 +4,18 @@
 #include "link/CallOutcome.h"
 #include "pages/MailText.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
 
-MailDetailModel::MailDetailModel(QObject *parent) : QObject(parent) {}
+#include <algorithm>
+
+MailDetailModel::MailDetailModel(QObject *parent) : QObject(parent)
+{
+    m_runs.setSingleShot(true);
+    m_runs.setInterval(0);
+    connect(&m_runs, &QTimer::timeout, this, &MailDetailModel::sendRun);
+}
 
 MailDetailModel::~MailDetailModel()
 {
@@ -50,9 +58,49 @@ QCoro::Task<void> MailDetailModel::fetch(CancelToken cancel)
     if (!self || got.cancelled)
         co_return;
     // Neither clears the other: a text, once there, is what shows.
-    if (got.value)
-        m_text = got.value->text;
-    else
+    if (got.value) {
+        m_text = std::move(got.value->text);
+        m_preview = m_text->first(runEnd(*m_text, 0, firstRunLength));
+        m_sent = 0;
+        m_runLength = firstRunLength;
+    } else {
         m_problem = got.failure.value_or(QString());
+    }
     emit loaded();
+    if (got.value)
+        sendRun();
+}
+
+qsizetype MailDetailModel::runEnd(const QString &text, qsizetype from, qsizetype length)
+{
+    const qsizetype end = std::min(text.size(), from + std::max<qsizetype>(length, 1));
+    if (end == text.size())
+        return end;
+    const qsizetype lineBreak = QStringView(text).sliced(from, end - from).lastIndexOf(u'\n');
+    if (lineBreak >= 0)
+        return from + lineBreak + 1;
+    // A paragraph is laid out whole at each change to it: a long one goes in one run.
+    const qsizetype next = text.indexOf(u'\n', end);
+    return next < 0 ? text.size() : next + 1;
+}
+
+void MailDetailModel::sendRun()
+{
+    const qsizetype from = m_sent;
+    m_sent = runEnd(*m_text, from, m_runLength);
+    QElapsedTimer took;
+    took.start();
+    emit textRun(m_text->sliced(from, m_sent - from), from == 0);
+    const double spent = double(std::max<qint64>(took.nsecsElapsed(), 1));
+    // As long as this run's pace allows within the budget, at most four times as long.
+    const double budget = double(std::chrono::nanoseconds(runBudget).count());
+    m_runLength = std::clamp<qsizetype>(qsizetype(double(m_sent - from) * budget / spent), 1024,
+                                        std::min(4 * m_runLength, longestRun));
+    const bool filling = m_sent < m_text->size();
+    if (filling)
+        m_runs.start();
+    if (filling != m_filling) {
+        m_filling = filling;
+        emit fillingChanged();
+    }
 }

@@ -4,15 +4,23 @@
 #include "wire/HomeMailRecords.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
 
 // One message of the mail page: the header it was opened with, and its plain text, fetched from
 // the computer each time the page comes on view. The fetch ends with the page.
+//
+// A text of megabytes would hold the page for seconds if it were laid out at once, so it reaches
+// the page in runs (textRun), one per turn of the event loop: each cut after a line break, each
+// as long as the run before could take in about runBudget, so the page keeps answering while the
+// text grows into one selectable text. Qt 6.4 redraws every line of a text that grew since its
+// last frame, so the page keeps it hidden while it grows and shows its first lines (preview).
 class MailDetailModel : public QObject
 {
     Q_OBJECT
@@ -24,9 +32,17 @@ class MailDetailModel : public QObject
     Q_PROPERTY(QString dateText READ dateText NOTIFY messageChanged)
     Q_PROPERTY(QVariant text READ textVariant NOTIFY loaded)
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY loaded)
+    // Runs of the text are still to come.
+    Q_PROPERTY(bool filling READ filling NOTIFY fillingChanged)
+    // The text's first lines, the first run's.
+    Q_PROPERTY(QString preview READ preview NOTIFY loaded)
 
 public:
     static constexpr double timeout = 40;
+    // What one run should take the page to show, and the first run's length, in characters.
+    static constexpr std::chrono::milliseconds runBudget{20};
+    static constexpr qsizetype firstRunLength = 16 * 1024;
+    static constexpr qsizetype longestRun = 256 * 1024;
 
     explicit MailDetailModel(QObject *parent = nullptr);
     ~MailDetailModel() override;
@@ -38,6 +54,12 @@ public:
     QString dateText() const;
     const std::optional<QString> &text() const { return m_text; }
     const std::optional<QString> &problem() const { return m_problem; }
+    bool filling() const { return m_filling; }
+    const QString &preview() const { return m_preview; }
+
+    // Where a run of about `length` characters from `from` ends: after the last line break within
+    // `length`, else after the next one (or at the end of the text).
+    static qsizetype runEnd(const QString &text, qsizetype from, qsizetype length);
 
     // The page came on view: asks the computer for the message's text once more.
     Q_INVOKABLE void load();
@@ -47,14 +69,23 @@ public:
 signals:
     void messageChanged();
     void loaded();
+    // The next part of the text; `first` starts the text afresh.
+    void textRun(const QString &run, bool first);
+    void fillingChanged();
 
 private:
     QCoro::Task<void> fetch(CancelToken cancel);
     QVariant textVariant() const { return m_text ? QVariant(*m_text) : QVariant(); }
     QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
+    void sendRun();
 
     QVariantMap m_message;
     std::optional<QString> m_text;
     std::optional<QString> m_problem;
     CancelToken m_fetching;
+    QString m_preview;
+    QTimer m_runs;
+    bool m_filling = false;
+    qsizetype m_sent = 0;
+    qsizetype m_runLength = firstRunLength;
 };

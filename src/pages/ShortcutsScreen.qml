@@ -76,143 +76,174 @@ ScreenPage {
         }
     }
 
-    Flickable {
+    // The two cards are drawn row by row, and only the rows near the screen are made.
+    ListView {
         id: scroller
 
         objectName: "shortcutsScroller"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: page.implicitHeight + 2 * Spacing.inset
         ScrollIndicator.vertical: ScrollIndicator {}
+        model: shortcuts.rows
         // Dragging the list puts the keyboard away.
         onMovementStarted: scroller.forceActiveFocus()
 
-        ColumnLayout {
-            id: page
+        header: Item {
+            width: scroller.width
+            implicitHeight: Spacing.inset + top.implicitHeight + (shortcuts.hasRecord ? Spacing.inset : 0)
 
-            x: Spacing.inset
-            y: Spacing.inset
-            width: scroller.width - 2 * Spacing.inset
-            spacing: Spacing.inset
+            ColumnLayout {
+                id: top
 
-            // A search bar: the glass, the field and its hint.
-            TextField {
-                id: searchField
+                x: Spacing.inset
+                y: Spacing.inset
+                width: parent.width - 2 * Spacing.inset
+                spacing: Spacing.inset
 
-                objectName: "shortcutsSearch"
-                Layout.fillWidth: true
-                text: shortcuts.search
-                onTextEdited: shortcuts.search = text
-                font.pixelSize: TextSize.body
-                color: KitPalette.primary
-                leftPadding: 36
-                inputMethodHints: Qt.ImhNoPredictiveText
-                background: Rectangle {
-                    implicitHeight: 38
-                    radius: 10
-                    color: KitPalette.withAlpha(KitPalette.primary, 0.06)
+                // A search bar: the glass, the field and its hint.
+                TextField {
+                    id: searchField
+
+                    objectName: "shortcutsSearch"
+                    Layout.fillWidth: true
+                    text: shortcuts.search
+                    onTextEdited: shortcuts.search = text
+                    font.pixelSize: TextSize.body
+                    color: KitPalette.primary
+                    leftPadding: 36
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    background: Rectangle {
+                        implicitHeight: 38
+                        radius: 10
+                        color: KitPalette.withAlpha(KitPalette.primary, 0.06)
+                    }
+
+                    Symbol {
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "magnifyingglass"
+                        size: TextSize.body
+                        color: KitPalette.secondary
+                    }
+                    Placeholder {
+                        field: searchField
+                        text: "Search"
+                    }
                 }
 
-                Symbol {
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "magnifyingglass"
-                    size: TextSize.body
-                    color: KitPalette.secondary
+                Loading {
+                    objectName: "shortcutsLoading"
+                    visible: !shortcuts.hasRecord
+                    Layout.fillWidth: true
+                    problem: shortcuts.feed.hasLoaded ? shortcuts.feed.problem : undefined
                 }
-                Placeholder {
-                    field: searchField
-                    text: "Search"
+
+                RowLayout {
+                    objectName: "runningRow"
+                    visible: shortcuts.runningText !== ""
+                    Layout.fillWidth: true
+                    spacing: Spacing.row
+
+                    BusyIndicator {
+                        running: parent.visible
+                        implicitWidth: 24
+                        implicitHeight: 24
+                    }
+                    PlainText {
+                        objectName: "runningText"
+                        text: shortcuts.runningText
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
                 }
-            }
 
-            Loading {
-                objectName: "shortcutsLoading"
-                visible: !shortcuts.hasRecord
-                Layout.fillWidth: true
-                problem: shortcuts.feed.hasLoaded ? shortcuts.feed.problem : undefined
-            }
-
-            RowLayout {
-                objectName: "runningRow"
-                visible: shortcuts.runningText !== ""
-                Layout.fillWidth: true
-                spacing: Spacing.row
-
-                BusyIndicator {
-                    running: parent.visible
-                    implicitWidth: 24
-                    implicitHeight: 24
-                }
                 PlainText {
-                    objectName: "runningText"
-                    text: shortcuts.runningText
+                    objectName: "resultText"
+                    visible: shortcuts.resultText !== ""
+                    Layout.fillWidth: true
+                    text: shortcuts.resultText
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.secondary
                     wrapMode: Text.Wrap
-                    Layout.fillWidth: true
                 }
             }
+        }
 
-            PlainText {
-                objectName: "resultText"
-                visible: shortcuts.resultText !== ""
-                Layout.fillWidth: true
-                text: shortcuts.resultText
-                font.pixelSize: TextSize.footnote
-                color: KitPalette.secondary
-                wrapMode: Text.Wrap
+        delegate: Item {
+            id: slot
+
+            required property int index
+            required property bool head
+            required property bool pinned
+            required property string name
+            required property bool first
+            required property bool last
+            // Cards stand apart; a card's rows follow its top, or each other.
+            readonly property real gap: head ? (index > 0 ? Spacing.inset : 0) : first ? Spacing.item : Spacing.tight
+            readonly property real sliceY: head ? gap : 0
+
+            objectName: head ? (pinned ? "pinnedSection" : "allSection") : "shortcutRow"
+            width: scroller.width
+            implicitHeight: gap + (head ? cardHead.implicitHeight + Spacing.inset : button.implicitHeight)
+                            + (last ? Spacing.inset : 0)
+
+            CardSlice {
+                x: Spacing.inset
+                y: slot.sliceY
+                width: parent.width - 2 * Spacing.inset
+                height: parent.height - slot.sliceY
+                first: slot.head
+                last: slot.last
             }
 
-            Card {
-                objectName: "pinnedSection"
-                visible: shortcuts.hasRecord && shortcuts.pinnedRows.count > 0
-                Layout.fillWidth: true
-                title: "Pinned"
+            // The card's top: its title, and for the list of all the notice while it is empty.
+            Loader {
+                id: cardHead
 
-                // Rows in a column of their own: a layout does not take rows that come and go.
-                Column {
-                    Layout.fillWidth: true
-                    spacing: Spacing.tight
+                active: slot.head
+                x: 2 * Spacing.inset
+                y: slot.gap + Spacing.inset
+                width: parent.width - 4 * Spacing.inset
 
-                    Repeater {
-                        model: shortcuts.pinnedRows
+                sourceComponent: ColumnLayout {
+                    spacing: Spacing.item
 
-                        delegate: ShortcutButton {
-                            width: parent ? parent.width : 0
-                            pinned: true
-                        }
+                    PlainText {
+                        objectName: "cardTitle"
+                        visible: slot.pinned || shortcuts.allHeader !== ""
+                        text: slot.pinned ? "Pinned" : shortcuts.allHeader
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                    }
+
+                    Hint {
+                        objectName: "noShortcuts"
+                        visible: !slot.pinned && !shortcuts.hasNames
+                        Layout.fillWidth: true
+                        symbol: "square.stack.3d.up"
+                        title: "No shortcuts yet"
+                        message: shortcuts.emptyMessage
                     }
                 }
             }
 
-            Card {
-                objectName: "allSection"
-                visible: shortcuts.hasRecord
-                Layout.fillWidth: true
-                title: shortcuts.allHeader !== "" ? shortcuts.allHeader : undefined
+            Loader {
+                id: button
 
-                Hint {
-                    objectName: "noShortcuts"
-                    visible: !shortcuts.hasNames
-                    Layout.fillWidth: true
-                    symbol: "square.stack.3d.up"
-                    title: "No shortcuts yet"
-                    message: shortcuts.emptyMessage
-                }
+                active: !slot.head
+                x: 2 * Spacing.inset
+                y: slot.gap
+                width: parent.width - 4 * Spacing.inset
 
-                Column {
-                    Layout.fillWidth: true
-                    spacing: Spacing.tight
-
-                    Repeater {
-                        model: shortcuts.allRows
-
-                        delegate: ShortcutButton {
-                            width: parent ? parent.width : 0
-                            pinned: false
-                        }
-                    }
+                sourceComponent: ShortcutButton {
+                    name: slot.name
+                    pinned: slot.pinned
                 }
             }
+        }
+
+        footer: Item {
+            width: scroller.width
+            implicitHeight: Spacing.inset
         }
     }
 }

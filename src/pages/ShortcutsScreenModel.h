@@ -6,11 +6,25 @@
 #include "wire/HubRecords.h"
 #include "wire/Record.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+
+// One row of the shortcuts page's list, which draws its two cards row by row: a card's top (its
+// title, and the empty notice of the list of all) or one shortcut of it. `first` is the shortcut
+// right under its card's top; `last` the row that ends its card.
+struct ShortcutRow
+{
+    enum class Kind { Top, Shortcut };
+    Kind kind = Kind::Shortcut;
+    bool pinned = false;
+    QString name; // empty for a card's top
+    bool first = false;
+    bool last = false;
+};
 
 // The shortcuts page: the computer's shortcuts from one feed, the pinned ones apart, narrowed by
 // the search text, and the run of one. Nothing is kept or sorted here: the rows are worked out
@@ -24,6 +38,9 @@ class ShortcutsScreenModel : public QObject
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(KeyedListModel *pinnedRows READ pinnedRows CONSTANT)
     Q_PROPERTY(KeyedListModel *allRows READ allRows CONSTANT)
+    // What the page's list draws: the pinned card when it has rows, then the card of all, each as
+    // its top and its shortcuts ("head", "pinned", "name", "first", "last").
+    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
     // The shortcut running now; empty while none runs, when every row is disabled.
     Q_PROPERTY(QString running READ running NOTIFY changed)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY changed)
@@ -48,6 +65,7 @@ public:
     void setSearch(const QString &search);
     KeyedListModel *pinnedRows() const { return m_pinned; }
     KeyedListModel *allRows() const { return m_all; }
+    KeyedListModel *rows() const { return m_rows; }
     QString running() const;
     bool isRunning() const { return hasRecord() && m_feed->value()->running.has_value(); }
     QString runningText() const;
@@ -73,10 +91,14 @@ signals:
 private:
     static QCoro::Task<void> runOn(std::shared_ptr<Feed<ShortcutsDTO>> feed, QString name);
     FeedBase *feedBase() const { return m_feed.get(); }
+    // matches() with the search already lower case, as each name of a list is tried.
+    static bool holds(const QLocale &locale, const QString &name, const QString &loweredSearch);
     void updateRows();
+    void updatePageRows(const QList<QString> &pinned, const QList<QString> &rest);
 
     std::shared_ptr<Feed<ShortcutsDTO>> m_feed;
     KeyedList<NameRow> *m_pinned;
     KeyedList<NameRow> *m_all;
+    KeyedRows<ShortcutRow, QString> *m_rows;
     QString m_search;
 };

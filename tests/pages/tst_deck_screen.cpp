@@ -118,8 +118,8 @@ private slots:
         part().deck = deckOf(pages, "Zoom is not running");
         load();
         QStringList shown;
-        for (const QVariant &entry : model->pageEntries())
-            shown << entry.toMap().value("text").toString();
+        for (int i = 0; i < model->pages()->rowCount(); ++i)
+            shown << model->pages()->get(i).value("text").toString();
         QCOMPARE(shown, segments);
         QCOMPARE(model->gridShown(), grid);
         QCOMPARE(model->cells()->rowCount(), grid ? 15 : 0);
@@ -139,13 +139,13 @@ private slots:
         QCOMPARE(model->page(), 2);
         QVERIFY(!model->gridShown());
         QCOMPARE(model->cells()->rowCount(), 0);
-        QCOMPARE(model->pageEntries().size(), 2);
+        QCOMPARE(model->pages()->rowCount(), 2);
         model->setPage(1);
         QCOMPARE(cellIds().at(1), "b1");
         part().deck = deckOf({page("a", {key("a1", 0)})});
         load();
         QVERIFY(!model->gridShown());
-        QVERIFY(model->pageEntries().isEmpty());
+        QCOMPARE(model->pages()->rowCount(), 0);
     }
 
     // The hint names the stored word as it stands, an empty one too.

@@ -207,26 +207,37 @@ private slots:
         QCOMPARE(card.valueText(), text);
     }
 
+    // The rooms in order, and the devices as the page lists them: room after room, each room's
+    // in board order.
     void theRoomsOrder_data()
     {
         QTest::addColumn<QStringList>("rooms"); // of the devices, in board order
         QTest::addColumn<QStringList>("sections");
-        QTest::newRow("Kitchen, Hall, Kitchen")
-            << QStringList{"Kitchen", "Hall", "Kitchen"} << QStringList{"Kitchen", "Hall"};
-        QTest::newRow("an empty room") << QStringList{"Hall", "", "Hall", ""} << QStringList{"Hall", ""};
-        QTest::newRow("letter case counts") << QStringList{"kitchen", "Kitchen"} << QStringList{"kitchen", "Kitchen"};
-        QTest::newRow("no sorting") << QStringList{"Zed", "Attic"} << QStringList{"Zed", "Attic"};
-        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::addColumn<QStringList>("listed"); // the devices' ids
+        QTest::newRow("Kitchen, Hall, Kitchen") << QStringList{"Kitchen", "Hall", "Kitchen"}
+                                                << QStringList{"Kitchen", "Hall"} << QStringList{"d0", "d2", "d1"};
+        QTest::newRow("an empty room") << QStringList{"Hall", "", "Hall", ""} << QStringList{"Hall", ""}
+                                       << QStringList{"d0", "d2", "d1", "d3"};
+        QTest::newRow("letter case counts") << QStringList{"kitchen", "Kitchen"} << QStringList{"kitchen", "Kitchen"}
+                                            << QStringList{"d0", "d1"};
+        QTest::newRow("no sorting") << QStringList{"Zed", "Attic", "Zed"} << QStringList{"Zed", "Attic"}
+                                    << QStringList{"d0", "d2", "d1"};
+        QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
     }
 
     void theRoomsOrder()
     {
         QFETCH(QStringList, rooms);
         QFETCH(QStringList, sections);
+        QFETCH(QStringList, listed);
         HomeBoardDTO board;
         for (qsizetype i = 0; i < rooms.size(); ++i)
             board.devices.append(device(QStringLiteral("d%1").arg(i), rooms.at(i)));
         QCOMPARE(GoogleHomeScreenModel::roomsOf(board), sections);
+        QStringList ids;
+        for (const HomeDeviceDTO &shown : GoogleHomeScreenModel::groupedByRoom(board))
+            ids << shown.id;
+        QCOMPARE(ids, listed);
     }
 
     // An action on a device shows it busy before any reply; the card's level, moved by the user,

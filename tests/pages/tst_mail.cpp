@@ -123,6 +123,63 @@ private slots:
         QCOMPARE(detail.dateText(), QString());
     }
 
+    // Runs end after the last line break within their length, else after the next break, or at
+    // the end of the text.
+    void whereARunEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("end");
+        QTest::newRow("shorter than a run") << "one\ntwo" << 0 << 100 << 7;
+        QTest::newRow("the last break within") << "ab\ncd\nefgh\nij" << 0 << 8 << 6;
+        QTest::newRow("a break as the run's last character") << "abc\ndef" << 0 << 4 << 4;
+        QTest::newRow("from within") << "ab\ncd\nefgh\nij" << 3 << 8 << 11;
+        QTest::newRow("a line longer than a run") << "abcdefgh\nij" << 0 << 3 << 9;
+        QTest::newRow("a line to the end") << "abcdefgh" << 2 << 3 << 8;
+    }
+
+    void whereARunEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, length);
+        QFETCH(int, end);
+        QCOMPARE(MailDetailModel::runEnd(text, from, length), end);
+    }
+
+    // A text longer than a run comes in runs that join to the whole of it, the first marked as
+    // such; the model is filling from the first until the last has gone, and says so twice.
+    void aLongTextComesInRuns()
+    {
+        QString text;
+        for (int i = 0; text.size() < 20 * MailDetailModel::firstRunLength; ++i)
+            text += QStringLiteral("Line %1 of a long message \U0001F4CE\r\n").arg(i);
+        mail().bodies.insert("m-north", text);
+        testsupport::await(model->feed().refresh());
+        MailDetailModel detail;
+        detail.setMessage(row(1));
+        QStringList runs;
+        QList<bool> firsts;
+        connect(&detail, &MailDetailModel::textRun, this, [&](const QString &run, bool first) {
+            runs << run;
+            firsts << first;
+        });
+        QSignalSpy fillingChanged(&detail, &MailDetailModel::fillingChanged);
+        detail.load();
+        QTRY_VERIFY(!runs.isEmpty());
+        QVERIFY(text.startsWith(detail.preview()));
+        QCOMPARE(detail.preview(), runs.first());
+        QTRY_VERIFY(!detail.filling());
+        QVERIFY(runs.size() > 1);
+        QCOMPARE(runs.join(QString()), text);
+        QCOMPARE(firsts.count(true), 1);
+        QVERIFY(firsts.first());
+        for (const QString &run : runs.mid(0, runs.size() - 1))
+            QVERIFY(run.endsWith(u'\n'));
+        QCOMPARE(fillingChanged.count(), 2);
+    }
+
     void aRefusedTextShowsTheComputersWords()
     {
         MailDetailModel detail;

@@ -15,6 +15,7 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -83,6 +84,55 @@ class MailHomeViewsTest : public QObject, public ClientFixture
     {
         QQuickItem *item = findItem(root, name);
         return item && item->isVisible();
+    }
+
+    // How many items named `prefix` followed by anything the views have made.
+    int made(const QString &prefix)
+    {
+        int count = 0;
+        for (QQuickItem *item : everyItem(window->contentItem()))
+            count += item->objectName().startsWith(prefix);
+        return count;
+    }
+
+    // Whether `item` lies wholly within the window.
+    bool inWindow(QQuickItem *item)
+    {
+        const QRectF shown = item->mapRectToScene(item->boundingRect());
+        return shown.top() >= 0 && shown.bottom() <= window->height();
+    }
+
+    // Scrolls the list named `name` to its end; its rows' heights are estimates until made, so it
+    // goes to the end again until `last` is made and shows in the window.
+    void scrollToTheEnd(const QString &name, const QString &last)
+    {
+        QQuickItem *list = shownItem(window.get(), name);
+        QVERIFY(list);
+        QTRY_VERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd") && findItem(list, last)
+                    && findItem(list, last)->isVisible() && inWindow(findItem(list, last)));
+    }
+
+    // A connected home of `count` devices, ten to a room, lights and plugs at level 40; the last
+    // device in a room of its own, "Last room".
+    static QJsonObject homeOf(int count)
+    {
+        QJsonArray devices;
+        for (int i = 0; i < count; ++i)
+            devices.append(QJsonObject{{"id", QStringLiteral("d-%1").arg(i)},
+                                       {"name", QStringLiteral("Device %1").arg(i)},
+                                       {"room", i == count - 1 ? QStringLiteral("Last room") : QStringLiteral("Room %1").arg(i / 10)},
+                                       {"kind", i % 2 ? "plug" : "light"},
+                                       {"level", 40},
+                                       {"busy", false}});
+        return QJsonObject{{"connected", true}, {"devices", devices}};
+    }
+
+    // Google Home from the hub's second folder.
+    void openGoogleHome()
+    {
+        tap("folderTile1");
+        const QStringList tiles = texts(shownItem(window.get(), "hubFolderScreen"), "tileTitle");
+        tap(QStringLiteral("pageTile%1").arg(tiles.indexOf("Google Home")));
     }
 
     QString stackTitle() { return shownItem(window.get(), "stackTitle")->property("text").toString(); }
@@ -190,6 +240,64 @@ private slots:
     }
 
     // Google Home from the hub: its rooms and cards; a button shows the card busy at once.
+    // 20,000 messages: a screenful of rows are made, and the last one shows at the end.
+    void aLongInbox()
+    {
+        QJsonArray messages;
+        const double now = double(QDateTime::currentSecsSinceEpoch());
+        for (int i = 0; i < 20000; ++i)
+            messages.append(QJsonObject{{"id", QStringLiteral("m-%1").arg(i)},
+                                        {"from", QStringLiteral("Sender %1").arg(i)},
+                                        {"subject", QStringLiteral("Subject %1").arg(i)},
+                                        {"snippet", "Are we still on for Friday? I can bring the projector."},
+                                        {"date", now - 60.0 * i},
+                                        {"unread", i % 3 == 0}});
+        pages().mail.mailbox.insert("messages", messages);
+        open(844);
+        tap("mailRow");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mailRow_m-0"), 20000);
+        QCOMPARE(shownTexts(shownItem(window.get(), "mailRow_m-0"), "mailFrom"), QStringList{"Sender 0"});
+        QVERIFY2(made("mailRow_") < 40, qPrintable(QString::number(made("mailRow_"))));
+        scrollToTheEnd("mailScroller", "mailRow_m-19999");
+        QCOMPARE(shownTexts(findItem(window->contentItem(), "mailRow_m-19999"), "mailSubject"),
+                 QStringList{"Subject 19999"});
+        QTRY_VERIFY2(made("mailRow_") < 40, qPrintable(QString::number(made("mailRow_"))));
+        save(QStringLiteral("mail-long-end.png"));
+    }
+
+    // A body of 8 MB: its first lines show at once, then the whole of it as one selectable text.
+    void aLongBody()
+    {
+        QString text;
+        text.reserve(8 * 1024 * 1024);
+        for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
+            text += QStringLiteral("Paragraph %1: the quarterly figures are attached, with the notes from "
+                                   "Tuesday's meeting and the plan for the next weeks. \U0001F4CE\n")
+                        .arg(i);
+        // A line longer than a run, with no break to cut it at.
+        text += QStringLiteral("word ").repeated(20 * 1024) + QStringLiteral("\nThe end.");
+        pages().mail.bodies.insert("m-north", text);
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        open(844);
+        tap("mailRow");
+        tap("mailRow_m-north");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "detailPreview"), 20000);
+        QVERIFY(shownTexts(window->contentItem(), "detailPreview").value(0).startsWith("Paragraph 0: the quarterly"));
+        QVERIFY(shownItem(window.get(), "detailSpinner"));
+        QQuickItem *body = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((body = shownItem(window.get(), "detailBody")), 60000);
+        QVERIFY(!shownItem(window.get(), "detailPreview"));
+        QVERIFY(!shownItem(window.get(), "detailSpinner"));
+        // Only now: what the screenshot's check reads of the text makes every later change to it
+        // lay it out whole.
+        save(QStringLiteral("mail-long-body.png"));
+        QCOMPARE(body->property("length").toInt(), text.size());
+        QVERIFY(body->property("text").toString() == text);
+        QVERIFY(QMetaObject::invokeMethod(body, "selectAll"));
+        QCOMPARE(body->property("selectionStart").toInt(), 0);
+        QCOMPARE(body->property("selectionEnd").toInt(), text.size());
+    }
+
     void googleHomeFromTheHub_data() { addLooks(); }
 
     void googleHomeFromTheHub()
@@ -246,6 +354,40 @@ private slots:
         QVERIFY(alert);
         QTRY_VERIFY(alert->property("visible").toBool());
         save(QStringLiteral("google-home-refused.png"));
+    }
+
+    // 20,000 devices in 2,000 rooms: a screenful of cards are made, and the last room's one card
+    // shows at the end under its room's name.
+    void aLargeHome()
+    {
+        pages().googleHome.board = homeOf(20000);
+        open(844);
+        openGoogleHome();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deviceCard_d-0"), 20000);
+        QCOMPARE(shownTexts(window->contentItem(), "roomName").value(0), QStringLiteral("ROOM 0"));
+        QVERIFY2(made("deviceCard_") < 20, qPrintable(QString::number(made("deviceCard_"))));
+        scrollToTheEnd("homeScroller", "deviceCard_d-19999");
+        QVERIFY(shownTexts(window->contentItem(), "roomName").contains("LAST ROOM"));
+        QTRY_VERIFY2(made("deviceCard_") < 20, qPrintable(QString::number(made("deviceCard_"))));
+        save(QStringLiteral("google-home-large-end.png"));
+    }
+
+    // A slider level the user set outlives its card: scrolled away and back, the new card has it.
+    void aLevelOutlivesItsCard()
+    {
+        pages().googleHome.board = homeOf(200);
+        open(844);
+        openGoogleHome();
+        QQuickItem *third = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((third = shownItem(window.get(), "deviceCard_d-2")), 20000);
+        QCOMPARE(shownTexts(third, "sliderValue"), QStringList{"40%"});
+        third->property("model").value<QObject *>()->setProperty("level", 75);
+        QCOMPARE(shownTexts(third, "sliderValue"), QStringList{"75%"});
+        scrollToTheEnd("homeScroller", "deviceCard_d-199");
+        QTRY_VERIFY(!findItem(window->contentItem(), "deviceCard_d-2"));
+        QVERIFY(QMetaObject::invokeMethod(shownItem(window.get(), "homeScroller"), "positionViewAtBeginning"));
+        QTRY_VERIFY((third = shownItem(window.get(), "deviceCard_d-2")));
+        QCOMPARE(shownTexts(third, "sliderValue"), QStringList{"75%"});
     }
 
     void anEmptyHome()

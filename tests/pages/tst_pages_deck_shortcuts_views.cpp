@@ -23,6 +23,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
+
 #include "KestrelModules.h"
 
 using namespace testsupport;
@@ -74,6 +76,49 @@ class PagesViewsTest : public QObject, public ClientFixture
         click(shownItem(window.get(), "pageTile" + QString::number(tile)));
         settle();
         QTRY_VERIFY(shownItem(window.get(), screen));
+    }
+
+    // The names the shown shortcut rows of one card hold, top to bottom.
+    QStringList cardNames(bool pinned)
+    {
+        QList<QQuickItem *> rows;
+        for (QQuickItem *item : everyItem(window->contentItem()))
+            if (item->objectName() == "shortcutRow" && item->isVisible() && item->property("pinned").toBool() == pinned)
+                rows << item;
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        QStringList names;
+        for (QQuickItem *row : rows)
+            names << row->property("name").toString();
+        return names;
+    }
+
+    // How many items named `name` the views have made.
+    int made(const QString &name)
+    {
+        int count = 0;
+        for (QQuickItem *item : everyItem(window->contentItem()))
+            count += item->objectName() == name;
+        return count;
+    }
+
+    // Whether `item` lies wholly within the window.
+    bool inWindow(QQuickItem *item)
+    {
+        const QRectF shown = item->mapRectToScene(item->boundingRect());
+        return shown.left() >= 0 && shown.right() <= window->width() && shown.top() >= 0
+            && shown.bottom() <= window->height();
+    }
+
+    // Scrolls the list named `list` to its end until the item `last` finds shows in the window:
+    // the rows' sizes are estimates until they are made.
+    void scrollToTheEnd(const QString &list, const std::function<QQuickItem *()> &last)
+    {
+        QQuickItem *view = shownItem(window.get(), list);
+        QVERIFY(view);
+        QTRY_VERIFY(QMetaObject::invokeMethod(view, "positionViewAtEnd") && last() && last()->isVisible()
+                    && inWindow(last()));
     }
 
     template<class Model>
@@ -144,7 +189,7 @@ private slots:
         // Another page, by its segment.
         QQuickItem *segment = nullptr;
         for (QQuickItem *item : everyItem(root))
-            if (item->objectName() == "segment" && item->property("modelData").toMap().value("text") == "Stream")
+            if (item->objectName() == "segment" && item->property("text") == "Stream")
                 segment = item;
         QVERIFY(segment);
         click(segment);
@@ -185,10 +230,9 @@ private slots:
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "allSection"), 5000);
         QCOMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), "Shortcuts");
-        QCOMPARE(shownTexts(shownItem(window.get(), "pinnedSection"), "shortcutName"),
-                 (QStringList{"Log water", "Start focus"}));
-        QCOMPARE(shownTexts(shownItem(window.get(), "allSection"), "shortcutName"),
-                 (QStringList{"Morning routine", "Backup photos", "Weekly report", "Resize images"}));
+        QVERIFY(shownItem(window.get(), "pinnedSection"));
+        QCOMPARE(cardNames(true), (QStringList{"Log water", "Start focus"}));
+        QCOMPARE(cardNames(false), (QStringList{"Morning routine", "Backup photos", "Weekly report", "Resize images"}));
         QCOMPARE(shownTexts(root, "resultText"), QStringList{"Logged 250 ml"});
         save(QStringLiteral("shortcuts-%1.png").arg(look));
 
@@ -198,7 +242,7 @@ private slots:
         for (const char key : std::string("rEpOrT"))
             QTest::keyClick(window.get(), key);
         QCOMPARE(modelOf<ShortcutsScreenModel>("shortcutsScreen")->search(), "rEpOrT");
-        QVERIFY(!shownItem(window.get(), "pinnedSection"));
+        QTRY_VERIFY(!shownItem(window.get(), "pinnedSection"));
         QCOMPARE(shownTexts(root, "shortcutName"), QStringList{"Weekly report"});
         save(QStringLiteral("shortcuts-search-%1.png").arg(look));
 
@@ -208,6 +252,57 @@ private slots:
         QVERIFY(!shownItem(window.get(), "shortcut-Weekly report")->isEnabled());
         QVERIFY(shownItem(window.get(), "shortcutSpinner"));
         save(QStringLiteral("shortcuts-running-%1.png").arg(look));
+    }
+
+    // 20,000 shortcuts, ten of them pinned: a screenful of rows are made, and the last one shows at
+    // the end of the card of all.
+    void manyShortcuts()
+    {
+        QStringList names;
+        for (int i = 0; i < 20000; ++i)
+            names << QStringLiteral("Shortcut %1").arg(i);
+        pages().shortcuts.names = names;
+        pages().shortcuts.pinned = names.mid(0, 10);
+        useLook("quill");
+        openFromTheHub(2, "shortcutsScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "shortcut-Shortcut 0"), 20000);
+        QVERIFY2(made("shortcutRow") < 30, qPrintable(QString::number(made("shortcutRow"))));
+        scrollToTheEnd("shortcutsScroller", [this] { return findItem(window->contentItem(), "shortcut-Shortcut 19999"); });
+        QVERIFY(!findItem(window->contentItem(), "shortcut-Shortcut 19999")->property("pinned").toBool());
+        QTRY_VERIFY2(made("shortcutRow") < 30, qPrintable(QString::number(made("shortcutRow"))));
+        save("shortcuts-many-end.png");
+    }
+
+    // A deck of 20,000 pages: a stripful of segments are made, and the last page's shows at the
+    // strip's end; choosing it shows its keys.
+    void manyDeckPages()
+    {
+        QJsonArray deckPages;
+        for (int i = 0; i < 20000; ++i)
+            deckPages.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)},
+                                         {"name", QStringLiteral("Page %1").arg(i)},
+                                         {"keys",
+                                          QJsonArray{QJsonObject{{"id", QStringLiteral("k%1").arg(i)},
+                                                                 {"slot", 0},
+                                                                 {"title", QStringLiteral("Key %1").arg(i)},
+                                                                 {"symbol", "lock.fill"},
+                                                                 {"color", i}}}}});
+        pages().deck.deck = QJsonObject{{"pages", deckPages}, {"message", ""}};
+        useLook("quill");
+        openFromTheHub(0, "deckScreen");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-k0"), 20000);
+        QVERIFY2(made("segment") < 20, qPrintable(QString::number(made("segment"))));
+        const auto last = [this]() -> QQuickItem * {
+            for (QQuickItem *item : everyItem(window->contentItem()))
+                if (item->objectName() == "segment" && item->property("text") == "Page 19999")
+                    return item;
+            return nullptr;
+        };
+        scrollToTheEnd("pageStrip", last);
+        QTRY_VERIFY2(made("segment") < 20, qPrintable(QString::number(made("segment"))));
+        click(last());
+        QTRY_COMPARE(shownTexts(window->contentItem(), "tileTitle"), QStringList{"Key 19999"});
+        save("deck-many-pages-end.png");
     }
 
     // A key's symbol goes through the one symbol table: one it does not hold draws the
