@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(shownTexts(root, QStringLiteral("sheetTitle")),
                  QStringList{QStringLiteral("Dec 17, 2026, 10:05\u202FAM")});
         QCOMPARE(callsOf(QStringLiteral("camera.clip")), 0); // an event without a clip asks nothing
-        testsupport::click(shownItem(window.get(), QStringLiteral("doneButton")));
+        testsupport::click(shownItem(window.get(), QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(!shownItem(window.get(), QStringLiteral("sheetTitle")));
 
         CameraEventSheetModel *before = model()->sheet();

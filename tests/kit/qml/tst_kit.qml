@@ -21,6 +21,7 @@ Item {
     Component { id: stackComponent; ScreenStack { width: 390; height: 600 } }
     Component { id: wideComponent; WideButton { width: 300; text: "Scan the code" } }
     Component { id: stepComponent; StepRow { width: 300 } }
+    Component { id: sheetBarComponent; SheetBar { width: 390 } }
 
     SignalSpy { id: spy }
 
@@ -326,6 +327,41 @@ Item {
             const text = findChild(step, "stepText");
             compare(text.text, "Choose <i>Pair</i>.");
             compare(text.textFormat, Text.PlainText);
+        }
+    
+        // The sheet's header: the title on the sheet's centre line whatever buttons flank it,
+        // each button's text at the page's inset from its edge, and a spinner for a busy confirm.
+        function test_sheetBar_data() {
+            return [
+                { tag: "Done only", cancel: "", confirm: "Done" },
+                { tag: "Cancel and Add", cancel: "Cancel", confirm: "Add" },
+                { tag: "a long title", cancel: "Cancel", confirm: "Done", title: "Sound the alarm on the computer now please" },
+            ];
+        }
+
+        function test_sheetBar(data) {
+            const bar = createTemporaryObject(sheetBarComponent, root,
+                                              { title: data.title || "Dec 17, 10:05 AM", cancelText: data.cancel,
+                                                confirmText: data.confirm });
+            const title = findChild(bar, "sheetTitle");
+            const confirm = findChild(bar, "sheetConfirm");
+            const cancel = findChild(bar, "sheetCancel");
+            const drawn = title.x + (title.width - Math.min(title.contentWidth, title.width)) / 2;
+            fuzzyCompare(drawn + Math.min(title.contentWidth, title.width) / 2, bar.width / 2, 0.5);
+            fuzzyCompare(confirm.x + confirm.width - confirm.rightPadding, bar.width - Spacing.inset, 0.5);
+            verify(drawn + Math.min(title.contentWidth, title.width) <= confirm.x + confirm.leftPadding);
+            compare(cancel.visible, data.cancel !== "");
+            if (cancel.visible) {
+                fuzzyCompare(cancel.x + cancel.leftPadding, Spacing.inset, 0.5);
+                verify(drawn >= cancel.x + cancel.width - cancel.rightPadding);
+            }
+            spy.target = bar;
+            spy.signalName = "confirmTapped";
+            mouseClick(confirm);
+            compare(spy.count, 1);
+            bar.busy = true;
+            verify(!confirm.visible);
+            verify(findChild(bar, "sheetSpinner").visible);
         }
     }
 }
