@@ -6,6 +6,7 @@
 #include "areas/PairingArea.h"
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
+#include "areas/WeatherArea.h"
 
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
@@ -429,6 +430,52 @@ private slots:
         QCOMPARE(given.has_value(), readable);
         if (readable)
             QCOMPARE(*given, QJsonDocument::fromJson(json).object().value(u"params").toObject());
+    }
+
+    // Sunrise and sunset of the place and the season (in UTC, within three minutes of the
+    // almanac's), the first day the day asked about and the first hour the one now is in.
+    void weatherFitsThePlaceAndTheSeason_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QTime>("sunrise");
+        QTest::addColumn<QTime>("sunset");
+        const auto at = [](int month, int day) { return QDateTime(QDate(2026, month, day), QTime(13, 25), Qt::UTC); };
+        QTest::newRow("Manchester, December") << 0 << at(12, 21) << QTime(8, 24) << QTime(15, 52);
+        QTest::newRow("Manchester, June") << 0 << at(6, 21) << QTime(3, 40) << QTime(20, 42);
+        QTest::newRow("Lisbon, December") << 1 << at(12, 21) << QTime(7, 51) << QTime(17, 18);
+        QTest::newRow("Lisbon, June") << 1 << at(6, 21) << QTime(5, 12) << QTime(20, 05);
+    }
+
+    void weatherFitsThePlaceAndTheSeason()
+    {
+        QFETCH(int, place);
+        QFETCH(QDateTime, now);
+        QFETCH(QTime, sunrise);
+        QFETCH(QTime, sunset);
+        peer::TestComputer computer;
+        computer.area<peer::WeatherArea>().dateFrom(now);
+        const QJsonObject forecast = answerOf(computer, QStringLiteral("weather.get"), {{"place", place}}).toObject();
+        const QJsonObject first = forecast.value(u"days").toArray().first().toObject();
+        const auto utc = [](const QJsonValue &seconds) {
+            return QDateTime::fromSecsSinceEpoch(qint64(seconds.toDouble()), Qt::UTC);
+        };
+        QCOMPARE(utc(first.value(u"time")), now.toLocalTime().date().startOfDay().toUTC());
+        const auto near = [](const QDateTime &moment, const QDate &date, QTime time) {
+            return moment.date() == date && std::abs(moment.time().secsTo(time)) <= 180;
+        };
+        QVERIFY2(near(utc(first.value(u"sunrise")), now.date(), sunrise),
+                 qPrintable(utc(first.value(u"sunrise")).toString()));
+        QVERIFY2(near(utc(first.value(u"sunset")), now.date(), sunset), qPrintable(utc(first.value(u"sunset")).toString()));
+        // The next day's sun comes a day later, give or take minutes.
+        const QJsonObject second = forecast.value(u"days").toArray().at(1).toObject();
+        QVERIFY(std::abs(second.value(u"sunrise").toDouble() - first.value(u"sunrise").toDouble() - 86400) < 300);
+        const QJsonArray hours = forecast.value(u"hours").toArray();
+        QCOMPARE(utc(hours.first().toObject().value(u"time")), QDateTime(now.date(), QTime(13, 0), Qt::UTC));
+        QCOMPARE(utc(hours.at(1).toObject().value(u"time")), QDateTime(now.date(), QTime(14, 0), Qt::UTC));
+        // Half past one in the afternoon is day; the hours after sunset are night.
+        QVERIFY(forecast.value(u"isDay").toBool());
+        QVERIFY(!hours.at(10).toObject().value(u"isDay").toBool());
     }
 
     void areasAnswerFromTheirOwnState()
