@@ -3,6 +3,7 @@
 
 #include "TestComputer.h"
 #include "areas/CameraArea.h"
+#include "areas/PagesArea.h"
 #include "areas/PairingArea.h"
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
@@ -476,6 +477,62 @@ private slots:
         // Half past one in the afternoon is day; the hours after sunset are night.
         QVERIFY(forecast.value(u"isDay").toBool());
         QVERIFY(!hours.at(10).toObject().value(u"isDay").toBool());
+    }
+
+    // The player runs on from track to track, and next and previous change the track.
+    void musicGoesFromTrackToTrack_data()
+    {
+        QTest::addColumn<int>("track"); // the playlist's entry playing at the start
+        QTest::addColumn<double>("position");
+        QTest::addColumn<bool>("repeating");
+        QTest::addColumn<QString>("action"); // empty: none, the time only
+        QTest::addColumn<double>("later"); // seconds on the clock after the action
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("then");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("plays on") << 0 << 100.0 << false << "" << 30.0 << "Says" << 130.0 << true;
+        QTest::newRow("into the next track") << 0 << 480.0 << false << "" << 20.0 << "Avril 14th" << 11.5 << true;
+        QTest::newRow("over a whole track") << 0 << 480.0 << false << "" << 150.0 << "Nuvole Bianche" << 16.5 << true;
+        QTest::newRow("the last stops without repeat") << 2 << 350.0 << false << "" << 20.0 << "Nuvole Bianche" << 357.0
+                                                       << false;
+        QTest::newRow("the last repeats the list") << 2 << 350.0 << true << "" << 20.0 << "Says" << 13.0 << true;
+        QTest::newRow("next") << 0 << 100.0 << false << "next" << 0.0 << "Avril 14th" << 0.0 << true;
+        QTest::newRow("next from the last") << 2 << 10.0 << false << "next" << 5.0 << "Says" << 5.0 << true;
+        QTest::newRow("previous early") << 1 << 2.0 << false << "previous" << 0.0 << "Says" << 0.0 << true;
+        QTest::newRow("previous from the first") << 0 << 1.0 << false << "previous" << 0.0 << "Nuvole Bianche" << 0.0
+                                                 << true;
+        QTest::newRow("previous late rewinds") << 1 << 60.0 << false << "previous" << 0.0 << "Avril 14th" << 0.0
+                                               << true;
+    }
+
+    void musicGoesFromTrackToTrack()
+    {
+        QFETCH(int, track);
+        QFETCH(double, position);
+        QFETCH(bool, repeating);
+        QFETCH(QString, action);
+        QFETCH(double, later);
+        QFETCH(QString, name);
+        QFETCH(double, then);
+        QFETCH(bool, playing);
+        peer::TestComputer computer;
+        peer::MusicPart &music = computer.area<peer::PagesArea>().music;
+        double now = 0;
+        music.clock = [&now] { return now; };
+        QJsonObject start = music.playlist.at(track);
+        start.insert("playing", true);
+        start.insert("repeating", repeating);
+        music.music.insert("track", start);
+        music.setPosition(position);
+        if (!action.isEmpty())
+            QVERIFY(answerOf(computer, "music.do", {{"action", action}}).isObject());
+        now += later;
+        const QJsonObject shown = answerOf(computer, "music.get", {}).toObject().value(u"track").toObject();
+        QCOMPARE(shown.value(u"name").toString(), name);
+        QCOMPARE(shown.value(u"position").toDouble(), then);
+        QCOMPARE(shown.value(u"playing").toBool(), playing);
+        QCOMPARE(shown.value(u"repeating").toBool(), repeating);
+        QVERIFY(shown.value(u"artworkURL").toString().startsWith("http://"));
     }
 
     void areasAnswerFromTheirOwnState()
