@@ -30,6 +30,10 @@ Rectangle {
                 required property int index
 
                 objectName: "segment"
+                // Each segment asks for its own label's room and shares what is left: a long
+                // label is cut only when the control is too narrow for every label whole.
+                implicitWidth: label.implicitWidth + 12 + (segmentSymbol.visible ? segmentSymbol.width + 5 : 0)
+                Layout.minimumWidth: 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 radius: 7
@@ -51,6 +55,8 @@ Rectangle {
                         size: TextSize.subheadline
                     }
                     PlainText {
+                        id: label
+
                         objectName: "segmentText"
                         anchors.verticalCenter: parent.verticalCenter
                         // Outside names (the computer's places) can be longer than their segment.

@@ -118,6 +118,11 @@ private slots:
                  qPrintable(rate.first()));
         QVERIFY(shownItem(window.get(), QStringLiteral("armedBadge")));
         QVERIFY(!shownItem(window.get(), QStringLiteral("alarmBadge")));
+        // The badges leave the picture's own time stamp, along its top, uncovered.
+        QQuickItem *picture = shownItem(window.get(), QStringLiteral("livePicture"));
+        QQuickItem *badges = shownItem(window.get(), QStringLiteral("badges"));
+        const QRectF stamp = picture->mapRectToScene(QRectF(0, 0, picture->width() * 0.7, picture->height() * 0.12));
+        QVERIFY(!badges->mapRectToScene(badges->childrenRect()).intersects(stamp));
         QCOMPARE(shownTexts(root, QStringLiteral("armButtonText")), QStringList{QStringLiteral("Disarm")});
 
         const int listed = int(area().events.size());

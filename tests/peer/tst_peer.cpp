@@ -5,6 +5,7 @@
 #include "areas/CameraArea.h"
 #include "areas/PagesArea.h"
 #include "areas/PairingArea.h"
+#include "areas/PointerArea.h"
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
 #include "areas/WeatherArea.h"
@@ -533,6 +534,30 @@ private slots:
         QCOMPARE(shown.value(u"playing").toBool(), playing);
         QCOMPARE(shown.value(u"repeating").toBool(), repeating);
         QVERIFY(shown.value(u"artworkURL").toString().startsWith("http://"));
+    }
+
+    // The program prints what the phone sends: each link, typed text and key pressed, and
+    // nothing for the pointer's moves and clicks.
+    void toldOfLinksTextsAndKeys()
+    {
+        peer::TestComputer computer;
+        QStringList told;
+        computer.area<peer::TossArea>().linked = [&told](const QString &url) { told << "link " + url; };
+        computer.area<peer::PointerArea>().typed = [&told](const QString &line) { told << line; };
+        const QList<std::pair<QString, QJsonObject>> calls{
+            {"toss.link", {{"url", "https://kestrel.example.net/guide"}, {"title", "Guide"}}},
+            {"screen.do", {{"action", "type"}, {"text", "hello there"}}},
+            {"screen.do", {{"action", "key"}, {"text", "return"}}},
+            {"screen.do", {{"action", "click"}, {"x", 10}, {"y", 20}}},
+            {"pad.key", {{"key", "w"}, {"down", true}}},
+            {"pad.key", {{"key", "w"}, {"down", false}}},
+            {"pad.move", {{"dx", 2}, {"dy", 0}}},
+            {"pad.click", {{"button", "left"}, {"count", 1}}},
+        };
+        for (const auto &[method, params] : calls)
+            QVERIFY(answerOf(computer, method, params).isObject());
+        QCOMPARE(told, (QStringList{"link https://kestrel.example.net/guide", "typed hello there", "key return",
+                                    "key w"}));
     }
 
     void areasAnswerFromTheirOwnState()

@@ -22,6 +22,7 @@ Item {
     Component { id: wideComponent; WideButton { width: 300; text: "Scan the code" } }
     Component { id: stepComponent; StepRow { width: 300 } }
     Component { id: sheetBarComponent; SheetBar { width: 390 } }
+    Component { id: segmentsComponent; Segments {} }
 
     SignalSpy { id: spy }
 
@@ -362,6 +363,58 @@ Item {
             bar.busy = true;
             verify(!confirm.visible);
             verify(findChild(bar, "sheetSpinner").visible);
+        }
+    
+        // Labels and titles are cut only when the room they have is too little for them whole.
+        function test_segmentsCutOnlyWhatDoesNotFit_data() {
+            return [
+                { tag: "room for all", width: 358, cut: false },
+                { tag: "too narrow", width: 160, cut: true },
+            ];
+        }
+
+        function test_segmentsCutOnlyWhatDoesNotFit(data) {
+            const segments = createTemporaryObject(segmentsComponent, root, {
+                width: data.width, current: 0,
+                entries: [{ text: "Reply" }, { text: "Openers" }, { text: "Polish" }, { text: "Bio" }, { text: "Ask" }] });
+            waitForRendering(segments);
+            let cut = false;
+            for (const label of findChildren(segments, "segmentText"))
+                cut = cut || label.truncated;
+            compare(cut, data.cut);
+        }
+
+        function test_stackTitleAndBackLabelWhole_data() {
+            return [
+                { tag: "a long title beside a short back label", back: "More", title: "Bambu Lab X1 Carbon Combo", cut: false },
+                { tag: "a long back label", back: "Google Home", title: "Kitchen", cut: false },
+                { tag: "far too long", back: "More", title: "The printer in the workshop behind the garage", cut: true },
+            ];
+        }
+
+        function test_stackTitleAndBackLabelWhole(data) {
+            const stack = createTemporaryObject(stackComponent, root, { root: "translate" });
+            stack.current.title = data.back;
+            stack.open("translate", { title: data.title });
+            tryCompare(findChild(stack, "stackViews"), "busy", false);
+            const back = findChild(stack, "stackBackTitle");
+            const title = findChild(stack, "stackTitle");
+            compare(back.truncated, false);
+            compare(title.truncated, data.cut);
+            const button = findChild(stack, "stackBack");
+            verify(title.x >= button.x + button.width);
+        }
+
+        function findChildren(item, name) {
+            let found = [];
+            const children = item.children || [];
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i];
+                if (child.objectName === name)
+                    found.push(child);
+                found = found.concat(findChildren(child, name));
+            }
+            return found;
         }
     }
 }
