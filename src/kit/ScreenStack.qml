@@ -51,9 +51,11 @@ Item {
 
             objectName: "stackBack"
             x: Spacing.tight
-            // A third of the bar, or as far as a short title centred on the bar leaves free.
+            // What the title whole and the action leave free, and at least a third of the bar.
             readonly property real room: Math.max(bar.width / 3,
-                                                  (bar.width - barTitle.implicitWidth) / 2 - Spacing.tight - x)
+                                                  bar.width - x - 2 * Spacing.tight - barTitle.implicitWidth
+                                                      - (actionButton.visible ? actionButton.width + Spacing.inset
+                                                                              : Spacing.inset))
 
             width: Math.min(implicitWidth, room)
             height: bar.height

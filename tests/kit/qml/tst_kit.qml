@@ -382,12 +382,18 @@ Item {
             for (const label of findChildren(segments, "segmentText"))
                 cut = cut || label.truncated;
             compare(cut, data.cut);
+            // Choosing another segment, whose label turns bold, moves none of them.
+            const before = findChildren(segments, "segment").map(segment => segment.width);
+            segments.current = 3;
+            waitForRendering(segments);
+            compare(findChildren(segments, "segment").map(segment => segment.width), before);
         }
 
         function test_stackTitleAndBackLabelWhole_data() {
             return [
                 { tag: "a long title beside a short back label", back: "More", title: "Bambu Lab X1 Carbon Combo", cut: false },
                 { tag: "a long back label", back: "Google Home", title: "Kitchen", cut: false },
+                { tag: "both long", back: "Home & Devices", title: "Bambu P1S", cut: false },
                 { tag: "far too long", back: "More", title: "The printer in the workshop behind the garage", cut: true },
             ];
         }
