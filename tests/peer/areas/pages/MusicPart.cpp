@@ -78,25 +78,30 @@ QJsonObject withArtworkPaths(QJsonObject music)
     return music;
 }
 
-// The fixture's track and two more after it.
+struct Tune
+{
+    const char *id, *name, *artist, *album;
+    double duration;
+};
+
+// The fixture's track and two more after it, each with the next artwork.
 QList<QJsonObject> playlistAfter(const QJsonObject &first)
 {
+    static constexpr Tune more[] = {{"4B7E20A9C1", "Avril 14th", "Aphex Twin", "Drukqs", 125},
+                                    {"9D03F6B25E", "Nuvole Bianche", "Ludovico Einaudi", "Una Mattina", 357}};
     const QList<QByteArray> &paths = MusicPart::artworkPaths();
-    QJsonObject second = first;
-    second.insert(QStringLiteral("id"), QStringLiteral("4B7E20A9C1"));
-    second.insert(QStringLiteral("name"), QStringLiteral("Avril 14th"));
-    second.insert(QStringLiteral("artist"), QStringLiteral("Aphex Twin"));
-    second.insert(QStringLiteral("album"), QStringLiteral("Drukqs"));
-    second.insert(QStringLiteral("artworkURL"), QString::fromLatin1(paths.at(1 % paths.size())));
-    second.insert(durationKey, 125.0);
-    QJsonObject third = first;
-    third.insert(QStringLiteral("id"), QStringLiteral("9D03F6B25E"));
-    third.insert(QStringLiteral("name"), QStringLiteral("Nuvole Bianche"));
-    third.insert(QStringLiteral("artist"), QStringLiteral("Ludovico Einaudi"));
-    third.insert(QStringLiteral("album"), QStringLiteral("Una Mattina"));
-    third.insert(QStringLiteral("artworkURL"), QString::fromLatin1(paths.at(2 % paths.size())));
-    third.insert(durationKey, 357.0);
-    return {first, second, third};
+    QList<QJsonObject> tracks{first};
+    for (const Tune &tune : more) {
+        QJsonObject track = first;
+        track.insert(QStringLiteral("id"), QLatin1String(tune.id));
+        track.insert(QStringLiteral("name"), QLatin1String(tune.name));
+        track.insert(QStringLiteral("artist"), QLatin1String(tune.artist));
+        track.insert(QStringLiteral("album"), QLatin1String(tune.album));
+        track.insert(QStringLiteral("artworkURL"), QString::fromLatin1(paths.at(tracks.size() % paths.size())));
+        track.insert(durationKey, tune.duration);
+        tracks.append(track);
+    }
+    return tracks;
 }
 
 void placeArtwork(QJsonObject &record, const TestComputer &computer)
