@@ -1,6 +1,7 @@
 #include "camera/CameraAlerts.h"
 
 #include "client/LinkClient.h"
+#include "kit/DateText.h"
 #include "kit/Format.h"
 #include "link/CallOutcome.h"
 #include "platform/BackgroundScheduler.h"
@@ -31,7 +32,7 @@ QString shortTime(double at)
     const QDateTime moment = seconds ? QDateTime::fromSecsSinceEpoch(*seconds) : QDateTime();
     if (!moment.isValid())
         return QStringLiteral("–");
-    return QLocale().toString(moment.time(), QLocale::ShortFormat);
+    return DateText::shortTime(moment.time(), QLocale());
 }
 
 QString body(double at, int count)

@@ -44,37 +44,11 @@ Popup {
         spacing: 0
 
         // The title bar: the event's time, and Done.
-        Item {
+        SheetBar {
             Layout.fillWidth: true
-            implicitHeight: 52
-
-            PlainText {
-                objectName: "sheetTitle"
-                anchors.centerIn: parent
-                width: parent.width - 2 * (done.width + Spacing.inset)
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                text: sheet.model.title
-                font.pixelSize: TextSize.headline
-                font.weight: Font.DemiBold
-            }
-            AbstractButton {
-                id: done
-
-                objectName: "doneButton"
-                anchors.right: parent.right
-                anchors.rightMargin: Spacing.inset
-                anchors.verticalCenter: parent.verticalCenter
-                padding: Spacing.tight
-                text: "Done"
-                contentItem: PlainText {
-                    text: done.text
-                    font.pixelSize: TextSize.body
-                    font.weight: Font.DemiBold
-                    color: LookStore.accentText
-                }
-                onClicked: sheet.close()
-            }
+            title: sheet.model.title
+            confirmText: "Done"
+            onConfirmTapped: sheet.close()
         }
 
         Flickable {

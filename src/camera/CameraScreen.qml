@@ -186,10 +186,13 @@ ScreenPage {
                     anchors.centerIn: parent
                     palette.dark: "white"
                 }
-                Row {
+                // At the bottom leading corner: a camera stamps its time at the top of its picture.
+                Flow {
                     objectName: "badges"
-                    x: 10
-                    y: 10
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 10
+                    width: parent.width - 20 - (rateLabel.visible ? rateLabel.width + 10 : 0)
                     spacing: 6
 
                     Badge {
@@ -215,6 +218,8 @@ ScreenPage {
                     }
                 }
                 Rectangle {
+                    id: rateLabel
+
                     visible: camera.rateText !== ""
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom

@@ -200,27 +200,24 @@ ScreenPage {
             radius: 12
         }
 
+        SheetBar {
+            id: settingsBar
+
+            // Below the sheet's rounded corners.
+            y: Spacing.tight
+            width: parent.width
+            title: "Trackpad"
+            confirmText: "Done"
+            color: KitPalette.groupedBackground
+            onConfirmTapped: settings.close()
+        }
+
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: Spacing.margin
+            anchors.topMargin: settingsBar.y + settingsBar.height + Spacing.item
             spacing: Spacing.item
 
-            RowLayout {
-                Layout.fillWidth: true
-                PlainText {
-                    Layout.fillWidth: true
-                    text: "Trackpad"
-                    font.pixelSize: TextSize.headline
-                    font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Button {
-                    objectName: "settingsDone"
-                    text: "Done"
-                    flat: true
-                    onClicked: settings.close()
-                }
-            }
             PlainText {
                 text: "Pointer speed"
                 font.pixelSize: TextSize.footnote

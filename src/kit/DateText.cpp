@@ -30,7 +30,38 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
+// The locale's short time format without its seconds (and any fraction of them), and without the
+// separator that led into them: "HH:mm:ss" becomes "HH:mm", "h:mm:ss AP" becomes "h:mm AP".
+// Quoted text is the locale's own words and stays as it is.
+QString withoutSeconds(const QString &format)
+{
+    QString kept;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? format.size() : close + 1;
+            kept += format.mid(i, end - i);
+            i = end;
+        } else if (c == u's' || c == u'z') {
+            while (!kept.isEmpty() && !kept.back().isLetter() && !kept.back().isSpace() && kept.back() != u'\'')
+                kept.chop(1);
+            while (i < format.size() && (format.at(i) == u's' || format.at(i) == u'z'))
+                ++i;
+        } else {
+            kept += c;
+            ++i;
+        }
+    }
+    return kept;
+}
+
 } // namespace
+
+QString shortTime(const QTime &time, const QLocale &locale)
+{
+    return locale.toString(time, withoutSeconds(locale.timeFormat(QLocale::ShortFormat)));
+}
 
 QString dateAndTime(const QDateTime &moment, const QLocale &locale)
 {

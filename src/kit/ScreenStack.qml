@@ -51,7 +51,13 @@ Item {
 
             objectName: "stackBack"
             x: Spacing.tight
-            width: Math.min(implicitWidth, bar.width / 3)
+            // What the title whole and the action leave free, and at least a third of the bar.
+            readonly property real room: Math.max(bar.width / 3,
+                                                  bar.width - x - 2 * Spacing.tight - barTitle.implicitWidth
+                                                      - (actionButton.visible ? actionButton.width + Spacing.inset
+                                                                              : Spacing.inset))
+
+            width: Math.min(implicitWidth, room)
             height: bar.height
             Accessible.name: backTitle.text
             onClicked: stack.back()
@@ -61,6 +67,8 @@ Item {
                 opacity: backButton.down ? 0.6 : 1
 
                 Symbol {
+                    id: chevron
+
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.left"
                     size: TextSize.title2
@@ -71,7 +79,8 @@ Item {
 
                     objectName: "stackBackTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, backButton.width - 2 * Spacing.row)
+                    // From the button's room, not its width: the button is as wide as this.
+                    width: Math.min(implicitWidth, backButton.room - chevron.width - Spacing.line)
                     text: views.depth > 1 ? views.get(views.depth - 2).title : ""
                     color: LookStore.accentText
                     elide: Text.ElideRight
@@ -106,12 +115,18 @@ Item {
             }
         }
 
+        // Centred on the bar while it fits there; otherwise as near the centre as the buttons let
+        // it be, cut only when the whole room between them is too little.
         PlainText {
+            readonly property real start: backButton.x + backButton.width + Spacing.tight
+            readonly property real end: (actionButton.visible ? actionButton.x : bar.width - Spacing.inset) - Spacing.tight
+
+            id: barTitle
+
             objectName: "stackTitle"
-            anchors.centerIn: parent
-            width: Math.max(0, bar.width - 2 * (Math.max(backButton.x + backButton.width,
-                                                         actionButton.visible ? actionButton.width + Spacing.inset : 0)
-                                                + Spacing.tight))
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, end - start))
+            x: Math.max(start, Math.min((bar.width - width) / 2, end - width))
             text: views.currentItem ? views.currentItem.title : ""
             font.pixelSize: TextSize.headline
             font.weight: Font.DemiBold

@@ -30,6 +30,12 @@ Rectangle {
                 required property int index
 
                 objectName: "segment"
+                // Each segment asks for its own label's room and shares what is left: a long
+                // label is cut only when the control is too narrow for every label whole.
+                // The label's room as the chosen one draws it, so choosing moves no segment.
+                implicitWidth: Math.ceil(chosenLabel.advanceWidth) + 12
+                               + (segmentSymbol.visible ? segmentSymbol.width + 5 : 0)
+                Layout.minimumWidth: 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 radius: 7
@@ -38,6 +44,13 @@ Rectangle {
                 Accessible.name: modelData.text
                 Accessible.checked: segments.current === index
 
+                TextMetrics {
+                    id: chosenLabel
+
+                    text: segment.modelData.text
+                    font.pixelSize: TextSize.subheadline
+                    font.weight: Font.DemiBold
+                }
                 Row {
                     anchors.centerIn: parent
                     spacing: 5

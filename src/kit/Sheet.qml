@@ -3,9 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.Kit
 
-// A sheet over the whole window: a bar with its title, an optional cancelling button at the start
-// and a confirming one at the end, over the content. It is modal: every click stops here, and
-// Escape closes it as its cancelling button would. Whatever closes it reports `closed`.
+// A sheet over the whole window: its header (SheetBar) over the content. It is modal: every click
+// stops here, and Escape closes it as its cancelling button would. Whatever closes it reports `closed`.
 Popup {
     id: sheet
 
@@ -30,72 +29,23 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 0
 
-        Item {
-            objectName: "sheetBar"
+        SheetBar {
             Layout.fillWidth: true
-            implicitHeight: 52
-
-            AbstractButton {
-                id: cancel
-
-                objectName: "sheetCancel"
-                anchors.left: parent.left
-                anchors.leftMargin: Spacing.inset
-                anchors.verticalCenter: parent.verticalCenter
-                visible: sheet.cancelText !== ""
-                padding: Spacing.tight
-                Accessible.name: sheet.cancelText
-                onClicked: {
-                    sheet.cancelTapped();
-                    sheet.close();
-                }
-                contentItem: PlainText {
-                    text: sheet.cancelText
-                    font.pixelSize: TextSize.body
-                    color: LookStore.accentText
-                    opacity: cancel.down ? 0.6 : 1
-                }
+            title: sheet.title
+            cancelText: sheet.cancelText
+            confirmText: sheet.confirmText
+            confirmEnabled: sheet.confirmEnabled
+            onCancelTapped: {
+                sheet.cancelTapped();
+                sheet.close();
             }
-            PlainText {
-                objectName: "sheetTitle"
-                anchors.centerIn: parent
-                width: parent.width - 2 * (Math.max(cancel.width, confirm.width) + Spacing.inset + Spacing.tight)
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                text: sheet.title
-                font.pixelSize: TextSize.headline
-                font.weight: Font.DemiBold
-            }
-            AbstractButton {
-                id: confirm
-
-                objectName: "sheetConfirm"
-                anchors.right: parent.right
-                anchors.rightMargin: Spacing.inset
-                anchors.verticalCenter: parent.verticalCenter
-                visible: sheet.confirmText !== ""
-                enabled: sheet.confirmEnabled
-                padding: Spacing.tight
-                Accessible.name: sheet.confirmText
-                onClicked: sheet.confirmTapped()
-                contentItem: PlainText {
-                    text: sheet.confirmText
-                    font.pixelSize: TextSize.body
-                    font.weight: Font.DemiBold
-                    color: confirm.enabled ? LookStore.accentText : KitPalette.tertiary
-                    opacity: confirm.down ? 0.6 : 1
-                }
-            }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: KitPalette.hairline
-            }
+            onConfirmTapped: sheet.confirmTapped()
         }
 
+        // What the sheet holds scrolls within its own area, under the bar.
         Item {
             id: body
+            clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
         }

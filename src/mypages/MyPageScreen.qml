@@ -219,22 +219,30 @@ ScreenPage {
         }
     }
 
+    // A new editor each time the sheet opens: its copy is the page as it stands then, and a page
+    // deleted meanwhile opens an empty form, never the copy an earlier editor held.
     Sheet {
         id: editorSheet
 
         objectName: "editorSheet"
         title: "Edit page"
+        cancelText: "Cancel"
         confirmText: "Done"
         visible: page.editing
-        onConfirmTapped: editor.model.done()
+        onConfirmTapped: if (editor.item)
+            editor.item.model.done()
         onClosed: page.editing = false
 
-        MyPageEditor {
+        Loader {
             id: editor
 
             anchors.fill: parent
-            pageID: page.pageID
-            onFinished: editorSheet.close()
+            active: page.editing
+
+            sourceComponent: MyPageEditor {
+                pageID: page.pageID
+                onFinished: editorSheet.close()
+            }
         }
     }
 }

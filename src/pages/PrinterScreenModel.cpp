@@ -1,6 +1,7 @@
 #include "pages/PrinterScreenModel.h"
 
 #include "client/LinkClient.h"
+#include "kit/DateText.h"
 #include "kit/Format.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
@@ -210,7 +211,7 @@ std::optional<QString> PrinterScreenModel::doneAt(qint64 minutes, const QDateTim
     if (__builtin_mul_overflow(minutes, qint64(60'000), &span)
         || __builtin_add_overflow(now.toMSecsSinceEpoch(), span, &at) || at > last || at < -last)
         return std::nullopt;
-    return QStringLiteral("Done at ") + locale.toString(now.addMSecs(span).time(), QLocale::ShortFormat);
+    return QStringLiteral("Done at ") + DateText::shortTime(now.addMSecs(span).time(), locale);
 }
 
 QString PrinterScreenModel::reading(const std::optional<double> &degrees)

@@ -72,43 +72,18 @@ Popup {
                 }
             }
 
-            RowLayout {
+            SheetBar {
                 id: bar
 
                 y: grabber.height
-                x: Spacing.inset
-                width: parent.width - 2 * Spacing.inset
-                height: 44
-
-                Button {
-                    objectName: "addParcelCancel"
-                    text: "Cancel"
-                    flat: true
-                    onClicked: sheet.close()
-                }
-                PlainText {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: "Add Delivery"
-                    font.pixelSize: TextSize.headline
-                    font.weight: Font.DemiBold
-                }
-                BusyIndicator {
-                    objectName: "addParcelSpinner"
-                    visible: adding.busy
-                    running: visible
-                    Layout.preferredWidth: 32
-                    Layout.preferredHeight: 32
-                }
-                Button {
-                    objectName: "addParcelAdd"
-                    visible: !adding.busy
-                    text: "Add"
-                    flat: true
-                    font.weight: Font.DemiBold
-                    enabled: adding.canAdd
-                    onClicked: adding.add()
-                }
+                width: parent.width
+                title: "Add Delivery"
+                cancelText: "Cancel"
+                confirmText: "Add"
+                confirmEnabled: adding.canAdd
+                busy: adding.busy
+                onCancelTapped: sheet.close()
+                onConfirmTapped: adding.add()
             }
 
             Flickable {

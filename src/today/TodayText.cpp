@@ -120,7 +120,7 @@ QString eventTime(const EventDTO &event, const QLocale &locale)
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(*ms);
     if (!start.isValid())
         return {};
-    return locale.toString(start.time(), QLocale::ShortFormat);
+    return DateText::shortTime(start.time(), locale);
 }
 
 } // namespace TodayText

@@ -66,7 +66,7 @@ QString visibility(const std::optional<double> &metres)
 QString clockTime(const std::optional<double> &seconds, const QLocale &locale)
 {
     const std::optional<QDateTime> moment = seconds ? momentOf(*seconds) : std::nullopt;
-    return moment ? locale.toString(moment->time(), QLocale::ShortFormat) : none;
+    return moment ? DateText::shortTime(moment->time(), locale) : none;
 }
 
 QString rainAmount(const std::optional<double> &millimetres)

@@ -35,9 +35,11 @@ double at(int hour, int minute)
     return double(QDateTime(QDate(2026, 12, 18), QTime(hour, minute)).toSecsSinceEpoch());
 }
 
+// The notice's time in the C locale the test runs in: hours and minutes, never the seconds of
+// that locale's own short time.
 QString shortTime(int hour, int minute)
 {
-    return QLocale().toString(QTime(hour, minute), QLocale::ShortFormat);
+    return QTime(hour, minute).toString(QStringLiteral("HH:mm"));
 }
 
 const QByteArray photo = QByteArrayLiteral("\xff\xd8 a photo \xff\xd9");
@@ -97,6 +99,8 @@ class CameraAlertsTest : public QObject, testsupport::ClientFixture
     }
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
     void init()
     {
         QVERIFY(start());

@@ -43,6 +43,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: run under dbus-run-session");
+        QLocale::setDefault(QLocale::c()); // whose own short time has seconds; the notice's has none
     }
 
     void init()
@@ -70,9 +71,7 @@ private slots:
         QTRY_COMPARE(server.shown.size(), 1);
         const Shown shown = server.shown.first();
         QCOMPARE(shown.summary, QStringLiteral("Movement on the security camera"));
-        QCOMPARE(shown.body,
-                 QStringLiteral("Something moved in view at ") + QLocale().toString(QTime(10, 5), QLocale::ShortFormat)
-                     + QStringLiteral(". Open the app to watch or play the clip."));
+        QCOMPARE(shown.body, QStringLiteral("Something moved in view at 10:05. Open the app to watch or play the clip."));
         const QUrl picture(shown.hints.value(QStringLiteral("image-path")).toString());
         QVERIFY(picture.isLocalFile());
         QCOMPARE(QFileInfo(picture.toLocalFile()).absolutePath(), CameraAlerts::pictureFolder());

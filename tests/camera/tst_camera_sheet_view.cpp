@@ -155,7 +155,7 @@ private slots:
         QQuickItem *shown = open(QStringLiteral("quill"), cameraEvent(QStringLiteral("ev-1"), true));
         QVERIFY(shown);
         QTRY_COMPARE(computer->heldAnswers(), 1);
-        testsupport::click(findItem(shown, "doneButton"));
+        testsupport::click(findItem(shown, "sheetConfirm"));
         QTRY_VERIFY(!sheet->isDownloading());
         QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("sheetTitle")));
         QCOMPARE(QDir(CameraEventSheetModel::clipsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -129,6 +129,11 @@ private slots:
                  qPrintable(rate.first()));
         QVERIFY(shownItem(window.get(), QStringLiteral("armedBadge")));
         QVERIFY(!shownItem(window.get(), QStringLiteral("alarmBadge")));
+        // The badges leave the picture's own time stamp, along its top, uncovered.
+        QQuickItem *picture = shownItem(window.get(), QStringLiteral("livePicture"));
+        QQuickItem *badges = shownItem(window.get(), QStringLiteral("badges"));
+        const QRectF stamp = picture->mapRectToScene(QRectF(0, 0, picture->width() * 0.7, picture->height() * 0.12));
+        QVERIFY(!badges->mapRectToScene(badges->childrenRect()).intersects(stamp));
         QCOMPARE(shownTexts(root, QStringLiteral("armButtonText")), QStringList{QStringLiteral("Disarm")});
 
         const int listed = int(area().events.size());
@@ -161,7 +166,7 @@ private slots:
         QCOMPARE(shownTexts(root, QStringLiteral("sheetTitle")),
                  QStringList{QStringLiteral("Dec 17, 2026, 10:05\u202FAM")});
         QCOMPARE(callsOf(QStringLiteral("camera.clip")), 0); // an event without a clip asks nothing
-        testsupport::click(shownItem(window.get(), QStringLiteral("doneButton")));
+        testsupport::click(shownItem(window.get(), QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(!shownItem(window.get(), QStringLiteral("sheetTitle")));
 
         CameraEventSheetModel *before = model()->sheet();

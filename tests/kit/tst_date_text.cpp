@@ -7,6 +7,38 @@ class DateTextTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The whole test runs in the C locale, which the program meets under LANG=C.UTF-8: there Qt's
+    // own short time carries seconds.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // Hours and minutes in every locale, whatever its own short time holds.
+    void shortTimes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << "C" << "15:05";
+        QTest::newRow("en_US") << "en_US" << "3:05 PM";
+        QTest::newRow("en_GB") << "en_GB" << "15:05";
+        QTest::newRow("de_DE") << "de_DE" << "15:05";
+        QTest::newRow("fi_FI: dots") << "fi_FI" << "15.05";
+        QTest::newRow("ko_KR: words first") << "ko_KR" << QStringLiteral("오후 3:05");
+    }
+
+    void shortTimes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QCOMPARE(DateText::shortTime(QTime(15, 5, 42), QLocale(locale)), text);
+    }
+
+    // The default locale is the C one here: every time a screen shows reads hours and minutes.
+    void theDefaultCLocaleShowsNoSeconds()
+    {
+        QCOMPARE(QLocale().timeFormat(QLocale::ShortFormat), "HH:mm:ss"); // the fault this guards
+        QCOMPARE(DateText::shortTime(QTime(9, 7, 3), QLocale()), "09:07");
+        QCOMPARE(DateText::shortTime(QTime(0, 0), QLocale()), "00:00");
+    }
+
     // The test runs in UTC: the moment's local time is 08:59.
     void datesAndTimes_data()
     {

@@ -18,6 +18,7 @@
 #include "mypages/MyPages.h"
 #include "platform/Defaults.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -232,6 +233,68 @@ private slots:
         QCOMPARE(pages->pages().first().title, QStringLiteral("Film club"));
         QCOMPARE(pages->pages().first().blocks.at(2).title, QStringLiteral("YouTube"));
         QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Film club"));
+    }
+
+    void deletingThePage_data() { addLookRows(); }
+
+    // The editor's header stays above its scrolled form and takes its own taps; "Delete page"
+    // removes the page at once and closes the sheet; the screen then shows a page that no longer
+    // exists, "Page" with only the connection strip, and its Edit opens an empty editor, never
+    // the deleted page's copy, with its way back.
+    void deletingThePage()
+    {
+        QFETCH(QString, look);
+        showMore();
+        openPage();
+        tap("stackAction");
+        QTRY_VERIFY(shownItem(window.get(), "blockRow-0"));
+        settle();
+
+        // The name field scrolled up under the header: a tap on Cancel is Cancel's.
+        QQuickItem *scroller = shownItem(window.get(), "editorScroller");
+        QPointer<QQuickItem> name = shownItem(window.get(), "nameField");
+        QQuickItem *cancel = shownItem(window.get(), "sheetCancel");
+        QVERIFY(scroller && name && cancel);
+        const qreal under = name->mapToScene({0, name->height() / 2}).y() - cancel->mapToScene({0, cancel->height() / 2}).y();
+        scroller->setProperty("contentY", scroller->property("contentY").toReal() + under);
+        QTRY_COMPARE(qRound(name->mapToScene({0, name->height() / 2}).y()),
+                     qRound(cancel->mapToScene({0, cancel->height() / 2}).y()));
+        save(QStringLiteral("editor-scrolled-%1.png").arg(look));
+        name->setProperty("text", QStringLiteral("Not kept"));
+        click(cancel);
+        QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
+        QTRY_VERIFY(name.isNull()); // the editor goes with the sheet: the next opening is a new one
+        QCOMPARE(pages->pages().first().title, QStringLiteral("Movie <i>night</i>"));
+
+        // Opened again, the form is the stored page, not the dropped edit; its end deletes it.
+        tap("stackAction");
+        QTRY_VERIFY(shownItem(window.get(), "deletePage"));
+        QCOMPARE(findItem(shownItem(window.get(), "pageSection"), "nameField")->property("text").toString(),
+                 QStringLiteral("Movie <i>night</i>"));
+        scroller = shownItem(window.get(), "editorScroller");
+        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+        settle();
+        tap("deletePage");
+        QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
+        QVERIFY(pages->pages().isEmpty());
+        QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Page"));
+        for (const char *gone : {"tileGrid", "noteCards", "emptyPage", "pageProblem"})
+            QVERIFY2(!shownItem(window.get(), gone), gone);
+        save(QStringLiteral("deleted-page-%1.png").arg(look));
+
+        // Edit on the page that is gone: an empty form, no "Delete page", and a way back.
+        tap("stackAction");
+        QTRY_VERIFY(shownItem(window.get(), "myPageEditor"));
+        QVERIFY(!shownItem(window.get(), "pageSection"));
+        QVERIFY(!shownItem(window.get(), "deletePage"));
+        save(QStringLiteral("deleted-page-editor-%1.png").arg(look));
+        tap("sheetConfirm");
+        QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
+        QVERIFY(pages->pages().isEmpty());
+        tap("stackAction");
+        QTRY_VERIFY(shownItem(window.get(), "sheetCancel"));
+        tap("sheetCancel");
+        QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
     }
 
     void thePagesTab_data() { addLookRows(); }

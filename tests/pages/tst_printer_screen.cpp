@@ -142,6 +142,12 @@ private slots:
         QCOMPARE(PrinterScreenModel::doneAt(minutes, now, QLocale()).has_value(), !text.isEmpty());
     }
 
+    // In the C locale (LANG=C.UTF-8) the time still reads hours and minutes, without seconds.
+    void doneAtInTheCLocale()
+    {
+        QCOMPARE(PrinterScreenModel::doneAt(73, now.addSecs(51), QLocale::c()).value_or(QString()), "Done at 15:43");
+    }
+
     // The page's own texts for 0 and 2^62 minutes left, through the record.
     void timeLeftOnThePage_data()
     {

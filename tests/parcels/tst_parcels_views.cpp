@@ -188,10 +188,10 @@ private slots:
         QVERIFY(shownItem(window.get(), "addParcelOther_aramex"));
         QVERIFY(shownItem(window.get(), "addParcelOther_fedex"));
         QVERIFY(shownItem(window.get(), "addParcelOther_tge"));
-        QVERIFY(shownItem(window.get(), "addParcelAdd")->isEnabled());
+        QVERIFY(shownItem(window.get(), "sheetConfirm")->isEnabled());
         save(QStringLiteral("parcels-add-sheet-%1.png").arg(look));
 
-        testsupport::click(shownItem(window.get(), "addParcelAdd"));
+        testsupport::click(shownItem(window.get(), "sheetConfirm"));
         QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window.get(), "addParcelNumber"), 5000);
         QCOMPARE(computer->calls("parcels.add").size(), 1);
         QCOMPARE(computer->calls("parcels.add").first().params.value("number").toString(), "123456789012");

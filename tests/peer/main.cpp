@@ -5,6 +5,7 @@
 #include "areas/AssistantArea.h"
 #include "areas/CameraArea.h"
 #include "areas/PairingArea.h"
+#include "areas/PointerArea.h"
 #include "areas/SensorsArea.h"
 #include "areas/TossArea.h"
 #include "areas/WingmanArea.h"
@@ -20,6 +21,22 @@
 #include <cstdio>
 
 namespace {
+
+// What the phone sent, made safe for a terminal: a control character (an escape sequence's start,
+// a line break) shows as its code instead of acting.
+QString printable(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text)
+        shown += c.isPrint() || c == u' ' ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return shown;
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(printable(line)));
+    std::fflush(stdout);
+}
 
 bool writePictures(const QString &folder)
 {
@@ -96,9 +113,13 @@ int main(int argc, char **argv)
     auto &toss = computer.area<peer::TossArea>();
     toss.offerDemo();
     toss.arrived = [](const peer::TossArea::Transfer &file) {
-        std::printf("received %s (%lld bytes)\n", qPrintable(file.name), static_cast<long long>(file.bytes.size()));
+        std::printf("received %s (%lld bytes)\n", qPrintable(printable(file.name)),
+                    static_cast<long long>(file.bytes.size()));
         std::fflush(stdout);
     };
+    // And a line for every link, typed text and key.
+    toss.linked = [](const QString &url) { say(QStringLiteral("link ") + url); };
+    computer.area<peer::PointerArea>().typed = say;
     // The coach's tabs each answer advice of their own.
     computer.area<peer::WingmanArea>().adviseDemo();
     // A line for every position the phone reports for Find My.

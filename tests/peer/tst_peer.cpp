@@ -3,9 +3,12 @@
 
 #include "TestComputer.h"
 #include "areas/CameraArea.h"
+#include "areas/PagesArea.h"
 #include "areas/PairingArea.h"
+#include "areas/PointerArea.h"
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
+#include "areas/WeatherArea.h"
 
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
@@ -429,6 +432,132 @@ private slots:
         QCOMPARE(given.has_value(), readable);
         if (readable)
             QCOMPARE(*given, QJsonDocument::fromJson(json).object().value(u"params").toObject());
+    }
+
+    // Sunrise and sunset of the place and the season (in UTC, within three minutes of the
+    // almanac's), the first day the day asked about and the first hour the one now is in.
+    void weatherFitsThePlaceAndTheSeason_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QTime>("sunrise");
+        QTest::addColumn<QTime>("sunset");
+        const auto at = [](int month, int day) { return QDateTime(QDate(2026, month, day), QTime(13, 25), Qt::UTC); };
+        QTest::newRow("Manchester, December") << 0 << at(12, 21) << QTime(8, 24) << QTime(15, 52);
+        QTest::newRow("Manchester, June") << 0 << at(6, 21) << QTime(3, 40) << QTime(20, 42);
+        QTest::newRow("Lisbon, December") << 1 << at(12, 21) << QTime(7, 51) << QTime(17, 18);
+        QTest::newRow("Lisbon, June") << 1 << at(6, 21) << QTime(5, 12) << QTime(20, 05);
+    }
+
+    void weatherFitsThePlaceAndTheSeason()
+    {
+        QFETCH(int, place);
+        QFETCH(QDateTime, now);
+        QFETCH(QTime, sunrise);
+        QFETCH(QTime, sunset);
+        peer::TestComputer computer;
+        computer.area<peer::WeatherArea>().dateFrom(now);
+        const QJsonObject forecast = answerOf(computer, QStringLiteral("weather.get"), {{"place", place}}).toObject();
+        const QJsonObject first = forecast.value(u"days").toArray().first().toObject();
+        const auto utc = [](const QJsonValue &seconds) {
+            return QDateTime::fromSecsSinceEpoch(qint64(seconds.toDouble()), Qt::UTC);
+        };
+        QCOMPARE(utc(first.value(u"time")), now.toLocalTime().date().startOfDay().toUTC());
+        const auto near = [](const QDateTime &moment, const QDate &date, QTime time) {
+            return moment.date() == date && std::abs(moment.time().secsTo(time)) <= 180;
+        };
+        QVERIFY2(near(utc(first.value(u"sunrise")), now.date(), sunrise),
+                 qPrintable(utc(first.value(u"sunrise")).toString()));
+        QVERIFY2(near(utc(first.value(u"sunset")), now.date(), sunset), qPrintable(utc(first.value(u"sunset")).toString()));
+        // The next day's sun comes a day later, give or take minutes.
+        const QJsonObject second = forecast.value(u"days").toArray().at(1).toObject();
+        QVERIFY(std::abs(second.value(u"sunrise").toDouble() - first.value(u"sunrise").toDouble() - 86400) < 300);
+        const QJsonArray hours = forecast.value(u"hours").toArray();
+        QCOMPARE(utc(hours.first().toObject().value(u"time")), QDateTime(now.date(), QTime(13, 0), Qt::UTC));
+        QCOMPARE(utc(hours.at(1).toObject().value(u"time")), QDateTime(now.date(), QTime(14, 0), Qt::UTC));
+        // Half past one in the afternoon is day; the hours after sunset are night.
+        QVERIFY(forecast.value(u"isDay").toBool());
+        QVERIFY(!hours.at(10).toObject().value(u"isDay").toBool());
+    }
+
+    // The player runs on from track to track, and next and previous change the track.
+    void musicGoesFromTrackToTrack_data()
+    {
+        QTest::addColumn<int>("track"); // the playlist's entry playing at the start
+        QTest::addColumn<double>("position");
+        QTest::addColumn<bool>("repeating");
+        QTest::addColumn<QString>("action"); // empty: none, the time only
+        QTest::addColumn<double>("later"); // seconds on the clock after the action
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("then");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("plays on") << 0 << 100.0 << false << "" << 30.0 << "Says" << 130.0 << true;
+        QTest::newRow("into the next track") << 0 << 480.0 << false << "" << 20.0 << "Avril 14th" << 11.5 << true;
+        QTest::newRow("over a whole track") << 0 << 480.0 << false << "" << 150.0 << "Nuvole Bianche" << 16.5 << true;
+        QTest::newRow("the last stops without repeat") << 2 << 350.0 << false << "" << 20.0 << "Nuvole Bianche" << 357.0
+                                                       << false;
+        QTest::newRow("the last repeats the list") << 2 << 350.0 << true << "" << 20.0 << "Says" << 13.0 << true;
+        QTest::newRow("next") << 0 << 100.0 << false << "next" << 0.0 << "Avril 14th" << 0.0 << true;
+        QTest::newRow("next from the last") << 2 << 10.0 << false << "next" << 5.0 << "Says" << 5.0 << true;
+        QTest::newRow("previous early") << 1 << 2.0 << false << "previous" << 0.0 << "Says" << 0.0 << true;
+        QTest::newRow("previous from the first") << 0 << 1.0 << false << "previous" << 0.0 << "Nuvole Bianche" << 0.0
+                                                 << true;
+        QTest::newRow("previous late rewinds") << 1 << 60.0 << false << "previous" << 0.0 << "Avril 14th" << 0.0
+                                               << true;
+    }
+
+    void musicGoesFromTrackToTrack()
+    {
+        QFETCH(int, track);
+        QFETCH(double, position);
+        QFETCH(bool, repeating);
+        QFETCH(QString, action);
+        QFETCH(double, later);
+        QFETCH(QString, name);
+        QFETCH(double, then);
+        QFETCH(bool, playing);
+        peer::TestComputer computer;
+        peer::MusicPart &music = computer.area<peer::PagesArea>().music;
+        double now = 0;
+        music.clock = [&now] { return now; };
+        QJsonObject start = music.playlist.at(track);
+        start.insert("playing", true);
+        start.insert("repeating", repeating);
+        music.music.insert("track", start);
+        music.setPosition(position);
+        if (!action.isEmpty())
+            QVERIFY(answerOf(computer, "music.do", {{"action", action}}).isObject());
+        now += later;
+        const QJsonObject shown = answerOf(computer, "music.get", {}).toObject().value(u"track").toObject();
+        QCOMPARE(shown.value(u"name").toString(), name);
+        QCOMPARE(shown.value(u"position").toDouble(), then);
+        QCOMPARE(shown.value(u"playing").toBool(), playing);
+        QCOMPARE(shown.value(u"repeating").toBool(), repeating);
+        QVERIFY(shown.value(u"artworkURL").toString().startsWith("http://"));
+    }
+
+    // The program prints what the phone sends: each link, typed text and key pressed, and
+    // nothing for the pointer's moves and clicks.
+    void toldOfLinksTextsAndKeys()
+    {
+        peer::TestComputer computer;
+        QStringList told;
+        computer.area<peer::TossArea>().linked = [&told](const QString &url) { told << "link " + url; };
+        computer.area<peer::PointerArea>().typed = [&told](const QString &line) { told << line; };
+        const QList<std::pair<QString, QJsonObject>> calls{
+            {"toss.link", {{"url", "https://kestrel.example.net/guide"}, {"title", "Guide"}}},
+            {"screen.do", {{"action", "type"}, {"text", "hello there"}}},
+            {"screen.do", {{"action", "key"}, {"text", "return"}}},
+            {"screen.do", {{"action", "click"}, {"x", 10}, {"y", 20}}},
+            {"pad.key", {{"key", "w"}, {"down", true}}},
+            {"pad.key", {{"key", "w"}, {"down", false}}},
+            {"pad.move", {{"dx", 2}, {"dy", 0}}},
+            {"pad.click", {{"button", "left"}, {"count", 1}}},
+        };
+        for (const auto &[method, params] : calls)
+            QVERIFY(answerOf(computer, method, params).isObject());
+        QCOMPARE(told, (QStringList{"link https://kestrel.example.net/guide", "typed hello there", "key return",
+                                    "key w"}));
     }
 
     void areasAnswerFromTheirOwnState()

@@ -104,6 +104,8 @@ private slots:
     {
         QFETCH(QString, look);
         AppLook::shared().setBackground(look);
+        // A winter's morning: Manchester's sun rises at 8:22 and sets at 3:51 in the afternoon.
+        area().dateFrom(QDateTime(QDate(2026, 12, 21), QTime(10, 0), Qt::UTC));
         QJsonObject &manchester = area().forecasts[0];
         manchester.insert("place", "<b>Manchester</b>");
         manchester.insert("airText", "<i>Good</i>");
@@ -122,7 +124,7 @@ private slots:
         QCOMPARE(shownTexts(root(), "segmentText"),
                  (QStringList{"<b>Manchester</b>", "Lisbon", "Home", "Today", "Tomorrow"}));
         QCOMPARE(shownTexts(root(), "tileValue"),
-                 (QStringList{"1", "21", "21 km/h", "87%", "0.0 mm", "9 km", "4:10 PM", "11:50 PM"}));
+                 (QStringList{"1", "21", "21 km/h", "87%", "0.0 mm", "9 km", "8:22 AM", "3:51 PM"}));
         QCOMPARE(shownTexts(root(), "tileNote"),
                  (QStringList{"Low", "<i>Good</i>", "Gusts 39", "Dew point 9°", "5% chance", " ", " ", " "}));
         QCOMPARE(shownTexts(root(), "hourLabel").value(0), "Now");

@@ -1,6 +1,7 @@
 // kestrelphone: the phone companion of Kestrel, as a desktop program.
 
 #include "DesktopBackends.h"
+#include "ProgramNames.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
@@ -54,9 +55,7 @@ int main(int argc, char **argv)
         return checkEngines(argc, argv);
     platform::keepLargeBuffers();
     QGuiApplication app(argc, argv);
-    // The defaults file is named after these: set before anything reads a setting.
-    QGuiApplication::setOrganizationName(QStringLiteral("Kestrel"));
-    QGuiApplication::setApplicationName(QStringLiteral("KestrelPhone"));
+    nameKestrelPhone();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrel"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KX_VERSION));
     // A second copy would empty the staging folder under the first one's uploads.

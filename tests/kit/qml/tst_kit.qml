@@ -21,6 +21,8 @@ Item {
     Component { id: stackComponent; ScreenStack { width: 390; height: 600 } }
     Component { id: wideComponent; WideButton { width: 300; text: "Scan the code" } }
     Component { id: stepComponent; StepRow { width: 300 } }
+    Component { id: sheetBarComponent; SheetBar { width: 390 } }
+    Component { id: segmentsComponent; Segments {} }
 
     SignalSpy { id: spy }
 
@@ -326,6 +328,99 @@ Item {
             const text = findChild(step, "stepText");
             compare(text.text, "Choose <i>Pair</i>.");
             compare(text.textFormat, Text.PlainText);
+        }
+    
+        // The sheet's header: the title on the sheet's centre line whatever buttons flank it,
+        // each button's text at the page's inset from its edge, and a spinner for a busy confirm.
+        function test_sheetBar_data() {
+            return [
+                { tag: "Done only", cancel: "", confirm: "Done" },
+                { tag: "Cancel and Add", cancel: "Cancel", confirm: "Add" },
+                { tag: "a long title", cancel: "Cancel", confirm: "Done", title: "Sound the alarm on the computer now please" },
+            ];
+        }
+
+        function test_sheetBar(data) {
+            const bar = createTemporaryObject(sheetBarComponent, root,
+                                              { title: data.title || "Dec 17, 10:05 AM", cancelText: data.cancel,
+                                                confirmText: data.confirm });
+            const title = findChild(bar, "sheetTitle");
+            const confirm = findChild(bar, "sheetConfirm");
+            const cancel = findChild(bar, "sheetCancel");
+            const drawn = title.x + (title.width - Math.min(title.contentWidth, title.width)) / 2;
+            fuzzyCompare(drawn + Math.min(title.contentWidth, title.width) / 2, bar.width / 2, 0.5);
+            fuzzyCompare(confirm.x + confirm.width - confirm.rightPadding, bar.width - Spacing.inset, 0.5);
+            verify(drawn + Math.min(title.contentWidth, title.width) <= confirm.x + confirm.leftPadding);
+            compare(cancel.visible, data.cancel !== "");
+            if (cancel.visible) {
+                fuzzyCompare(cancel.x + cancel.leftPadding, Spacing.inset, 0.5);
+                verify(drawn >= cancel.x + cancel.width - cancel.rightPadding);
+            }
+            spy.target = bar;
+            spy.signalName = "confirmTapped";
+            mouseClick(confirm);
+            compare(spy.count, 1);
+            bar.busy = true;
+            verify(!confirm.visible);
+            verify(findChild(bar, "sheetSpinner").visible);
+        }
+    
+        // Labels and titles are cut only when the room they have is too little for them whole.
+        function test_segmentsCutOnlyWhatDoesNotFit_data() {
+            return [
+                { tag: "room for all", width: 358, cut: false },
+                { tag: "too narrow", width: 160, cut: true },
+            ];
+        }
+
+        function test_segmentsCutOnlyWhatDoesNotFit(data) {
+            const segments = createTemporaryObject(segmentsComponent, root, {
+                width: data.width, current: 0,
+                entries: [{ text: "Reply" }, { text: "Openers" }, { text: "Polish" }, { text: "Bio" }, { text: "Ask" }] });
+            waitForRendering(segments);
+            let cut = false;
+            for (const label of findChildren(segments, "segmentText"))
+                cut = cut || label.truncated;
+            compare(cut, data.cut);
+            // Choosing another segment, whose label turns bold, moves none of them.
+            const before = findChildren(segments, "segment").map(segment => segment.width);
+            segments.current = 3;
+            waitForRendering(segments);
+            compare(findChildren(segments, "segment").map(segment => segment.width), before);
+        }
+
+        function test_stackTitleAndBackLabelWhole_data() {
+            return [
+                { tag: "a long title beside a short back label", back: "More", title: "Bambu Lab X1 Carbon Combo", cut: false },
+                { tag: "a long back label", back: "Google Home", title: "Kitchen", cut: false },
+                { tag: "both long", back: "Home & Devices", title: "Bambu P1S", cut: false },
+                { tag: "far too long", back: "More", title: "The printer in the workshop behind the garage", cut: true },
+            ];
+        }
+
+        function test_stackTitleAndBackLabelWhole(data) {
+            const stack = createTemporaryObject(stackComponent, root, { root: "translate" });
+            stack.current.title = data.back;
+            stack.open("translate", { title: data.title });
+            tryCompare(findChild(stack, "stackViews"), "busy", false);
+            const back = findChild(stack, "stackBackTitle");
+            const title = findChild(stack, "stackTitle");
+            compare(back.truncated, false);
+            compare(title.truncated, data.cut);
+            const button = findChild(stack, "stackBack");
+            verify(title.x >= button.x + button.width);
+        }
+
+        function findChildren(item, name) {
+            let found = [];
+            const children = item.children || [];
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i];
+                if (child.objectName === name)
+                    found.push(child);
+                found = found.concat(findChildren(child, name));
+            }
+            return found;
         }
     }
 }

@@ -158,6 +158,7 @@ void PointerArea::install(TestComputer &computer)
         computer.handle(method, [this, method](const Call &call) {
             m_calls.append(call);
             follow(call);
+            tell(call);
             auto queued = m_next.find(method);
             if (queued != m_next.end() && !queued->empty()) {
                 Outcome outcome = queued->front();
@@ -176,6 +177,20 @@ void PointerArea::follow(const Call &call)
     else if (call.method == u"pad.move")
         pointer += QPoint(qRound(p.value(u"dx").toDouble()), qRound(p.value(u"dy").toDouble()));
     pointer = QPoint(std::clamp(pointer.x(), 0, screenSize.width()), std::clamp(pointer.y(), 0, screenSize.height()));
+}
+
+void PointerArea::tell(const Call &call) const
+{
+    if (!typed)
+        return;
+    const QJsonObject &p = call.params;
+    const QString action = p.value(u"action").toString();
+    if (call.method == u"screen.do" && action == u"type")
+        typed(QStringLiteral("typed ") + p.value(u"text").toString());
+    else if (call.method == u"screen.do" && action == u"key")
+        typed(QStringLiteral("key ") + p.value(u"text").toString());
+    else if (call.method == u"pad.key" && p.value(u"down").toBool())
+        typed(QStringLiteral("key ") + p.value(u"key").toString());
 }
 
 void PointerArea::setLatency(int ms)

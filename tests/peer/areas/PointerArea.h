@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 namespace peer {
 
@@ -33,6 +34,9 @@ public:
     QSize screenSize{1280, 800};
     QPoint pointer{640, 400};
     Picture picture = Picture::Desktop;
+    // Told of each text typed and key pressed, as "typed hello" or "key return": "screen.do"
+    // with "type" or "key", and "pad.key" as the key goes down.
+    std::function<void(const QString &)> typed;
 
     // The desktop as JPEG bytes, its pointer at `pointer`.
     QByteArray desktopJpeg() const;
@@ -59,6 +63,8 @@ public:
 private:
     // Where a click or a pad move leaves the pointer.
     void follow(const Call &call);
+    // Tells `typed` of a text or a key in the call.
+    void tell(const Call &call) const;
 
     TestComputer *m_computer = nullptr;
     QList<Call> m_calls;

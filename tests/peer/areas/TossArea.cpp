@@ -320,6 +320,8 @@ void TossArea::install(TestComputer &computer)
     });
     computer.handle(QStringLiteral("toss.link"), [this](const Call &call) {
         links << call.params;
+        if (linked)
+            linked(call.params.value(u"url").toString());
         return note("Opened on the computer.");
     });
     computer.handle(QStringLiteral("toss.begin"), [this](const Call &call) {

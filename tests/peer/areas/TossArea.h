@@ -48,6 +48,7 @@ public:
     QList<QString> cancelled; // ids withdrawn
     QList<QJsonObject> links; // the "toss.link" parameters
     std::function<void(const Transfer &)> arrived; // told of each file received whole
+    std::function<void(const QString &)> linked; // told of each "toss.link" address
     bool keepBytes = true; // false: uploaded pieces are only hashed and counted
 
     // How "toss.fetch" misbehaves for an offer.

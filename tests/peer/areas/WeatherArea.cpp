@@ -4,11 +4,98 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace peer {
 
 namespace {
+
+struct Place
+{
+    const char *name;
+    double latitude; // degrees north
+    double longitude; // degrees east
+};
+
+constexpr Place knownPlaces[] = {{"Manchester", 53.48, -2.24}, {"Lisbon", 38.72, -9.14}};
+
+std::optional<Place> placeNamed(const QString &name)
+{
+    for (const Place &place : knownPlaces)
+        if (name == QLatin1String(place.name))
+            return place;
+    return std::nullopt;
+}
+
+struct SunTimes
+{
+    qint64 rise = 0; // seconds since 1970
+    qint64 set = 0;
+};
+
+// Sunrise and sunset at `place` on `date` (UTC), by the sunrise equation (good to a minute or two
+// away from the poles).
+SunTimes sunOn(const Place &place, const QDate &date)
+{
+    constexpr double degree = std::numbers::pi / 180;
+    const double julian = double(QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch()) / 86400 + 2440587.5;
+    const double day = std::ceil(julian - 2451545.0 + 0.0008);
+    const double meanNoon = day - place.longitude / 360;
+    const double anomaly = std::fmod(357.5291 + 0.98560028 * meanNoon, 360);
+    const double centre = 1.9148 * std::sin(anomaly * degree) + 0.02 * std::sin(2 * anomaly * degree)
+        + 0.0003 * std::sin(3 * anomaly * degree);
+    const double ecliptic = std::fmod(anomaly + centre + 180 + 102.9372, 360);
+    const double transit = 2451545.0 + meanNoon + 0.0053 * std::sin(anomaly * degree)
+        - 0.0069 * std::sin(2 * ecliptic * degree);
+    const double declination = std::asin(std::sin(ecliptic * degree) * std::sin(23.4397 * degree));
+    const double latitude = place.latitude * degree;
+    const double hourAngle = std::acos(std::clamp(
+        (std::sin(-0.833 * degree) - std::sin(latitude) * std::sin(declination))
+            / (std::cos(latitude) * std::cos(declination)),
+        -1.0, 1.0));
+    const auto seconds = [](double at) { return qint64(std::llround((at - 2440587.5) * 86400)); };
+    const double half = hourAngle / degree / 360;
+    return {seconds(transit - half), seconds(transit + half)};
+}
+
+// The forecast from the day of `now`: days from local midnight, hours from the hour now is in.
+QJsonObject datedFrom(QJsonObject forecast, const Place &place, const QDateTime &now)
+{
+    const QDate today = now.toLocalTime().date();
+    QJsonArray days = forecast.value(QStringLiteral("days")).toArray();
+    QList<SunTimes> suns;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QDate date = today.addDays(i);
+        const SunTimes sun = sunOn(place, date);
+        suns.append(sun);
+        QJsonObject entry = days.at(i).toObject();
+        entry.insert(QStringLiteral("time"), double(date.startOfDay().toSecsSinceEpoch()));
+        entry.insert(QStringLiteral("sunrise"), double(sun.rise));
+        entry.insert(QStringLiteral("sunset"), double(sun.set));
+        days.replace(i, entry);
+    }
+    forecast.insert(QStringLiteral("days"), days);
+    const auto daylight = [&](qint64 at) {
+        const SunTimes sun = sunOn(place, QDateTime::fromSecsSinceEpoch(at, Qt::UTC).date());
+        return at >= sun.rise && at < sun.set;
+    };
+    const qint64 hour = now.toSecsSinceEpoch() / 3600 * 3600;
+    QJsonArray hours = forecast.value(QStringLiteral("hours")).toArray();
+    for (qsizetype i = 0; i < hours.size(); ++i) {
+        QJsonObject entry = hours.at(i).toObject();
+        const qint64 at = hour + 3600 * i;
+        entry.insert(QStringLiteral("time"), double(at));
+        entry.insert(QStringLiteral("isDay"), daylight(at));
+        hours.replace(i, entry);
+    }
+    forecast.insert(QStringLiteral("hours"), hours);
+    forecast.insert(QStringLiteral("isDay"), daylight(now.toSecsSinceEpoch()));
+    forecast.insert(QStringLiteral("fetched"), double(now.toSecsSinceEpoch()));
+    return forecast;
+}
 
 // Lisbon in August: 88 °F (31 °C, "stay cool") today, rain likely and a strong sun tomorrow.
 QJsonObject lisbon(QJsonObject forecast)
@@ -68,10 +155,18 @@ QList<QString> WeatherArea::places() const
     return names;
 }
 
+void WeatherArea::dateFrom(const QDateTime &now)
+{
+    for (QJsonObject &forecast : forecasts)
+        if (const std::optional<Place> place = placeNamed(forecast.value(QStringLiteral("place")).toString()))
+            forecast = datedFrom(forecast, *place, now);
+}
+
 void WeatherArea::install(TestComputer &computer)
 {
     const QJsonObject manchester = computer.fixture(QStringLiteral("weather.get")).value_or(QJsonValue()).toObject();
     forecasts = {manchester, lisbon(manchester), home()};
+    dateFrom(QDateTime::currentDateTime());
     computer.handle(QStringLiteral("weather.get"), [this](const Call &call) {
         if (gathering > 0) {
             --gathering;

@@ -2,6 +2,7 @@
 
 #include "Area.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 
@@ -21,6 +22,12 @@ public:
     int gathering = 0;
 
     void install(TestComputer &computer) override;
+
+    // Moves the forecasts of the places it knows (Manchester, Lisbon) to the day of `now` in this
+    // machine's time zone: their first day is that day, their first hour the one `now` is in,
+    // and each day's sunrise and sunset are the place's own for its date. Install dates them
+    // from the clock; a test that needs fixed texts dates them again from a moment of its own.
+    void dateFrom(const QDateTime &now);
 
     // The place names, in order.
     QList<QString> places() const;

@@ -17,6 +17,12 @@ namespace peer {
 namespace {
 
 const QString trackKey = QStringLiteral("track");
+const QString positionKey = QStringLiteral("position");
+const QString durationKey = QStringLiteral("duration");
+const QString playingKey = QStringLiteral("playing");
+
+// How far into a track "previous" rewinds it rather than going back a track.
+constexpr double rewindAfter = 3;
 
 double steadyNow()
 {
@@ -72,6 +78,32 @@ QJsonObject withArtworkPaths(QJsonObject music)
     return music;
 }
 
+struct Tune
+{
+    const char *id, *name, *artist, *album;
+    double duration;
+};
+
+// The fixture's track and two more after it, each with the next artwork.
+QList<QJsonObject> playlistAfter(const QJsonObject &first)
+{
+    static constexpr Tune more[] = {{"4B7E20A9C1", "Avril 14th", "Aphex Twin", "Drukqs", 125},
+                                    {"9D03F6B25E", "Nuvole Bianche", "Ludovico Einaudi", "Una Mattina", 357}};
+    const QList<QByteArray> &paths = MusicPart::artworkPaths();
+    QList<QJsonObject> tracks{first};
+    for (const Tune &tune : more) {
+        QJsonObject track = first;
+        track.insert(QStringLiteral("id"), QLatin1String(tune.id));
+        track.insert(QStringLiteral("name"), QLatin1String(tune.name));
+        track.insert(QStringLiteral("artist"), QLatin1String(tune.artist));
+        track.insert(QStringLiteral("album"), QLatin1String(tune.album));
+        track.insert(QStringLiteral("artworkURL"), QString::fromLatin1(paths.at(tracks.size() % paths.size())));
+        track.insert(durationKey, tune.duration);
+        tracks.append(track);
+    }
+    return tracks;
+}
+
 void placeArtwork(QJsonObject &record, const TestComputer &computer)
 {
     const QString address = record.value(QStringLiteral("artworkURL")).toString();
@@ -91,13 +123,49 @@ QJsonObject MusicPart::current() const
 {
     QJsonObject now = music;
     QJsonObject track = now.value(trackKey).toObject();
-    if (track.isEmpty() || !track.value(QStringLiteral("playing")).toBool())
+    if (track.isEmpty() || !track.value(playingKey).toBool())
         return now;
-    const double duration = track.value(QStringLiteral("duration")).toDouble();
-    const double moved = track.value(QStringLiteral("position")).toDouble() + (clock() - since);
-    track.insert(QStringLiteral("position"), std::min(moved, duration));
+    double moved = track.value(positionKey).toDouble() + (clock() - since);
+    // Track after track while the time covers them; a track without length ends at once.
+    for (qsizetype played = 0; played <= playlist.size(); ++played) {
+        const double duration = track.value(durationKey).toDouble();
+        if (moved < duration)
+            break;
+        if (duration <= 0 || (isLast(track) && !track.value(QStringLiteral("repeating")).toBool())
+            || played == playlist.size()) {
+            moved = std::max(duration, 0.0);
+            track.insert(playingKey, false);
+            break;
+        }
+        moved -= duration;
+        track = stepped(track, 1);
+    }
+    track.insert(positionKey, moved);
     now.insert(trackKey, track);
     return now;
+}
+
+QJsonObject MusicPart::stepped(const QJsonObject &track, int step) const
+{
+    const QJsonValue id = track.value(QStringLiteral("id"));
+    const auto at = std::find_if(playlist.begin(), playlist.end(),
+                                 [&id](const QJsonObject &entry) { return entry.value(QStringLiteral("id")) == id; });
+    if (at == playlist.end()) {
+        QJsonObject again = track;
+        again.insert(positionKey, 0.0);
+        return again;
+    }
+    const qsizetype size = playlist.size();
+    QJsonObject next = playlist.at(((at - playlist.begin() + step) % size + size) % size);
+    for (const char *kept : {"playing", "volume", "shuffling", "repeating"})
+        next.insert(QLatin1String(kept), track.value(QLatin1String(kept)));
+    next.insert(positionKey, 0.0);
+    return next;
+}
+
+bool MusicPart::isLast(const QJsonObject &track) const
+{
+    return !playlist.isEmpty() && playlist.last().value(QStringLiteral("id")) == track.value(QStringLiteral("id"));
 }
 
 QJsonObject MusicPart::answered() const
@@ -133,6 +201,7 @@ void MusicPart::install(TestComputer &computer)
     m_computer = &computer;
     music = withArtworkPaths(computer.fixture(QStringLiteral("music.get")).value_or(QJsonValue()).toObject());
     m_queued = music.value(trackKey).toObject();
+    playlist = playlistAfter(m_queued);
     const QList<QColor> colors{QColor(0x2A78D6), QColor(0xD1408F), QColor(0x16996A)};
     for (qsizetype i = 0; i < artworkPaths().size(); ++i) {
         const QByteArray png = coverPng(colors.at(i));
@@ -155,8 +224,12 @@ void MusicPart::install(TestComputer &computer)
             track.insert(QStringLiteral("playing"), !track.value(QStringLiteral("playing")).toBool());
         else if (action == QLatin1String("seek"))
             track.insert(QStringLiteral("position"), value.toDouble());
-        else if (action == QLatin1String("previous") || action == QLatin1String("next"))
-            track.insert(QStringLiteral("position"), 0);
+        else if (action == QLatin1String("next"))
+            track = stepped(track, 1);
+        else if (action == QLatin1String("previous") && track.value(positionKey).toDouble() > rewindAfter)
+            track.insert(positionKey, 0.0);
+        else if (action == QLatin1String("previous"))
+            track = stepped(track, -1);
         else if (action == QLatin1String("shuffle"))
             track.insert(QStringLiteral("shuffling"), value.toBool());
         else if (action == QLatin1String("repeat"))
