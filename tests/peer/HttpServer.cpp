@@ -81,8 +81,8 @@ void HttpResponder::reply(int status, const QByteArray &body, const HeaderList &
     for (const auto &[name, value] : headers)
         out += name + ": " + value + "\r\n";
     out += "\r\n";
-    // A small reply goes out in one write, as one segment; a piece of megabytes goes apart from
-    // its head rather than being copied once more.
+    // A small reply goes out in one write, its head not in a segment of its own; a piece of
+    // megabytes goes apart from its head rather than being copied once more.
     if (body.size() <= oneWriteBytes) {
         write(out + body);
         return;
