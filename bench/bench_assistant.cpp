@@ -1,14 +1,15 @@
-// One assistant poll on the phone: the reply text decoded into the assistant record and its
-// lines applied to the transcript's keyed list, beside a bare QJsonDocument parse of the same
+// One assistant poll on the phone: the reply text read into the assistant record as LinkClient
+// reads it (straight from the text, on the thread pool when it is long) and its lines applied to the transcript's keyed list, beside a bare QJsonDocument parse of the same
 // text, in alternating rounds. Each call answers with one line more than the list holds, as a
 // conversation grows, or one less, as it is cleared away.
 // The decoding alone is measured too, so that what the list's apply costs shows.
 
 #include "client/KeyedList.h"
+#include "support/Application.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
+#include "support/Replies.h"
 #include "wire/AssistantRecords.h"
-#include "wire/LinkEnvelope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,8 +39,7 @@ QByteArray replyText(int lineCount)
     const QJsonObject result{{"hasKey", true},     {"phase", "idle"},      {"activity", ""},
                              {"busy", false},      {"controlling", false}, {"computerUse", true},
                              {"voiceReady", true}, {"lines", lines},       {"name", "Quill"}};
-    const QJsonObject envelope{{"id", "00000000-0000-0000-0000-000000000001"}, {"ok", true}, {"result", result}};
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    return bench::replyText(result);
 }
 
 bool parse(const QByteArray &text)
@@ -52,17 +52,22 @@ bool parse(const QByteArray &text)
 // less again, in turns; the baseline parses the same replies in the same turns.
 void poll(benchmark::State &state)
 {
+    bench::ensureApplication("bench_assistant");
     const int count = int(state.range(0));
     const QByteArray texts[2] = {replyText(count), replyText(count - 1)};
+    const std::optional<AssistantDTO> first = bench::readReply<AssistantDTO>(texts[1]);
+    if (!first)
+        return state.SkipWithError("the reply does not read");
     KeyedList<ChatLineDTO> transcript;
-    transcript.setRows(wire::decodeResult<AssistantDTO>(*wire::decode<LinkResponse>(texts[1]).result).lines);
+    transcript.setRows(first->lines);
     int ourTurn = 0;
     int bareTurn = 0;
     const auto ours = [&] {
-        const LinkResponse response = wire::decode<LinkResponse>(texts[ourTurn]);
+        std::optional<AssistantDTO> record = bench::readReply<AssistantDTO>(texts[ourTurn]);
         ourTurn ^= 1;
-        AssistantDTO record = wire::decodeResult<AssistantDTO>(*response.result);
-        transcript.setRows(std::move(record.lines));
+        if (!record)
+            return false;
+        transcript.setRows(std::move(record->lines));
         benchmark::DoNotOptimize(transcript.rowCount());
         return true;
     };
@@ -77,11 +82,12 @@ void poll(benchmark::State &state)
 
 void decodeOnly(benchmark::State &state)
 {
+    bench::ensureApplication("bench_assistant");
     const QByteArray text = replyText(int(state.range(0)));
     const auto ours = [&] {
-        const LinkResponse response = wire::decode<LinkResponse>(text);
-        benchmark::DoNotOptimize(wire::decodeResult<AssistantDTO>(*response.result));
-        return true;
+        std::optional<AssistantDTO> record = bench::readReply<AssistantDTO>(text);
+        benchmark::DoNotOptimize(record);
+        return record.has_value();
     };
     bench::runPaired(state, ours, [&] { return parse(text); });
     state.counters["textKiB"] = double(text.size()) / 1024;

@@ -4,14 +4,22 @@
 // with exact integers keeps; members reads a record of many members in descending order straight
 // from text, whose cost must grow with the members, not with their square.
 //
+// A reply is read where LinkClient reads it: here with the workspace the main thread keeps, on
+// the thread pool from LinkClient::readElsewhereFrom.
+//
 // Besides time, each benchmark reports peakKiB and base_peakKiB: the most heap bytes held at once
-// during one decode (ours, then the bare parse) beyond those held before it, counted by the malloc
-// family below (Qt's containers allocate with malloc, not operator new), and their ratio
-// peak_ratio. textKiB is the size of the reply text.
+// during one decode (ours, then the bare parse), counted by the malloc family below (Qt's
+// containers allocate with malloc, not operator new), and their ratio peak_ratio; keptKiB is what
+// ours still holds once its record is gone, the workspace the main thread keeps among it. Each is
+// one decode in a child process of its own (bench/support/ChildRuns.h), from a heap that holds
+// no workspace yet, so what the reader keeps counts. textKiB is the size of the reply text.
 
 #include "link/LinkSession.h"
+#include "support/Application.h"
+#include "support/ChildRuns.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
+#include "support/Replies.h"
 #include "wire/LinkEnvelope.h"
 #include "wire/ParcelRecords.h"
 #include "wire/TodayRecords.h"
@@ -25,7 +33,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
 
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -37,34 +50,42 @@ void __libc_free(void *block);
 
 namespace {
 
-bool counting = false;
-long long heldBytes = 0;
-long long peakBytes = 0;
+// A read on the thread pool allocates there while the main thread waits.
+std::atomic<bool> counting = false;
+std::atomic<long long> heldBytes = 0;
+std::atomic<long long> peakBytes = 0;
 
 void *held(void *block)
 {
-    if (counting && block) {
-        heldBytes += static_cast<long long>(malloc_usable_size(block));
-        peakBytes = std::max(peakBytes, heldBytes);
+    if (counting.load(std::memory_order_relaxed) && block) {
+        const long long now = heldBytes += static_cast<long long>(malloc_usable_size(block));
+        long long peak = peakBytes.load();
+        while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+        }
     }
     return block;
 }
 
 void released(void *block)
 {
-    if (counting && block)
+    if (counting.load(std::memory_order_relaxed) && block)
         heldBytes -= static_cast<long long>(malloc_usable_size(block));
 }
 
-// Peak heap bytes of one call of `work`, relative to what was held when it started.
-template<class Work>
-double peakKiB(Work work)
+struct Held
+{
+    double peakKiB = 0; // the most held at once during the work
+    double keptKiB = 0; // still held after it
+};
+
+// Heap bytes of one call of `work`, beyond those held when it started.
+Held heldBy(const std::function<void()> &work)
 {
     heldBytes = peakBytes = 0;
     counting = true;
     work();
     counting = false;
-    return double(peakBytes) / 1024;
+    return {double(peakBytes) / 1024, double(heldBytes) / 1024};
 }
 
 } // namespace
@@ -243,90 +264,109 @@ QJsonObject forecastResult(int hourCount, int dayCount)
                        {"fetched", 1766049330.2}};
 }
 
-const QString requestId = QStringLiteral("5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80");
+using bench::replyText;
 
-// The opened reply text of a call whose result is `result`.
-QByteArray replyText(const QJsonObject &result)
+QByteArray todayText(int tasks, int)
 {
-    const QJsonObject envelope{{"id", requestId}, {"ok", true}, {"result", result}};
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    return replyText(todayResult(tasks));
 }
-
-// Ours and the bare parse of `text` in alternating rounds, then the peak heap of one call of each.
-template<class Decode>
-void measure(benchmark::State &state, const QByteArray &text, Decode decode)
+// The same reply with one integer beyond 2^53 in it.
+QByteArray todayWideText(int tasks, int)
 {
-    const bench::Call ours = [&] { return decode().has_value(); };
-    const bench::Call bare = [&] { return !QJsonDocument::fromJson(text).isNull(); };
-    bench::runPaired(state, ours, bare);
-    const double peak = peakKiB([&] { benchmark::DoNotOptimize(decode()); });
-    const double basePeak = peakKiB([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(text)); });
-    state.counters["textKiB"] = double(text.size()) / 1024;
-    state.counters["peakKiB"] = peak;
-    state.counters["base_peakKiB"] = basePeak;
-    state.counters["peak_ratio"] = peak / basePeak;
+    QJsonObject result = todayResult(tasks);
+    result.insert("sequence", qint64(9007199254740993));
+    return replyText(result);
 }
-
-// A reply read as LinkClient reads one.
-template<class T>
-void measureReply(benchmark::State &state, const QByteArray &text)
+QByteArray parcelsText(int parcels, int events)
 {
-    const OpenedReply reply{text, requestId};
-    measure(state, text, [&] { return reply.read<T>(); });
+    return replyText(parcelsResult(parcels, events));
 }
-
-QByteArray todayText(benchmark::State &state)
+QByteArray forecastText(int hours, int days)
 {
-    return replyText(todayResult(int(state.range(0))));
+    return replyText(forecastResult(hours, days));
 }
-QByteArray parcelsText(benchmark::State &state)
-{
-    return replyText(parcelsResult(int(state.range(0)), int(state.range(1))));
-}
-QByteArray forecastText(benchmark::State &state)
-{
-    return replyText(forecastResult(int(state.range(0)), int(state.range(1))));
-}
-
-QByteArray membersText(benchmark::State &state)
+QByteArray membersText(int count, int)
 {
     QByteArray text = "{";
-    for (int i = int(state.range(0)); i > 0; --i)
+    for (int i = count; i > 0; --i)
         text += "\"k" + QByteArray::number(i).rightJustified(8, '0') + "\":" + QByteArray::number(i) + ',';
     return text + "\"big\":9007199254740993}";
 }
 
-void members(benchmark::State &state)
+template<class T>
+bool readsAs(const QByteArray &text)
 {
-    const QByteArray text = membersText(state);
-    measure(state, text, [&] { return wire::tryDecode<QMap<QString, qint64>>(text); });
+    std::optional<T> record = bench::readReply<T>(text);
+    benchmark::DoNotOptimize(record);
+    return record.has_value();
+}
+bool membersRead(const QByteArray &text)
+{
+    std::optional<QMap<QString, qint64>> members = wire::tryDecode<QMap<QString, qint64>>(text);
+    benchmark::DoNotOptimize(members);
+    return members.has_value();
+}
+bool bareParse(const QByteArray &text)
+{
+    return !QJsonDocument::fromJson(text).isNull();
 }
 
-void today(benchmark::State &state)
+// Each benchmark's text, from its two arguments (the second 0 where it takes one), and our reading
+// of it.
+struct Case
 {
-    measureReply<TodayDTO>(state, todayText(state));
+    QByteArray (*text)(int, int);
+    bool (*read)(const QByteArray &);
+};
+const std::map<std::string, Case> cases{
+    {"today", {todayText, readsAs<TodayDTO>}},          {"todayWide", {todayWideText, readsAs<TodayDTO>}},
+    {"parcels", {parcelsText, readsAs<ParcelsDTO>}},    {"forecast", {forecastText, readsAs<ForecastDTO>}},
+    {"members", {membersText, membersRead}},
+};
+
+// In a child: the heap of one read of the case's text by `side` ("ours" or "bare"), as
+// "peakKiB keptKiB".
+int child(const std::string &name, int first, int second, const std::string &side)
+{
+    const auto found = cases.find(name);
+    if (found == cases.end())
+        return 1;
+    const QByteArray text = found->second.text(first, second);
+    const auto read = side == "ours" ? found->second.read : bareParse;
+    bool done = false;
+    const Held held = heldBy([&] { done = read(text); });
+    if (!done)
+        return 1;
+    std::printf("%f %f\n", held.peakKiB, held.keptKiB);
+    return 0;
 }
-// The same reply with one integer beyond 2^53 in it.
-void todayWide(benchmark::State &state)
+
+// Ours and the bare parse of the case's text in alternating rounds, then the heap of one read of
+// each in a child of its own.
+void measure(benchmark::State &state, const std::string &name)
 {
-    QJsonObject result = todayResult(int(state.range(0)));
-    result.insert("sequence", qint64(9007199254740993));
-    measureReply<TodayDTO>(state, replyText(result));
-}
-void parcels(benchmark::State &state)
-{
-    measureReply<ParcelsDTO>(state, parcelsText(state));
-}
-void forecast(benchmark::State &state)
-{
-    measureReply<ForecastDTO>(state, forecastText(state));
+    const Case &measured = cases.at(name);
+    const int first = int(state.range(0));
+    const int second = int(state.range(1));
+    const QByteArray text = measured.text(first, second);
+    bench::runPaired(state, [&] { return measured.read(text); }, [&] { return bareParse(text); });
+    const QStringList arguments{QString::fromStdString(name), QString::number(first), QString::number(second)};
+    const auto ours = bench::runChild(arguments + QStringList{QStringLiteral("ours")}, 2);
+    const auto bare = bench::runChild(arguments + QStringList{QStringLiteral("bare")}, 2);
+    if (!ours || !bare)
+        return state.SkipWithError("a child failed");
+    state.counters["textKiB"] = double(text.size()) / 1024;
+    state.counters["peakKiB"] = (*ours)[0];
+    state.counters["keptKiB"] = (*ours)[1];
+    state.counters["base_peakKiB"] = (*bare)[0];
+    state.counters["peak_ratio"] = (*ours)[0] / std::max((*bare)[0], 0.001);
 }
 
 // The cost of reading a reply on the thread pool rather than here, as LinkClient does from
 // LinkClient::readElsewhereFrom: the hand-over and back, beside the same read here.
 void pooled(benchmark::State &state)
 {
-    const OpenedReply reply{forecastText(state), requestId};
+    const OpenedReply reply{forecastText(int(state.range(0)), int(state.range(1))), bench::replyId};
     const bench::Call there = [&] {
         return QtConcurrent::run([&] { return reply.read<ForecastDTO>(); }).result().has_value();
     };
@@ -337,11 +377,22 @@ void pooled(benchmark::State &state)
 } // namespace
 
 // Rounds of about 20 ms each side.
-BENCHMARK(today)->Name("today")->Arg(200)->Iterations(40);
-BENCHMARK(todayWide)->Name("todayWide")->Arg(200)->Iterations(40);
-BENCHMARK(parcels)->Name("parcels")->Args({100, 20})->Iterations(40);
-BENCHMARK(forecast)->Name("forecast")->Args({48, 10})->Iterations(40);
-BENCHMARK(members)->Name("members")->Arg(100000)->Iterations(20);
+BENCHMARK_CAPTURE(measure, today, std::string("today"))->Name("today")->Args({200, 0})->Iterations(40);
+BENCHMARK_CAPTURE(measure, todayWide, std::string("todayWide"))->Name("todayWide")->Args({200, 0})->Iterations(40);
+BENCHMARK_CAPTURE(measure, parcels, std::string("parcels"))->Name("parcels")->Args({100, 20})->Iterations(40);
+BENCHMARK_CAPTURE(measure, forecast, std::string("forecast"))->Name("forecast")->Args({48, 10})->Iterations(40);
+BENCHMARK_CAPTURE(measure, members, std::string("members"))->Name("members")->Args({100000, 0})->Iterations(20);
 BENCHMARK(pooled)->Name("forecast.pooled")->Args({48, 10})->Iterations(40);
 
-KX_BENCHMARK_MAIN()
+int main(int argc, char **argv)
+{
+    // The reader keeps its workspace on the application's thread, as in the program.
+    bench::ensureApplication("bench_decode");
+    if (argc == 6 && qstrcmp(argv[1], "child") == 0)
+        return child(argv[2], QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt(), argv[5]);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,7 +7,9 @@
 // - a cold call (a new HTTP session and link session that probes its hosts, some of them
 //   silent, then calls) beside a bare POST of the same bytes on a new connection to the host
 //   that answers.
-// Each pair runs in alternating rounds (bench::runPaired).
+// Each pair runs in alternating rounds (bench::runPaired). The headline is the phone side's CPU
+// ratio; the computer's CPU per call of each side stands beside it, since the wall time holds the
+// computer's work too and a call asks more of it ("bench.echo" read and answered) than "/opened".
 
 #include "support/Application.h"
 #include "support/BarePost.h"
@@ -98,7 +100,8 @@ void sealedCall(benchmark::State &state)
     bench::BarePost bare(computer->port(), computer->device(), computer->host(0), "/opened", *sealed, sealed->size());
 
     bench::runPaired(
-        state, [&] { return callOnce(session, params); }, [&] { return bare.post(); });
+        state, [&] { return callOnce(session, params); }, [&] { return bare.post(); }, 20,
+        [&] { return computer->cpuUs(); });
 }
 
 // From cold: a new transport and session probe the hosts, then call; the argument is the number
@@ -123,10 +126,14 @@ void coldCall(benchmark::State &state)
         return state.SkipWithError("no sealed request");
     const QString answering = computer->hosts().last();
 
-    bench::runPaired(state, cold, [&] {
-        return bench::BarePost(computer->port(), computer->device(), answering, "/opened", *sealed, sealed->size())
-            .post();
-    });
+    bench::runPaired(
+        state, cold,
+        [&] {
+            return bench::BarePost(computer->port(), computer->device(), answering, "/opened", *sealed,
+                                   sealed->size())
+                .post();
+        },
+        20, [&] { return computer->cpuUs(); });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// One poll of a large hub page as its page takes it: the reply text decoded into the record,
+// One poll of a large hub page as its page takes it: the reply text read into the record as
+// LinkClient reads it (straight from the text, on the thread pool when it is long),
 // compared with the record held, and, when it differs, the page's keyed rows updated; beside a
 // bare QJsonDocument parse of the same text. The two take turns (bench::runPaired). Each poll
 // differs from the one before in one row, as a live page's do:
@@ -6,13 +7,14 @@
 // - pages.home: 100 devices, one's level moving;
 // - pages.deck: 20 pages of 15 keys, the first page's keys shown, one key renamed.
 
+#include "support/Application.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
+#include "support/Replies.h"
 
 #include "client/KeyedList.h"
 #include "wire/HomeMailRecords.h"
 #include "wire/HubRecords.h"
-#include "wire/LinkEnvelope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,11 +24,7 @@
 
 namespace {
 
-QByteArray replyText(const QJsonObject &result)
-{
-    const QJsonObject envelope{{"id", "5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80"}, {"ok", true}, {"result", result}};
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-}
+using bench::replyText;
 
 // The mailbox of a poll: `count` messages, the first read in every other poll.
 QByteArray mailbox(int count, int poll)
@@ -80,30 +78,27 @@ QByteArray deck(int pages, int poll)
     return replyText({{"pages", list}, {"message", ""}});
 }
 
-template<class Record>
-Record decodeReply(const QByteArray &text)
-{
-    const LinkResponse response = wire::decode<LinkResponse>(text);
-    return wire::decodeResult<Record>(response.result.value_or(JSONValue()));
-}
-
 // A page's poll, over two replies taken in turn: decode, compare with the held record and, when
 // it differs, hand the rows to the page's keyed list.
 template<class Record, class Row>
 void poll(benchmark::State &state, const std::function<QByteArray(int)> &reply,
           const std::function<QList<Row>(const Record &)> &rows)
 {
+    bench::ensureApplication("bench_pages");
     const QByteArray texts[] = {reply(0), reply(1)};
-    Record held = decodeReply<Record>(texts[1]);
+    std::optional<Record> first = bench::readReply<Record>(texts[1]);
+    if (!first)
+        return state.SkipWithError("the reply does not read");
+    Record held = std::move(*first);
     KeyedList<Row> list;
     list.setRows(rows(held));
     int turn = 0;
     const auto ours = [&] {
-        Record next = decodeReply<Record>(texts[turn++ % 2]);
-        if (next == held)
+        std::optional<Record> next = bench::readReply<Record>(texts[turn++ % 2]);
+        if (!next || *next == held)
             return false;
-        list.setRows(rows(next));
-        held = std::move(next);
+        list.setRows(rows(*next));
+        held = std::move(*next);
         return list.rowCount() > 0;
     };
     int parsed = 0;

@@ -122,9 +122,9 @@ void photo(benchmark::State &state)
     state.counters["base_cpu_us"] = medianOf(1, 1);
     state.counters["peak_MiB"] = medianOf(0, 2);
     state.counters["base_peak_MiB"] = medianOf(1, 2);
-    bench::reportRange(state, "ratio", wallRatios);
-    bench::reportRange(state, "cpu_ratio", cpuRatios);
-    bench::reportRange(state, "peak_ratio", peakRatios);
+    bench::setSpread(state, "ratio", wallRatios);
+    bench::setSpread(state, "cpu_ratio", cpuRatios);
+    bench::setSpread(state, "peak_ratio", peakRatios);
 }
 
 } // namespace

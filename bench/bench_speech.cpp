@@ -161,13 +161,6 @@ std::optional<Measured> runChild(const char *side, int bytes)
     return Measured{values[0].toDouble(), values[1].toDouble(), values[2].toDouble()};
 }
 
-void range(benchmark::State &state, const std::string &name, const std::vector<double> &ratios)
-{
-    state.counters[name] = bench::median(ratios);
-    state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
-}
-
 void speech(benchmark::State &state)
 {
     const int bytes = int(state.range(0));
@@ -203,9 +196,9 @@ void speech(benchmark::State &state)
     state.counters["base_cpu_us"] = medianOf(1, &Measured::cpuUs);
     state.counters["peak_MiB"] = medianOf(0, &Measured::peakMiB);
     state.counters["base_peak_MiB"] = medianOf(1, &Measured::peakMiB);
-    range(state, "ratio", firstRatios);
-    range(state, "cpu_ratio", cpuRatios);
-    range(state, "peak_ratio", peakRatios);
+    bench::setSpread(state, "ratio", firstRatios);
+    bench::setSpread(state, "cpu_ratio", cpuRatios);
+    bench::setSpread(state, "peak_ratio", peakRatios);
 }
 
 } // namespace

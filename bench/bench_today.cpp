@@ -1,12 +1,14 @@
 // One poll of a large day (500 tasks, 100 events, 100 habits) as the Today feed takes it: the
-// reply text decoded into the record, compared with the record held, and published as the QML
-// value when it differs; beside a bare QJsonDocument parse of the same text, in alternating rounds.
+// reply text read as LinkClient reads it (straight from the text into the record, on the thread
+// pool when it is long), compared with the record held, and kept when it differs (the feed makes
+// its QML value only when read, which Today's screen never does); beside a bare QJsonDocument
+// parse of the same text, in alternating rounds.
 
+#include "support/Application.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
+#include "support/Replies.h"
 
-#include "client/RecordVariant.h"
-#include "wire/LinkEnvelope.h"
 #include "wire/TodayRecords.h"
 
 #include <QJsonArray>
@@ -73,34 +75,28 @@ QJsonObject bigDay(int tasks, int events, int habits, bool firstDone)
     };
 }
 
-QByteArray replyText(const QJsonObject &result)
-{
-    const QJsonObject envelope{{"id", "5E0C1A52-7E0B-4F51-9C54-1B2D5E6A7F80"}, {"ok", true}, {"result", result}};
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-}
-
 QByteArray dayText(benchmark::State &state, bool firstDone)
 {
-    return replyText(bigDay(int(state.range(0)), int(state.range(1)), int(state.range(2)), firstDone));
+    return bench::replyText(bigDay(int(state.range(0)), int(state.range(1)), int(state.range(2)), firstDone));
 }
 
-TodayDTO decodeDay(const QByteArray &text)
-{
-    const LinkResponse response = wire::decode<LinkResponse>(text);
-    return wire::decodeResult<TodayDTO>(response.result.value_or(JSONValue()));
-}
-
-// What the feed does with a poll's reply (decode, compare, publish when different), in alternating
+// What the feed does with a poll's reply (read, compare, keep when different), in alternating
 // rounds with a bare parse of the same text.
 void poll(benchmark::State &state, bool changed)
 {
-    const TodayDTO held = decodeDay(dayText(state, false));
+    bench::ensureApplication("bench_today");
+    const std::optional<TodayDTO> first = bench::readReply<TodayDTO>(dayText(state, false));
+    if (!first)
+        return state.SkipWithError("the day does not read");
+    const TodayDTO held = *first;
     const QByteArray text = dayText(state, changed);
+    std::optional<TodayDTO> kept;
     const auto feed = [&] {
-        TodayDTO next = decodeDay(text);
-        if (!(next == held))
-            benchmark::DoNotOptimize(wire::toVariant(next));
-        benchmark::DoNotOptimize(next);
+        std::optional<TodayDTO> next = bench::readReply<TodayDTO>(text);
+        if (!next)
+            return false;
+        if (!(*next == held))
+            kept = std::move(next);
         return true;
     };
     const auto parse = [&] {

@@ -7,9 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 
-#include <algorithm>
 #include <optional>
-#include <string>
 #include <vector>
 
 // Measurements made in child processes of the benchmark's own program, so that one's heap and
@@ -33,14 +31,6 @@ inline std::optional<std::vector<double>> runChild(const QStringList &arguments,
     for (const QByteArray &value : printed)
         values.push_back(value.toDouble());
     return values;
-}
-
-// The median of `ratios` as the counter `name`, their least and greatest as name_min and name_max.
-inline void reportRange(benchmark::State &state, const std::string &name, const std::vector<double> &ratios)
-{
-    state.counters[name] = median(ratios);
-    state.counters[name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters[name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 } // namespace bench

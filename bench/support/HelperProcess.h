@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,6 +8,8 @@
 #include <QStringList>
 
 #include <optional>
+
+#include <time.h>
 
 #include <unistd.h>
 
@@ -72,19 +73,14 @@ public:
         return line->mid(3);
     }
 
-    // Its CPU time so far, user and system, in microseconds; -1 once it has gone.
+    // Its CPU time so far, every thread of it, in microseconds; -1 once it has gone.
     double cpuUs() const
     {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
-        if (!stat.open(QIODevice::ReadOnly))
+        clockid_t clock{};
+        timespec now{};
+        if (clock_getcpuclockid(pid_t(pid()), &clock) != 0 || clock_gettime(clock, &now) != 0)
             return -1;
-        const QByteArray text = stat.readAll();
-        // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            return -1;
-        const double ticks = fields[11].toDouble() + fields[12].toDouble();
-        return ticks * 1e6 / double(sysconf(_SC_CLK_TCK));
+        return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
     }
 
 private:

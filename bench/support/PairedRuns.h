@@ -22,7 +22,11 @@ struct PerCall
 {
     double wallUs = 0;
     double cpuUs = 0; // the whole process's CPU time, every thread of it
+    double peerCpuUs = 0; // the other process's, when one is watched
 };
+
+// The CPU time so far of a process the calls talk to (the test computer), in microseconds.
+using PeerCpu = std::function<double()>;
 
 // CPU time of every thread of the process: work a side hands to a pool or a thread of Qt's
 // counts as much as its own thread's.
@@ -40,14 +44,18 @@ inline double wallUs()
 }
 
 // `count` calls in a row, per call; nothing when one failed.
-inline std::optional<PerCall> timeCalls(const Call &call, int count)
+inline std::optional<PerCall> timeCalls(const Call &call, int count, const PeerCpu &peerCpu = {})
 {
+    const double peer = peerCpu ? peerCpu() : 0;
     const double wall = wallUs();
     const double cpu = processCpuUs();
     for (int i = 0; i < count; ++i)
         if (!call())
             return std::nullopt;
-    return PerCall{(wallUs() - wall) / count, (processCpuUs() - cpu) / count};
+    PerCall perCall{(wallUs() - wall) / count, (processCpuUs() - cpu) / count};
+    if (peerCpu)
+        perCall.peerCpuUs = (peerCpu() - peer) / count;
+    return perCall;
 }
 
 inline double median(std::vector<double> values)
@@ -74,8 +82,10 @@ inline void setSpread(benchmark::State &state, const std::string &name, const st
 // benchmark a fixed ->Iterations()). A round times a batch of calls of each side, the side that
 // goes first changing every round; the batch fills about `roundMs` in all. Reports, per call,
 // the median wall and CPU time of each side and the median and range of the rounds' ratios, as
-// counters that RatioReporter prints in its table.
-inline void runPaired(benchmark::State &state, const Call &ours, const Call &baseline, double roundMs = 20)
+// counters that RatioReporter prints in its table. With `peerCpu`, the median CPU time per call of
+// the process both sides talk to, for each side, as "peer_cpu_us" and "base_peer_cpu_us".
+inline void runPaired(benchmark::State &state, const Call &ours, const Call &baseline, double roundMs = 20,
+                      const PeerCpu &peerCpu = {})
 {
     const auto once = [](const Call &call) { return timeCalls(call, 1); };
     if (!once(ours) || !once(baseline)) // warm both up
@@ -87,16 +97,16 @@ inline void runPaired(benchmark::State &state, const Call &ours, const Call &bas
     const double slower = std::max({oursOnce->wallUs, baselineOnce->wallUs, 1.0});
     const int batch = std::clamp(int(roundMs * 1000 / 2 / slower), 1, 10000);
 
-    std::vector<double> oursWall, oursCpu, baselineWall, baselineCpu, wallRatios, cpuRatios;
+    std::vector<double> oursWall, oursCpu, oursPeer, baselineWall, baselineCpu, baselinePeer, wallRatios, cpuRatios;
     bool oursFirst = true;
     for (auto _ : state) {
         std::optional<PerCall> mine, bare;
         if (oursFirst) {
-            mine = timeCalls(ours, batch);
-            bare = timeCalls(baseline, batch);
+            mine = timeCalls(ours, batch, peerCpu);
+            bare = timeCalls(baseline, batch, peerCpu);
         } else {
-            bare = timeCalls(baseline, batch);
-            mine = timeCalls(ours, batch);
+            bare = timeCalls(baseline, batch, peerCpu);
+            mine = timeCalls(ours, batch, peerCpu);
         }
         oursFirst = !oursFirst;
         if (!mine || !bare)
@@ -105,6 +115,8 @@ inline void runPaired(benchmark::State &state, const Call &ours, const Call &bas
         oursCpu.push_back(mine->cpuUs);
         baselineWall.push_back(bare->wallUs);
         baselineCpu.push_back(bare->cpuUs);
+        oursPeer.push_back(mine->peerCpuUs);
+        baselinePeer.push_back(bare->peerCpuUs);
         wallRatios.push_back(mine->wallUs / std::max(bare->wallUs, 1e-3));
         cpuRatios.push_back(mine->cpuUs / std::max(bare->cpuUs, 1e-3));
     }
@@ -115,6 +127,10 @@ inline void runPaired(benchmark::State &state, const Call &ours, const Call &bas
     setSpread(state, "ratio", wallRatios);
     setSpread(state, "cpu_ratio", cpuRatios);
     state.counters["batch"] = batch;
+    if (peerCpu) {
+        state.counters["peer_cpu_us"] = median(oursPeer);
+        state.counters["base_peer_cpu_us"] = median(baselinePeer);
+    }
 }
 
 } // namespace bench

@@ -3,57 +3,50 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Console output, then the ratios of our layer to the bare call it is measured against:
-// - a benchmark named "thing/args" is divided by its baseline "thing.baseline/args" (each run on
-//   its own, one after the other);
-// - a paired benchmark (bench::runPaired) ran both sides in alternating rounds: its line gives the
-//   median time per call of each side, wall and the whole process's CPU, and the median and range
-//   of the rounds' ratios.
+// Console output, then a table of the paired benchmarks (bench::runPaired), which ran our layer
+// and its bare baseline in alternating rounds: the median time per call of each side, wall and the
+// whole process's CPU, and the median and range of the rounds' ratios. Where both sides talk to
+// another process (the test computer), the process's own CPU ratio leads, and that process's CPU
+// per call for each side stands beside it: the wall time holds its work too.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            if (run.counters.count("ratio"))
-                m_paired.emplace_back(run.benchmark_name(), run.counters);
-            else
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.counters.count("ratio"))
+                (run.counters.count("peer_cpu_us") ? m_withPeer : m_paired)
+                    .emplace_back(run.benchmark_name(), run.counters);
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        printSeparate();
         printPaired();
+        printWithPeer();
     }
 
 private:
-    void printSeparate() const
+    using Runs = std::vector<std::pair<std::string, benchmark::UserCounters>>;
+
+    static double value(const benchmark::UserCounters &counters, const std::string &key)
     {
-        const std::string marker = ".baseline";
-        bool header = false;
-        for (const auto &[name, time] : m_times) {
-            const auto at = name.find(marker);
-            if (at == std::string::npos)
-                continue;
-            const std::string ours = name.substr(0, at) + name.substr(at + marker.size());
-            const auto found = m_times.find(ours);
-            if (found == m_times.end() || time <= 0)
-                continue;
-            if (!std::exchange(header, true))
-                std::printf("\n%-48s %10s\n", "ratio to baseline", "ratio");
-            std::printf("%-48s %10.2f\n", ours.c_str(), found->second / time);
-        }
+        const auto found = counters.find(key);
+        return found == counters.end() ? 0.0 : double(found->second.value);
+    }
+
+    // "median (least-greatest)" of the counter `key`.
+    static std::string spread(const benchmark::UserCounters &counters, const std::string &key)
+    {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", value(counters, key), value(counters, key + "_lo"),
+                      value(counters, key + "_hi"));
+        return text;
     }
 
     void printPaired() const
@@ -62,24 +55,28 @@ private:
             return;
         std::printf("\n%-34s %11s %11s %17s %11s %11s %17s\n", "paired, per call (median)", "wall us", "base us",
                     "ratio (range)", "CPU us", "base CPU", "ratio (range)");
-        for (const auto &[name, counters] : m_paired) {
-            const auto value = [&counters](const std::string &key) {
-                const auto found = counters.find(key);
-                return found == counters.end() ? 0.0 : double(found->second.value);
-            };
-            const auto spread = [&value](const std::string &key) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", value(key), value(key + "_lo"),
-                              value(key + "_hi"));
-                return std::string(text);
-            };
-            std::printf("%-34s %11.1f %11.1f %17s %11.1f %11.1f %17s\n", name.c_str(), value("us"), value("base_us"),
-                        spread("ratio").c_str(), value("cpu_us"), value("base_cpu_us"), spread("cpu_ratio").c_str());
-        }
+        for (const auto &[name, counters] : m_paired)
+            std::printf("%-34s %11.1f %11.1f %17s %11.1f %11.1f %17s\n", name.c_str(), value(counters, "us"),
+                        value(counters, "base_us"), spread(counters, "ratio").c_str(), value(counters, "cpu_us"),
+                        value(counters, "base_cpu_us"), spread(counters, "cpu_ratio").c_str());
     }
 
-    std::map<std::string, double> m_times;
-    std::vector<std::pair<std::string, benchmark::UserCounters>> m_paired;
+    void printWithPeer() const
+    {
+        if (m_withPeer.empty())
+            return;
+        std::printf("\n%-34s %11s %11s %17s %11s %11s %11s %11s %17s\n", "paired, per call (median)", "CPU us",
+                    "base CPU", "CPU ratio", "peer CPU", "base peer", "wall us", "base us", "wall ratio");
+        for (const auto &[name, counters] : m_withPeer)
+            std::printf("%-34s %11.1f %11.1f %17s %11.1f %11.1f %11.1f %11.1f %17s\n", name.c_str(),
+                        value(counters, "cpu_us"), value(counters, "base_cpu_us"),
+                        spread(counters, "cpu_ratio").c_str(), value(counters, "peer_cpu_us"),
+                        value(counters, "base_peer_cpu_us"), value(counters, "us"), value(counters, "base_us"),
+                        spread(counters, "ratio").c_str());
+    }
+
+    Runs m_paired;
+    Runs m_withPeer;
 };
 
 #define KX_BENCHMARK_MAIN()                                                                                            \

@@ -9,6 +9,8 @@ namespace {
 
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 constexpr qsizetype maxBodyBytes = 64 * 1024 * 1024;
+// Replies up to this long are written head and body together.
+constexpr qsizetype oneWriteBytes = 64 * 1024;
 
 QByteArray reasonOf(int status)
 {
@@ -79,7 +81,12 @@ void HttpResponder::reply(int status, const QByteArray &body, const HeaderList &
     for (const auto &[name, value] : headers)
         out += name + ": " + value + "\r\n";
     out += "\r\n";
-    // The body apart from the head: a piece of megabytes is not copied once more.
+    // A small reply goes out in one write, its head not in a segment of its own; a piece of
+    // megabytes goes apart from its head rather than being copied once more.
+    if (body.size() <= oneWriteBytes) {
+        write(out + body);
+        return;
+    }
     if (QTcpSocket *socket = m_socket)
         socket->write(out);
     write(body);
@@ -122,6 +129,9 @@ void HttpServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        // A real server sends each reply as it is written: with Nagle's algorithm on, the last
+        // segment of a reply waits for the phone's delayed acknowledgement, some 40 ms.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
