@@ -52,6 +52,7 @@ namespace {
 // allowed beside it for pairing, the window and the screen under a page.
 const int limitSeconds = qEnvironmentVariableIntValue("KX_SCALE_LIMIT") > 0 ? qEnvironmentVariableIntValue("KX_SCALE_LIMIT") : 15;
 constexpr int setUpSeconds = 30;
+constexpr qint64 linkCap = 32 << 20; // the largest reply the link takes
 constexpr qint64 stallGoalMs = 50;
 constexpr double growthGoalMb = 50;
 constexpr double firstRowsGoal = 2;
@@ -313,6 +314,11 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
     const auto size = computer.ask(command);
     if (!size)
         return std::nullopt;
+    if (size->toLongLong() > linkCap) {
+        std::fprintf(stderr, "bench_scale: %s of %d rows is %s bytes, over the link's cap\n", screen.name, rows,
+                     size->constData());
+        return std::nullopt;
+    }
     const QTemporaryDir home;
     bench::HelperProcess app(self,
                              {QStringLiteral("child"), computer.pairingCode(), QString::fromLatin1(screen.screen),
