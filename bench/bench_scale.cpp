@@ -13,6 +13,7 @@
 //
 // ./benchmark scale [SCREEN]   only the rows of SCREEN when given
 
+#include "support/ChildEnvironment.h"
 #include "support/ComputerProcess.h"
 #include "support/HelperProcess.h"
 #include "support/MemorySecretStore.h"
@@ -50,7 +51,9 @@ namespace {
 
 // How long a screen has to show its first rows (KX_SCALE_LIMIT seconds when set), and the time
 // allowed beside it for pairing, the window and the screen under a page.
-const int limitSeconds = qEnvironmentVariableIntValue("KX_SCALE_LIMIT") > 0 ? qEnvironmentVariableIntValue("KX_SCALE_LIMIT") : 15;
+const int limitSeconds = qEnvironmentVariableIntValue("KX_SCALE_LIMIT") > 0
+    ? qEnvironmentVariableIntValue("KX_SCALE_LIMIT")
+    : 15;
 constexpr int setUpSeconds = 30;
 constexpr qint64 linkCap = 32 << 20; // the largest reply the link takes
 constexpr qint64 stallGoalMs = 50;
@@ -121,7 +124,10 @@ void namesShown(QQuickItem *item, QStringList &names)
     if (!item->isVisible())
         return;
     if (!item->objectName().isEmpty())
-        names.append(item->objectName() + (item->property("text").isValid() ? QStringLiteral("=\"%1\"").arg(item->property("text").toString().left(80)) : QString()));
+        names.append(item->objectName()
+                     + (item->property("text").isValid()
+                            ? QStringLiteral("=\"%1\"").arg(item->property("text").toString().left(80))
+                            : QString()));
     for (QQuickItem *child : item->childItems())
         namesShown(child, names);
 }
@@ -241,10 +247,10 @@ int child(const QString &code, const QString &screen, const QString &rowPrefix, 
     loadType(opened, target);
     if (!detail.isEmpty()) {
         // The screen the page opens from, with its rows, before the page is measured.
-        const QString under = screen == QLatin1String("mail") ? QStringLiteral("mailRow_") : QStringLiteral("parcelRow_");
+        const QString under = screen == QLatin1String("mail") ? QStringLiteral("mailRow_")
+                                                              : QStringLiteral("parcelRow_");
         if (!openStack(opened, screen)
-            || !turnUntil([&] { return shownRow(opened.window->contentItem(), under); },
-                          limitSeconds * 1000)) {
+            || !turnUntil([&] { return shownRow(opened.window->contentItem(), under); }, limitSeconds * 1000)) {
             std::fputs("bench_scale: the screen under the page showed no rows\n", stderr);
             return 1;
         }
@@ -288,18 +294,6 @@ struct Figures
     double recordMib = 0;
 };
 
-QProcessEnvironment childEnvironment(const QTemporaryDir &home)
-{
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    return environment;
-}
-
 // One run of `screen` with `rows` rows on a computer of its own; nothing when it was cut off or
 // failed (`over` says which).
 std::optional<Figures> runOnce(const QString &self, const Screen &screen, int rows, bool &over)
@@ -324,7 +318,7 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
                              {QStringLiteral("child"), computer.pairingCode(), QString::fromLatin1(screen.screen),
                               QString::fromLatin1(screen.row), QString::number(screen.settleSeconds * 1000),
                               QString::fromLatin1(screen.detail ? screen.detail : "")},
-                             childEnvironment(home));
+                             bench::childEnvironment(home));
     // Pairing, the window and the screen under a page come before the measured open; a child held
     // in one stall past the limit is cut off from here.
     const auto answer = app.readLine((setUpSeconds + limitSeconds + screen.settleSeconds) * 1000);
@@ -393,9 +387,9 @@ bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figu
     char ratioText[24] = "-";
     if (base)
         std::snprintf(ratioText, sizeof ratioText, "%.2fx %s", ratio, mark(firstOk));
-    std::printf("%-13s %9s %9.1f %7lld %s %9.1f %s %9.0f %12s  %s\n", screen.name, size.constData(),
-                figures->recordMib, figures->stallMs, mark(stallOk), beyond, judged ? mark(growthOk) : "    ",
-                figures->firstMs, ratioText, mark(stallOk && growthOk && firstOk));
+    std::printf("%-13s %9s %9.1f %7lld %s %9.1f %s %9.0f %12s  %s\n", screen.name, size.constData(), figures->recordMib,
+                figures->stallMs, mark(stallOk), beyond, judged ? mark(growthOk) : "    ", figures->firstMs, ratioText,
+                mark(stallOk && growthOk && firstOk));
     std::fflush(stdout);
     return stallOk && growthOk && firstOk;
 }

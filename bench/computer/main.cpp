@@ -181,7 +181,8 @@ QJsonObject parcelWithSteps(const QJsonObject &parcels, qint64 steps)
     QJsonArray events;
     for (qint64 n = 0; n < steps; ++n) {
         QJsonObject event = seed.at(n % seed.size()).toObject();
-        event.insert(QStringLiteral("text"), event.value(QStringLiteral("text")).toString() + QStringLiteral(" (%1)").arg(n));
+        event.insert(QStringLiteral("text"),
+                     event.value(QStringLiteral("text")).toString() + QStringLiteral(" (%1)").arg(n));
         events.append(event);
     }
     parcel.insert(QStringLiteral("events"), events);
@@ -231,7 +232,8 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
         QJsonArray seed = parcels.value(QStringLiteral("parcels")).toArray();
         for (qsizetype n = 0; n < seed.size(); ++n) {
             QJsonObject parcel = seed.at(n).toObject();
-            parcel.insert(QStringLiteral("events"), QJsonArray{parcel.value(QStringLiteral("events")).toArray().first()});
+            parcel.insert(QStringLiteral("events"),
+                          QJsonArray{parcel.value(QStringLiteral("events")).toArray().first()});
             parcel.remove(QStringLiteral("problem"));
             parcel.remove(QStringLiteral("link"));
             seed.replace(n, parcel);
@@ -254,7 +256,8 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
     if (list == "shortcuts") {
         QStringList names;
         for (qint64 n = 0; n < rows; ++n)
-            names.append(pages.shortcuts.names.value(int(n % pages.shortcuts.names.size())) + QStringLiteral(" %1").arg(n));
+            names.append(pages.shortcuts.names.value(int(n % pages.shortcuts.names.size()))
+                         + QStringLiteral(" %1").arg(n));
         pages.shortcuts.names = names;
         return jsonSize(pages.shortcuts.current());
     }
@@ -301,8 +304,10 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
 // The first message's body made `bytes` of plain text in lines of ordinary length.
 qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
 {
-    const QString id = mail.mailbox.value(QStringLiteral("messages")).toArray().first()[QStringLiteral("id")].toString();
-    const QString line = QStringLiteral("The quarterly figures are attached; the second table has the regional split.\n");
+    const QString id =
+        mail.mailbox.value(QStringLiteral("messages")).toArray().first()[QStringLiteral("id")].toString();
+    const QString line = QStringLiteral(
+        "The quarterly figures are attached; the second table has the regional split.\n");
     QString body;
     body.reserve(bytes);
     while (body.size() < bytes)
