@@ -54,7 +54,7 @@ namespace {
 const int limitSeconds = qEnvironmentVariableIntValue("KX_SCALE_LIMIT") > 0
     ? qEnvironmentVariableIntValue("KX_SCALE_LIMIT")
     : 15;
-constexpr int setUpSeconds = 30;
+constexpr int setUpSeconds = 15;
 constexpr qint64 linkCap = 32 << 20; // the largest reply the link takes
 constexpr qint64 stallGoalMs = 50;
 constexpr double growthGoalMb = 50;
