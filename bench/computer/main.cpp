@@ -227,18 +227,7 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
     auto &pages = computer.area<peer::PagesArea>();
     auto &parcels = computer.area<peer::ParcelsArea>().parcels;
     if (list == "parcels") {
-        // Rows as the list shows them (the newest step only, no problem or link), so that 100,000
-        // fit the link's cap.
-        QJsonArray seed = parcels.value(QStringLiteral("parcels")).toArray();
-        for (qsizetype n = 0; n < seed.size(); ++n) {
-            QJsonObject parcel = seed.at(n).toObject();
-            parcel.insert(QStringLiteral("events"),
-                          QJsonArray{parcel.value(QStringLiteral("events")).toArray().first()});
-            parcel.remove(QStringLiteral("problem"));
-            parcel.remove(QStringLiteral("link"));
-            seed.replace(n, parcel);
-        }
-        parcels.insert(QStringLiteral("parcels"), grown(seed, rows));
+        parcels = withRows(parcels, QStringLiteral("parcels"), rows);
         return jsonSize(parcels);
     }
     if (list == "steps") {
