@@ -6,6 +6,7 @@
 // ./benchmark idle [SECONDS [SCREEN]]   SECONDS on each page (60 unless given), in six windows;
 // only the steps of SCREEN when given
 
+#include "support/ChildEnvironment.h"
 #include "support/ComputerProcess.h"
 #include "support/HelperProcess.h"
 #include "support/LineCommands.h"
@@ -206,18 +207,6 @@ int bare()
 
 // ---- the parent
 
-QProcessEnvironment childEnvironment(const QTemporaryDir &home)
-{
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    return environment;
-}
-
 // Percent of a core over each window, the program's and the bare window's.
 struct Spread
 {
@@ -251,8 +240,9 @@ int parent(const QString &self, double seconds, const QString &only)
         return 1;
     }
     const QTemporaryDir appHome, bareHome;
-    bench::HelperProcess app(self, {QStringLiteral("program"), computer.pairingCode()}, childEnvironment(appHome));
-    bench::HelperProcess bareWindow(self, {QStringLiteral("bare")}, childEnvironment(bareHome));
+    bench::HelperProcess app(self, {QStringLiteral("program"), computer.pairingCode()},
+                             bench::childEnvironment(appHome));
+    bench::HelperProcess bareWindow(self, {QStringLiteral("bare")}, bench::childEnvironment(bareHome));
     if (!bench::HelperProcess::okText(app.readLine(60000))
         || !bench::HelperProcess::okText(bareWindow.readLine(60000))) {
         std::fprintf(stderr, "bench_idle: a window did not draw\n");

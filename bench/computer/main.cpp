@@ -15,6 +15,13 @@
 //   screen.fixed <w> <h>     "screen.get" answers one desktop of that size, drawn and encoded once
 //   camera.fixed <w> <h>     "camera.get" answers at once, a new frame number each time, with
 //                            one picture of the yard of that size, drawn and encoded once
+//   fill <list> <rows>       a record of that many rows, from the first rows of its fixture
+//                            (ids, numbers and titles made unique); ok <its JSON size in bytes>.
+//                            Lists: parcels, steps (the first parcel's), mail, home (devices, four
+//                            a room), rooms (one device a room), shortcuts, deck (keys of the
+//                            first page), printer (spools), music (recent tracks), camera (events
+//                            with photos), today (tasks), toss (the inbox)
+//   mail.body <bytes>        the first message's body is that much text
 //
 // "bench.echo" answers its parameters and "/plain" its body back, with the headers "/rpc" has;
 // "/opened" opens its body as a sealed request and answers its text sealed as a reply.
@@ -23,6 +30,7 @@
 #include "TestComputer.h"
 #include "areas/CameraArea.h"
 #include "areas/PagesArea.h"
+#include "areas/ParcelsArea.h"
 #include "areas/PointerArea.h"
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
@@ -130,6 +138,174 @@ void setPlaying(peer::TestComputer &computer, bool playing)
     player.since = player.clock();
 }
 
+// `rows` rows made from the first of `seed` in turn, each with its id, number and name or title
+// made its own, as a large account would have them.
+QJsonArray grown(const QJsonArray &seed, qint64 rows)
+{
+    QJsonArray made;
+    for (qint64 n = 0; n < rows && !seed.isEmpty(); ++n) {
+        QJsonObject row = seed.at(n % seed.size()).toObject();
+        const QString suffix = QStringLiteral(" %1").arg(n);
+        for (const char *key : {"id", "number"}) {
+            const QJsonValue value = row.value(QLatin1String(key));
+            if (value.isDouble())
+                row.insert(QLatin1String(key), n);
+            else if (value.isString())
+                row.insert(QLatin1String(key), value.toString() + QStringLiteral("-%1").arg(n));
+        }
+        for (const char *key : {"title", "name", "subject", "label"})
+            if (row.value(QLatin1String(key)).isString())
+                row.insert(QLatin1String(key), row.value(QLatin1String(key)).toString() + suffix);
+        made.append(row);
+    }
+    return made;
+}
+
+// `record` with its list under `key` grown to `rows`.
+QJsonObject withRows(QJsonObject record, const QString &key, qint64 rows)
+{
+    record.insert(key, grown(record.value(key).toArray(), rows));
+    return record;
+}
+
+qsizetype jsonSize(const QJsonObject &record)
+{
+    return QJsonDocument(record).toJson(QJsonDocument::Compact).size();
+}
+
+// The first parcel alone, with `steps` steps, newest first.
+QJsonObject parcelWithSteps(const QJsonObject &parcels, qint64 steps)
+{
+    QJsonObject parcel = parcels.value(QStringLiteral("parcels")).toArray().first().toObject();
+    const QJsonArray seed = parcel.value(QStringLiteral("events")).toArray();
+    QJsonArray events;
+    for (qint64 n = 0; n < steps; ++n) {
+        QJsonObject event = seed.at(n % seed.size()).toObject();
+        event.insert(QStringLiteral("text"),
+                     event.value(QStringLiteral("text")).toString() + QStringLiteral(" (%1)").arg(n));
+        events.append(event);
+    }
+    parcel.insert(QStringLiteral("events"), events);
+    QJsonObject record = parcels;
+    record.insert(QStringLiteral("parcels"), QJsonArray{parcel});
+    return record;
+}
+
+// A home of `devices` devices, `perRoom` to a room.
+QJsonObject homeOf(const QJsonObject &board, qint64 devices, qint64 perRoom)
+{
+    QJsonArray rows = grown(board.value(QStringLiteral("devices")).toArray(), devices);
+    for (qint64 n = 0; n < rows.size(); ++n) {
+        QJsonObject row = rows.at(n).toObject();
+        row.insert(QStringLiteral("room"), QStringLiteral("Room %1").arg(n / perRoom + 1));
+        rows.replace(n, row);
+    }
+    QJsonObject record = board;
+    record.insert(QStringLiteral("devices"), rows);
+    return record;
+}
+
+// `events` camera events, each with a photo of its own moment (one picture, encoded once).
+QJsonArray cameraEvents(peer::CameraArea &camera, qint64 events)
+{
+    camera.frameSize = QSize(320, 240);
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    const QJsonObject event = camera.saveEvent(now);
+    QJsonArray made;
+    for (qint64 n = 0; n < events; ++n) {
+        QJsonObject row = event;
+        row.insert(QStringLiteral("id"), QStringLiteral("ev-%1").arg(n));
+        row.insert(QStringLiteral("at"), now - double(n) * 60);
+        made.append(row);
+    }
+    return made;
+}
+
+// Fills one list of the computer's state with `rows` rows; the record's JSON size.
+std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &list, qint64 rows)
+{
+    auto &pages = computer.area<peer::PagesArea>();
+    auto &parcels = computer.area<peer::ParcelsArea>().parcels;
+    if (list == "parcels") {
+        parcels = withRows(parcels, QStringLiteral("parcels"), rows);
+        return jsonSize(parcels);
+    }
+    if (list == "steps") {
+        parcels = parcelWithSteps(parcels, rows);
+        return jsonSize(parcels);
+    }
+    if (list == "mail") {
+        pages.mail.mailbox = withRows(pages.mail.mailbox, QStringLiteral("messages"), rows);
+        return jsonSize(pages.mail.mailbox);
+    }
+    if (list == "home" || list == "rooms") {
+        pages.googleHome.board = homeOf(pages.googleHome.board, rows, list == "home" ? 4 : 1);
+        return jsonSize(pages.googleHome.board);
+    }
+    if (list == "shortcuts") {
+        QStringList names;
+        for (qint64 n = 0; n < rows; ++n)
+            names.append(pages.shortcuts.names.value(int(n % pages.shortcuts.names.size()))
+                         + QStringLiteral(" %1").arg(n));
+        pages.shortcuts.names = names;
+        return jsonSize(pages.shortcuts.current());
+    }
+    if (list == "deck") {
+        QJsonArray deckPages = pages.deck.deck.value(QStringLiteral("pages")).toArray();
+        QJsonObject first = withRows(deckPages.first().toObject(), QStringLiteral("keys"), rows);
+        QJsonArray keys = first.value(QStringLiteral("keys")).toArray();
+        for (qint64 n = 0; n < keys.size(); ++n) {
+            QJsonObject key = keys.at(n).toObject();
+            key.insert(QStringLiteral("slot"), n);
+            keys.replace(n, key);
+        }
+        first.insert(QStringLiteral("keys"), keys);
+        deckPages.replace(0, first);
+        pages.deck.deck.insert(QStringLiteral("pages"), deckPages);
+        return jsonSize(pages.deck.deck);
+    }
+    if (list == "printer") {
+        pages.printer.printer = withRows(pages.printer.printer, QStringLiteral("spools"), rows);
+        return jsonSize(pages.printer.printer);
+    }
+    if (list == "music") {
+        pages.music.music = withRows(pages.music.music, QStringLiteral("recent"), rows);
+        return jsonSize(pages.music.current());
+    }
+    if (list == "camera") {
+        auto &camera = computer.area<peer::CameraArea>();
+        camera.events = cameraEvents(camera, rows);
+        return jsonSize(QJsonObject{{QStringLiteral("events"), camera.events}});
+    }
+    if (list == "today") {
+        auto &today = computer.area<peer::TodayArea>();
+        today.today = withRows(today.today, QStringLiteral("tasks"), rows);
+        return jsonSize(today.current());
+    }
+    if (list == "toss") {
+        auto &toss = computer.area<peer::TossArea>();
+        toss.offers = grown(toss.offers, rows);
+        return jsonSize(QJsonObject{{QStringLiteral("offers"), toss.offers}});
+    }
+    return std::nullopt;
+}
+
+// The first message's body made `bytes` of plain text in lines of ordinary length.
+qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
+{
+    const QString id =
+        mail.mailbox.value(QStringLiteral("messages")).toArray().first()[QStringLiteral("id")].toString();
+    const QString line = QStringLiteral(
+        "The quarterly figures are attached; the second table has the regional split.\n");
+    QString body;
+    body.reserve(bytes);
+    while (body.size() < bytes)
+        body += line;
+    body.truncate(bytes);
+    mail.bodies.insert(id, body);
+    return jsonSize(QJsonObject{{QStringLiteral("text"), body}});
+}
+
 // Carries out one command line.
 bench::Answer carryOut(peer::TestComputer &computer, const QByteArray &line)
 {
@@ -194,6 +370,11 @@ bench::Answer carryOut(peer::TestComputer &computer, const QByteArray &line)
         });
         return QByteArray();
     }
+    if (verb == "fill" && count(word(2)))
+        if (const auto size = fill(computer, word(1), *count(word(2))))
+            return QByteArray::number(*size);
+    if (verb == "mail.body" && count(word(1)))
+        return QByteArray::number(setMailBody(computer.area<peer::PagesArea>().mail, *count(word(1))));
     if (verb == "today.focus" && setFocus(computer, word(1)))
         return QByteArray();
     if (verb == "music.playing" && onOff(word(1))) {
