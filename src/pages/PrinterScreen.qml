@@ -358,84 +358,94 @@ ScreenPage {
                 visible: printer.setUp && printer.hasSpools
                 title: "Filament"
 
-                Flickable {
+                // The computer may list any number of spools: only those near the screen are
+                // made. The strip is as tall as a spool with its remaining share.
+                ListView {
+                    objectName: "spoolStrip"
                     Layout.fillWidth: true
-                    implicitHeight: strip.implicitHeight
-                    contentWidth: strip.implicitWidth
-                    flickableDirection: Flickable.HorizontalFlick
+                    implicitHeight: 46 + 3 * 6 + captionLine.height + 2 * caption2Line.height
+                    orientation: ListView.Horizontal
                     boundsBehavior: Flickable.StopAtBounds
+                    spacing: 14
                     clip: true
+                    currentIndex: -1
+                    highlightFollowsCurrentItem: false
+                    model: printer.spools
 
-                    Row {
-                        id: strip
+                    FontMetrics {
+                        id: captionLine
 
-                        spacing: 14
+                        font.pixelSize: TextSize.caption
+                        font.weight: Font.Bold
+                    }
+                    FontMetrics {
+                        id: caption2Line
 
-                        Repeater {
-                            model: printer.spools
+                        font.pixelSize: TextSize.caption2
+                    }
 
-                            delegate: Column {
-                                id: spool
+                    delegate: Column {
+                        id: spool
 
-                                readonly property var row: model
+                        readonly property var row: model
 
-                                objectName: "spool_" + row.id
-                                spacing: 6
-                                width: Math.max(46, Math.min(96, implicitWidth))
+                        objectName: "spool_" + row.id
+                        // Centred across the strip, whether it shows a remaining share or not.
+                        y: (ListView.view.height - height) / 2
+                        spacing: 6
+                        width: Math.max(46, Math.min(96, implicitWidth))
 
-                                Item {
-                                    width: 46
-                                    height: 46
-                                    anchors.horizontalCenter: parent.horizontalCenter
+                        Item {
+                            width: 46
+                            height: 46
+                            anchors.horizontalCenter: parent.horizontalCenter
 
-                                    Rectangle {
-                                        objectName: "spoolSwatch"
-                                        anchors.fill: parent
-                                        radius: 23
-                                        color: printer.color(spool.row.color)
-                                        border.width: 1
-                                        border.color: KitPalette.withAlpha(KitPalette.primary, 0.15)
-                                    }
-                                    Rectangle {
-                                        anchors.centerIn: parent
-                                        width: 14
-                                        height: 14
-                                        radius: 7
-                                        color: LookStore.pageColor
+                            Rectangle {
+                                objectName: "spoolSwatch"
+                                anchors.fill: parent
+                                radius: 23
+                                color: printer.color(spool.row.color)
+                                border.width: 1
+                                border.color: KitPalette.withAlpha(KitPalette.primary, 0.15)
+                            }
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 14
+                                height: 14
+                                radius: 7
+                                color: LookStore.pageColor
 
-                                        Rectangle {
-                                            anchors.fill: parent
-                                            radius: 7
-                                            color: LookStore.cardFill
-                                        }
-                                    }
-                                }
-                                PlainText {
-                                    objectName: "spoolLabel"
-                                    width: Math.min(implicitWidth, 96)
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    text: spool.row.label
-                                    elide: Text.ElideRight
-                                    font.pixelSize: TextSize.caption
-                                    font.weight: Font.Bold
-                                }
-                                PlainText {
-                                    width: Math.min(implicitWidth, 96)
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    text: spool.row.material
-                                    elide: Text.ElideRight
-                                    font.pixelSize: TextSize.caption2
-                                    color: KitPalette.secondary
-                                }
-                                PlainText {
-                                    objectName: "spoolRemain"
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    visible: text !== ""
-                                    text: printer.remainText(spool.row.remain)
-                                    font.pixelSize: TextSize.caption2
-                                    color: KitPalette.secondary
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 7
+                                    color: LookStore.cardFill
                                 }
                             }
+                        }
+                        PlainText {
+                            objectName: "spoolLabel"
+                            width: Math.min(implicitWidth, 96)
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: spool.row.label
+                            elide: Text.ElideRight
+                            font.pixelSize: TextSize.caption
+                            font.weight: Font.Bold
+                        }
+                        PlainText {
+                            width: Math.min(implicitWidth, 96)
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: spool.row.material
+                            elide: Text.ElideRight
+                            font.pixelSize: TextSize.caption2
+                            color: KitPalette.secondary
+                        }
+                        PlainText {
+                            objectName: "spoolRemain"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: text !== ""
+                            text: printer.remainText(spool.row.remain)
+                            font.pixelSize: TextSize.caption2
+                            color: KitPalette.secondary
                         }
                     }
                 }

@@ -144,66 +144,64 @@ ScreenPage {
                 Layout.fillWidth: true
                 title: "Play through"
 
-                Column {
+                // The computer may list any number: only the rows near the screen are made.
+                LazyColumn {
                     Layout.fillWidth: true
                     spacing: Spacing.tight
+                    model: screen.model.outputs
 
-                    Repeater {
-                        model: screen.model.outputs
+                    delegate: AbstractButton {
+                        id: output
 
-                        AbstractButton {
-                            id: output
+                        readonly property var row: model
 
-                            readonly property var row: model
+                        objectName: "output_" + row.id
+                        width: ListView.view.width
+                        implicitHeight: outputRow.implicitHeight
+                        onClicked: screen.model.chooseOutput(row.id)
 
-                            objectName: "output_" + row.id
-                            width: parent.width
-                            implicitHeight: outputRow.implicitHeight
-                            onClicked: screen.model.chooseOutput(row.id)
+                        contentItem: RowLayout {
+                            id: outputRow
 
-                            contentItem: RowLayout {
-                                id: outputRow
+                            spacing: Spacing.item
 
-                                spacing: Spacing.item
+                            Rectangle {
+                                implicitWidth: 36
+                                implicitHeight: 36
+                                radius: 18
+                                color: output.row.current ? LookStore.accentColor : KitPalette.track
 
-                                Rectangle {
-                                    implicitWidth: 36
-                                    implicitHeight: 36
-                                    radius: 18
-                                    color: output.row.current ? LookStore.accentColor : KitPalette.track
-
-                                    Symbol {
-                                        anchors.centerIn: parent
-                                        name: output.row.symbol
-                                        size: 17
-                                        color: output.row.current ? LookStore.onAccent : KitPalette.primary
-                                    }
-                                }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 1
-
-                                    PlainText {
-                                        objectName: "outputName"
-                                        Layout.fillWidth: true
-                                        text: output.row.name
-                                        elide: Text.ElideRight
-                                    }
-                                    PlainText {
-                                        objectName: "outputKind"
-                                        Layout.fillWidth: true
-                                        text: output.row.kind
-                                        font.pixelSize: TextSize.caption
-                                        color: KitPalette.secondary
-                                        elide: Text.ElideRight
-                                    }
-                                }
                                 Symbol {
-                                    objectName: "outputCheck"
-                                    visible: output.row.current
-                                    name: "checkmark"
-                                    color: LookStore.accentText
+                                    anchors.centerIn: parent
+                                    name: output.row.symbol
+                                    size: 17
+                                    color: output.row.current ? LookStore.onAccent : KitPalette.primary
                                 }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 1
+
+                                PlainText {
+                                    objectName: "outputName"
+                                    Layout.fillWidth: true
+                                    text: output.row.name
+                                    elide: Text.ElideRight
+                                }
+                                PlainText {
+                                    objectName: "outputKind"
+                                    Layout.fillWidth: true
+                                    text: output.row.kind
+                                    font.pixelSize: TextSize.caption
+                                    color: KitPalette.secondary
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            Symbol {
+                                objectName: "outputCheck"
+                                visible: output.row.current
+                                name: "checkmark"
+                                color: LookStore.accentText
                             }
                         }
                     }
@@ -216,35 +214,32 @@ ScreenPage {
                 Layout.fillWidth: true
                 title: "Playing now"
 
-                Column {
+                LazyColumn {
                     Layout.fillWidth: true
                     spacing: Spacing.tight
+                    model: screen.model.playing
 
-                    Repeater {
-                        model: screen.model.playing
+                    delegate: Row {
+                        id: app
 
-                        Row {
-                            id: app
+                        required property string name
 
-                            required property string name
+                        spacing: Spacing.tight
 
-                            spacing: Spacing.tight
-
-                            // The bars pulse for as long as the card shows; their colour
-                            // stays the look's, so they read on every card.
-                            Symbol {
-                                objectName: "playingBars"
-                                name: "waveform"
-                                color: LookStore.accentText
-                                Pulse on scale {
-                                    low: 0.7
-                                    period: 1200
-                                }
+                        // The bars pulse for as long as the card shows; their colour
+                        // stays the look's, so they read on every card.
+                        Symbol {
+                            objectName: "playingBars"
+                            name: "waveform"
+                            color: LookStore.accentText
+                            Pulse on scale {
+                                low: 0.7
+                                period: 1200
                             }
-                            PlainText {
-                                objectName: "playingName"
-                                text: app.name
-                            }
+                        }
+                        PlainText {
+                            objectName: "playingName"
+                            text: app.name
                         }
                     }
                 }

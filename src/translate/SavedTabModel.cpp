@@ -1,6 +1,5 @@
 #include "translate/SavedTabModel.h"
 
-#include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslateViewModel.h"
 #include "translate/PhoneTranslator.h"
 
@@ -30,6 +29,7 @@ SavedTabModel::SavedTabModel(PhoneTranslateViewModel *view)
     , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
     , m_recent(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
 {
+    connect(&m_romanization, &Romanization::readingChanged, this, &SavedTabModel::cardRomanizedChanged);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::historyChanged, this, &SavedTabModel::reload);
     reload();
 }
@@ -49,7 +49,13 @@ void SavedTabModel::reload()
     m_saved->setRows(saved);
     m_recent->setRows(recent);
     emit historyChanged();
+    changeCard();
+}
+
+void SavedTabModel::changeCard()
+{
     emit cardChanged();
+    m_romanization.read(cardResult());
 }
 
 std::optional<PhoneTranslation> SavedTabModel::current() const
@@ -72,12 +78,6 @@ QString SavedTabModel::cardResult() const
     return entry ? entry->result : QString();
 }
 
-QString SavedTabModel::cardRomanized() const
-{
-    const std::optional<PhoneTranslation> entry = current();
-    return entry ? PhoneLanguages::romanized(entry->result).value_or(QString()) : QString();
-}
-
 void SavedTabModel::showOrHear()
 {
     if (!m_revealed) {
@@ -93,7 +93,7 @@ void SavedTabModel::next()
 {
     ++m_card;
     m_revealed = false;
-    emit cardChanged();
+    changeCard();
 }
 
 std::optional<PhoneTranslation> SavedTabModel::entry(const QString &id) const

@@ -2,6 +2,7 @@
 
 #include "client/KeyedList.h"
 #include "translate/PhoneTranslation.h"
+#include "translate/Romanization.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +25,9 @@ class SavedTabModel : public QObject
     Q_PROPERTY(bool hasCard READ hasCard NOTIFY cardChanged)
     Q_PROPERTY(QString cardSource READ cardSource NOTIFY cardChanged)
     Q_PROPERTY(QString cardResult READ cardResult NOTIFY cardChanged)
-    Q_PROPERTY(QString cardRomanized READ cardRomanized NOTIFY cardChanged)
+    // The card's answer in Latin letters, empty when there is nothing to add or until they are
+    // ready: they are worked out once per card, on the thread pool.
+    Q_PROPERTY(QString cardRomanized READ cardRomanized NOTIFY cardRomanizedChanged)
     Q_PROPERTY(bool revealed READ revealed NOTIFY cardChanged)
 
 public:
@@ -39,9 +42,10 @@ public:
     bool hasCard() const { return m_saved->rowCount() > 0; }
     QString cardSource() const;
     QString cardResult() const;
-    QString cardRomanized() const;
+    QString cardRomanized() const { return m_romanization.reading(); }
     bool revealed() const { return m_revealed; }
     int card() const { return m_card; }
+    void setRomanizer(Romanization::Romanizer romanizer) { m_romanization.setRomanizer(std::move(romanizer)); }
 
     // "Show" while the answer is hidden, "Hear it" once it shows.
     Q_INVOKABLE void showOrHear();
@@ -53,9 +57,12 @@ public:
 signals:
     void historyChanged();
     void cardChanged();
+    void cardRomanizedChanged();
 
 private:
     void reload();
+    // The card may be another: told, and its answer read.
+    void changeCard();
     std::optional<PhoneTranslation> entry(const QString &id) const;
     std::optional<PhoneTranslation> current() const;
 
@@ -64,4 +71,5 @@ private:
     KeyedRows<PhoneTranslation, QUuid> *m_recent;
     int m_card = 0;
     bool m_revealed = false;
+    Romanization m_romanization;
 };

@@ -8,13 +8,12 @@
 #include "translate/PhoneTranslator.h"
 
 #include <QClipboard>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 TextTabModel::TextTabModel(PhoneTranslateViewModel *view) : QObject(view), m_view(view)
 {
+    connect(&m_romanization, &Romanization::readingChanged, this, &TextTabModel::romanizedChanged);
     connect(view, &PhoneTranslateViewModel::languagesChanged, this, &TextTabModel::titlesChanged);
 }
 
@@ -89,32 +88,8 @@ void TextTabModel::setOutput(const QString &text)
     if (m_output == text)
         return;
     m_output = text;
-    ++m_outputCount;
-    setRomanized(QString());
+    m_romanization.read(text);
     emit outputChanged();
-    romanize();
-}
-
-void TextTabModel::romanize()
-{
-    if (m_output.isEmpty())
-        return;
-    using Reading = std::optional<QString>;
-    auto *watcher = new QFutureWatcher<Reading>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, output = m_outputCount] {
-        watcher->deleteLater();
-        if (output == m_outputCount)
-            setRomanized(watcher->result().value_or(QString()));
-    });
-    watcher->setFuture(QtConcurrent::run(m_romanizer, m_output));
-}
-
-void TextTabModel::setRomanized(const QString &text)
-{
-    if (m_romanized == text)
-        return;
-    m_romanized = text;
-    emit romanizedChanged();
 }
 
 void TextTabModel::setDetected(std::optional<QString> code)

@@ -2,6 +2,7 @@
 
 #include "link/CancelToken.h"
 #include "translate/PhoneLanguages.h"
+#include "translate/Romanization.h"
 
 #include <QObject>
 #include <QString>
@@ -32,14 +33,13 @@ class TextTabModel : public QObject
 
 public:
     static constexpr std::chrono::milliseconds pause{450};
-    // Gives a text's Latin letters; called on the thread pool.
-    using Romanizer = std::function<std::optional<QString>(const QString &)>;
+    using Romanizer = Romanization::Romanizer;
 
     explicit TextTabModel(PhoneTranslateViewModel *view);
     ~TextTabModel() override;
 
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-    void setRomanizer(Romanizer romanizer) { m_romanizer = std::move(romanizer); }
+    void setRomanizer(Romanizer romanizer) { m_romanization.setRomanizer(std::move(romanizer)); }
 
     QString input() const { return m_input; }
     // Typing: translated after the pause.
@@ -48,7 +48,7 @@ public:
     const std::optional<QString> &detected() const { return m_detected; }
     QString sourceTitle() const;
     QString resultTitle() const;
-    QString romanized() const { return m_romanized; }
+    QString romanized() const { return m_romanization.reading(); }
 
     // Translates the input: after the pause, or at once.
     void schedule(bool now);
@@ -70,19 +70,13 @@ signals:
 private:
     QCoro::Task<void> translate(bool now, QString text, CancelToken cancel);
     void setOutput(const QString &text);
-    // Works out the output's Latin letters away from the main thread; they are kept only while
-    // the output is still the one they were worked out for.
-    void romanize();
-    void setRomanized(const QString &text);
     void setDetected(std::optional<QString> code);
 
     PhoneTranslateViewModel *m_view;
     Sleeper m_sleeper = sleepFor;
-    Romanizer m_romanizer = PhoneLanguages::romanized;
     QString m_input;
     QString m_output;
-    quint64 m_outputCount = 0; // how many outputs there have been, to tell a late reading
-    QString m_romanized;
+    Romanization m_romanization;
     std::optional<QString> m_detected;
     CancelToken m_pending;
 };

@@ -210,6 +210,56 @@ private slots:
         QVERIFY(scales.contains(bars->scale()));
     }
 
+    // Outputs and playing applications by the tens of thousands: only the rows near the screen
+    // are made, and scrolling shows the last of each.
+    void longListsAreDrawnLazily()
+    {
+        constexpr int rows = 20000;
+        QJsonArray outputs;
+        QJsonArray playing;
+        for (int i = 0; i < rows; ++i) {
+            outputs.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Output %1").arg(i)}, {"kind", "Speaker"},
+                                       {"symbol", "hifispeaker.fill"}, {"current", i == 0}});
+            playing.append(QStringLiteral("App %1").arg(i));
+        }
+        pages().sound.sound.insert("outputs", outputs);
+        pages().sound.sound.insert("playing", playing);
+        open(QStringLiteral("more"), 844, QStringLiteral("sound"));
+        QQuickItem *root = window->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamedFrom(root, "output_").isEmpty(), 20000);
+        QTest::qWait(100);
+        // At most a screenful of each list, wherever the page stands.
+        const auto made = [&] {
+            return std::max(testsupport::itemsNamedFrom(root, "output_").size(),
+                            testsupport::itemsNamed(root, "playingName").size());
+        };
+        QVERIFY2(made() < 60, qPrintable(QString::number(made())));
+        const auto shows = [&](const char *name, const QString &text) {
+            return std::ranges::any_of(testsupport::itemsNamed(root, QString::fromLatin1(name)), [&](QQuickItem *item) {
+                return item->property("text").toString() == text && testsupport::onScreen(item);
+            });
+        };
+
+        // The end of the outputs' card, in the middle of the page: brought up to the screen's
+        // bottom again while the card's height settles.
+        QQuickItem *flick = findItem(root, QStringLiteral("soundFlick"));
+        QQuickItem *outputsCard = findItem(root, QStringLiteral("outputsCard"));
+        const QString lastOutput = QStringLiteral("Output %1").arg(rows - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const qreal bottom = outputsCard->mapToItem(flick->property("contentItem").value<QQuickItem *>(),
+                                                                                 QPointF(0, outputsCard->height())).y();
+                                     flick->setProperty("contentY", bottom - flick->height());
+                                     return shows("outputName", lastOutput);
+                                 }()),
+                                 5000);
+        QVERIFY2(made() < 60, qPrintable(QString::number(made())));
+
+        QVERIFY(testsupport::scrollToEnd(flick));
+        QTRY_VERIFY(shows("playingName", QStringLiteral("App %1").arg(rows - 1)));
+        QVERIFY2(made() < 60, qPrintable(QString::number(made())));
+        save("sound-long-lists-end.png");
+    }
+
     void mutedAndWithoutVolume()
     {
         pages().sound.sound.insert("muted", true);

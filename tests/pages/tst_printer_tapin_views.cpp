@@ -15,6 +15,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "KestrelModules.h"
 
 using testsupport::shownItem;
@@ -110,6 +112,41 @@ private slots:
         // The navigation bar shows the printer's name once it is known.
         QCOMPARE(findStack()->property("current").value<QQuickItem *>()->property("title").toString(), "Bambu P1S");
         save(QStringLiteral("printer-%1.png").arg(look));
+    }
+
+    // Spools by the tens of thousands: only those near the screen are made, and the strip
+    // scrolls to the last.
+    void manySpoolsAreDrawnLazily()
+    {
+        constexpr int count = 20000;
+        QJsonArray spools;
+        for (int i = 0; i < count; ++i)
+            spools.append(QJsonObject{{"id", i}, {"label", QStringLiteral("S%1").arg(i)}, {"material", "PLA"},
+                                      {"color", "#3366cc"}, {"remain", i % 100}});
+        pages().printer.printer.insert("spools", spools);
+        open("printer", 1250);
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamedFrom(root(), "spool_").isEmpty(), 20000);
+        QTest::qWait(100);
+        const auto made = [&] { return testsupport::itemsNamedFrom(root(), "spool_").size(); };
+        QVERIFY2(made() < 30, qPrintable(QString::number(made())));
+
+        QQuickItem *strip = testsupport::findItem(root(), QStringLiteral("spoolStrip"));
+        QVERIFY(strip);
+        const QString last = QStringLiteral("S%1").arg(count - 1);
+        const auto lastShown = [&] {
+            return std::ranges::any_of(testsupport::itemsNamed(root(), "spoolLabel"), [&](QQuickItem *label) {
+                const QRectF scene = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+                return label->property("text").toString() == last && label->isVisible() && scene.left() >= 0
+                    && scene.right() <= window->width();
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     QMetaObject::invokeMethod(strip, "positionViewAtEnd");
+                                     return lastShown();
+                                 }()),
+                                 5000);
+        QVERIFY2(made() < 30, qPrintable(QString::number(made())));
+        save(QStringLiteral("printer-many-spools-end.png"));
     }
 
     // A finished print waiting on the plate, and a tap on "Plate is clear" that brings the next job.

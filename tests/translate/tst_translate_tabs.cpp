@@ -22,6 +22,8 @@
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
@@ -56,6 +58,69 @@ QImage printed(const QStringList &lines)
         painter.drawText(60, 120 + 110 * int(i), lines.at(i));
     return image;
 }
+
+// A romanizer that notes each text it is asked for and the thread it runs on, and holds the
+// reading of the text that contains `held` until released.
+class RecordingRomanizer
+{
+public:
+    explicit RecordingRomanizer(QString held) : m_held(std::move(held)) {}
+
+    Romanization::Romanizer romanizer()
+    {
+        return [this](const QString &text) {
+            {
+                const QMutexLocker locked(&m_lock);
+                m_asked.append({text, QThread::currentThread()});
+            }
+            if (text.contains(m_held))
+                m_waiting.acquire();
+            return PhoneLanguages::romanized(text);
+        };
+    }
+
+    qsizetype askedCount()
+    {
+        const QMutexLocker locked(&m_lock);
+        return m_asked.size();
+    }
+
+    QStringList texts()
+    {
+        const QMutexLocker locked(&m_lock);
+        QStringList texts;
+        for (const Asked &one : m_asked)
+            texts << one.text;
+        return texts;
+    }
+
+    bool allOffTheMainThread()
+    {
+        const QMutexLocker locked(&m_lock);
+        return std::ranges::none_of(m_asked, [](const Asked &one) { return one.thread == qApp->thread(); });
+    }
+
+    // Lets the held reading finish and delivers what it sends back.
+    bool releaseHeld()
+    {
+        m_waiting.release();
+        const bool done = QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        return done;
+    }
+
+private:
+    struct Asked
+    {
+        QString text;
+        QThread *thread;
+    };
+
+    QString m_held;
+    QMutex m_lock;
+    QList<Asked> m_asked;
+    QSemaphore m_waiting;
+};
 
 } // namespace
 
@@ -259,31 +324,12 @@ private slots:
     void romanisedOnceAwayFromTheMainThread()
     {
         open();
-        struct Asked
-        {
-            QString text;
-            QThread *thread;
-        };
-        QMutex lock;
-        QList<Asked> asked;
-        QSemaphore firstHeld;
-        text().setRomanizer([&](const QString &result) {
-            {
-                const QMutexLocker locked(&lock);
-                asked.append({result, QThread::currentThread()});
-            }
-            if (result.contains(QStringLiteral("一")))
-                firstHeld.acquire();
-            return PhoneLanguages::romanized(result);
-        });
-        const auto askedCount = [&] {
-            const QMutexLocker locked(&lock);
-            return asked.size();
-        };
+        RecordingRomanizer romanizer(QStringLiteral("一"));
+        text().setRomanizer(romanizer.romanizer());
 
         typed(QStringLiteral("一"));
         QTRY_COMPARE(text().output(), "[ja] 一");
-        QTRY_COMPARE(askedCount(), 1);
+        QTRY_COMPARE(romanizer.askedCount(), 1);
         QCOMPARE(text().romanized(), ""); // not ready yet
         QSignalSpy romanizedChanged(&text(), &TextTabModel::romanizedChanged);
 
@@ -295,20 +341,15 @@ private slots:
         QCOMPARE(romanizedChanged.size(), 1);
 
         // The first reading comes late and is dropped.
-        firstHeld.release();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
-        QCoreApplication::processEvents();
+        QVERIFY(romanizer.releaseHeld());
         QCOMPARE(text().romanized(), second);
         QCOMPARE(romanizedChanged.size(), 1);
 
         // Reading the property works nothing out again.
         for (int read = 0; read < 3; ++read)
             QCOMPARE(text().romanized(), second);
-        QCOMPARE(askedCount(), 2);
-        QCOMPARE(asked.at(0).text, "[ja] 一");
-        QCOMPARE(asked.at(1).text, "[ja] 二");
-        for (const Asked &one : asked)
-            QVERIFY(one.thread != QThread::currentThread());
+        QCOMPARE(romanizer.texts(), (QStringList{"[ja] 一", "[ja] 二"}));
+        QVERIFY(romanizer.allOffTheMainThread());
     }
 
     // The translator's sessions are served only while the page is on view: a translation asked
@@ -693,6 +734,50 @@ private slots:
         QVERIFY(!saved.hasCard());
         QCOMPARE(saved.savedCount(), "0");
         QCOMPARE(saved.recent()->rowCount(), 3);
+    }
+
+    // The card's answer in Latin letters is worked out once per card, on the thread pool, and
+    // shown when ready; the reading of a card left meanwhile is dropped when it comes.
+    void cardRomanisedOnceAwayFromTheMainThread()
+    {
+        for (const char *word : {"一", "二"}) {
+            translator().record(QString::fromUtf8(word), QStringLiteral("[ja] ") + QString::fromUtf8(word), "en", "ja");
+            translator().toggleSaved(translator().history().first());
+        }
+        open();
+        SavedTabModel &saved = *view->savedTab();
+        const QString second = PhoneLanguages::romanized(QStringLiteral("[ja] 二")).value_or(QString());
+        QVERIFY(!second.isEmpty());
+        QCOMPARE(saved.cardResult(), "[ja] 二");
+        QTRY_COMPARE(saved.cardRomanized(), second);
+        RecordingRomanizer romanizer(QStringLiteral("一"));
+        saved.setRomanizer(romanizer.romanizer());
+
+        saved.next();
+        QCOMPARE(saved.cardResult(), "[ja] 一");
+        QCOMPARE(saved.cardRomanized(), ""); // not ready yet
+        QTRY_COMPARE(romanizer.askedCount(), 1);
+        QSignalSpy romanizedChanged(&saved, &SavedTabModel::cardRomanizedChanged);
+        saved.next();
+        QCOMPARE(saved.cardResult(), "[ja] 二");
+        QTRY_COMPARE(saved.cardRomanized(), second);
+        QCOMPARE(romanizedChanged.size(), 1);
+
+        // The first card's reading comes late and is dropped.
+        QVERIFY(romanizer.releaseHeld());
+        QCOMPARE(saved.cardRomanized(), second);
+        QCOMPARE(romanizedChanged.size(), 1);
+
+        // Showing the answer, reading it again, or a history change that leaves the card works
+        // nothing out again.
+        saved.showOrHear();
+        translator().record(QStringLiteral("Later"), QStringLiteral("[ja] Later"), "en", "ja");
+        for (int read = 0; read < 3; ++read)
+            QCOMPARE(saved.cardRomanized(), second);
+        QCOMPARE(saved.cardResult(), "[ja] 二");
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QCOMPARE(romanizer.texts(), (QStringList{"[ja] 一", "[ja] 二"}));
+        QVERIFY(romanizer.allOffTheMainThread());
     }
 
     // The newest 30 unkept entries are recent; starring one moves it to the kept ones, at its place.
