@@ -1,6 +1,8 @@
 #include "UrlOpener.h"
 
-#include <QCoroProcess>
+#include "ProcessExit.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -24,7 +26,8 @@ bool DesktopUrlOpener::open(const QUrl &url)
 
 QCoro::Task<bool> DesktopUrlOpener::openWaiting(QUrl url)
 {
-    auto *process = new QProcess;
+    // Owned by the application, so a handler still at work when the program ends goes with it.
+    auto *process = new QProcess(QCoreApplication::instance());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -36,7 +39,7 @@ QCoro::Task<bool> DesktopUrlOpener::openWaiting(QUrl url)
         process->deleteLater();
         co_return false;
     }
-    if (!co_await qCoro(process).waitForFinished(m_answerWait)) {
+    if (!co_await waitForExit(process, m_answerWait)) {
         // A handler still at work is left to end by itself.
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         co_return true;

@@ -2,7 +2,8 @@
 
 #include "translate/LanguageTable.h"
 
-#include <QCoroProcess>
+#include "platform/ProcessExit.h"
+
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -144,7 +145,7 @@ public:
             throw TranslationError(domain, 4, QStringLiteral("Couldn't start apertium."));
         process.write(document(requests));
         process.closeWriteChannel();
-        const bool finished = co_await qCoro(process).waitForFinished(ApertiumBackend::batchTimeout);
+        const bool finished = co_await platform::waitForExit(&process, ApertiumBackend::batchTimeout);
         if (!finished) {
             process.kill();
             process.waitForFinished();
