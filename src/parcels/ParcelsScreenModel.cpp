@@ -189,8 +189,8 @@ QCoro::Task<void> ParcelsScreenModel::narrowElsewhere(int generation, std::optio
 {
     QPointer<ParcelsScreenModel> self(this);
     Narrowed narrowed = co_await QtConcurrent::run(
-        [](std::optional<QList<ParcelDTO>> fresh, Parcels all, QString search) {
-            return narrow(fresh ? share(*fresh) : std::move(all), search);
+        [](std::optional<QList<ParcelDTO>> replied, Parcels kept, QString text) {
+            return narrow(replied ? share(*replied) : std::move(kept), text);
         },
         std::move(fresh), std::move(all), std::move(search));
     // A newer list or search has been shown, or is being narrowed, since.
