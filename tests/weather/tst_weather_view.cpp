@@ -150,7 +150,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "heroCard"), 10000);
         const QList<QQuickItem *> places = shownNamed(shownItem(window.get(), "placeControl"), "segment");
         QCOMPARE(places.size(), 3);
-        QTRY_VERIFY(places.at(1)->width() > 0); // laid out
+        QTRY_VERIFY(places.at(1)->x() > 0); // laid out: a segment has its width before its place
         testsupport::click(places.at(1));
         QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "heroPlace"), QStringList{"Lisbon"}, 10000);
         QCOMPARE(platform::standardDefaults()->value("weather.place").toString(), "1");
