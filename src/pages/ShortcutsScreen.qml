@@ -85,7 +85,8 @@ ScreenPage {
         ScrollIndicator.vertical: ScrollIndicator {}
         model: shortcuts.rows
         // Dragging the list puts the keyboard away.
-        onMovementStarted: scroller.forceActiveFocus()
+        // Only a drag of the user's: the list also moves by itself as a search narrows it.
+        onDraggingChanged: if (dragging) scroller.forceActiveFocus()
 
         header: Item {
             width: scroller.width

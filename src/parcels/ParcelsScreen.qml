@@ -35,7 +35,8 @@ ScreenPage {
         model: parcels.rows
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
-        onMovementStarted: flick.forceActiveFocus()
+        // Only a drag of the user's: the list also moves by itself as a search narrows it.
+        onDraggingChanged: if (dragging) flick.forceActiveFocus()
 
         header: ColumnLayout {
             id: page
