@@ -31,7 +31,7 @@
 #include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "link/SharedPairing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "wire/Record.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 // Duplicate member names are refused, as the program refuses them. Numbers go through strtod: the
 // fuzz programs never set a locale.
 
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

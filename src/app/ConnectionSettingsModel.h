@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/LinkClient.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "wire/PairingRecords.h"
 
 #include <QObject>

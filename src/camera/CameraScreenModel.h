@@ -3,7 +3,7 @@
 #include "camera/CameraEventSheetModel.h"
 #include "camera/EventPhotos.h"
 #include "client/KeyedList.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "wire/CameraRecords.h"
 
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "client/PairingGuard.h"
 #include "client/RecordVariant.h"
 #include "client/RouteKeeper.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "link/Keychain.h"
 #include "link/LinkEndpoint.h"
 #include "link/LinkFailure.h"

@@ -11,7 +11,7 @@ Item {
 
     objectName: "motionPadView"
 
-    MotionPadViewModel {
+    MotionPadScreenModel {
         id: pad
 
         shown: view.visible

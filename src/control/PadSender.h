@@ -1,7 +1,7 @@
 #pragma once
 
 #include "control/PadInput.h"
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/CancelToken.h"
-#include "link/JSONValue.h"
+#include "cancel/CancelToken.h"
+#include "json/JSONValue.h"
 #include "link/LinkEndpoint.h"
 #include "link/LinkTransport.h"
 #include "wire/LinkEnvelope.h"

@@ -1,6 +1,6 @@
 #include "link/OrderedSecrets.h"
 
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 
 OrderedSecrets::OrderedSecrets(std::shared_ptr<platform::SecretStore> inner) : m_inner(std::move(inner)) {}
 

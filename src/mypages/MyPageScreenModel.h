@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "mypages/MyPage.h"
 
 #include <QColor>

@@ -2,7 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "wire/HubRecords.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "parcels/GeocoderSearch.h"
 
 #include "link/HttpSession.h"
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "platform/Defaults.h"
 #include "platform/SteadyClock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "platform/AudioInput.h"
 #include "platform/SpeechRecognizer.h"
 

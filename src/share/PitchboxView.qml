@@ -10,7 +10,7 @@ import Kestrel.Share
 Item {
     id: sheet
 
-    required property PitchboxViewModel view
+    required property PitchboxScreenModel view
     readonly property ShareModel model: view.model
     readonly property int stage: model.stage
 
@@ -164,18 +164,18 @@ Item {
                     scale: sheet.view.flying ? 0.7 : 1
 
                     Behavior on y {
-                        enabled: sheet.view.motion !== PitchboxViewModel.Follow
+                        enabled: sheet.view.motion !== PitchboxScreenModel.Follow
                         NumberAnimation {
-                            duration: sheet.view.motion === PitchboxViewModel.Fly ? 280 : 350
-                            easing.type: sheet.view.motion === PitchboxViewModel.Fly ? Easing.InQuad : Easing.OutBack
+                            duration: sheet.view.motion === PitchboxScreenModel.Fly ? 280 : 350
+                            easing.type: sheet.view.motion === PitchboxScreenModel.Fly ? Easing.InQuad : Easing.OutBack
                         }
                     }
                     Behavior on opacity {
-                        enabled: sheet.view.motion === PitchboxViewModel.Fly
+                        enabled: sheet.view.motion === PitchboxScreenModel.Fly
                         NumberAnimation { duration: 280; easing.type: Easing.InQuad }
                     }
                     Behavior on scale {
-                        enabled: sheet.view.motion === PitchboxViewModel.Fly
+                        enabled: sheet.view.motion === PitchboxScreenModel.Fly
                         NumberAnimation { duration: 280; easing.type: Easing.InQuad }
                     }
 

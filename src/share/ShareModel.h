@@ -2,7 +2,7 @@
 
 #include "ItemProvider.h"
 #include "SharePick.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "platform/SecretStore.h"
 
 #include <QList>

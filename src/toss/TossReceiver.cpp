@@ -1,7 +1,7 @@
 #include "TossReceiver.h"
 
 #include "link/CallOutcome.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"

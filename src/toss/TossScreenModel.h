@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "toss/TossLibraryCardModel.h"
 #include "toss/TossReceiveCardModel.h"
 #include "toss/TossSendCardModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "platform/SteadyClock.h"
 #include "toss/TossPapers.h"
 #include "upload/TossDrag.h"

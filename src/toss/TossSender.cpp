@@ -3,7 +3,7 @@
 #include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
 #include "link/LinkFailure.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"

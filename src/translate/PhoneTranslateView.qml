@@ -11,13 +11,13 @@ Item {
     id: view
 
     property alias shown: translate.shown
-    readonly property PhoneTranslateViewModel model: translate
+    readonly property TranslateScreenModel model: translate
     readonly property TextTabModel textTab: translate.textTab
     readonly property TalkTabModel talkTab: translate.talkTab
     readonly property PhotoTabModel photoTab: translate.photoTab
     readonly property SavedTabModel savedTab: translate.savedTab
 
-    PhoneTranslateViewModel {
+    TranslateScreenModel {
         id: translate
     }
 
@@ -309,7 +309,7 @@ Item {
             // Text.
             ColumnLayout {
                 objectName: "textTab"
-                visible: translate.tab === PhoneTranslateViewModel.Text
+                visible: translate.tab === TranslateScreenModel.Text
                 Layout.fillWidth: true
                 spacing: Spacing.item
 
@@ -428,7 +428,7 @@ Item {
             // Talk.
             ColumnLayout {
                 objectName: "talkTab"
-                visible: translate.tab === PhoneTranslateViewModel.Talk
+                visible: translate.tab === TranslateScreenModel.Talk
                 Layout.fillWidth: true
                 spacing: Spacing.item
 
@@ -556,7 +556,7 @@ Item {
             // Photo.
             ColumnLayout {
                 objectName: "photoTab"
-                visible: translate.tab === PhoneTranslateViewModel.Photo
+                visible: translate.tab === TranslateScreenModel.Photo
                 Layout.fillWidth: true
                 spacing: Spacing.item
 
@@ -643,7 +643,7 @@ Item {
             // Saved.
             ColumnLayout {
                 objectName: "savedTab"
-                visible: translate.tab === PhoneTranslateViewModel.Phrasebook
+                visible: translate.tab === TranslateScreenModel.Phrasebook
                 Layout.fillWidth: true
                 spacing: Spacing.item
 

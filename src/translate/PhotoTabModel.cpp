@@ -5,7 +5,7 @@
 #include "link/LinkFailure.h"
 #include "platform/Haptics.h"
 #include "platform/PickedItem.h"
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 
 #include <QClipboard>
@@ -36,7 +36,7 @@ QFuture<Reading> readLater(QImage picture)
 
 } // namespace
 
-PhotoTabModel::PhotoTabModel(PhoneTranslateViewModel *view) : QObject(view), m_view(view) {}
+PhotoTabModel::PhotoTabModel(TranslateScreenModel *view) : QObject(view), m_view(view) {}
 
 PhotoTabModel::~PhotoTabModel() = default;
 

@@ -14,7 +14,7 @@ namespace platform {
 class PickedItem;
 }
 
-class PhoneTranslateViewModel;
+class TranslateScreenModel;
 
 // The Photo tab: a picked picture is shown at once, its lines of text are read off the main
 // thread and translated in one request, each translated line listed above the line as read. A
@@ -43,7 +43,7 @@ public:
     // The most a picked picture's pixels may take.
     static constexpr int pictureLimitMiB = 256;
 
-    explicit PhotoTabModel(PhoneTranslateViewModel *view);
+    explicit PhotoTabModel(TranslateScreenModel *view);
     ~PhotoTabModel() override;
 
     bool hasPicture() const { return !m_picture.isNull(); }
@@ -70,7 +70,7 @@ private:
     void setBusy(bool busy);
     void fail(QString text);
 
-    PhoneTranslateViewModel *m_view;
+    TranslateScreenModel *m_view;
     QImage m_picture;
     bool m_busy = false;
     QList<Line> m_lines;

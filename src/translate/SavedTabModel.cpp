@@ -1,6 +1,6 @@
 #include "translate/SavedTabModel.h"
 
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 
 namespace {
@@ -23,7 +23,7 @@ QUuid keyOf(const PhoneTranslation &entry)
 
 } // namespace
 
-SavedTabModel::SavedTabModel(PhoneTranslateViewModel *view)
+SavedTabModel::SavedTabModel(TranslateScreenModel *view)
     : QObject(view)
     , m_view(view)
     , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))

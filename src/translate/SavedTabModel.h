@@ -9,7 +9,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-class PhoneTranslateViewModel;
+class TranslateScreenModel;
 
 // The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
 // and the newest that were not kept, all worked out afresh from the history at every change. It
@@ -33,7 +33,7 @@ class SavedTabModel : public QObject
 public:
     static constexpr int recentCount = 30;
 
-    explicit SavedTabModel(PhoneTranslateViewModel *view);
+    explicit SavedTabModel(TranslateScreenModel *view);
     ~SavedTabModel() override;
 
     KeyedListModel *saved() const { return m_saved; }
@@ -66,7 +66,7 @@ private:
     std::optional<PhoneTranslation> entry(const QString &id) const;
     std::optional<PhoneTranslation> current() const;
 
-    PhoneTranslateViewModel *m_view;
+    TranslateScreenModel *m_view;
     KeyedRows<PhoneTranslation, QUuid> *m_saved;
     KeyedRows<PhoneTranslation, QUuid> *m_recent;
     int m_card = 0;

@@ -4,12 +4,12 @@
 #include "platform/Haptics.h"
 #include "translate/LanguageName.h"
 #include "translate/PhoneListener.h"
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 
 #include <QPointer>
 
-TalkTabModel::TalkTabModel(PhoneTranslateViewModel *view)
+TalkTabModel::TalkTabModel(TranslateScreenModel *view)
     : QObject(view), m_view(view), m_listener(new PhoneListener(this)),
       m_talk([](const Turn &turn) { return turn.at; },
              {KeyedRole<Turn>::of("mine", [](const Turn &turn) { return turn.mine; }),
@@ -17,7 +17,7 @@ TalkTabModel::TalkTabModel(PhoneTranslateViewModel *view)
               KeyedRole<Turn>::of("translated", [](const Turn &turn) { return turn.translated; })},
              this)
 {
-    connect(view, &PhoneTranslateViewModel::languagesChanged, this, &TalkTabModel::languagesChanged);
+    connect(view, &TranslateScreenModel::languagesChanged, this, &TalkTabModel::languagesChanged);
     for (auto changed :
          {&PhoneListener::listeningChanged, &PhoneListener::heardChanged, &PhoneListener::problemChanged})
         connect(m_listener, changed, this, &TalkTabModel::listenerChanged);
@@ -93,5 +93,5 @@ QCoro::Task<void> TalkTabModel::finish(bool mine)
         self->m_talk.setRows(std::move(turns));
     }
     PhoneTranslator::shared().record(heard, translated, from, to);
-    PhoneTranslateViewModel::speak(translated, to, false);
+    TranslateScreenModel::speak(translated, to, false);
 }

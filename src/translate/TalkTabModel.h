@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class PhoneTranslateViewModel;
+class TranslateScreenModel;
 class PhoneListener;
 
 // The Talk tab: two people, two hold-to-talk buttons. What one says while holding theirs is
@@ -44,7 +44,7 @@ public:
     };
     using Turns = KeyedRows<Turn, int>;
 
-    explicit TalkTabModel(PhoneTranslateViewModel *view);
+    explicit TalkTabModel(TranslateScreenModel *view);
     ~TalkTabModel() override;
 
     PhoneListener &listener() const { return *m_listener; }
@@ -74,7 +74,7 @@ private:
     bool active(bool mine) const;
     QCoro::Task<void> finish(bool mine);
 
-    PhoneTranslateViewModel *m_view;
+    TranslateScreenModel *m_view;
     PhoneListener *m_listener;
     Turns m_talk;
     std::optional<bool> m_speakingMine;

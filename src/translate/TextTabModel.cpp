@@ -4,17 +4,17 @@
 #include "platform/Haptics.h"
 #include "platform/ShareSheet.h"
 #include "translate/LanguageName.h"
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 
-TextTabModel::TextTabModel(PhoneTranslateViewModel *view) : QObject(view), m_view(view)
+TextTabModel::TextTabModel(TranslateScreenModel *view) : QObject(view), m_view(view)
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &TextTabModel::romanizedChanged);
-    connect(view, &PhoneTranslateViewModel::languagesChanged, this, &TextTabModel::titlesChanged);
+    connect(view, &TranslateScreenModel::languagesChanged, this, &TextTabModel::titlesChanged);
 }
 
 TextTabModel::~TextTabModel() = default;
@@ -30,7 +30,7 @@ void TextTabModel::setInput(const QString &text)
 
 QString TextTabModel::sourceTitle() const
 {
-    if (m_view->from() != PhoneTranslateViewModel::detect)
+    if (m_view->from() != TranslateScreenModel::detect)
         return languageName(m_view->from());
     if (m_detected)
         return languageName(*m_detected);
@@ -64,8 +64,8 @@ QCoro::Task<void> TextTabModel::translate(bool now, QString text, CancelToken ca
     }
     if (cancel.isCancelled() || !self)
         co_return;
-    PhoneTranslateViewModel *view = m_view;
-    setDetected(view->from() == PhoneTranslateViewModel::detect ? PhoneLanguages::detect(text) : std::nullopt);
+    TranslateScreenModel *view = m_view;
+    setDetected(view->from() == TranslateScreenModel::detect ? PhoneLanguages::detect(text) : std::nullopt);
     const QString recordedFrom = m_detected.value_or(view->from());
     const QString to = view->to();
     const std::optional<QString> from = view->source();

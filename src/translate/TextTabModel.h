@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/Romanization.h"
 
@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class PhoneTranslateViewModel;
+class TranslateScreenModel;
 
 // The Text tab: what is typed is translated once typing pauses, and at once when a language
 // changes; the result can be spoken, copied, kept with the star and shared. At most one
@@ -35,7 +35,7 @@ public:
     static constexpr std::chrono::milliseconds pause{450};
     using Romanizer = Romanization::Romanizer;
 
-    explicit TextTabModel(PhoneTranslateViewModel *view);
+    explicit TextTabModel(TranslateScreenModel *view);
     ~TextTabModel() override;
 
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
@@ -72,7 +72,7 @@ private:
     void setOutput(const QString &text);
     void setDetected(std::optional<QString> code);
 
-    PhoneTranslateViewModel *m_view;
+    TranslateScreenModel *m_view;
     Sleeper m_sleeper = sleepFor;
     QString m_input;
     QString m_output;

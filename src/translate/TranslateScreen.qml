@@ -8,7 +8,7 @@ ScreenPage {
 
     objectName: "translateScreen"
 
-    readonly property PhoneTranslateViewModel model: view.model
+    readonly property TranslateScreenModel model: view.model
 
     PhoneTranslateView {
         id: view

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "weather/TempCompare.h"
 #include "weather/WeatherText.h"
 #include "wire/WeatherRecords.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/KeyedList.h"
-#include "link/CancelToken.h"
-#include "link/JSONValue.h"
+#include "cancel/CancelToken.h"
+#include "json/JSONValue.h"
 #include "wingman/WingmanShot.h"
 #include "wire/AssistantRecords.h"
 

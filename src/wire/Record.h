@@ -19,7 +19,7 @@
 // of wire::field(...) and gets identity(); a record derived from wire::HashableRecord<Self> also
 // gets qHash, consistent with its equality.
 
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 
 #include <QAnyStringView>
 #include <QByteArray>

@@ -8,7 +8,7 @@
 #include "support/RecordingHaptics.h"
 
 #include "control/MotionPad.h"
-#include "control/MotionPadViewModel.h"
+#include "control/MotionPadScreenModel.h"
 #include "control/PadSender.h"
 #include "control/RemoteScreenModel.h"
 #include "control/TrackpadScreenModel.h"
@@ -223,7 +223,7 @@ private slots:
         QFETCH(bool, holdToAim);
         QFETCH(bool, touching);
         QFETCH(QString, status);
-        MotionPadViewModel view(*motion, [this] { return source->now; });
+        MotionPadScreenModel view(*motion, [this] { return source->now; });
         motion->setStyle(style);
         motion->setWalking(walking);
         motion->setHoldToAim(holdToAim);
@@ -254,7 +254,7 @@ private slots:
         QFETCH(double, dy);
         QFETCH(bool, clicks);
         double now = 10;
-        MotionPadViewModel view(*motion, [&now] { return now; });
+        MotionPadScreenModel view(*motion, [&now] { return now; });
         view.touchMoved();
         QVERIFY(motion->touching());
         now += seconds;
@@ -267,7 +267,7 @@ private slots:
 
     void theMotionViewRunsThePointerWhileShown()
     {
-        MotionPadViewModel view(*motion, [this] { return source->now; });
+        MotionPadScreenModel view(*motion, [this] { return source->now; });
         view.setShown(true);
         QVERIFY(source->running);
         view.toggleWalking();

@@ -3,7 +3,7 @@
 #include "support/QuickItems.h"
 
 #include "kit/ConnectionStripModel.h"
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

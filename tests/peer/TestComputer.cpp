@@ -1,6 +1,6 @@
 #include "TestComputer.h"
 
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "link/SealingContext.h"
 
 #include <QFile>

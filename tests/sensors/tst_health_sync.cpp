@@ -5,7 +5,7 @@
 #include "support/FakeHealthStore.h"
 
 #include "areas/SensorsArea.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "platform/Defaults.h"
 #include "sensors/HealthSync.h"
 

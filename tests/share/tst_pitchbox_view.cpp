@@ -11,7 +11,7 @@
 
 #include "areas/TossArea.h"
 #include "kit/AppLook.h"
-#include "share/PitchboxViewModel.h"
+#include "share/PitchboxScreenModel.h"
 
 #include <QPainter>
 #include <QQmlContext>
@@ -55,13 +55,13 @@ class PitchboxViewTest : public QObject, testsupport::ShareFixture
     FakeMotionSource motion;
     std::optional<RecordingHaptics> haptics;
     std::optional<testsupport::ManualSleeper> pause;
-    std::unique_ptr<PitchboxViewModel> view;
+    std::unique_ptr<PitchboxScreenModel> view;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
     void open()
     {
-        view = std::make_unique<PitchboxViewModel>(*model, motion);
+        view = std::make_unique<PitchboxScreenModel>(*model, motion);
         engine = std::make_unique<QQmlEngine>();
         engine->rootContext()->setContextProperty(QStringLiteral("sheetView"), view.get());
         QString problem;

@@ -2,7 +2,7 @@
 
 #include "translate/TranslationBackend.h"
 
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 
 #include <QList>
 #include <QMap>

@@ -2,7 +2,7 @@
 
 #include "support/MemorySecretStore.h"
 
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 
 #include <QHash>
 

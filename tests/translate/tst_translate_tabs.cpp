@@ -15,7 +15,7 @@
 #include "translate/LanguageTable.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneListener.h"
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/SavedTabModel.h"
@@ -149,7 +149,7 @@ class TranslateTabsTest : public QObject
     };
 
     std::unique_ptr<World> world;
-    std::unique_ptr<PhoneTranslateViewModel> view;
+    std::unique_ptr<TranslateScreenModel> view;
 
     PhoneTranslator &translator() { return world->translator; }
     FakeTranslationBackend &backend() { return world->backend; }
@@ -158,7 +158,7 @@ class TranslateTabsTest : public QObject
     // The page as it is opened: on view, typing paused through the test's sleeper.
     void open()
     {
-        view = std::make_unique<PhoneTranslateViewModel>();
+        view = std::make_unique<TranslateScreenModel>();
         view->textTab()->setSleeper(world->pauses.sleeper());
         view->talkTab()->listener().setSleeper(world->lastWords.sleeper());
         view->setShown(true);
@@ -205,8 +205,8 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {PhoneTranslateViewModel::tabKey, PhoneTranslateViewModel::fromKey,
-                                   PhoneTranslateViewModel::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateScreenModel::fromKey,
+                                   TranslateScreenModel::toKey, PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
         world = std::make_unique<World>();
     }
@@ -224,11 +224,11 @@ private slots:
         QTest::addColumn<QVariant>("tab");
         QTest::addColumn<QVariant>("from");
         QTest::addColumn<QVariant>("to");
-        QTest::addColumn<PhoneTranslateViewModel::Tab>("shownTab");
+        QTest::addColumn<TranslateScreenModel::Tab>("shownTab");
         QTest::addColumn<QString>("shownFrom");
         QTest::addColumn<QString>("shownTo");
         QTest::addColumn<QStringList>("extras");
-        using Tab = PhoneTranslateViewModel::Tab;
+        using Tab = TranslateScreenModel::Tab;
         QTest::newRow("first start") << QVariant() << QVariant() << QVariant() << Tab::Text << "auto"
                                      << "ja" << QStringList();
         QTest::newRow("talk, Swedish") << QVariant("talk") << QVariant("sv") << QVariant("ja") << Tab::Talk << "sv"
@@ -256,16 +256,16 @@ private slots:
         QFETCH(QVariant, tab);
         QFETCH(QVariant, from);
         QFETCH(QVariant, to);
-        QFETCH(PhoneTranslateViewModel::Tab, shownTab);
+        QFETCH(TranslateScreenModel::Tab, shownTab);
         QFETCH(QString, shownFrom);
         QFETCH(QString, shownTo);
         QFETCH(QStringList, extras);
         if (tab.isValid())
-            store(PhoneTranslateViewModel::tabKey, tab);
+            store(TranslateScreenModel::tabKey, tab);
         if (from.isValid())
-            store(PhoneTranslateViewModel::fromKey, from);
+            store(TranslateScreenModel::fromKey, from);
         if (to.isValid())
-            store(PhoneTranslateViewModel::toKey, to);
+            store(TranslateScreenModel::toKey, to);
         open();
         QCOMPARE(view->tab(), shownTab);
         QCOMPARE(view->from(), shownFrom);
@@ -370,7 +370,7 @@ private slots:
     // A language change translates again at once; blank input translates nothing.
     void languagesTranslateAtOnce()
     {
-        store(PhoneTranslateViewModel::fromKey, "en");
+        store(TranslateScreenModel::fromKey, "en");
         open();
         typed(QStringLiteral("Good morning"));
         QTRY_COMPARE(text().output(), "[ja] Good morning");
@@ -378,7 +378,7 @@ private slots:
         QTRY_COMPARE(text().output(), "[fr] Good morning");
         QCOMPARE(world->pauses.asked().size(), 1);
         QCOMPARE(text().resultTitle(), "French");
-        QCOMPARE(platform::standardDefaults()->value(PhoneTranslateViewModel::toKey).toString(), "fr");
+        QCOMPARE(platform::standardDefaults()->value(TranslateScreenModel::toKey).toString(), "fr");
 
         view->setProblem(QStringLiteral("Earlier"));
         text().setInput(QStringLiteral(" \n "));
@@ -391,7 +391,7 @@ private slots:
     // cancelled by the second, and its result dropped unrecorded.
     void swapTranslatesOnce()
     {
-        store(PhoneTranslateViewModel::fromKey, "de");
+        store(TranslateScreenModel::fromKey, "de");
         open();
         typed(QStringLiteral("Hallo"));
         QTRY_COMPARE(text().output(), "[ja] Hallo");
@@ -433,7 +433,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, title);
         QFETCH(QString, recordedFrom);
-        store(PhoneTranslateViewModel::fromKey, from);
+        store(TranslateScreenModel::fromKey, from);
         backend().hold = world->batches.sleeper();
         open();
         QCOMPARE(text().sourceTitle(), from == "auto" ? "Detect language" : title);
@@ -492,7 +492,7 @@ private slots:
     // without one it only plays its haptic. Copy and Share hand on the result.
     void theResultsButtons()
     {
-        store(PhoneTranslateViewModel::fromKey, "en");
+        store(TranslateScreenModel::fromKey, "en");
         translator().record("Hello", "[ja] Hello", "en", "ja");
         translator().record("Bye", "[ja] Bye", "en", "ja");
         translator().record("Hello", "[ja] Hello", "en", "ja");
@@ -651,7 +651,7 @@ private slots:
         QFETCH(QString, translated);
         QFETCH(QStringList, recorded);
         QFETCH(QList<QString>, spoken);
-        store(PhoneTranslateViewModel::fromKey, from);
+        store(TranslateScreenModel::fromKey, from);
         if (!failure.isEmpty())
             backend().translateFailure = failure;
         open();

@@ -12,7 +12,7 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "platform/Defaults.h"
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/TalkTabModel.h"
@@ -65,10 +65,10 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
 
     QQuickItem *root() const { return window->contentItem(); }
 
-    PhoneTranslateViewModel *model() const
+    TranslateScreenModel *model() const
     {
         QQuickItem *screen = shownItem(window.get(), "translateScreen");
-        return screen ? screen->property("model").value<PhoneTranslateViewModel *>() : nullptr;
+        return screen ? screen->property("model").value<TranslateScreenModel *>() : nullptr;
     }
 
     void open()
@@ -130,8 +130,8 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {PhoneTranslateViewModel::tabKey, PhoneTranslateViewModel::fromKey,
-                                   PhoneTranslateViewModel::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateScreenModel::fromKey,
+                                   TranslateScreenModel::toKey, PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
         backends = std::make_unique<FakeBackends>();
         haptics = std::make_unique<RecordingHaptics>();
@@ -208,8 +208,8 @@ private slots:
     {
         QFETCH(QString, look);
         AppLook::shared().setBackground(look);
-        platform::standardDefaults()->setValue(PhoneTranslateViewModel::fromKey, "en");
-        platform::standardDefaults()->setValue(PhoneTranslateViewModel::toKey, "es");
+        platform::standardDefaults()->setValue(TranslateScreenModel::fromKey, "en");
+        platform::standardDefaults()->setValue(TranslateScreenModel::toKey, "es");
         translator->record("Hello world", "שלום עולם", "en", "he");
         translator->toggleSaved(translator->history().first());
         translator->record("<b>Thanks</b>", "<i>Gracias</i>", "en", "es");

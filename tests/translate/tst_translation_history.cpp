@@ -4,7 +4,7 @@
 
 #include "support/TestSupport.h"
 
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "platform/Defaults.h"
 #include "translate/PhoneTranslator.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "share/PitchboxViewModel.h"
+#include "share/PitchboxScreenModel.h"
 #include "share/ShareModel.h"
 
 #include <QObject>
@@ -20,7 +20,7 @@ public:
                         QObject *parent = nullptr);
 
     ShareModel &model() { return m_model; }
-    PitchboxViewModel &view() { return m_view; }
+    PitchboxScreenModel &view() { return m_view; }
     QQuickView &window() { return m_window; }
     // Shows the sheet and takes `providers`; false when the sheet cannot be made.
     bool start(share::Providers providers);
@@ -30,6 +30,6 @@ protected:
 
 private:
     ShareModel m_model;
-    PitchboxViewModel m_view;
+    PitchboxScreenModel m_view;
     QQuickView m_window;
 };

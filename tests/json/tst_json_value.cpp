@@ -1,4 +1,4 @@
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 #include "wire/PairingRecords.h"
 #include "wire/Record.h"
 

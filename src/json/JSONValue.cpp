@@ -1,4 +1,4 @@
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

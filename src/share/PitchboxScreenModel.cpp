@@ -1,4 +1,4 @@
-#include "PitchboxViewModel.h"
+#include "PitchboxScreenModel.h"
 
 #include "platform/Haptics.h"
 
@@ -17,7 +17,7 @@ constexpr qreal lowest = 60;
 
 } // namespace
 
-QSizeF PitchboxViewModel::cardSize(QSizeF thumb)
+QSizeF PitchboxScreenModel::cardSize(QSizeF thumb)
 {
     if (!(thumb.width() > 0 && thumb.height() > 0))
         return {260, 240};
@@ -29,43 +29,43 @@ QSizeF PitchboxViewModel::cardSize(QSizeF thumb)
     return {width <= narrowest ? narrowest : std::round(width), tallest};
 }
 
-PitchboxViewModel::PitchboxViewModel(ShareModel &model, platform::MotionSource &motion, QObject *parent)
+PitchboxScreenModel::PitchboxScreenModel(ShareModel &model, platform::MotionSource &motion, QObject *parent)
     : QObject(parent), m_model(&model), m_wrist(motion)
 {
     m_wrist.setMemory(TossMotion::Memory::PerStart);
-    connect(&model, &ShareModel::macNameChanged, this, &PitchboxViewModel::textsChanged);
-    connect(&model, &ShareModel::picksChanged, this, &PitchboxViewModel::textsChanged);
-    connect(&model, &ShareModel::picksChanged, this, &PitchboxViewModel::cardsChanged);
+    connect(&model, &ShareModel::macNameChanged, this, &PitchboxScreenModel::textsChanged);
+    connect(&model, &ShareModel::picksChanged, this, &PitchboxScreenModel::textsChanged);
+    connect(&model, &ShareModel::picksChanged, this, &PitchboxScreenModel::cardsChanged);
 }
 
-PitchboxViewModel::~PitchboxViewModel()
+PitchboxScreenModel::~PitchboxScreenModel()
 {
     m_life.cancel();
 }
 
-QString PitchboxViewModel::subtitle() const
+QString PitchboxScreenModel::subtitle() const
 {
     return QStringLiteral("to ") + m_model->macName();
 }
 
-QString PitchboxViewModel::sentLine() const
+QString PitchboxScreenModel::sentLine() const
 {
     return QStringLiteral("On ") + m_model->macName();
 }
 
-QString PitchboxViewModel::sendLabel() const
+QString PitchboxScreenModel::sendLabel() const
 {
     const int count = m_model->count();
     return count < 2 ? QStringLiteral("Send") : QStringLiteral("Send all ") + QString::number(count);
 }
 
-int PitchboxViewModel::badge() const
+int PitchboxScreenModel::badge() const
 {
     const int count = m_model->count();
     return count < 2 ? 0 : count;
 }
 
-QVariantList PitchboxViewModel::cards() const
+QVariantList PitchboxScreenModel::cards() const
 {
     QVariantList cards;
     const QList<SharePick> &picks = m_model->picks();
@@ -91,13 +91,13 @@ QVariantList PitchboxViewModel::cards() const
     return cards;
 }
 
-QImage PitchboxViewModel::face(int index) const
+QImage PitchboxScreenModel::face(int index) const
 {
     const QList<SharePick> &picks = m_model->picks();
     return index >= 0 && index < picks.size() ? picks[index].thumb : QImage();
 }
 
-void PitchboxViewModel::dragMoved(qreal dy)
+void PitchboxScreenModel::dragMoved(qreal dy)
 {
     if (!m_model->canSend())
         return;
@@ -107,7 +107,7 @@ void PitchboxViewModel::dragMoved(qreal dy)
     moveStack(Motion::Follow, std::min(dy, lowestLift), m_flying);
 }
 
-void PitchboxViewModel::dragEnded(qreal dy)
+void PitchboxScreenModel::dragEnded(qreal dy)
 {
     m_samples.append({m_clock(), dy});
     const double speed = toss::releaseSpeed(m_samples, speedWindow);
@@ -119,16 +119,16 @@ void PitchboxViewModel::dragEnded(qreal dy)
     moveStack(Motion::Spring, 0, m_flying);
 }
 
-void PitchboxViewModel::toss()
+void PitchboxScreenModel::toss()
 {
     if (!m_model->canSend())
         return;
     platform::Haptics::shared().impact(platform::Haptics::Impact::Medium);
     moveStack(Motion::Fly, throwLift, true);
-    flyAndSend(QPointer<PitchboxViewModel>(this), m_sleeper, m_life);
+    flyAndSend(QPointer<PitchboxScreenModel>(this), m_sleeper, m_life);
 }
 
-QCoro::Task<void> PitchboxViewModel::flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper, CancelToken life)
+QCoro::Task<void> PitchboxScreenModel::flyAndSend(QPointer<PitchboxScreenModel> self, Sleeper sleeper, CancelToken life)
 {
     try {
         co_await sleeper(flight, life);
@@ -143,7 +143,7 @@ QCoro::Task<void> PitchboxViewModel::flyAndSend(QPointer<PitchboxViewModel> self
         self->moveStack(Motion::Follow, 0, false);
 }
 
-void PitchboxViewModel::setShown(bool shown)
+void PitchboxScreenModel::setShown(bool shown)
 {
     if (shown)
         m_wrist.start([this] { toss(); });
@@ -151,13 +151,13 @@ void PitchboxViewModel::setShown(bool shown)
         m_wrist.stop();
 }
 
-void PitchboxViewModel::setClock(Clock clock)
+void PitchboxScreenModel::setClock(Clock clock)
 {
     m_clock = clock;
     m_wrist.setClock(std::move(clock));
 }
 
-void PitchboxViewModel::moveStack(Motion motion, qreal lift, bool flying)
+void PitchboxScreenModel::moveStack(Motion motion, qreal lift, bool flying)
 {
     if (std::exchange(m_motion, motion) != motion)
         emit motionChanged();

@@ -17,7 +17,7 @@
 // offered, the error line under the tabs, speaking a text, and the hosting of the translator's
 // sessions while the page is shown. Each tab's behaviour is a model of its own, made with this one
 // and working on its state.
-class PhoneTranslateViewModel : public QObject
+class TranslateScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,8 +49,8 @@ public:
     static inline const QString toKey = QStringLiteral("translate.to");
     static inline const QString detect = QStringLiteral("auto");
 
-    explicit PhoneTranslateViewModel(QObject *parent = nullptr);
-    ~PhoneTranslateViewModel() override;
+    explicit TranslateScreenModel(QObject *parent = nullptr);
+    ~TranslateScreenModel() override;
 
     // The stored value of a tab ("text", "talk", "photo", "phrasebook"); nothing for any other.
     static std::optional<Tab> tabNamed(const QString &raw);

@@ -1,4 +1,4 @@
-#include "control/MotionPadViewModel.h"
+#include "control/MotionPadScreenModel.h"
 
 #include "control/PadSender.h"
 #include "platform/Haptics.h"
@@ -7,26 +7,26 @@
 
 #include <cmath>
 
-MotionPadViewModel::MotionPadViewModel(QObject *parent)
-    : MotionPadViewModel(MotionPad::shared(), platform::steadySeconds, parent)
+MotionPadScreenModel::MotionPadScreenModel(QObject *parent)
+    : MotionPadScreenModel(MotionPad::shared(), platform::steadySeconds, parent)
 {
 }
 
-MotionPadViewModel::MotionPadViewModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent)
+MotionPadScreenModel::MotionPadScreenModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent)
     : QObject(parent), m_motion(motion), m_clock(std::move(clock)), m_touchStart(m_clock())
 {
     for (auto changed : {&MotionPad::styleChanged, &MotionPad::walkingChanged, &MotionPad::leaningChanged,
                          &MotionPad::touchingChanged, &MotionPad::holdToAimChanged})
-        connect(&m_motion, changed, this, &MotionPadViewModel::textsChanged);
+        connect(&m_motion, changed, this, &MotionPadScreenModel::textsChanged);
 }
 
-MotionPadViewModel::~MotionPadViewModel()
+MotionPadScreenModel::~MotionPadScreenModel()
 {
     if (m_shown)
         m_motion.stop();
 }
 
-void MotionPadViewModel::setShown(bool shown)
+void MotionPadScreenModel::setShown(bool shown)
 {
     if (m_shown == shown)
         return;
@@ -38,7 +38,7 @@ void MotionPadViewModel::setShown(bool shown)
         m_motion.stop();
 }
 
-QString MotionPadViewModel::status() const
+QString MotionPadScreenModel::status() const
 {
     if (m_motion.style() == MotionPad::Style::Mouse) {
         if (m_motion.holdToAim() && !m_motion.touching())
@@ -57,7 +57,7 @@ QString MotionPadViewModel::status() const
     return parts.join(QStringLiteral(", "));
 }
 
-QString MotionPadViewModel::help() const
+QString MotionPadScreenModel::help() const
 {
     if (m_motion.style() == MotionPad::Style::Game)
         return QStringLiteral("Turn and tilt to look. Push the phone forward to walk, pull back to stop or back up. "
@@ -66,24 +66,24 @@ QString MotionPadViewModel::help() const
                           "Push forward or pull back to scroll.");
 }
 
-QString MotionPadViewModel::symbol() const
+QString MotionPadScreenModel::symbol() const
 {
     return m_motion.style() == MotionPad::Style::Game ? QStringLiteral("gamecontroller.fill")
                                                       : QStringLiteral("cursorarrow.motionlines");
 }
 
-QString MotionPadViewModel::walkTitle() const
+QString MotionPadScreenModel::walkTitle() const
 {
     return m_motion.walking() == MotionPad::Walking::Still ? QStringLiteral("Walk") : QStringLiteral("Stop");
 }
 
-QString MotionPadViewModel::walkSymbol() const
+QString MotionPadScreenModel::walkSymbol() const
 {
     return m_motion.walking() == MotionPad::Walking::Still ? QStringLiteral("figure.walk")
                                                            : QStringLiteral("stop.fill");
 }
 
-void MotionPadViewModel::touchMoved()
+void MotionPadScreenModel::touchMoved()
 {
     if (m_motion.touching())
         return;
@@ -91,7 +91,7 @@ void MotionPadViewModel::touchMoved()
     m_touchStart = m_clock();
 }
 
-void MotionPadViewModel::touchEnded(double dx, double dy)
+void MotionPadScreenModel::touchEnded(double dx, double dy)
 {
     m_motion.setTouching(false);
     if (m_clock() - m_touchStart < clickTime && std::abs(dx) < clickSlop && std::abs(dy) < clickSlop) {
@@ -100,38 +100,38 @@ void MotionPadViewModel::touchEnded(double dx, double dy)
     }
 }
 
-void MotionPadViewModel::doubleTapped()
+void MotionPadScreenModel::doubleTapped()
 {
     PadSender::shared().click(QStringLiteral("left"), 2);
 }
 
-void MotionPadViewModel::tapKey(const QString &name)
+void MotionPadScreenModel::tapKey(const QString &name)
 {
     lightImpact();
     m_motion.tapKey(name);
 }
 
-void MotionPadViewModel::toggleWalking()
+void MotionPadScreenModel::toggleWalking()
 {
     lightImpact();
     const bool still = m_motion.walking() == MotionPad::Walking::Still;
     m_motion.setWalking(still ? MotionPad::Walking::Forward : MotionPad::Walking::Still);
 }
 
-void MotionPadViewModel::click(const QString &button)
+void MotionPadScreenModel::click(const QString &button)
 {
     lightImpact();
     PadSender::shared().click(button, 1);
 }
 
-void MotionPadViewModel::straighten()
+void MotionPadScreenModel::straighten()
 {
     lightImpact();
     m_motion.straighten();
     platform::Haptics::shared().selection();
 }
 
-void MotionPadViewModel::lightImpact()
+void MotionPadScreenModel::lightImpact()
 {
     platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
 }

@@ -1,4 +1,4 @@
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>

@@ -3,11 +3,11 @@
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
-#include "share/PitchboxViewModel.h"
+#include "share/PitchboxScreenModel.h"
 
 #include <QtTest>
 
-using Motion = PitchboxViewModel::Motion;
+using Motion = PitchboxScreenModel::Motion;
 
 namespace {
 
@@ -20,12 +20,12 @@ platform::MotionSample turn(double rate)
 
 } // namespace
 
-class PitchboxViewModelTest : public QObject, testsupport::ShareFixture
+class PitchboxScreenModelTest : public QObject, testsupport::ShareFixture
 {
     Q_OBJECT
 
     FakeMotionSource motion;
-    std::unique_ptr<PitchboxViewModel> view;
+    std::unique_ptr<PitchboxScreenModel> view;
     std::optional<RecordingHaptics> haptics;
     std::optional<testsupport::ManualSleeper> sleeper;
     double now = 0;
@@ -37,7 +37,7 @@ class PitchboxViewModelTest : public QObject, testsupport::ShareFixture
         for (int i = 0; i < picks; ++i)
             links << QStringLiteral("https://example.com/%1").arg(i);
         testsupport::await(model->load(share::providersOf(links)));
-        view = std::make_unique<PitchboxViewModel>(*model, motion);
+        view = std::make_unique<PitchboxScreenModel>(*model, motion);
         view->setClock([this] { return now; });
         view->setSleeper(sleeper->sleeper());
         view->setShown(true);
@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QSizeF, thumb);
         QFETCH(QSizeF, card);
-        QCOMPARE(PitchboxViewModel::cardSize(thumb), card);
+        QCOMPARE(PitchboxScreenModel::cardSize(thumb), card);
     }
 
     void theStackShowsAtMostFourCardsAndTheCount_data()
@@ -152,7 +152,7 @@ private slots:
 
         QCOMPARE(throws(), thrown ? 1 : 0);
         QCOMPARE(view->isFlying(), thrown);
-        QCOMPARE(view->lift(), thrown ? PitchboxViewModel::throwLift : 0);
+        QCOMPARE(view->lift(), thrown ? PitchboxScreenModel::throwLift : 0);
         QCOMPARE(view->motion(), thrown ? Motion::Fly : Motion::Spring);
     }
 
@@ -221,7 +221,7 @@ private slots:
     void aRefusedTurnStillCountsUntilTheNextStart()
     {
         const int starts = motion.starts;
-        view = std::make_unique<PitchboxViewModel>(*model, motion);
+        view = std::make_unique<PitchboxScreenModel>(*model, motion);
         view->setClock([this] { return now; });
         view->setSleeper(sleeper->sleeper());
         view->setShown(true);
@@ -243,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PitchboxViewModelTest)
-#include "tst_pitchbox_view_model.moc"
+QTEST_MAIN(PitchboxScreenModelTest)
+#include "tst_pitchbox_screen_model.moc"

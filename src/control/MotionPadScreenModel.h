@@ -10,7 +10,7 @@
 // What the motion mode of the trackpad page says and does: its status and help texts, the walk
 // button, and the surface's touches (a short, still touch clicks; a double tap also double-clicks).
 // The motion pointer runs exactly while the view is shown. Main thread only.
-class MotionPadViewModel : public QObject
+class MotionPadScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,10 +27,10 @@ public:
     static constexpr double clickSlop = 12;   // points
 
     // Over the shared motion pointer; `clock` in seconds, a steady one unless a test gives one.
-    explicit MotionPadViewModel(QObject *parent = nullptr);
-    MotionPadViewModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent = nullptr);
+    explicit MotionPadScreenModel(QObject *parent = nullptr);
+    MotionPadScreenModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent = nullptr);
     // Stops the pointer if it still runs for this view.
-    ~MotionPadViewModel() override;
+    ~MotionPadScreenModel() override;
 
     bool isShown() const { return m_shown; }
     void setShown(bool shown);

@@ -7,7 +7,7 @@
 // that keeps nothing (SkipTree). What it leaves to us: duplicate member names, a limit on nesting
 // (it has none), text after the value, and a few valid numbers it refuses (see readDouble).
 
-#include "link/JSONValue.h"
+#include "json/JSONValue.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

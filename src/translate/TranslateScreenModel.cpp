@@ -1,4 +1,4 @@
-#include "translate/PhoneTranslateViewModel.h"
+#include "translate/TranslateScreenModel.h"
 
 #include "platform/Defaults.h"
 #include "platform/Haptics.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using Tab = PhoneTranslateViewModel::Tab;
+using Tab = TranslateScreenModel::Tab;
 
 constexpr Tab tabs[] = {Tab::Text, Tab::Talk, Tab::Photo, Tab::Phrasebook};
 
@@ -28,7 +28,7 @@ QString stored(const QString &key, const QString &otherwise)
 QString storedLanguage(const QString &key, const QString &otherwise, bool mayDetect)
 {
     const QString code = stored(key, otherwise);
-    if (code == PhoneTranslateViewModel::detect)
+    if (code == TranslateScreenModel::detect)
         return mayDetect ? code : otherwise;
     return LanguageTable::isCode(code) ? code : otherwise;
 }
@@ -40,7 +40,7 @@ QVariantMap option(const QString &code, const QString &name)
 
 } // namespace
 
-PhoneTranslateViewModel::PhoneTranslateViewModel(QObject *parent)
+TranslateScreenModel::TranslateScreenModel(QObject *parent)
     : QObject(parent)
     , m_tab(tabNamed(stored(tabKey, QString())).value_or(Tab::Text))
     , m_from(storedLanguage(fromKey, detect, true))
@@ -56,9 +56,9 @@ PhoneTranslateViewModel::PhoneTranslateViewModel(QObject *parent)
     });
 }
 
-PhoneTranslateViewModel::~PhoneTranslateViewModel() = default;
+TranslateScreenModel::~TranslateScreenModel() = default;
 
-std::optional<Tab> PhoneTranslateViewModel::tabNamed(const QString &raw)
+std::optional<Tab> TranslateScreenModel::tabNamed(const QString &raw)
 {
     for (Tab tab : tabs) {
         if (rawValue(tab) == raw)
@@ -67,7 +67,7 @@ std::optional<Tab> PhoneTranslateViewModel::tabNamed(const QString &raw)
     return std::nullopt;
 }
 
-QString PhoneTranslateViewModel::rawValue(Tab tab)
+QString TranslateScreenModel::rawValue(Tab tab)
 {
     switch (tab) {
     case Tab::Text:
@@ -82,7 +82,7 @@ QString PhoneTranslateViewModel::rawValue(Tab tab)
     return QStringLiteral("phrasebook");
 }
 
-QStringList PhoneTranslateViewModel::choices() const
+QStringList TranslateScreenModel::choices() const
 {
     QStringList codes = LanguageTable::codes();
     for (const QString &code : {m_from, m_to}) {
@@ -92,14 +92,14 @@ QStringList PhoneTranslateViewModel::choices() const
     return codes;
 }
 
-std::optional<QString> PhoneTranslateViewModel::source() const
+std::optional<QString> TranslateScreenModel::source() const
 {
     if (m_from == detect)
         return std::nullopt;
     return m_from;
 }
 
-void PhoneTranslateViewModel::setTab(Tab tab)
+void TranslateScreenModel::setTab(Tab tab)
 {
     platform::standardDefaults()->setValue(tabKey, rawValue(tab));
     if (m_tab == tab)
@@ -108,7 +108,7 @@ void PhoneTranslateViewModel::setTab(Tab tab)
     emit tabChanged();
 }
 
-void PhoneTranslateViewModel::setFrom(const QString &code)
+void TranslateScreenModel::setFrom(const QString &code)
 {
     if (m_from == code)
         return;
@@ -117,7 +117,7 @@ void PhoneTranslateViewModel::setFrom(const QString &code)
     languageChanged();
 }
 
-void PhoneTranslateViewModel::setTo(const QString &code)
+void TranslateScreenModel::setTo(const QString &code)
 {
     if (m_to == code || code == detect)
         return;
@@ -126,20 +126,20 @@ void PhoneTranslateViewModel::setTo(const QString &code)
     languageChanged();
 }
 
-void PhoneTranslateViewModel::languageChanged()
+void TranslateScreenModel::languageChanged()
 {
     emit languagesChanged();
     m_textTab->schedule(true);
 }
 
-QVariantList PhoneTranslateViewModel::fromOptions() const
+QVariantList TranslateScreenModel::fromOptions() const
 {
     QVariantList options{option(detect, QStringLiteral("Detect"))};
     options.append(toOptions());
     return options;
 }
 
-QVariantList PhoneTranslateViewModel::toOptions() const
+QVariantList TranslateScreenModel::toOptions() const
 {
     QVariantList options;
     for (const QString &code : choices())
@@ -147,17 +147,17 @@ QVariantList PhoneTranslateViewModel::toOptions() const
     return options;
 }
 
-int PhoneTranslateViewModel::fromIndex() const
+int TranslateScreenModel::fromIndex() const
 {
     return m_from == detect ? 0 : int(choices().indexOf(m_from)) + 1;
 }
 
-int PhoneTranslateViewModel::toIndex() const
+int TranslateScreenModel::toIndex() const
 {
     return int(choices().indexOf(m_to));
 }
 
-QVariantList PhoneTranslateViewModel::tabSegments() const
+QVariantList TranslateScreenModel::tabSegments() const
 {
     return {QVariantMap{{QStringLiteral("text"), QStringLiteral("Text")}},
             QVariantMap{{QStringLiteral("text"), QStringLiteral("Talk")}},
@@ -165,7 +165,7 @@ QVariantList PhoneTranslateViewModel::tabSegments() const
             QVariantMap{{QStringLiteral("text"), QStringLiteral("Saved")}}};
 }
 
-void PhoneTranslateViewModel::swap()
+void TranslateScreenModel::swap()
 {
     if (m_from == detect)
         return;
@@ -175,7 +175,7 @@ void PhoneTranslateViewModel::swap()
     platform::Haptics::shared().selection();
 }
 
-void PhoneTranslateViewModel::setProblem(std::optional<QString> problem)
+void TranslateScreenModel::setProblem(std::optional<QString> problem)
 {
     if (m_problem == problem)
         return;
@@ -183,13 +183,13 @@ void PhoneTranslateViewModel::setProblem(std::optional<QString> problem)
     emit problemChanged();
 }
 
-void PhoneTranslateViewModel::speak(const QString &text, const QString &language, bool slow)
+void TranslateScreenModel::speak(const QString &text, const QString &language, bool slow)
 {
     TranslateVoice::shared().say(text, language,
                                  slow ? platform::SpeechOutputs::slowRate : platform::SpeechOutputs::normalRate);
 }
 
-void PhoneTranslateViewModel::setShown(bool shown)
+void TranslateScreenModel::setShown(bool shown)
 {
     if (m_shown == shown)
         return;
@@ -199,7 +199,7 @@ void PhoneTranslateViewModel::setShown(bool shown)
         serveTranslator();
 }
 
-void PhoneTranslateViewModel::serveTranslator()
+void TranslateScreenModel::serveTranslator()
 {
     PhoneTranslator &translator = PhoneTranslator::shared();
     if (const std::optional<TranslationPair> &pair = translator.configuration())

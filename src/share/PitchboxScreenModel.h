@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ShareModel.h"
-#include "link/CancelToken.h"
+#include "cancel/CancelToken.h"
 #include "platform/MotionSource.h"
 #include "platform/SteadyClock.h"
 #include "upload/TossDrag.h"
@@ -23,7 +23,7 @@
 // What the share sheet draws and how it throws: the texts of each stage, the paper stack (at most
 // four cards, their sizes from the thumbnails' aspect), the drag that throws it, the throw itself
 // and the wrist toss. The view only lays out what it reads here.
-class PitchboxViewModel : public QObject
+class PitchboxScreenModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -62,8 +62,8 @@ public:
     static QPointF cardOffset(int index) { return {4.0 * index, 7.0 * index}; }
 
     // `model` and `motion` must outlive the view model.
-    PitchboxViewModel(ShareModel &model, platform::MotionSource &motion, QObject *parent = nullptr);
-    ~PitchboxViewModel() override;
+    PitchboxScreenModel(ShareModel &model, platform::MotionSource &motion, QObject *parent = nullptr);
+    ~PitchboxScreenModel() override;
 
     ShareModel *model() const { return m_model; }
     QString subtitle() const;
@@ -100,7 +100,7 @@ signals:
     void motionChanged();
 
 private:
-    static QCoro::Task<void> flyAndSend(QPointer<PitchboxViewModel> self, Sleeper sleeper, CancelToken life);
+    static QCoro::Task<void> flyAndSend(QPointer<PitchboxScreenModel> self, Sleeper sleeper, CancelToken life);
     void moveStack(Motion motion, qreal lift, bool flying);
 
     QPointer<ShareModel> m_model;
