@@ -15,7 +15,9 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -265,9 +267,12 @@ private slots:
         save(QStringLiteral("mail-long-end.png"));
     }
 
-    // A body of 8 MB: its first lines show at once, then the whole of it as one selectable text.
+    // A body of 8 MB: its first lines show at once, and the whole of it is one selectable text.
+    void aLongBody_data() { addLooks(); }
+
     void aLongBody()
     {
+        QFETCH(QString, look);
         QString text;
         text.reserve(8 * 1024 * 1024);
         for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
@@ -277,25 +282,57 @@ private slots:
         // A line longer than a run, with no break to cut it at.
         text += QStringLiteral("word ").repeated(20 * 1024) + QStringLiteral("\nThe end.");
         pages().mail.bodies.insert("m-north", text);
-        AppLook::shared().setBackground(QStringLiteral("quill"));
+        AppLook::shared().setBackground(look);
         open(844);
         tap("mailRow");
         tap("mailRow_m-north");
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "detailPreview"), 20000);
-        QVERIFY(shownTexts(window->contentItem(), "detailPreview").value(0).startsWith("Paragraph 0: the quarterly"));
-        QVERIFY(shownItem(window.get(), "detailSpinner"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "detailRun_0"), 20000);
+        QVERIFY(shownTexts(window->contentItem(), "detailRun_0").value(0).startsWith("Paragraph 0: the quarterly"));
         QQuickItem *body = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((body = shownItem(window.get(), "detailBody")), 60000);
-        QVERIFY(!shownItem(window.get(), "detailPreview"));
         QVERIFY(!shownItem(window.get(), "detailSpinner"));
         // Only now: what the screenshot's check reads of the text makes every later change to it
         // lay it out whole.
-        save(QStringLiteral("mail-long-body.png"));
+        save(QStringLiteral("mail-long-body-%1.png").arg(look));
         QCOMPARE(body->property("length").toInt(), text.size());
         QVERIFY(body->property("text").toString() == text);
         QVERIFY(QMetaObject::invokeMethod(body, "selectAll"));
         QCOMPARE(body->property("selectionStart").toInt(), 0);
         QCOMPARE(body->property("selectionEnd").toInt(), text.size());
+        // Only the pieces near the screen are made.
+        QVERIFY2(made("detailRun_") < 40, qPrintable(QString::number(made("detailRun_"))));
+
+        // A mouse drag from the first piece into the second selects across the two, each showing
+        // its part, and copies as one text.
+        QQuickItem *first = findItem(window->contentItem(), "detailRun_0");
+        QQuickItem *second = findItem(window->contentItem(), "detailRun_1");
+        QVERIFY(first && second);
+        const QPoint from = first->mapToScene(QPointF(first->width() / 3, 2)).toPoint();
+        const QPoint to = second->mapToScene(QPointF(second->width() / 2, second->height() - 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(window.get(), (from + to) / 2);
+        QTest::mouseMove(window.get(), to);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+        const int start = body->property("selectionStart").toInt();
+        const int end = body->property("selectionEnd").toInt();
+        const int secondStart = second->property("start").toInt();
+        QVERIFY2(start > 0 && start < secondStart && end > secondStart, qPrintable(QStringLiteral("%1 %2").arg(start).arg(end)));
+        const QString selected = text.mid(start, end - start);
+        QVERIFY(selected.contains("\nParagraph 1: the quarterly"));
+        QCOMPARE(body->property("selectedText").toString(), selected);
+        QCOMPARE(first->property("selectedText").toString(), text.mid(start, secondStart - 1 - start));
+        QCOMPARE(second->property("selectedText").toString(), text.mid(secondStart, end - secondStart));
+        QVERIFY(QMetaObject::invokeMethod(body, "copy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        save(QStringLiteral("mail-long-selected-%1.png").arg(look));
+
+        // At the end, its last words, still with only the pieces near the screen made.
+        const int pieces = findItem(window->contentItem(), "mailDetailScroller")->property("count").toInt();
+        const QString last = QStringLiteral("detailRun_%1").arg(pieces - 1);
+        scrollToTheEnd("mailDetailScroller", last);
+        QCOMPARE(findItem(window->contentItem(), last)->property("text").toString(), "The end.");
+        QVERIFY2(made("detailRun_") < 40, qPrintable(QString::number(made("detailRun_"))));
+        save(QStringLiteral("mail-long-end-%1.png").arg(look));
     }
 
     void googleHomeFromTheHub_data() { addLooks(); }
