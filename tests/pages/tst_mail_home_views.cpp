@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -227,6 +228,50 @@ private slots:
         QTRY_VERIFY(shownItem(window.get(), "detailBody"));
         QCOMPARE(shownTexts(window->contentItem(), "detailSubject"), QStringList{subject});
         save(QStringLiteral("mail-markup-subject.png"));
+    }
+
+    // The text in pieces draws as one text item of the whole of it would: its lines, blank ones and
+    // a last empty one included, in the same places and colours.
+    void theTextDrawsAsOneText_data() { addLooks(); }
+
+    void theTextDrawsAsOneText()
+    {
+        QFETCH(QString, look);
+        const QString text = QStringLiteral("Hi Alex,\n\nAre we still on for Friday? I can bring the projector and the long "
+                                            "cable, and the screen if the room has none.\r\n\n\tSam\n");
+        pages().mail.bodies.insert("m-sam", text);
+        AppLook::shared().setBackground(look);
+        open(844);
+        tap("mailRow");
+        tap("mailRow_m-sam");
+        QTRY_VERIFY(shownItem(window.get(), "detailBody"));
+        QList<QQuickItem *> pieces = itemsNamedFrom(window->contentItem(), QStringLiteral("detailRun_"));
+        QCOMPARE(pieces.size(), 6);
+        settle();
+        const QImage inPieces = window->grabWindow();
+
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Kit\nTextEdit { textFormat: TextEdit.PlainText; readOnly: true;"
+                          " wrapMode: TextEdit.Wrap; font.pixelSize: TextSize.body; color: KitPalette.primary }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> whole(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(whole, qPrintable(component.errorString()));
+        QQuickItem *first = findItem(window->contentItem(), "detailRun_0");
+        // Under the header, lined up with its subject.
+        QCOMPARE(first->mapToScene({0, 0}).x(), findItem(window->contentItem(), "detailSubject")->mapToScene({0, 0}).x());
+        whole->setParentItem(first->parentItem());
+        whole->setPosition(first->position());
+        whole->setWidth(first->width());
+        whole->setProperty("text", text);
+        qreal height = 0;
+        for (QQuickItem *piece : std::as_const(pieces)) {
+            height += piece->height();
+            piece->setOpacity(0);
+        }
+        QCOMPARE(height, whole->height());
+        settle();
+        QVERIFY(window->grabWindow() == inPieces);
+        save(QStringLiteral("mail-pieces-%1.png").arg(look));
     }
 
     // A message the computer no longer has: its refusal in place of the text.
