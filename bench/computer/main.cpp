@@ -292,11 +292,18 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
     return std::nullopt;
 }
 
-// The first message's body made `bytes` of plain text in lines of ordinary length.
-qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
+// The first message's body made `body`; the JSON size of its "mail.body" reply.
+qsizetype setFirstBody(peer::MailPart &mail, const QString &body)
 {
     const QString id =
         mail.mailbox.value(QStringLiteral("messages")).toArray().first()[QStringLiteral("id")].toString();
+    mail.bodies.insert(id, body);
+    return jsonSize(QJsonObject{{QStringLiteral("text"), body}});
+}
+
+// The first message's body made `bytes` of plain text in lines of ordinary length.
+qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
+{
     const QString line = QStringLiteral(
         "The quarterly figures are attached; the second table has the regional split.\n");
     QString body;
@@ -304,20 +311,16 @@ qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
     while (body.size() < bytes)
         body += line;
     body.truncate(bytes);
-    mail.bodies.insert(id, body);
-    return jsonSize(QJsonObject{{QStringLiteral("text"), body}});
+    return setFirstBody(mail, body);
 }
 
 // The first message's body made `bytes` of words in one line, with no line break to cut it at.
 qsizetype setMailLine(peer::MailPart &mail, qint64 bytes)
 {
-    const QString id =
-        mail.mailbox.value(QStringLiteral("messages")).toArray().first()[QStringLiteral("id")].toString();
     QString body = QStringLiteral("The quarterly figures are attached; the second table has the regional split. ")
                        .repeated(int(bytes / 78 + 1));
     body.truncate(bytes);
-    mail.bodies.insert(id, body);
-    return jsonSize(QJsonObject{{QStringLiteral("text"), body}});
+    return setFirstBody(mail, body);
 }
 
 // "translate.online" answers every text with `bytes` of Japanese sentences (three bytes a

@@ -115,6 +115,22 @@ void MailBody::select(int anchor, int cursor)
     emit selectionChanged();
 }
 
+void MailBody::selectWordAt(int at)
+{
+    if (m_text.isEmpty())
+        return;
+    const qsizetype within = std::clamp<qsizetype>(at, 0, m_text.size() - 1);
+    // The words near `at` are found in the line around it, never in the whole text.
+    const qsizetype from = std::max<qsizetype>(0, within - longestPiece);
+    const qsizetype to = std::min(m_text.size(), within + longestPiece);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, m_text.constData() + from, to - from);
+    words.setPosition(within - from + 1);
+    const qsizetype end = words.isAtBoundary() ? within - from + 1 : words.toNextBoundary();
+    words.setPosition(within - from);
+    const qsizetype start = words.isAtBoundary() ? within - from : words.toPreviousBoundary();
+    select(int(from + start), int(from + end));
+}
+
 void MailBody::copy() const
 {
     if (selectionEnd() > selectionStart())

@@ -62,6 +62,8 @@ public:
     // A drag: the selection from its anchor to `to`.
     Q_INVOKABLE void extendSelection(int to) { select(int(m_anchor), to); }
     Q_INVOKABLE void selectAll() { select(0, length()); }
+    // A double click: the word at `at`, or the space or sign there when it is in none.
+    Q_INVOKABLE void selectWordAt(int at);
     // The selected text to the clipboard; nothing when none is selected.
     Q_INVOKABLE void copy() const;
 

@@ -181,6 +181,7 @@ ScreenPage {
                     detail.body.startSelection(body.positionAt(mouse.x, mouse.y))
             }
             onPositionChanged: mouse => detail.body.extendSelection(body.positionAt(mouse.x, mouse.y))
+            onDoubleClicked: mouse => detail.body.selectWordAt(body.positionAt(mouse.x, mouse.y))
         }
 
         Shortcut {

@@ -174,6 +174,45 @@ private slots:
         QCOMPARE(body.selectionEnd(), text.size());
     }
 
+    // A double click selects the word under it, or the space or sign there.
+    void aWordSelected_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("within a word") << "one two three" << 5 << "two";
+        QTest::newRow("at its first letter") << "one two three" << 4 << "two";
+        QTest::newRow("at its last letter") << "one two three" << 6 << "two";
+        QTest::newRow("a space") << "one two three" << 3 << " ";
+        QTest::newRow("the text's end") << "one two" << 7 << "two";
+        QTest::newRow("a word with an emoji after it") << "hi😀 there" << 1 << "hi";
+        QTest::newRow("an empty text") << QString() << 0 << QString();
+    }
+
+    void aWordSelected()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, at);
+        QFETCH(QString, selected);
+        MailBody body;
+        body.setText(text);
+        body.takeIn(text.size());
+        body.selectWordAt(at);
+        QCOMPARE(body.selectedText(), selected);
+    }
+
+    // A word in a line far longer than the stretch searched around it.
+    void aWordInALongLine()
+    {
+        const QString text = repeated("word ", 5000) + "needle " + repeated("word ", 5000);
+        MailBody body;
+        body.setText(text);
+        body.takeIn(text.size());
+        body.selectWordAt(int(text.indexOf("needle")) + 3);
+        QCOMPARE(body.selectedText(), "needle");
+        QCOMPARE(body.selectionStart(), 25000);
+    }
+
     // Nothing selected copies nothing, so the clipboard keeps what it had.
     void anEmptySelectionCopiesNothing()
     {

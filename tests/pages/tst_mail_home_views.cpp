@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -370,6 +371,22 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(body, "copy"));
         QCOMPARE(QGuiApplication::clipboard()->text(), selected);
         save(QStringLiteral("mail-long-selected-%1.png").arg(look));
+        // A double click selects the word under it.
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, from);
+        const QString word = body->property("selectedText").toString();
+        const int wordStart = body->property("selectionStart").toInt();
+        const int wordEnd = body->property("selectionEnd").toInt();
+        QVERIFY2(wordStart > 0 && wordEnd < secondStart && !word.isEmpty() && !word.contains(u' '), qPrintable(word));
+        QVERIFY(!text.at(wordStart - 1).isLetterOrNumber() && !text.at(wordEnd).isLetterOrNumber());
+
+        // A wheel over the text scrolls it.
+        QQuickItem *scroller = findItem(window->contentItem(), "mailDetailScroller");
+        const qreal top = scroller->property("contentY").toReal();
+        const QPointF middle(window->width() / 2.0, window->height() / 2.0);
+        QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window.get(), &wheel);
+        QTRY_VERIFY(scroller->property("contentY").toReal() > top);
 
         // At the end, its last words, still with only the pieces near the screen made.
         const int pieces = findItem(window->contentItem(), "mailDetailScroller")->property("count").toInt();
