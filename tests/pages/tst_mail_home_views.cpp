@@ -42,6 +42,7 @@ class MailHomeViewsTest : public QObject, public ClientFixture
     FakeLocationSource location;
     FakeBattery battery;
     RecordingHaptics haptics;
+    QPointingDevice *finger = nullptr;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> stack;
@@ -147,7 +148,11 @@ class MailHomeViewsTest : public QObject, public ClientFixture
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        finger = QTest::createTouchDevice();
+    }
 
     void init()
     {
@@ -387,6 +392,17 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window.get(), &wheel);
         QTRY_VERIFY(scroller->property("contentY").toReal() > top);
+        // A finger's drag scrolls it as well, and selects nothing.
+        const qreal scrolled = scroller->property("contentY").toReal();
+        const int x = window->width() / 2;
+        QTest::touchEvent(window.get(), finger).press(0, QPoint(x, 700));
+        for (int y = 680; y >= 300; y -= 20) {
+            QTest::touchEvent(window.get(), finger).move(0, QPoint(x, y));
+            QTest::qWait(10);
+        }
+        QTest::touchEvent(window.get(), finger).release(0, QPoint(x, 300));
+        QTRY_VERIFY(scroller->property("contentY").toReal() > scrolled + 200);
+        QCOMPARE(body->property("selectedText").toString(), word);
 
         // At the end, its last words, still with only the pieces near the screen made.
         const int pieces = findItem(window->contentItem(), "mailDetailScroller")->property("count").toInt();
