@@ -113,7 +113,6 @@ ScreenPage {
             required property int start
             required property int selectedFrom
             required property int selectedTo
-
             required property int index
 
             objectName: "detailRun_" + index
@@ -161,10 +160,11 @@ ScreenPage {
         function selectAll() { detail.body.selectAll() }
         function copy() { detail.body.copy() }
 
-        // The position in the whole text under a point of the list's window on its content.
+        // The position in the whole text under a point of the list's window on its content; in
+        // the margins, the nearest line's.
         function positionAt(x, y) {
             const at = list.contentItem.mapFromItem(body, x, y)
-            const index = list.indexAt(at.x, at.y)
+            const index = list.indexAt(Spacing.inset, at.y)
             if (index < 0)
                 return list.headerItem && at.y < list.headerItem.y + list.headerItem.height ? 0 : length
             const piece = list.itemAtIndex(index)

@@ -359,7 +359,8 @@ private slots:
         QQuickItem *second = findItem(window->contentItem(), "detailRun_1");
         QVERIFY(first && second);
         const QPoint from = first->mapToScene(QPointF(first->width() / 3, 2)).toPoint();
-        const QPoint to = second->mapToScene(QPointF(second->width() / 2, second->height() - 2)).toPoint();
+        // Ending in the page's right margin: the line's end there.
+        const QPoint to = second->mapToScene(QPointF(second->width() + 8, second->height() - 2)).toPoint();
         QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
         QTest::mouseMove(window.get(), (from + to) / 2);
         QTest::mouseMove(window.get(), to);
@@ -367,7 +368,8 @@ private slots:
         const int start = body->property("selectionStart").toInt();
         const int end = body->property("selectionEnd").toInt();
         const int secondStart = second->property("start").toInt();
-        QVERIFY2(start > 0 && start < secondStart && end > secondStart, qPrintable(QStringLiteral("%1 %2").arg(start).arg(end)));
+        QVERIFY2(start > 0 && start < secondStart, qPrintable(QString::number(start)));
+        QCOMPARE(end, secondStart + second->property("length").toInt());
         const QString selected = text.mid(start, end - start);
         QVERIFY(selected.contains("\nParagraph 1: the quarterly"));
         QCOMPARE(body->property("selectedText").toString(), selected);
