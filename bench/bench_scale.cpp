@@ -1,7 +1,7 @@
 // The screens at scale: each screen opened on the test computer (a process of its own) with a
 // list of 1,000, 10,000 and 100,000 rows, and single big items (a parcel of 20,000 steps, a home of
-// 600 rooms, an 8 MB mail body, 2,000 camera events with photos), beside the same screen with 10
-// rows. Every run is a fresh child process that pairs, opens the one screen in a window (offscreen,
+// 600 rooms, an 8 MB mail body in lines and in one line, 2,000 camera events with photos, a 1 MB
+// Japanese translation with its romanisation), beside the same screen with 10 rows. Every run is a fresh child process that pairs, opens the one screen in a window (offscreen,
 // software Quick, the screen's QML type loaded beforehand) and reports:
 // - the longest main-thread stall from the open until the first rows show and over a settling
 //   window after (the screen's next polls where they come within it);
@@ -72,8 +72,16 @@ struct Screen
     const char *row;     // the objectName prefix of a shown row
     int settleSeconds;
     std::vector<int> sizes;
-    const char *detail = nullptr; // a page opened from the screen in place of it: "parcel", "mailDetail"
+    // A page opened from the screen in place of it ("parcel", "mailDetail"), or what is asked of
+    // it ("japanese": a text translated into Japanese by the computer).
+    const char *detail = nullptr;
 };
+
+// Whether `list` is a command making one big item of ROWS bytes, in place of "fill".
+bool sizedInBytes(const QByteArray &list)
+{
+    return list == "mail.body" || list == "mail.line" || list == "translate.result";
+}
 
 const std::vector<int> listSizes{1000, 10000, 100000};
 
@@ -81,7 +89,9 @@ const Screen plan[] = {
     {"parcels", "parcels", "parcels", "parcelRow_", 3, listSizes},
     {"parcel steps", "parcels", "steps", "stepText", 3, {20000}, "parcel"},
     {"mail", "mail", "mail", "mailRow_", 3, listSizes},
-    {"mail body", "mail", "mail.body", "detailBody", 3, {8 << 20}, "mailDetail"},
+    {"mail body", "mail", "mail.body", "detailRun_", 3, {8 << 20, 24 << 20}, "mailDetail"},
+    {"mail line", "mail", "mail.line", "detailRun_", 3, {8 << 20, 24 << 20}, "mailDetail"},
+    {"japanese", "translate", "translate.result", "outputRomanized", 3, {1 << 20}, "japanese"},
     {"home", "googleHome", "home", "room_", 3, listSizes},
     {"home rooms", "googleHome", "rooms", "room_", 3, {600}},
     {"shortcuts", "shortcuts", "shortcuts", "shortcut-", 7, listSizes},
@@ -195,10 +205,24 @@ bool openStack(Opened &opened, const QString &screen)
     return true;
 }
 
-// Opens the page `detail` over the screen, as a tap on its first row does.
+// Opens the page `detail` over the screen, as a tap on its first row does, or asks the screen for
+// its result.
 bool openDetail(Opened &opened, const QString &detail)
 {
     QQuickItem *root = opened.window->contentItem();
+    if (detail == QLatin1String("japanese")) {
+        // Hebrew to Japanese: a pair the phone leaves to the computer. A new language translates
+        // at once.
+        QQuickItem *screen = findNamed(root, QStringLiteral("translateScreen"));
+        QObject *model = screen ? screen->property("model").value<QObject *>() : nullptr;
+        QObject *textTab = model ? model->property("textTab").value<QObject *>() : nullptr;
+        if (!textTab)
+            return false;
+        model->setProperty("to", QStringLiteral("en"));
+        model->setProperty("from", QStringLiteral("he"));
+        textTab->setProperty("input", QStringLiteral("שלום, מה שלומך?"));
+        return model->setProperty("to", QStringLiteral("ja"));
+    }
     if (detail == QLatin1String("parcel")) {
         QQuickItem *screen = findNamed(root, QStringLiteral("parcelsScreen"));
         QQuickItem *row = shownRow(root, QStringLiteral("parcelRow_"));
@@ -247,8 +271,9 @@ int child(const QString &code, const QString &screen, const QString &rowPrefix, 
     loadType(opened, target);
     if (!detail.isEmpty()) {
         // The screen the page opens from, with its rows, before the page is measured.
-        const QString under = screen == QLatin1String("mail") ? QStringLiteral("mailRow_")
-                                                              : QStringLiteral("parcelRow_");
+        const QString under = screen == QLatin1String("mail")        ? QStringLiteral("mailRow_")
+                            : screen == QLatin1String("translate") ? QStringLiteral("translateScreen")
+                                                                     : QStringLiteral("parcelRow_");
         if (!openStack(opened, screen)
             || !turnUntil([&] { return shownRow(opened.window->contentItem(), under); }, limitSeconds * 1000)) {
             std::fputs("bench_scale: the screen under the page showed no rows\n", stderr);
@@ -303,8 +328,8 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
     if (!computer.started() || !computer.tell("recording off"))
         return std::nullopt;
     const QByteArray list(screen.list);
-    const QByteArray command = list == "mail.body" ? "mail.body " + QByteArray::number(rows)
-                                                   : "fill " + list + ' ' + QByteArray::number(rows);
+    const QByteArray command = sizedInBytes(list) ? list + ' ' + QByteArray::number(rows)
+                                                  : "fill " + list + ' ' + QByteArray::number(rows);
     const auto size = computer.ask(command);
     if (!size)
         return std::nullopt;
@@ -368,7 +393,7 @@ const char *mark(bool pass)
 bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figures, bool over,
               const std::optional<Figures> &base)
 {
-    const QByteArray size = QByteArray(screen.list) != "mail.body" ? QByteArray::number(rows)
+    const QByteArray size = !sizedInBytes(screen.list) ? QByteArray::number(rows)
         : rows >= 1 << 20                                          ? QByteArray::number(rows >> 20) + " MB"
                                                                    : QByteArray::number(rows) + " B";
     if (!figures) {
@@ -409,7 +434,7 @@ int parent(const QString &self, const QString &only)
             continue;
         bool over = false;
         // The 10-row screen: for a page, its own small item (a short body, a parcel of 10 steps).
-        const int small = QByteArray(screen.list) == "mail.body" ? 100 : 10;
+        const int small = sizedInBytes(screen.list) ? 100 : 10;
         const auto base = run(self, screen, small, baselineRounds, over);
         allPass = printRow(screen, small, base, over, std::nullopt) && allPass;
         for (int rows : screen.sizes) {

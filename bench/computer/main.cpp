@@ -22,6 +22,8 @@
 //                            first page), printer (spools), music (recent tracks), camera (events
 //                            with photos), today (tasks), toss (the inbox)
 //   mail.body <bytes>        the first message's body is that much text
+//   mail.line <bytes>        the same, in one line of words with no line break
+//   translate.result <bytes> "translate.online" answers each text with that much Japanese (UTF-8)
 //
 // "bench.echo" answers its parameters and "/plain" its body back, with the headers "/rpc" has;
 // "/opened" opens its body as a sealed request and answers its text sealed as a reply.
@@ -290,11 +292,18 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
     return std::nullopt;
 }
 
-// The first message's body made `bytes` of plain text in lines of ordinary length.
-qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
+// The first message's body made `body`; the JSON size of its "mail.body" reply.
+qsizetype setFirstBody(peer::MailPart &mail, const QString &body)
 {
     const QString id =
         mail.mailbox.value(QStringLiteral("messages")).toArray().first()[QStringLiteral("id")].toString();
+    mail.bodies.insert(id, body);
+    return jsonSize(QJsonObject{{QStringLiteral("text"), body}});
+}
+
+// The first message's body made `bytes` of plain text in lines of ordinary length.
+qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
+{
     const QString line = QStringLiteral(
         "The quarterly figures are attached; the second table has the regional split.\n");
     QString body;
@@ -302,8 +311,32 @@ qsizetype setMailBody(peer::MailPart &mail, qint64 bytes)
     while (body.size() < bytes)
         body += line;
     body.truncate(bytes);
-    mail.bodies.insert(id, body);
-    return jsonSize(QJsonObject{{QStringLiteral("text"), body}});
+    return setFirstBody(mail, body);
+}
+
+// The first message's body made `bytes` of words in one line, with no line break to cut it at.
+qsizetype setMailLine(peer::MailPart &mail, qint64 bytes)
+{
+    QString body = QStringLiteral("The quarterly figures are attached; the second table has the regional split. ")
+                       .repeated(int(bytes / 78 + 1));
+    body.truncate(bytes);
+    return setFirstBody(mail, body);
+}
+
+// "translate.online" answers every text with `bytes` of Japanese sentences (three bytes a
+// character in UTF-8); the JSON size of one answer.
+qsizetype setTranslation(peer::TestComputer &computer, qint64 bytes)
+{
+    const QString sentence = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
+    QString result = sentence.repeated(int(bytes / (3 * sentence.size()) + 1));
+    result.truncate(bytes / 3);
+    computer.handle(QStringLiteral("translate.online"), [result](const peer::Call &call) {
+        QJsonArray answers;
+        for (qsizetype n = call.params.value(QStringLiteral("texts")).toArray().size(); n > 0; --n)
+            answers.append(result);
+        return peer::Outcome::success(answers);
+    });
+    return jsonSize(QJsonObject{{QStringLiteral("result"), QJsonArray{result}}});
 }
 
 // Carries out one command line.
@@ -375,6 +408,10 @@ bench::Answer carryOut(peer::TestComputer &computer, const QByteArray &line)
             return QByteArray::number(*size);
     if (verb == "mail.body" && count(word(1)))
         return QByteArray::number(setMailBody(computer.area<peer::PagesArea>().mail, *count(word(1))));
+    if (verb == "mail.line" && count(word(1)))
+        return QByteArray::number(setMailLine(computer.area<peer::PagesArea>().mail, *count(word(1))));
+    if (verb == "translate.result" && count(word(1)))
+        return QByteArray::number(setTranslation(computer, *count(word(1))));
     if (verb == "today.focus" && setFocus(computer, word(1)))
         return QByteArray();
     if (verb == "music.playing" && onOff(word(1))) {

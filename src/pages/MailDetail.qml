@@ -22,136 +22,177 @@ ScreenPage {
         message: screen.message
     }
 
-    // The text grows outside the window while its runs come: Qt 6.4 draws every line of a text
-    // again at the first frame after it grew.
-    property real laidOut
-    readonly property TextEdit body: TextEdit {
-        objectName: "detailBody"
-        parent: detail.filling ? null : holder
-        // The page's width, also while the holder is hidden: laid out at another width, the
-        // whole text would be laid out again.
-        width: page.width
-        textFormat: TextEdit.PlainText
-        readOnly: true
-        selectByMouse: true
-        persistentSelection: true
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: TextSize.body
-        color: KitPalette.primary
-        selectionColor: LookStore.accentColor
-        selectedTextColor: LookStore.onAccent
-    }
-
-    // The text comes in runs, so the page answers while a long one grows.
-    Connections {
-        target: detail
-
-        function onTextRun(run, first) {
-            if (first)
-                screen.body.clear()
-            screen.body.insert(screen.body.length, run)
-            // Laid out now, run by run, not all at once when it is shown.
-            screen.laidOut = screen.body.implicitHeight
-        }
-    }
-
     onVisibleChanged: visible ? detail.load() : detail.cancel()
     Component.onCompleted: if (visible) detail.load()
 
-    Flickable {
-        id: flick
+    // The page scrolls as one list: the header, then the text's pieces, each laid out only when
+    // near the screen, the first as soon as they are cut.
+    ListView {
+        id: list
 
         objectName: "mailDetailScroller"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: page.implicitHeight + 2 * Spacing.inset
-        // A clipping view lets a long text draw only the lines it shows.
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         ScrollIndicator.vertical: ScrollIndicator {}
+        model: screen.hasText ? detail.body : null
 
-        ColumnLayout {
-            id: page
+        header: Item {
+            width: list.width
+            // The stack's spacing before the text, once it shows.
+            height: Spacing.inset + heading.implicitHeight + (screen.hasText ? Spacing.item : 0)
 
-            x: Spacing.inset
-            y: Spacing.inset
-            width: flick.width - 2 * Spacing.inset
-            spacing: Spacing.item
+            ColumnLayout {
+                id: heading
 
-            PlainText {
-                objectName: "detailSubject"
-                Layout.fillWidth: true
-                text: detail.subject
-                font.pixelSize: TextSize.title3
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: Spacing.tight
+                x: Spacing.inset
+                y: Spacing.inset
+                width: parent.width - 2 * Spacing.inset
+                spacing: Spacing.item
 
                 PlainText {
-                    objectName: "detailFrom"
+                    objectName: "detailSubject"
                     Layout.fillWidth: true
-                    text: detail.from
-                    font.pixelSize: TextSize.subheadline
-                    font.weight: Font.Medium
+                    text: detail.subject
+                    font.pixelSize: TextSize.title3
+                    font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                 }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Spacing.tight
+
+                    PlainText {
+                        objectName: "detailFrom"
+                        Layout.fillWidth: true
+                        text: detail.from
+                        font.pixelSize: TextSize.subheadline
+                        font.weight: Font.Medium
+                        wrapMode: Text.Wrap
+                    }
+                    PlainText {
+                        objectName: "detailDate"
+                        visible: text !== ""
+                        text: detail.dateText
+                        font.pixelSize: TextSize.footnote
+                        color: KitPalette.secondary
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: KitPalette.hairline
+                }
+
                 PlainText {
-                    objectName: "detailDate"
-                    visible: text !== ""
-                    text: detail.dateText
-                    font.pixelSize: TextSize.footnote
+                    objectName: "detailProblem"
+                    visible: !screen.hasText && screen.hasProblem
+                    Layout.fillWidth: true
+                    text: screen.hasProblem ? detail.problem : ""
                     color: KitPalette.secondary
+                    wrapMode: Text.Wrap
+                }
+
+                BusyIndicator {
+                    objectName: "detailSpinner"
+                    visible: !screen.hasText && !screen.hasProblem
+                    running: visible
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 40
+                    Layout.bottomMargin: 40
                 }
             }
+        }
 
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: KitPalette.hairline
+        // One piece: drawn as the whole text would draw its lines, its part of the selection
+        // shown.
+        delegate: TextEdit {
+            required property string piece
+            required property int start
+            required property int selectedFrom
+            required property int selectedTo
+            required property int index
+
+            objectName: "detailRun_" + index
+            x: Spacing.inset
+            width: list.width - 2 * Spacing.inset
+            text: piece
+            textFormat: body.textFormat
+            readOnly: body.readOnly
+            selectByMouse: false
+            activeFocusOnPress: false
+            persistentSelection: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: TextSize.body
+            color: KitPalette.primary
+            selectionColor: LookStore.accentColor
+            selectedTextColor: LookStore.onAccent
+
+            function showSelection() { select(selectedFrom, selectedTo) }
+            onSelectedFromChanged: showSelection()
+            onSelectedToChanged: showSelection()
+            Component.onCompleted: showSelection()
+        }
+
+        footer: Item { height: Spacing.inset }
+    }
+
+    // The text as one: what it holds and its selection, which a mouse drag makes across pieces.
+    // A touch goes through to the list, which scrolls.
+    Item {
+        id: body
+
+        objectName: "detailBody"
+        anchors.fill: list
+        visible: screen.hasText
+
+        readonly property string text: detail.body.text
+        readonly property int length: detail.body.length
+        readonly property int selectionStart: detail.body.selectionStart
+        readonly property int selectionEnd: detail.body.selectionEnd
+        readonly property string selectedText: detail.body.selectedText
+        readonly property int textFormat: TextEdit.PlainText
+        readonly property bool readOnly: true
+        readonly property bool selectByMouse: true
+
+        function selectAll() { detail.body.selectAll() }
+        function copy() { detail.body.copy() }
+
+        // The position in the whole text under a point of the list's window on its content; in
+        // the margins, the nearest line's.
+        function positionAt(x, y) {
+            const at = list.contentItem.mapFromItem(body, x, y)
+            const index = list.indexAt(Spacing.inset, at.y)
+            if (index < 0)
+                return list.headerItem && at.y < list.headerItem.y + list.headerItem.height ? 0 : length
+            const piece = list.itemAtIndex(index)
+            const local = piece.mapFromItem(list.contentItem, at.x, at.y)
+            return piece.start + piece.positionAt(local.x, local.y)
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: body.selectByMouse
+            onPressed: mouse => {
+                mouse.accepted = mouse.source === Qt.MouseEventNotSynthesized
+                if (mouse.accepted)
+                    detail.body.startSelection(body.positionAt(mouse.x, mouse.y))
             }
+            onPositionChanged: mouse => detail.body.extendSelection(body.positionAt(mouse.x, mouse.y))
+            onDoubleClicked: mouse => detail.body.selectWordAt(body.positionAt(mouse.x, mouse.y))
+        }
 
-            // The first lines while the whole text is still being taken in.
-            PlainText {
-                objectName: "detailPreview"
-                visible: screen.hasText && detail.filling
-                Layout.fillWidth: true
-                text: visible ? detail.preview : ""
-                wrapMode: Text.Wrap
-                font.pixelSize: TextSize.body
-            }
-
-            // Holds the text once it is whole. Not a layout's item itself: a layout reads a text's
-            // natural width, and a TextEdit asked for it lays its whole text out twice at every
-            // change from then on.
-            Item {
-                id: holder
-
-                visible: screen.hasText && !detail.filling
-                Layout.fillWidth: true
-                implicitHeight: body.parent === holder ? body.implicitHeight : 0
-            }
-
-            PlainText {
-                objectName: "detailProblem"
-                visible: !screen.hasText && screen.hasProblem
-                Layout.fillWidth: true
-                text: screen.hasProblem ? detail.problem : ""
-                color: KitPalette.secondary
-                wrapMode: Text.Wrap
-            }
-
-            BusyIndicator {
-                objectName: "detailSpinner"
-                visible: (!screen.hasText && !screen.hasProblem) || detail.filling
-                running: visible
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 40
-                Layout.bottomMargin: 40
-            }
+        Shortcut {
+            sequences: [StandardKey.Copy]
+            enabled: body.visible
+            onActivated: body.copy()
+        }
+        Shortcut {
+            sequences: [StandardKey.SelectAll]
+            enabled: body.visible
+            onActivated: body.selectAll()
         }
     }
 }

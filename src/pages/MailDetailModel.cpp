@@ -4,7 +4,7 @@
 #include "link/CallOutcome.h"
 #include "pages/MailText.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QPointer>
 
@@ -60,8 +60,8 @@ QCoro::Task<void> MailDetailModel::fetch(CancelToken cancel)
     // Neither clears the other: a text, once there, is what shows.
     if (got.value) {
         m_text = std::move(got.value->text);
-        m_preview = m_text->first(runEnd(*m_text, 0, firstRunLength));
-        m_sent = 0;
+        m_body.setText(*m_text);
+        m_sent = m_runEnd = 0;
         m_runLength = firstRunLength;
     } else {
         m_problem = got.failure.value_or(QString());
@@ -87,15 +87,21 @@ qsizetype MailDetailModel::runEnd(const QString &text, qsizetype from, qsizetype
 void MailDetailModel::sendRun()
 {
     const qsizetype from = m_sent;
-    m_sent = runEnd(*m_text, from, m_runLength);
-    QElapsedTimer took;
-    took.start();
-    emit textRun(m_text->sliced(from, m_sent - from), from == 0);
-    const double spent = double(std::max<qint64>(took.nsecsElapsed(), 1));
-    // As long as this run's pace allows within the budget, at most four times as long.
-    const double budget = double(std::chrono::nanoseconds(runBudget).count());
-    m_runLength = std::clamp<qsizetype>(qsizetype(double(m_sent - from) * budget / spent), 1024,
-                                        std::min(4 * m_runLength, longestRun));
+    if (m_runEnd == from) {
+        m_runEnd = runEnd(*m_text, from, m_runLength);
+        m_runTook.start();
+    }
+    // A run of one long line may take several turns to cut.
+    if (m_body.takeIn(m_runEnd, QDeadlineTimer(runBudget))) {
+        m_sent = m_runEnd;
+        // The whole text is sent as it stands, not copied.
+        emit textRun(m_sent - from == m_text->size() ? *m_text : m_text->sliced(from, m_sent - from), from == 0);
+        const double spent = double(std::max<qint64>(m_runTook.nsecsElapsed(), 1));
+        // As long as this run's pace allows within the budget, at most four times as long.
+        const double budget = double(std::chrono::nanoseconds(runBudget).count());
+        m_runLength = std::clamp<qsizetype>(qsizetype(double(m_sent - from) * budget / spent), 1024,
+                                            std::min(4 * m_runLength, longestRun));
+    }
     const bool filling = m_sent < m_text->size();
     if (filling)
         m_runs.start();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
+#include "pages/MailBody.h"
 #include "wire/HomeMailRecords.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QString>
@@ -16,11 +18,11 @@
 // One message of the mail page: the header it was opened with, and its plain text, fetched from
 // the computer each time the page comes on view. The fetch ends with the page.
 //
-// A text of megabytes would hold the page for seconds if it were laid out at once, so it reaches
-// the page in runs (textRun), one per turn of the event loop: each cut after a line break, each
-// as long as the run before could take in about runBudget, so the page keeps answering while the
-// text grows into one selectable text. Qt 6.4 redraws every line of a text that grew since its
-// last frame, so the page keeps it hidden while it grows and shows its first lines (preview).
+// The text is shown as a list of pieces (body), each laid out only when near the screen, with
+// one selection across them. It is cut into them in runs (textRun), each cut after a line break
+// and as long as the run before could take in about runBudget, a run that needs more cut over
+// further turns of the event loop, so the page keeps answering and shows the first pieces at
+// once.
 class MailDetailModel : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,7 @@ class MailDetailModel : public QObject
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY loaded)
     // Runs of the text are still to come.
     Q_PROPERTY(bool filling READ filling NOTIFY fillingChanged)
-    // The text's first lines, the first run's.
-    Q_PROPERTY(QString preview READ preview NOTIFY loaded)
+    Q_PROPERTY(MailBody *body READ body CONSTANT)
 
 public:
     static constexpr double timeout = 40;
@@ -55,7 +56,7 @@ public:
     const std::optional<QString> &text() const { return m_text; }
     const std::optional<QString> &problem() const { return m_problem; }
     bool filling() const { return m_filling; }
-    const QString &preview() const { return m_preview; }
+    MailBody *body() { return &m_body; }
 
     // Where a run of about `length` characters from `from` ends: after the last line break within
     // `length`, else after the next one (or at the end of the text).
@@ -83,9 +84,11 @@ private:
     std::optional<QString> m_text;
     std::optional<QString> m_problem;
     CancelToken m_fetching;
-    QString m_preview;
+    MailBody m_body;
     QTimer m_runs;
     bool m_filling = false;
     qsizetype m_sent = 0;
+    qsizetype m_runEnd = 0; // where the run being cut ends
+    QElapsedTimer m_runTook;
     qsizetype m_runLength = firstRunLength;
 };

@@ -168,8 +168,6 @@ private slots:
         QSignalSpy fillingChanged(&detail, &MailDetailModel::fillingChanged);
         detail.load();
         QTRY_VERIFY(!runs.isEmpty());
-        QVERIFY(text.startsWith(detail.preview()));
-        QCOMPARE(detail.preview(), runs.first());
         QTRY_VERIFY(!detail.filling());
         QVERIFY(runs.size() > 1);
         QCOMPARE(runs.join(QString()), text);
@@ -178,6 +176,13 @@ private slots:
         for (const QString &run : runs.mid(0, runs.size() - 1))
             QVERIFY(run.endsWith(u'\n'));
         QCOMPARE(fillingChanged.count(), 2);
+        // Its body holds a piece a line, their breaks left out, and the empty line after the last.
+        const MailBody *body = detail.body();
+        QStringList pieces;
+        for (int row = 0; row < body->rowCount(); ++row)
+            pieces << body->index(row).data(MailBody::PieceRole).toString();
+        QCOMPARE(pieces.join("\r\n"), text);
+        QCOMPARE(pieces.last(), QString());
     }
 
     void aRefusedTextShowsTheComputersWords()

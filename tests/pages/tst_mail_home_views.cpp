@@ -15,11 +15,15 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -38,6 +42,7 @@ class MailHomeViewsTest : public QObject, public ClientFixture
     FakeLocationSource location;
     FakeBattery battery;
     RecordingHaptics haptics;
+    QPointingDevice *finger = nullptr;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> stack;
@@ -143,7 +148,11 @@ class MailHomeViewsTest : public QObject, public ClientFixture
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        finger = QTest::createTouchDevice();
+    }
 
     void init()
     {
@@ -227,6 +236,50 @@ private slots:
         save(QStringLiteral("mail-markup-subject.png"));
     }
 
+    // The text in pieces draws as one text item of the whole of it would: its lines, blank ones and
+    // a last empty one included, in the same places and colours.
+    void theTextDrawsAsOneText_data() { addLooks(); }
+
+    void theTextDrawsAsOneText()
+    {
+        QFETCH(QString, look);
+        const QString text = QStringLiteral("Hi Alex,\n\nAre we still on for Friday? I can bring the projector and the long "
+                                            "cable, and the screen if the room has none.\r\n\n\tSam\n");
+        pages().mail.bodies.insert("m-sam", text);
+        AppLook::shared().setBackground(look);
+        open(844);
+        tap("mailRow");
+        tap("mailRow_m-sam");
+        QTRY_VERIFY(shownItem(window.get(), "detailBody"));
+        QList<QQuickItem *> pieces = itemsNamedFrom(window->contentItem(), QStringLiteral("detailRun_"));
+        QCOMPARE(pieces.size(), 6);
+        settle();
+        const QImage inPieces = window->grabWindow();
+
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Kit\nTextEdit { textFormat: TextEdit.PlainText; readOnly: true;"
+                          " wrapMode: TextEdit.Wrap; font.pixelSize: TextSize.body; color: KitPalette.primary }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> whole(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(whole, qPrintable(component.errorString()));
+        QQuickItem *first = findItem(window->contentItem(), "detailRun_0");
+        // Under the header, lined up with its subject.
+        QCOMPARE(first->mapToScene({0, 0}).x(), findItem(window->contentItem(), "detailSubject")->mapToScene({0, 0}).x());
+        whole->setParentItem(first->parentItem());
+        whole->setPosition(first->position());
+        whole->setWidth(first->width());
+        whole->setProperty("text", text);
+        qreal height = 0;
+        for (QQuickItem *piece : std::as_const(pieces)) {
+            height += piece->height();
+            piece->setOpacity(0);
+        }
+        QCOMPARE(height, whole->height());
+        settle();
+        QVERIFY(window->grabWindow() == inPieces);
+        save(QStringLiteral("mail-pieces-%1.png").arg(look));
+    }
+
     // A message the computer no longer has: its refusal in place of the text.
     void aMissingMessage()
     {
@@ -265,9 +318,12 @@ private slots:
         save(QStringLiteral("mail-long-end.png"));
     }
 
-    // A body of 8 MB: its first lines show at once, then the whole of it as one selectable text.
+    // A body of 8 MB: its first lines show at once, and the whole of it is one selectable text.
+    void aLongBody_data() { addLooks(); }
+
     void aLongBody()
     {
+        QFETCH(QString, look);
         QString text;
         text.reserve(8 * 1024 * 1024);
         for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
@@ -277,25 +333,86 @@ private slots:
         // A line longer than a run, with no break to cut it at.
         text += QStringLiteral("word ").repeated(20 * 1024) + QStringLiteral("\nThe end.");
         pages().mail.bodies.insert("m-north", text);
-        AppLook::shared().setBackground(QStringLiteral("quill"));
+        AppLook::shared().setBackground(look);
         open(844);
         tap("mailRow");
         tap("mailRow_m-north");
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "detailPreview"), 20000);
-        QVERIFY(shownTexts(window->contentItem(), "detailPreview").value(0).startsWith("Paragraph 0: the quarterly"));
-        QVERIFY(shownItem(window.get(), "detailSpinner"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "detailRun_0"), 20000);
+        QVERIFY(shownTexts(window->contentItem(), "detailRun_0").value(0).startsWith("Paragraph 0: the quarterly"));
         QQuickItem *body = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((body = shownItem(window.get(), "detailBody")), 60000);
-        QVERIFY(!shownItem(window.get(), "detailPreview"));
         QVERIFY(!shownItem(window.get(), "detailSpinner"));
         // Only now: what the screenshot's check reads of the text makes every later change to it
         // lay it out whole.
-        save(QStringLiteral("mail-long-body.png"));
+        save(QStringLiteral("mail-long-body-%1.png").arg(look));
         QCOMPARE(body->property("length").toInt(), text.size());
         QVERIFY(body->property("text").toString() == text);
         QVERIFY(QMetaObject::invokeMethod(body, "selectAll"));
         QCOMPARE(body->property("selectionStart").toInt(), 0);
         QCOMPARE(body->property("selectionEnd").toInt(), text.size());
+        // Only the pieces near the screen are made.
+        QVERIFY2(made("detailRun_") < 40, qPrintable(QString::number(made("detailRun_"))));
+
+        // A mouse drag from the first piece into the second selects across the two, each showing
+        // its part, and copies as one text.
+        QQuickItem *first = findItem(window->contentItem(), "detailRun_0");
+        QQuickItem *second = findItem(window->contentItem(), "detailRun_1");
+        QVERIFY(first && second);
+        const QPoint from = first->mapToScene(QPointF(first->width() / 3, 2)).toPoint();
+        // Ending in the page's right margin: the line's end there.
+        const QPoint to = second->mapToScene(QPointF(second->width() + 8, second->height() - 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(window.get(), (from + to) / 2);
+        QTest::mouseMove(window.get(), to);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+        const int start = body->property("selectionStart").toInt();
+        const int end = body->property("selectionEnd").toInt();
+        const int secondStart = second->property("start").toInt();
+        QVERIFY2(start > 0 && start < secondStart, qPrintable(QString::number(start)));
+        QCOMPARE(end, secondStart + second->property("length").toInt());
+        const QString selected = text.mid(start, end - start);
+        QVERIFY(selected.contains("\nParagraph 1: the quarterly"));
+        QCOMPARE(body->property("selectedText").toString(), selected);
+        QCOMPARE(first->property("selectedText").toString(), text.mid(start, secondStart - 1 - start));
+        QCOMPARE(second->property("selectedText").toString(), text.mid(secondStart, end - secondStart));
+        QVERIFY(QMetaObject::invokeMethod(body, "copy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        save(QStringLiteral("mail-long-selected-%1.png").arg(look));
+        // A double click selects the word under it.
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, from);
+        const QString word = body->property("selectedText").toString();
+        const int wordStart = body->property("selectionStart").toInt();
+        const int wordEnd = body->property("selectionEnd").toInt();
+        QVERIFY2(wordStart > 0 && wordEnd < secondStart && !word.isEmpty() && !word.contains(u' '), qPrintable(word));
+        QVERIFY(!text.at(wordStart - 1).isLetterOrNumber() && !text.at(wordEnd).isLetterOrNumber());
+
+        // A wheel over the text scrolls it.
+        QQuickItem *scroller = findItem(window->contentItem(), "mailDetailScroller");
+        const qreal top = scroller->property("contentY").toReal();
+        const QPointF middle(window->width() / 2.0, window->height() / 2.0);
+        QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window.get(), &wheel);
+        QTRY_VERIFY(scroller->property("contentY").toReal() > top);
+        // A finger's drag scrolls it as well, and selects nothing.
+        const qreal scrolled = scroller->property("contentY").toReal();
+        const int x = window->width() / 2;
+        QTest::touchEvent(window.get(), finger).press(0, QPoint(x, 700));
+        for (int y = 680; y >= 300; y -= 20) {
+            QTest::touchEvent(window.get(), finger).move(0, QPoint(x, y));
+            QTest::qWait(10);
+        }
+        QTest::touchEvent(window.get(), finger).release(0, QPoint(x, 300));
+        QTRY_VERIFY(scroller->property("contentY").toReal() > scrolled + 200);
+        QCOMPARE(body->property("selectedText").toString(), word);
+
+        // At the end, its last words, still with only the pieces near the screen made.
+        const int pieces = findItem(window->contentItem(), "mailDetailScroller")->property("count").toInt();
+        const QString last = QStringLiteral("detailRun_%1").arg(pieces - 1);
+        scrollToTheEnd("mailDetailScroller", last);
+        QCOMPARE(findItem(window->contentItem(), last)->property("text").toString(), "The end.");
+        QVERIFY2(made("detailRun_") < 40, qPrintable(QString::number(made("detailRun_"))));
+        save(QStringLiteral("mail-long-end-%1.png").arg(look));
     }
 
     void googleHomeFromTheHub_data() { addLooks(); }
