@@ -7,6 +7,7 @@
 #include "support/Contrast.h"
 #include "support/FakeBackends.h"
 #include "support/QuickItems.h"
+#include "support/TestParts.h"
 
 #include "kit/AppLook.h"
 #include "kit/Screens.h"
@@ -40,7 +41,8 @@ struct Look
     }
 };
 
-// Quill cyan is light (dark ink on it), orange dark (white on it).
+// Quill cyan is light (dark ink on it), orange dark (white on it). The test runs in parts side by
+// side, each wearing its share of them.
 const QList<Look> &looks()
 {
     static const QList<Look> all = [] {
@@ -51,7 +53,7 @@ const QList<Look> &looks()
                     list.append({background, accent, darkSystem});
             }
         }
-        return list;
+        return testsupport::partOf(list);
     }();
     return all;
 }
@@ -243,6 +245,7 @@ private slots:
     void initTestCase()
     {
         QDir().mkpath(QStringLiteral(KX_SCREENSHOT_DIR));
+        QVERIFY2(!looks().isEmpty(), "this part wears no look");
         lightDesktop = QGuiApplication::palette();
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
