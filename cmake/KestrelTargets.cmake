@@ -67,18 +67,33 @@ endfunction()
 # runs the test executable, given as its last argument (a service the test needs, for example).
 # REALTIME: the test waits on real time (timers, animations, a sound server), so a loaded machine
 # can fail it; it carries the label "realtime", and only such tests are run again when they fail.
+# PARTS n: a long test runs as n tests side by side, NAME_part1 to NAME_part<n>, each in a home of
+# its own and told its share of the cases by KX_TEST_PART=<k>/<n> (k from 0; see TestParts.h).
 function(kx_test name)
-  cmake_parse_arguments(ARG "REALTIME" "" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "REALTIME" "PARTS" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test kx_testsupport kx_build_engines ${ARG_LIBS})
   kx_warnings(${name})
-  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  set_tests_properties(${name} PROPERTIES
+  if(ARG_PARTS)
+    math(EXPR last "${ARG_PARTS} - 1")
+    foreach(part RANGE ${last})
+      math(EXPR number "${part} + 1")
+      _kx_test_run(${name}_part${number} ${name} "${ARG_REALTIME}" "${ARG_LAUNCHER}"
+        "${ARG_ENVIRONMENT};KX_TEST_PART=${part}/${ARG_PARTS}")
+    endforeach()
+  else()
+    _kx_test_run(${name} ${name} "${ARG_REALTIME}" "${ARG_LAUNCHER}" "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()
+
+function(_kx_test_run test program realtime launcher environment)
+  add_test(NAME ${test} COMMAND ${launcher} $<TARGET_FILE:${program}>)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${test})
+  set_tests_properties(${test} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${KX_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}")
-  if(ARG_REALTIME)
-    set_tests_properties(${name} PROPERTIES LABELS realtime)
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QML_DISABLE_DISK_CACHE=1;KX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;${KX_TEST_ENVIRONMENT};${environment}")
+  if(realtime)
+    set_tests_properties(${test} PROPERTIES LABELS realtime)
   endif()
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/cache ${home}/run ${home}/tmp)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

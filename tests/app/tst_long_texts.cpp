@@ -2,17 +2,12 @@
 // small and a common phone width: nothing reaches past the window's right edge, nor past the card
 // or dialog it stands on, nor under the control beside it. Screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBackends.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/AssistantArea.h"
 #include "areas/TodayArea.h"
 #include "link/Words.h"
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -39,29 +34,19 @@ qreal rightOf(QQuickItem *item)
 
 } // namespace
 
-class LongTextsTest : public QObject, ClientFixture
+class LongTextsTest : public QObject, ViewFixture
 {
     Q_OBJECT
-
-    FakeBackends backends;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 
     // The screen of type `screen` (in the module `module`, with `properties`) filling a window
     // `width` wide; false when it could not be made.
     bool show(const QByteArray &module, const QByteArray &screen, int width, int height,
               const QByteArray &properties = {})
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = showWindow(*engine,
-                            "import QtQuick\nimport QtQuick.Controls\nimport " + module
-                                + "\nApplicationWindow { width: " + QByteArray::number(width)
-                                + "; height: " + QByteArray::number(height) + "; visible: true\n  " + screen
-                                + " { anchors.fill: parent; " + properties + " } }",
-                            &problem);
-        if (!window)
-            qWarning() << problem;
+        openWindow("import QtQuick\nimport QtQuick.Controls\nimport " + module + "\nApplicationWindow { width: "
+                       + QByteArray::number(width) + "; height: 844; visible: true\n  " + screen
+                       + " { anchors.fill: parent; " + properties + " } }",
+                   height);
         return bool(window);
     }
 
@@ -82,23 +67,12 @@ class LongTextsTest : public QObject, ClientFixture
         QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
     }
 
-    void fitsTheWindow(const QString &picture)
-    {
-        QTest::qWait(300); // pushes, fades and rings come to rest
-        fitsIn(window->contentItem(), window->width());
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + picture));
-    }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_GB"))); }
     void init() { QVERIFY(start()); }
 
-    void cleanup()
-    {
-        window.reset();
-        engine.reset();
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     void theConnectionRowOfMore_data() { addWidths(); }
     void theConnectionRowOfMore()
@@ -116,7 +90,7 @@ private slots:
         QCOMPARE(value->property("truncated").toBool(), false);
         QCOMPARE(label->property("text").toString(), QStringLiteral("Alexandra's MacBook Pro"));
         QVERIFY(rightOf(label) <= value->mapToScene(QPointF(0, 0)).x());
-        fitsTheWindow(QStringLiteral("long-more-%1.png").arg(width));
+        save(QStringLiteral("long-more-%1.png").arg(width));
     }
 
     void theTodayHeaderAndCheckIn_data() { addWidths(); }
@@ -157,7 +131,7 @@ private slots:
             if (part->isVisible())
                 fitsIn(part, rightOf(part));
         }
-        fitsTheWindow(QStringLiteral("long-today-%1.png").arg(width));
+        save(QStringLiteral("long-today-%1.png").arg(width));
     }
 
     void theChatTitle_data() { addWidths(); }
@@ -175,7 +149,7 @@ private slots:
         QVERIFY2(painted.right() <= shown(QStringLiteral("assistantMenuButton"))->mapToScene(QPointF(0, 0)).x(),
                  qPrintable(QString::number(painted.right())));
         QVERIFY(painted.left() >= 0);
-        fitsTheWindow(QStringLiteral("long-chat-%1.png").arg(width));
+        save(QStringLiteral("long-chat-%1.png").arg(width));
     }
 
     void theUnpairDialog_data() { addWidths(); }
@@ -192,7 +166,7 @@ private slots:
         QVERIFY(dialog);
         QTest::qWait(300); // the dialog's opening
         fitsIn(dialog, rightOf(dialog));
-        fitsTheWindow(QStringLiteral("long-unpair-%1.png").arg(width));
+        save(QStringLiteral("long-unpair-%1.png").arg(width));
     }
 };
 

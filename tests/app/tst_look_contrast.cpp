@@ -3,20 +3,15 @@
 // program's own window, offscreen, paired with the test computer. Screenshots of the Quill look
 // are left in the build folder.
 
-#include "support/ClientFixture.h"
 #include "support/Contrast.h"
-#include "support/FakeBackends.h"
-#include "support/QuickItems.h"
+#include "support/TestParts.h"
+#include "support/ViewFixture.h"
 
-#include "kit/AppLook.h"
 #include "kit/Screens.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSet>
 #include <QtTest>
 
@@ -40,7 +35,8 @@ struct Look
     }
 };
 
-// Quill cyan is light (dark ink on it), orange dark (white on it).
+// Quill cyan is light (dark ink on it), orange dark (white on it). The test runs in parts side by
+// side, each wearing its share of them.
 const QList<Look> &looks()
 {
     static const QList<Look> all = [] {
@@ -51,7 +47,7 @@ const QList<Look> &looks()
                     list.append({background, accent, darkSystem});
             }
         }
-        return list;
+        return testsupport::partOf(list);
     }();
     return all;
 }
@@ -116,14 +112,11 @@ void findFields(QQuickItem *item, QList<QQuickItem *> &found)
 
 } // namespace
 
-class LookContrastTest : public QObject, public ClientFixture
+class LookContrastTest : public QObject, public ViewFixture
 {
     Q_OBJECT
 
-    FakeBackends backends;
     QPalette lightDesktop;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
     QQuickItem *more = nullptr;
 
     void wear(const Look &look)
@@ -231,7 +224,7 @@ class LookContrastTest : public QObject, public ClientFixture
     }
 
     // Until the stack's push has ended and the screen has what it shows first.
-    void settle()
+    void settleScreen()
     {
         QTRY_VERIFY(!findItem(more, QStringLiteral("stackViews"))->property("busy").toBool());
         // A screen whose computer never answers stays on its spinner.
@@ -243,13 +236,11 @@ private slots:
     void initTestCase()
     {
         QDir().mkpath(QStringLiteral(KX_SCREENSHOT_DIR));
+        QVERIFY2(!looks().isEmpty(), "this part wears no look");
         lightDesktop = QGuiApplication::palette();
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QString problem;
-        window = showWindow(*engine, "import Kestrel.App\nMain { width: 390; height: 844 }", &problem);
-        QVERIFY2(window, qPrintable(problem));
+        openWindow("import Kestrel.App\nMain { width: 390; height: 844 }");
         QTRY_VERIFY(shownItem(window.get(), QStringLiteral("mainTabs")));
         click(shownItem(window.get(), QStringLiteral("tab4")));
         more = shownItem(window.get(), QStringLiteral("tabPage4"));
@@ -261,15 +252,13 @@ private slots:
     {
         QMetaObject::invokeMethod(more, "back");
         QTRY_COMPARE(more->property("depth").toInt(), 1);
-        settle();
+        settleScreen();
     }
 
     void cleanupTestCase()
     {
-        window.reset();
-        engine.reset();
+        stopViews();
         QGuiApplication::setPalette(lightDesktop);
-        stop();
     }
 
     void everyScreenIsReadable_data()
@@ -283,7 +272,7 @@ private slots:
     {
         QFETCH(QString, id);
         QVERIFY(QMetaObject::invokeMethod(more, "open", Q_ARG(QVariant, id), Q_ARG(QVariant, QVariant())));
-        settle();
+        settleScreen();
         QStringList faults = faintOnScreen(id);
         // The trackpad's motion mode, with its own sheet.
         if (QObject *trackpad = modelOf(shownScreen(), "TrackpadScreenModel")) {
@@ -299,7 +288,7 @@ private slots:
     // More's own list, the first screen of its stack, with its navigation title.
     void moreIsReadable()
     {
-        settle();
+        settleScreen();
         QCOMPARE(shownTexts(more, QStringLiteral("screenTitle")), QStringList{"More"});
         const QStringList faults = faintOnScreen(QStringLiteral("more-first"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 25).join('\n')));

@@ -10,6 +10,7 @@
 #include "app/HubLayout.h"
 #include "assistant/Speaker.h"
 #include "camera/CameraAlerts.h"
+#include "camera/CameraSound.h"
 #include "client/LinkClient.h"
 #include "control/MotionPad.h"
 #include "control/PadSender.h"
@@ -20,7 +21,9 @@
 #include "mypages/MyPages.h"
 #include "sensors/HealthSync.h"
 
+#include <QDirIterator>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QQmlEngine>
 #include <QtTest>
 
@@ -30,6 +33,49 @@
 
 using SharedObject = std::function<QObject *()>;
 Q_DECLARE_METATYPE(SharedObject)
+
+struct Singleton
+{
+    const char *tag;
+    QString module;
+    QString name;
+    SharedObject shared;
+};
+
+// A row for each wrapper of a shared object that QML reaches (platform::QmlShared).
+const QList<Singleton> &singletons()
+{
+    static const QList<Singleton> rows{
+        {"look", "Kestrel.Kit", "AppLook", [] { return &AppLook::shared(); }},
+        {"hub", "Kestrel.App", "HubLayout", [] { return &HubLayout::shared(); }},
+        {"health", "Kestrel.Sensors", "HealthSync", [] { return &HealthSync::shared(); }},
+        {"locator", "Kestrel.Sensors", "PhoneLocator", [] { return &PhoneLocator::shared(); }},
+        {"motion", "Kestrel.Control", "MotionPad", [] { return &MotionPad::shared(); }},
+        {"pad", "Kestrel.Control", "PadSender", [] { return &PadSender::shared(); }},
+        {"speaker", "Kestrel.Assistant", "Speaker", [] { return &Speaker::shared(); }},
+        {"camera alerts", "Kestrel.Camera", "CameraAlerts", [] { return &CameraAlerts::shared(); }},
+        {"camera sound", "Kestrel.Camera", "CameraSound", [] { return &CameraSound::shared(); }},
+        {"my pages", "Kestrel.MyPages", "MyPages", [] { return &MyPages::shared(); }},
+        {"client", "Kestrel.Client", "LinkClient", [] { return &LinkClient::shared(); }},
+    };
+    return rows;
+}
+
+// The classes that a wrapper in the headers under `folder` hands to QML.
+QStringList wrappedIn(const QString &folder)
+{
+    static const QRegularExpression wrapper(QStringLiteral(R"(platform::QmlShared<(\w+)>)"));
+    QStringList found;
+    QDirIterator headers(folder, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        QFile header(headers.next());
+        if (!header.open(QIODevice::ReadOnly))
+            continue;
+        for (const QRegularExpressionMatch &match : wrapper.globalMatch(QString::fromUtf8(header.readAll())))
+            found << match.captured(1);
+    }
+    return found;
+}
 
 class QmlSingletonsTest : public QObject
 {
@@ -58,26 +104,8 @@ private slots:
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("name");
         QTest::addColumn<SharedObject>("shared");
-        QTest::newRow("look") << "Kestrel.Kit"
-                              << "AppLook" << SharedObject([] { return &AppLook::shared(); });
-        QTest::newRow("hub") << "Kestrel.App"
-                             << "HubLayout" << SharedObject([] { return &HubLayout::shared(); });
-        QTest::newRow("health") << "Kestrel.Sensors"
-                                << "HealthSync" << SharedObject([] { return &HealthSync::shared(); });
-        QTest::newRow("locator") << "Kestrel.Sensors"
-                                 << "PhoneLocator" << SharedObject([] { return &PhoneLocator::shared(); });
-        QTest::newRow("motion") << "Kestrel.Control"
-                                << "MotionPad" << SharedObject([] { return &MotionPad::shared(); });
-        QTest::newRow("pad") << "Kestrel.Control"
-                             << "PadSender" << SharedObject([] { return &PadSender::shared(); });
-        QTest::newRow("speaker") << "Kestrel.Assistant"
-                                 << "Speaker" << SharedObject([] { return &Speaker::shared(); });
-        QTest::newRow("camera alerts") << "Kestrel.Camera"
-                                       << "CameraAlerts" << SharedObject([] { return &CameraAlerts::shared(); });
-        QTest::newRow("my pages") << "Kestrel.MyPages"
-                                  << "MyPages" << SharedObject([] { return &MyPages::shared(); });
-        QTest::newRow("client") << "Kestrel.Client"
-                                << "LinkClient" << SharedObject([] { return &LinkClient::shared(); });
+        for (const Singleton &row : singletons())
+            QTest::newRow(row.tag) << row.module << row.name << row.shared;
     }
 
     void isTheSharedObject()
@@ -96,6 +124,18 @@ private slots:
         QCOMPARE(seen, shared());
         // The engine never owns it: it outlives every engine.
         QCOMPARE(QJSEngine::objectOwnership(seen), QJSEngine::CppOwnership);
+    }
+
+    // A new wrapper cannot go unchecked: the table has a row for each class one hands out.
+    void everyWrapperHasARow()
+    {
+        const QStringList wrapped = wrappedIn(QStringLiteral(KX_SOURCE_DIR));
+        QVERIFY(wrapped.contains(QStringLiteral("AppLook"))); // the headers were read
+        QStringList rows;
+        for (const Singleton &row : singletons())
+            rows << row.name;
+        for (const QString &name : wrapped)
+            QVERIFY2(rows.contains(name), qPrintable(name + " has no row"));
     }
 };
 

@@ -3,9 +3,7 @@
 // that names the assistant or the computer follows when the computer renames them.
 
 #include "support/Await.h"
-#include "support/ClientFixture.h"
-#include "support/FakeBackends.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/AssistantArea.h"
 #include "areas/ComputerArea.h"
@@ -19,9 +17,6 @@
 
 #include <QJsonArray>
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -99,15 +94,11 @@ QStringList everyText(QQuickItem *root)
 
 } // namespace
 
-class ScreenWordsTest : public QObject, testsupport::ClientFixture
+class ScreenWordsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    // The screens stay still: nothing polls.
-    FakeBackends backends{platform::ScenePhase::Phase::Inactive};
     std::unique_ptr<Watchpoint> watch;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
 
     // The computer reports its kind and its assistant's name, as it does with every day it sends.
     void report(const QString &computerWord, const QString &assistant)
@@ -167,7 +158,7 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
     // The screen `id` of the table, shown in the window.
     std::unique_ptr<QQuickItem> show(const QString &id)
     {
-        QQmlComponent component(&engine, ScreenTable::url(id));
+        QQmlComponent component(engine.get(), ScreenTable::url(id));
         std::unique_ptr<QObject> made(
             component.createWithInitialProperties({{QStringLiteral("title"), ScreenTable::title(id)}}));
         if (!made)
@@ -185,7 +176,7 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
     // fetch the screen started before has arrived too.
     bool fetchedSince(const QString &canary)
     {
-        QQmlComponent component(&engine);
+        QQmlComponent component(engine.get());
         component.setData("import QtQuick\nText { textFormat: Text.RichText }", QUrl());
         std::unique_ptr<QQuickItem> marked(qobject_cast<QQuickItem *>(component.create()));
         if (!marked)
@@ -209,10 +200,9 @@ class ScreenWordsTest : public QObject, testsupport::ClientFixture
 private slots:
     void initTestCase()
     {
-        QString problem;
-        window = testsupport::showWindow(engine, "import QtQuick\nWindow { width: 390; height: 700; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
+        // The screens stay still: nothing polls.
+        backends.phase.setPhase(platform::ScenePhase::Phase::Inactive);
+        openWindow("import QtQuick\nWindow { width: 390; height: 700; visible: true }", 700);
     }
 
     void init()

@@ -1,9 +1,8 @@
 // The screen table: every screen in it can be made, and draws its title and symbol.
 
-#include "support/FakeBackends.h"
 #include "support/MemorySecretStore.h"
-#include "support/QuickItems.h"
 #include "support/TestSupport.h"
+#include "support/ViewFixture.h"
 
 #include "client/LinkClient.h"
 
@@ -13,32 +12,22 @@
 #include "platform/Defaults.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSet>
 #include <QtTest>
 
 #include "KestrelModules.h"
 
-class ScreensTest : public QObject
+class ScreensTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
-
-    // Screens that poll are made in an inactive scene, with a connection that has no pairing.
-    FakeBackends backends{platform::ScenePhase::Phase::Inactive};
-    LinkClient client{std::make_shared<MemorySecretStore>()};
-    LinkClient::Scope clientInPlace{client};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
 
 private slots:
     void initTestCase()
     {
-        QString problem;
-        window = testsupport::showWindow(engine, "import QtQuick\nWindow { width: 390; height: 700; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
+        // Screens that poll are made in an inactive scene, with a connection that has no pairing.
+        backends.phase.setPhase(platform::ScenePhase::Phase::Inactive);
+        useClient(std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>()));
+        openWindow("import QtQuick\nWindow { width: 390; height: 700; visible: true }", 700);
     }
 
     void init() { testsupport::clearDefaults(); }
@@ -73,7 +62,7 @@ private slots:
         QFETCH(QString, id);
         QVERIFY2(SymbolTable::contains(ScreenTable::symbol(id)), qPrintable(ScreenTable::symbol(id)));
 
-        QQmlComponent component(&engine, ScreenTable::url(id));
+        QQmlComponent component(engine.get(), ScreenTable::url(id));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         const QString title = ScreenTable::title(id) + QStringLiteral(" <b>as given</b>");
         std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("title"), title}}));
@@ -98,7 +87,7 @@ private slots:
 
     void namesComeFromTheStoredWords_data()
     {
-        QTest::addColumn<QString>("computer");
+        QTest::addColumn<QString>("computerWord");
         QTest::addColumn<QString>("assistant");
         QTest::addColumn<QStringList>("titles"); // assistant, computer, connection
         QTest::addColumn<QString>("symbol");     // of the computer and the connection
@@ -111,12 +100,12 @@ private slots:
 
     void namesComeFromTheStoredWords()
     {
-        QFETCH(QString, computer);
+        QFETCH(QString, computerWord);
         QFETCH(QString, assistant);
         QFETCH(QStringList, titles);
         QFETCH(QString, symbol);
-        if (!computer.isNull())
-            platform::standardDefaults()->setValue(QStringLiteral("words.computer"), computer);
+        if (!computerWord.isNull())
+            platform::standardDefaults()->setValue(QStringLiteral("words.computer"), computerWord);
         if (!assistant.isNull())
             platform::standardDefaults()->setValue(QStringLiteral("words.assistant"), assistant);
         QCOMPARE((QStringList{ScreenTable::title("assistant"), ScreenTable::title("computer"),

@@ -1,57 +1,21 @@
 // The More tab's screens as a user meets them, offscreen against the test computer: More, a hub
 // folder, the connection page and every settings tab. Screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBattery.h"
-#include "support/FakeLocationSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "areas/PairingArea.h"
-#include "assistant/Speaker.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "kit/QuillLook.h"
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "KestrelModules.h"
 
 using namespace testsupport;
 
-class ShellViewsTest : public QObject, public ClientFixture
+class ShellViewsTest : public QObject, public ViewFixture
 {
     Q_OBJECT
-
-    // The pages a folder opens poll while the scene is active.
-    FakeScenePhase phase;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
-    // The More screen's Find My section reads them.
-    FakeLocationSource location;
-    FakeBattery battery;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
-
-    // Until the stack's push has ended: taps during one go nowhere.
-    void settle()
-    {
-        QTest::qWait(300);
-        QTRY_VERIFY(!findItem(window->contentItem(), "stackViews")->property("busy").toBool());
-    }
-
-    void screenshot(const QString &name)
-    {
-        settle();
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-    }
 
     QString value(const QString &row)
     {
@@ -87,21 +51,10 @@ private slots:
         routes.awayScreen = true;
         QCOMPARE(pair(), QStringLiteral("value"));
 
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
-        QVERIFY2(window, qPrintable(problem));
-        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        open(QStringLiteral("more"));
     }
 
-    void cleanup()
-    {
-        stack.reset();
-        window.reset();
-        engine.reset();
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     void moreAndAFolder()
     {

@@ -1,28 +1,20 @@
 // The event sheet in real QML, offscreen, against the test computer, in the dark Quill look,
 // White and Black; its screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeAudioSession.h"
 #include "support/FakeShareSheet.h"
 #include "support/Jpeg.h"
-#include "support/QuickItems.h"
 #include "support/TestSupport.h"
+#include "support/ViewFixture.h"
 
 #include "areas/CameraArea.h"
 #include "areas/TossArea.h"
 #include "camera/CameraEventSheetModel.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "kit/Palette.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -64,11 +56,9 @@ CameraEventDTO cameraEvent(const QString &id, bool withClip)
 
 } // namespace
 
-class CameraSheetViewTest : public QObject, testsupport::ClientFixture
+class CameraSheetViewTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
-
-    FakeAudioSession session;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -84,11 +74,9 @@ private slots:
 
     void cleanup()
     {
-        window.reset();
-        engine.reset();
+        closeViews();
         sheet.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stop();
+        stopViews();
     }
 
     void looks_data()
@@ -169,18 +157,12 @@ private:
         AppLook::shared().setBackground(look);
         sheet = std::make_unique<CameraEventSheetModel>();
         sheet->show(shownEvent);
-        engine = std::make_unique<QQmlEngine>();
-        engine->rootContext()->setContextProperty(QStringLiteral("sheetModel"), sheet.get());
-        QString problem;
-        window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Camera\n"
-                                         "Window { width: 390; height: 844; visible: true\n"
-                                         "  CameraEventSheet { model: sheetModel; Component.onCompleted: open() } }",
-                                         &problem);
-        if (!window) {
-            qWarning("%s", qPrintable(problem));
+        openWindow("import QtQuick\nimport Kestrel.Camera\n"
+                   "Window { width: 390; height: 844; visible: true\n"
+                   "  CameraEventSheet { model: sheetModel; Component.onCompleted: open() } }",
+                   844, {{QStringLiteral("sheetModel"), QVariant::fromValue(sheet.get())}});
+        if (!window)
             return nullptr;
-        }
         window->setColor(LookStore::pageColor());
         // The overlay that shows the sheet lies in the window's content item.
         const bool opened = QTest::qWaitFor(
@@ -188,14 +170,7 @@ private:
         return opened ? window->contentItem() : nullptr;
     }
 
-    void screenshot(const QString &name)
-    {
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-    }
-
     std::unique_ptr<CameraEventSheetModel> sheet;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 };
 
 QTEST_MAIN(CameraSheetViewTest)

@@ -1,30 +1,18 @@
 // The camera screen in real QML, offscreen, against the test computer's live camera; its
 // screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeAudioInput.h"
-#include "support/FakeAudioIo.h"
-#include "support/FakeAudioSession.h"
-#include "support/FakeNotifier.h"
-#include "support/FakePermissions.h"
-#include "support/FakeScenePhase.h"
 #include "support/Jpeg.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/CameraArea.h"
 #include "camera/CameraAlerts.h"
 #include "camera/CameraScreenModel.h"
 #include "camera/CameraSound.h"
 #include "platform/Defaults.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "kit/Palette.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -33,35 +21,25 @@ using testsupport::findItem;
 using testsupport::shownItem;
 using testsupport::shownTexts;
 
-class CameraViewsTest : public QObject, testsupport::ClientFixture
+class CameraViewsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
-    FakeNotifier notifier;
-    FakeAudioSession session;
-    FakeAudioIo speaker;
-    FakeAudioInputs microphones;
-    FakePermissions permissions;
+    FakeNotifier &notifier = backends.notifier;
+    FakeAudioInputs &microphones = backends.microphones;
+    FakePermissions &permissions = backends.permissions;
     platform::InPlace<CameraAlerts> alerts;
     platform::InPlace<CameraSound> sound;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 
     peer::CameraArea &area() { return computer->area<peer::CameraArea>(); }
 
     void open(int height)
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Camera\n"
-                                         "Window { width: 390; height: 844; visible: true\n"
-                                         "  CameraScreen { anchors.fill: parent } }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
+        openWindow("import QtQuick\nimport Kestrel.Camera\n"
+                   "Window { width: 390; height: 844; visible: true\n"
+                   "  CameraScreen { anchors.fill: parent } }",
+                   height);
         window->setColor(LookStore::pageColor());
-        window->resize(390, height);
     }
 
     CameraScreenModel *model() const
@@ -79,11 +57,6 @@ class CameraViewsTest : public QObject, testsupport::ClientFixture
         return shown;
     }
 
-    void save(const QString &name)
-    {
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-    }
-
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
 
@@ -96,12 +69,11 @@ private slots:
     void cleanup()
     {
         area().pace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
-        window.reset();
-        engine.reset();
+        closeViews();
         platform::standardDefaults()->remove(CameraAlerts::notifyKey);
         notifier.current = platform::Notifier::Permission::Authorised;
         computer->release();
-        stop();
+        stopViews();
     }
 
     // The moving picture with its rate, the flags and the events, in the dark Quill look, White
@@ -145,7 +117,7 @@ private slots:
         // Every photo shown, each decoded as its cell asked.
         QTRY_COMPARE(photosShown(), listed);
         QTest::qWait(200);
-        save(QStringLiteral("camera-%1.png").arg(look));
+        screenshot(QStringLiteral("camera-%1.png").arg(look));
         const QStringList past = testsupport::pastRight(root, window->width());
         QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
     }
@@ -225,7 +197,7 @@ private slots:
         QVERIFY(!shownItem(window.get(), QStringLiteral("event_ev-0")));
         QTRY_VERIFY(findItem(last, QStringLiteral("eventPhoto"))->property("hasImage").toBool());
         QVERIFY(model()->photos().kept() <= EventPhotos::capacity);
-        save(QStringLiteral("camera-many-events-end.png"));
+        screenshot(QStringLiteral("camera-many-events-end.png"));
     }
 
     // Before any picture, a failure shows in the picture area; no events, the empty text.
@@ -241,7 +213,7 @@ private slots:
         QVERIFY(!shownItem(window.get(), QStringLiteral("rateText")));
         QVERIFY(!shownItem(window.get(), QStringLiteral("armProblem")));
         QVERIFY(shownItem(window.get(), QStringLiteral("noEvents")));
-        save(QStringLiteral("camera-failure.png"));
+        screenshot(QStringLiteral("camera-failure.png"));
     }
 
     // "Alarm" only asks; "Sound the Alarm" sounds it, and "Stop alarm" stops it without asking.
@@ -255,7 +227,7 @@ private slots:
         QCOMPARE(shownTexts(window->contentItem(), QStringLiteral("alarmQuestion")),
                  QStringList{QStringLiteral("Sound the alarm on the Mac?")});
         QTest::qWait(300);
-        save(QStringLiteral("camera-alarm-question.png"));
+        screenshot(QStringLiteral("camera-alarm-question.png"));
         testsupport::click(shownItem(window.get(), QStringLiteral("soundTheAlarm")));
         QTRY_VERIFY(area().alarm);
         QTRY_VERIFY(shownItem(window.get(), QStringLiteral("alarmBadge")));
@@ -282,7 +254,7 @@ private slots:
         QAudioFormat format = microphones.inputFormat;
         microphones.opened->hear(QAudioBuffer(QByteArray(CameraSound::tapFrames * format.bytesPerFrame(), 0), format));
         QTest::qWait(100);
-        save(QStringLiteral("camera-talking.png"));
+        screenshot(QStringLiteral("camera-talking.png"));
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
         QTRY_COMPARE(callsOf(QStringLiteral("camera.talk")), 1);
         QCOMPARE(findItem(window->contentItem(), QStringLiteral("talkButton"))->property("text").toString(),
@@ -313,7 +285,7 @@ private slots:
                      QStringList{QStringLiteral("Notifications are off for Kestrel. Turn them on in Settings, "
                                                 "Notifications, Kestrel.")});
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), QStringLiteral("livePicture")), 5000);
-        save(QStringLiteral("camera-notices-denied.png"));
+        screenshot(QStringLiteral("camera-notices-denied.png"));
     }
 };
 

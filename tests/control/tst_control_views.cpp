@@ -2,37 +2,26 @@
 // are left in the build folder.
 
 #include "FakeUdpSender.h"
-#include "support/ClientFixture.h"
-#include "support/FakeScenePhase.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/ComputerArea.h"
 #include "control/MacScreenModel.h"
 #include "control/WakeMac.h"
 #include "control/WorkComputerModel.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "kit/Palette.h"
 
 #include <QJsonArray>
 #include <QLocale>
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <algorithm>
 
 #include "KestrelModules.h"
 
-class ControlViewsTest : public QObject, testsupport::ClientFixture
+class ControlViewsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
-
-    FakeScenePhase phase;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 
     peer::ComputerArea &area() { return computer->area<peer::ComputerArea>(); }
 
@@ -51,11 +40,6 @@ class ControlViewsTest : public QObject, testsupport::ClientFixture
         item->setParentItem(window->contentItem());
         item->setSize(window->size());
         return item;
-    }
-
-    void save(const QString &name)
-    {
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
     }
 
     static QQuickItem *notice(QQuickItem *screen)
@@ -78,19 +62,10 @@ private slots:
     {
         QVERIFY(start());
         QCOMPARE(pair(), "value");
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
+        openWindow("import QtQuick\nWindow { width: 390; height: 844; visible: true }");
     }
 
-    void cleanup()
-    {
-        window.reset();
-        engine.reset();
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     void theTab()
     {
@@ -106,7 +81,7 @@ private slots:
         QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("wakePowerCard")));
         QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerFootnote")));
         QTest::qWait(400); // the rings' animation
-        save(QStringLiteral("computer-tab.png"));
+        screenshot(QStringLiteral("computer-tab.png"));
 
         // A tile: the answer shows at the bottom, and the tiles wait meanwhile.
         QQuickItem *lock = testsupport::findItem(screen, QStringLiteral("tile_lock"));
@@ -120,7 +95,7 @@ private slots:
         window->resize(390, 844);
         screen->setSize(window->size());
         QTest::qWait(300);
-        save(QStringLiteral("computer-tab-answer.png"));
+        screenshot(QStringLiteral("computer-tab-answer.png"));
         // The answer goes 2.2 s after the refresh, and the tiles come back.
         QTRY_VERIFY_WITH_TIMEOUT(lock->isEnabled(), 5000);
         QTRY_VERIFY(notice(screen)->opacity() < 0.01);
@@ -147,7 +122,7 @@ private slots:
         QCOMPARE(testsupport::findItem(screen, QStringLiteral("macTitle"))->property("color").value<QColor>(),
                  Palette::primary());
         QTest::qWait(400); // the rings' animation
-        save(QStringLiteral("computer-tab-%1.png").arg(look));
+        screenshot(QStringLiteral("computer-tab-%1.png").arg(look));
         const QStringList past = testsupport::pastRight(screen, window->width());
         QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
     }
@@ -192,7 +167,7 @@ private slots:
             return row->property(qPrintable(field)).toString() == last && testsupport::onScreen(row);
         }));
         QVERIFY(testsupport::itemsNamed(screen, rowName).size() < 60);
-        save(QStringLiteral("computer-tab-%1-end.png").arg(list));
+        screenshot(QStringLiteral("computer-tab-%1-end.png").arg(list));
     }
 
     void theSliderSendsWhereItIsLeftAndFollowsAfter()
@@ -233,7 +208,7 @@ private slots:
         testsupport::click(shutDown);
         QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerDetail")));
         QTest::qWait(300);
-        save(QStringLiteral("computer-power-dialog.png"));
+        screenshot(QStringLiteral("computer-power-dialog.png"));
         QCOMPARE(
             testsupport::findItem(window->contentItem(), QStringLiteral("powerDetail"))->property("text").toString(),
             QStringLiteral("Anything unsaved on the Mac may be lost, and it can only be turned back on at the Mac."));
@@ -258,7 +233,7 @@ private slots:
         QCOMPARE(testsupport::findItem(screen, QStringLiteral("wakeLabel"))->property("text").toString(),
                  "Wake up " + client->macName());
         QTest::qWait(200);
-        save(QStringLiteral("computer-wake-card.png"));
+        screenshot(QStringLiteral("computer-wake-card.png"));
 
         // Woken: the computer answers and the page takes the card's place.
         area().failingStatus = 0;
@@ -287,13 +262,9 @@ private slots:
     // Covered by another screen and shown again: the page asks afresh.
     void theWorkComputerPageAsksEachTimeItComesOnScreen()
     {
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"workComputer\" }",
-                          QUrl(QStringLiteral("qrc:/stack-test.qml")));
-        std::unique_ptr<QQuickItem> stack(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(stack, qPrintable(component.errorString()));
-        stack->setParentItem(window->contentItem());
-        stack->setSize(window->size());
+        QString problem;
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("workComputer"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
         QTRY_COMPARE(callsOf("screenshare.status"), 1);
         QQuickItem *first = stack->property("current").value<QQuickItem *>();
 
@@ -320,7 +291,7 @@ private slots:
                  (QStringList{QStringLiteral("Dec 17, 2026, 8:59\u202FAM, 212 min"),
                               QStringLiteral("Dec 16, 2026, 6:02\u202FPM · while away")}));
         QTest::qWait(200);
-        save(QStringLiteral("work-computer.png"));
+        screenshot(QStringLiteral("work-computer.png"));
 
         testsupport::click(testsupport::shownItem(window.get(), QStringLiteral("endSession")));
         QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("endSession")));

@@ -3,25 +3,14 @@
 // settings' Pages tab, the sheet that makes a page and the editor pushed from the tab.
 // Screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBattery.h"
-#include "support/FakeLocationSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
 #include "support/FakeUrlOpener.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "app/HubLayout.h"
-#include "assistant/Speaker.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "mypages/MyPages.h"
 #include "platform/Defaults.h"
 
 #include <QPointer>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -37,38 +26,12 @@ class TestPages : public MyPages
 
 } // namespace
 
-class MyPagesViewsTest : public QObject, public ClientFixture
+class MyPagesViewsTest : public QObject, public ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
-    // More's Find My section reads them.
-    FakeLocationSource location;
-    FakeBattery battery;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
     std::optional<TestPages> pages;
     std::optional<FakeUrlOpener> opener;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
-
-    QQuickItem *root() const { return window->contentItem(); }
-
-    void settle()
-    {
-        QTest::qWait(350);
-        QTRY_VERIFY(!findItem(root(), "stackViews")->property("busy").toBool());
-    }
-
-    void save(const QString &name)
-    {
-        settle();
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-        const QStringList past = testsupport::pastRight(root(), window->width());
-        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
-    }
 
     void tap(const char *name)
     {
@@ -135,31 +98,19 @@ private:
     void showMore(int height = 844)
     {
         QFETCH(QString, look);
-        AppLook::shared().setBackground(look);
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = showWindow(*engine,
-                            QByteArray("import QtQuick\nWindow { width: 390; height: ") + QByteArray::number(height)
-                                + "; visible: true }",
-                            &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->setColor(LookStore::pageColor());
-        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        wear(look);
+        open(QStringLiteral("more"), height);
     }
 
 private slots:
 
     void cleanup()
     {
-        stack.reset();
-        window.reset();
-        engine.reset();
+        closeViews();
         opener.reset();
         pages.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
         computer->release();
-        stop();
+        stopViews();
     }
 
     void aPage_data() { addLookRows(); }

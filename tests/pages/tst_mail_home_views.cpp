@@ -2,27 +2,16 @@
 // user opens them: Mail from More, a message from its row, Google Home from the hub's folder.
 // Screenshots in the Quill, White and Black looks are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBattery.h"
-#include "support/FakeLocationSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "areas/PagesArea.h"
-#include "assistant/Speaker.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -30,43 +19,19 @@
 
 using namespace testsupport;
 
-class MailHomeViewsTest : public QObject, public ClientFixture
+class MailHomeViewsTest : public QObject, public ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
-    // The More screen's Find My section reads them.
-    FakeLocationSource location;
-    FakeBattery battery;
     RecordingHaptics haptics;
     QPointingDevice *finger = nullptr;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
 
     peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
 
     void open(int height)
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->resize(390, height);
-        window->setColor(LookStore::pageColor());
-        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        ViewFixture::open(QStringLiteral("more"), height);
         QTRY_VERIFY(shownItem(window.get(), "moreScreen"));
-    }
-
-    // Until the stack's push has ended: taps during one go nowhere.
-    void settle()
-    {
-        QTest::qWait(300);
-        QTRY_VERIFY(!findItem(window->contentItem(), "stackViews")->property("busy").toBool());
     }
 
     void tap(const QString &name)
@@ -75,14 +40,6 @@ class MailHomeViewsTest : public QObject, public ClientFixture
         QTRY_VERIFY((item = shownItem(window.get(), name)));
         click(item);
         settle();
-    }
-
-    void save(const QString &name)
-    {
-        settle();
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-        const QStringList past = pastRight(window->contentItem(), window->width());
-        QVERIFY2(past.isEmpty(), qPrintable(past.join("; ")));
     }
 
     static bool showsIn(QQuickItem *root, const QString &name)
@@ -162,12 +119,9 @@ private slots:
 
     void cleanup()
     {
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stack.reset();
-        window.reset();
-        engine.reset();
+        closeViews();
         computer->release();
-        stop();
+        stopViews();
     }
 
     // Mail from More: the rows under the unread count, then a message's text, shown as it came.

@@ -1,25 +1,15 @@
 // The Music tab and the Sound page in real QML, offscreen, against the test computer, each in a
 // navigation stack as the tab bar and the hub open them; screenshots in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBattery.h"
-#include "support/FakeLocationSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "areas/PagesArea.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "kit/Pulse.h"
 #include "pages/MusicScreenModel.h"
 #include "pages/SoundScreenModel.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -32,17 +22,9 @@ using testsupport::findItem;
 using testsupport::shownItem;
 using testsupport::shownTexts;
 
-class MusicSoundViewsTest : public QObject, testsupport::ClientFixture
+class MusicSoundViewsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
-
-    FakeScenePhase phase;
-    // The More screen's Find My section reads them.
-    FakeLocationSource location;
-    FakeBattery battery;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
 
     peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
 
@@ -50,20 +32,7 @@ class MusicSoundViewsTest : public QObject, testsupport::ClientFixture
     // opens its pages.
     void open(const QString &root, int height, const QString &page = {})
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->setColor(LookStore::pageColor());
-        window->resize(390, height);
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack { root: \"" + root.toLatin1() + "\" }",
-                          QUrl());
-        stack.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(stack, qPrintable(component.errorString()));
-        stack->setParentItem(window->contentItem());
-        stack->setSize(window->size());
+        ViewFixture::open(root, height);
         if (page.isEmpty())
             return;
         QVERIFY(QMetaObject::invokeMethod(stack.get(), "open", Q_ARG(QVariant, page), Q_ARG(QVariant, QVariant())));
@@ -77,11 +46,6 @@ class MusicSoundViewsTest : public QObject, testsupport::ClientFixture
         return item ? item->property("model").value<Model *>() : nullptr;
     }
 
-    void save(const QString &name)
-    {
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-    }
-
 private slots:
     void init()
     {
@@ -89,13 +53,7 @@ private slots:
         QCOMPARE(pair(), "value");
     }
 
-    void cleanup()
-    {
-        stack.reset();
-        window.reset();
-        engine.reset();
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     void looks_data()
     {
@@ -125,7 +83,7 @@ private slots:
         QCOMPARE(findItem(root, "playPauseSymbol")->property("name").toString(), QStringLiteral("pause.fill"));
         QVERIFY(testsupport::pastRight(root, window->width()).isEmpty());
         QTest::qWait(300);
-        save("music-" + look + ".png");
+        screenshot("music-" + look + ".png");
     }
 
     void playPauseFlipsOnTap()
@@ -152,7 +110,7 @@ private slots:
         QCOMPARE(shownTexts(root, "hintTitle"), QStringList{"Spotify isn't open"});
         QCOMPARE(shownTexts(root, "wideButtonText"), QStringList{"Open Spotify on the Mac"});
         QVERIFY(shownItem(window.get(), "recentCard")); // under the state card too
-        save("music-not-running.png");
+        screenshot("music-not-running.png");
     }
 
     void theSoundPage_data() { looks_data(); }
@@ -173,7 +131,7 @@ private slots:
         QVERIFY(!findItem(shownItem(window.get(), "output_73"), "outputCheck")->isVisible());
         QVERIFY(testsupport::pastRight(root, window->width()).isEmpty());
         QTest::qWait(400); // the ring's arc grows into place
-        save("sound-" + look + ".png");
+        screenshot("sound-" + look + ".png");
     }
 
     // The playing bars pulse from 1 down to 0.7 and back in even steps that move their corners a
@@ -257,7 +215,7 @@ private slots:
         QVERIFY(testsupport::scrollToEnd(flick));
         QTRY_VERIFY(shows("playingName", QStringLiteral("App %1").arg(rows - 1)));
         QVERIFY2(made() < 60, qPrintable(QString::number(made())));
-        save("sound-long-lists-end.png");
+        screenshot("sound-long-lists-end.png");
     }
 
     void mutedAndWithoutVolume()
@@ -275,7 +233,7 @@ private slots:
         QVERIFY(shownItem(window.get(), "muteButton")->isEnabled());
         QVERIFY(shownItem(window.get(), "outputsCard"));
         QVERIFY(!shownItem(window.get(), "playingCard"));
-        save("sound-muted.png");
+        screenshot("sound-muted.png");
     }
 };
 

@@ -1,26 +1,15 @@
 // The deck and shortcuts pages in real QML, offscreen, opened from the hub against the test
 // computer; their screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBattery.h"
-#include "support/FakeLocationSource.h"
-#include "support/FakeScenePhase.h"
-#include "support/FakeSpeechOutputs.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/PagesArea.h"
-#include "assistant/Speaker.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "kit/Palette.h"
 #include "kit/Symbols.h"
 #include "pages/DeckScreenModel.h"
 #include "pages/ShortcutsScreenModel.h"
 
 #include <QJsonArray>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <functional>
@@ -29,42 +18,11 @@
 
 using namespace testsupport;
 
-class PagesViewsTest : public QObject, public ClientFixture
+class PagesViewsTest : public QObject, public ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
-    FakeSpeechOutputs speech;
-    Speaker speaker{speech.outputs()};
-    const Speaker::Scope speakerInPlace{speaker};
-    // The More screen's Find My section reads them.
-    FakeLocationSource location;
-    FakeBattery battery;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
-
     peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
-
-    void settle()
-    {
-        QTest::qWait(300);
-        QTRY_VERIFY(!findItem(window->contentItem(), "stackViews")->property("busy").toBool());
-    }
-
-    void save(const QString &name)
-    {
-        settle();
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-        const QStringList past = pastRight(window->contentItem(), window->width());
-        QVERIFY2(past.isEmpty(), qPrintable(past.join("; ")));
-    }
-
-    void useLook(const QString &look)
-    {
-        AppLook::shared().setBackground(look);
-        window->setColor(LookStore::pageColor());
-    }
 
     // More, its first folder, then the page tile at `tile`.
     void openFromTheHub(int tile, const QString &screen)
@@ -134,22 +92,10 @@ private slots:
     {
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }", &problem);
-        QVERIFY2(window, qPrintable(problem));
-        stack = testsupport::showStack(*engine, *window, QStringLiteral("more"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        open(QStringLiteral("more"));
     }
 
-    void cleanup()
-    {
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stack.reset();
-        window.reset();
-        engine.reset();
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     void theDeck_data()
     {
@@ -161,7 +107,7 @@ private slots:
     void theDeck()
     {
         QFETCH(QString, look);
-        useLook(look);
+        wear(look);
         openFromTheHub(0, "deckScreen");
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckGrid"), 5000);
@@ -201,18 +147,18 @@ private slots:
     // value.
     void lightAndDarkRepaintATile()
     {
-        useLook("white");
+        wear("white");
         openFromTheHub(0, "deckScreen");
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-k-focus"), 5000);
         QQuickItem *tile = shownItem(window.get(), "deckTile-k-focus");
         const ColorPair blue = DeckColors::all()[0];
         QCOMPARE(tile->property("fill").value<QColor>(), blue.resolve(false));
         const int polls = callsOf("deck.get");
-        useLook("black");
+        wear("black");
         QCOMPARE(tile->property("fill").value<QColor>(), blue.resolve(true));
         QCOMPARE(shownItem(window.get(), "deckTile-k-focus"), tile);
         save("deck-repainted-black.png");
-        useLook("white");
+        wear("white");
         QCOMPARE(tile->property("fill").value<QColor>(), blue.resolve(false));
         QCOMPARE(callsOf("deck.get"), polls);
     }
@@ -224,7 +170,7 @@ private slots:
     void theShortcuts()
     {
         QFETCH(QString, look);
-        useLook(look);
+        wear(look);
         pages().shortcuts.runTime = std::chrono::hours(1);
         openFromTheHub(2, "shortcutsScreen");
         QQuickItem *root = window->contentItem();
@@ -263,7 +209,7 @@ private slots:
             names << QStringLiteral("Shortcut %1").arg(i);
         pages().shortcuts.names = names;
         pages().shortcuts.pinned = names.mid(0, 10);
-        useLook("quill");
+        wear("quill");
         openFromTheHub(2, "shortcutsScreen");
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "shortcut-Shortcut 0"), 20000);
         QVERIFY2(made("shortcutRow") < 30, qPrintable(QString::number(made("shortcutRow"))));
@@ -288,7 +234,7 @@ private slots:
                                                                  {"symbol", "lock.fill"},
                                                                  {"color", i}}}}});
         pages().deck.deck = QJsonObject{{"pages", deckPages}, {"message", ""}};
-        useLook("quill");
+        wear("quill");
         openFromTheHub(0, "deckScreen");
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "deckTile-k0"), 20000);
         QVERIFY2(made("segment") < 20, qPrintable(QString::number(made("segment"))));

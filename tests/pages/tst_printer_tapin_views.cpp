@@ -1,18 +1,11 @@
 // The printer and away mode pages in real QML, offscreen, opened through the screen table
 // against the test computer; their screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeScenePhase.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/PagesArea.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 
 #include <QJsonArray>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -22,41 +15,16 @@
 using testsupport::shownItem;
 using testsupport::shownTexts;
 
-class PrinterTapInViewsTest : public QObject, testsupport::ClientFixture
+class PrinterTapInViewsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-
     peer::PagesArea &pages() { return computer->area<peer::PagesArea>(); }
-
-    // The screen `id` as the hub opens it: on a navigation stack, under the table's title.
-    void open(const char *id, int height)
-    {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine,
-                                         QByteArray("import QtQuick\nimport Kestrel.Kit\n"
-                                                    "Window { width: 390; height: 844; visible: true\n"
-                                                    "  ScreenStack { objectName: \"stack\"; anchors.fill: parent; "
-                                                    "root: \"")
-                                             + id + "\" } }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->setColor(LookStore::pageColor());
-        window->resize(390, height);
-    }
-
-    QQuickItem *root() const { return window->contentItem(); }
 
     void save(const QString &name)
     {
         QTest::qWait(400); // the ring's and the dialog's animations
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-        const QStringList past = testsupport::pastRight(root(), window->width());
-        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+        ViewFixture::save(name);
     }
 
     static void looks()
@@ -73,13 +41,7 @@ private slots:
         QCOMPARE(pair(), "value");
     }
 
-    void cleanup()
-    {
-        window.reset();
-        engine.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     // A print under way: the ring, the job, the temperatures, the spools and the buttons; a job
     // name that looks like markup shows as it stands.
@@ -88,7 +50,7 @@ private slots:
     void aPrintUnderWay()
     {
         QFETCH(QString, look);
-        AppLook::shared().setBackground(look);
+        wear(look);
         QJsonObject &printer = pages().printer.printer;
         printer.insert("job", "<img src=\"http://127.0.0.1:1/x.png\"> bracket <b>v2</b>.3mf");
         QJsonArray spools = printer.value("spools").toArray();
@@ -183,7 +145,7 @@ private slots:
     void awayMode()
     {
         QFETCH(QString, look);
-        AppLook::shared().setBackground(look);
+        wear(look);
         open("tapIn", 844);
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "stateCard"), 5000);
         QCOMPARE(shownTexts(root(), "stateWord"), QStringList{"Home"});
@@ -211,7 +173,7 @@ private slots:
     }
 
 private:
-    QQuickItem *findStack() const { return testsupport::findItem(root(), "stack"); }
+    QQuickItem *findStack() const { return stack.get(); }
 };
 
 QTEST_MAIN(PrinterTapInViewsTest)

@@ -2,21 +2,14 @@
 // computer: the list, the add sheet with a twelve-digit number, and a parcel's page with its map
 // on the computer's loopback tiles and geocoder. Screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeScenePhase.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/ParcelsArea.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "parcels/GeocoderSearch.h"
 #include "parcels/TileMap.h"
 #include "platform/Defaults.h"
 
 #include <QJsonArray>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSettings>
 #include <QtTest>
 
@@ -27,16 +20,12 @@
 using testsupport::shownItem;
 using testsupport::shownTexts;
 
-class ParcelsViewsTest : public QObject, testsupport::ClientFixture
+class ParcelsViewsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
     std::unique_ptr<GeocoderSearch> search;
     std::optional<PlaceSearch::Scope> searching;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
 
     peer::ParcelsArea &area() { return computer->area<peer::ParcelsArea>(); }
 
@@ -44,22 +33,6 @@ class ParcelsViewsTest : public QObject, testsupport::ClientFixture
     {
         return QStringLiteral("http://%1:%2%3").arg(computer->host(0)).arg(computer->port()).arg(QLatin1String(path));
     }
-
-    // The screen `id` as the hub opens it: on a navigation stack, under the table's title.
-    void open(const char *id, int height)
-    {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->resize(390, height);
-        window->setColor(LookStore::pageColor());
-        stack = testsupport::showStack(*engine, *window, QLatin1String(id), &problem);
-        QVERIFY2(stack, qPrintable(problem));
-    }
-
-    QQuickItem *root() const { return window->contentItem(); }
 
     // Scrolls `scroller` (a list or any flickable) to its end.
     static void scrollToEnd(QQuickItem *scroller)
@@ -98,9 +71,7 @@ class ParcelsViewsTest : public QObject, testsupport::ClientFixture
     void save(const QString &name)
     {
         QTest::qWait(400);
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-        const QStringList past = testsupport::pastRight(root(), window->width());
-        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+        ViewFixture::save(name);
     }
 
 private slots:
@@ -125,17 +96,14 @@ private slots:
 
     void cleanup()
     {
-        stack.reset();
-        window.reset();
-        engine.reset();
+        closeViews();
         // A map's look-ups run to their end after it has gone: the search stays until they have.
         letExchangesEnd();
         searching.reset();
         search.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
         platform::standardDefaults()->remove(TileMap::settingKey);
         platform::standardDefaults()->remove(GeocoderSearch::settingKey);
-        stop();
+        stopViews();
     }
 
     // The list: the rows in the computer's order with their texts, outside texts as they stand,

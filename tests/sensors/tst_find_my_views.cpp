@@ -1,18 +1,12 @@
 // The More screen's Find My section in real QML against the test computer, in each look: off,
 // then on after a report. Screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBackends.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/SensorsArea.h"
-#include "kit/AppLook.h"
 #include "platform/Defaults.h"
 #include "sensors/PhoneLocator.h"
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -20,14 +14,12 @@
 using namespace testsupport;
 using Authorization = LocationSource::Authorization;
 
-class FindMyViewsTest : public QObject, public ClientFixture
+class FindMyViewsTest : public QObject, public ViewFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackends> backends;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
+    // Each row starts from a location source never asked, over the fixture's.
+    std::unique_ptr<FakeBackends> rowBackends;
     QLocale before;
 
     QQuickItem *section() { return shownItem(window.get(), QStringLiteral("findMySection")); }
@@ -36,7 +28,7 @@ class FindMyViewsTest : public QObject, public ClientFixture
     void screenshot(const QString &name)
     {
         QTest::qWait(100);
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        ViewFixture::screenshot(name);
     }
 
 private slots:
@@ -47,16 +39,14 @@ private slots:
     {
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
-        backends = std::make_unique<FakeBackends>();
+        rowBackends = std::make_unique<FakeBackends>();
     }
 
     void cleanup()
     {
-        stack.reset();
-        window.reset();
-        engine.reset();
-        backends.reset();
-        stop();
+        closeViews();
+        rowBackends.reset();
+        stopViews();
     }
 
     void offThenOn_data() { addLookRows(); }
@@ -69,12 +59,7 @@ private slots:
         platform::standardDefaults()->setValue(PhoneLocator::onKey, false);
         PhoneLocator locator;
         const PhoneLocator::Scope locatorInPlace(locator);
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 1400; visible: true }", &problem);
-        QVERIFY2(window, qPrintable(problem));
-        stack = showStack(*engine, *window, QStringLiteral("more"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        open(QStringLiteral("more"), 1400);
         QTRY_VERIFY(section());
 
         QCOMPARE(texts(shownItem(window.get(), "share"), "actionLabel"),
@@ -86,21 +71,21 @@ private slots:
                              "Mac, over the encrypted link the app already uses."});
         screenshot(QStringLiteral("more-findmy-off-%1.png").arg(look));
 
-        backends->location.answer(Authorization::AuthorizedAlways);
+        rowBackends->location.answer(Authorization::AuthorizedAlways);
         click(shownItem(window.get(), "share"));
         QTRY_VERIFY(shownItem(window.get(), "sendNow"));
         QCOMPARE(shown("lastSent"), QStringList{"Not yet"});
-        QCOMPARE(backends->location.calls, (QStringList{"startChanges", "fix"}));
-        backends->location.deliver(51.5007, -0.1246, QDateTime::currentDateTimeUtc());
+        QCOMPARE(rowBackends->location.calls, (QStringList{"startChanges", "fix"}));
+        rowBackends->location.deliver(51.5007, -0.1246, QDateTime::currentDateTimeUtc());
         QTRY_COMPARE(computer->area<peer::SensorsArea>().reports.size(), 1);
         QTRY_COMPARE(shown("lastSent"), QStringList{"now"});
         QCOMPARE(shown("findMyStatus"), QStringList{"Sharing with your Mac, also in the background"});
         screenshot(QStringLiteral("more-findmy-on-%1.png").arg(look));
 
         // "Send now" asks for a fix; "Stop sharing" goes back to the offer at once.
-        backends->location.calls.clear();
+        rowBackends->location.calls.clear();
         click(shownItem(window.get(), "sendNow"));
-        QCOMPARE(backends->location.calls, QStringList{"fix"});
+        QCOMPARE(rowBackends->location.calls, QStringList{"fix"});
         click(shownItem(window.get(), "stopSharing"));
         QTRY_VERIFY(shownItem(window.get(), "share"));
         QVERIFY(!shownItem(window.get(), "sendNow"));

@@ -1,18 +1,13 @@
 // The Today tab in real QML, offscreen, against the test computer; its screenshots are left in
 // the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeScenePhase.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "areas/TodayArea.h"
 #include "today/TodayModel.h"
 
 #include <QJsonArray>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -23,16 +18,7 @@ using peer::Fault;
 using testsupport::findItem;
 using testsupport::shownTexts;
 
-namespace {
-
-void screenshot(QQuickWindow *window, const QString &name)
-{
-    QVERIFY(testsupport::screenshot(window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-}
-
-} // namespace
-
-class TodayScreenTest : public QObject, testsupport::ClientFixture
+class TodayScreenTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
@@ -46,12 +32,7 @@ private slots:
         computer->area<peer::TodayArea>().pauseFocus(); // the same picture every run
     }
 
-    void cleanup()
-    {
-        window.reset();
-        engine.reset();
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     void theWholeTab()
     {
@@ -73,7 +54,7 @@ private slots:
         QCOMPARE(shownTexts(root, "sleepHours"), QStringList{"7.5 h"});
         QVERIFY(findItem(root, "agendaCard")->isVisible());
         QTest::qWait(400); // the ring's arc grows into place
-        screenshot(window.get(), QStringLiteral("today.png"));
+        screenshot(QStringLiteral("today.png"));
     }
 
     void aTaskJustTappedBehindADelayedReply()
@@ -92,7 +73,7 @@ private slots:
         QTRY_COMPARE(callsOf("task.toggle"), 1);
         QCOMPARE(findItem(root, "task-T-101"), before); // the row was updated, not made again
         QTest::qWait(100);
-        screenshot(window.get(), QStringLiteral("today-task-tapped.png"));
+        screenshot(QStringLiteral("today-task-tapped.png"));
         QCOMPARE(haptics.played, QList<QString>{"impact:light"});
     }
 
@@ -196,7 +177,7 @@ private slots:
             return row->objectName() == last && testsupport::onScreen(row);
         }));
         QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
-        screenshot(window.get(), QStringLiteral("today-%1-end.png").arg(list));
+        screenshot(QStringLiteral("today-%1-end.png").arg(list));
 
         // Back at the card's top, its first row is where it was.
         QQuickItem *page = findItem(root, "todayScroller");
@@ -210,25 +191,16 @@ private slots:
 private:
     void open(int height = 1250)
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        const QByteArray qml = "import QtQuick\nimport Kestrel.Today\n"
-                               "Window { width: 390; height: "
-                               + QByteArray::number(height)
-                               + "; visible: true; color: \"white\"\n"
-                                 "  TodayScreen { anchors.fill: parent } }";
-        window = testsupport::showWindow(*engine, qml, &problem);
-        QVERIFY2(window, qPrintable(problem));
+        openWindow("import QtQuick\nimport Kestrel.Today\n"
+                   "Window { width: 390; height: 844; visible: true; color: \"white\"\n"
+                   "  TodayScreen { anchors.fill: parent } }",
+                   height);
     }
 
     TodayModel *model() const
     {
         return findItem(window->contentItem(), "todayScreen")->property("model").value<TodayModel *>();
     }
-
-    FakeScenePhase phase;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 };
 
 QTEST_MAIN(TodayScreenTest)

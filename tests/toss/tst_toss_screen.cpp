@@ -2,14 +2,11 @@
 // the build folder.
 
 #include "support/Await.h"
-#include "support/ClientFixture.h"
-#include "support/FakeMotionSource.h"
-#include "support/FakeScenePhase.h"
 #include "support/FakeShareSheet.h"
 #include "support/FakeUrlOpener.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
+#include "support/ViewFixture.h"
 
 #include "areas/TossArea.h"
 #include "toss/TossReceiver.h"
@@ -20,9 +17,6 @@
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,11 +29,6 @@ using testsupport::findItem;
 using testsupport::shownTexts;
 
 namespace {
-
-void screenshot(QQuickWindow *window, const QString &name)
-{
-    QVERIFY(testsupport::screenshot(window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-}
 
 // A photo of a sunset over the sea, 600 × 450.
 QImage sunset()
@@ -59,7 +48,7 @@ QImage sunset()
 
 } // namespace
 
-class TossScreenTest : public QObject, testsupport::ClientFixture
+class TossScreenTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
@@ -79,14 +68,13 @@ private slots:
 
     void cleanup()
     {
-        window.reset();
-        engine.reset();
+        closeViews();
         QTRY_VERIFY(!sender->isSending());
         receiverInPlace.reset();
         receiver.reset();
         senderInPlace.reset();
         sender.reset();
-        stop();
+        stopViews();
     }
 
     void aDragUpSendsThePicks()
@@ -110,10 +98,10 @@ private slots:
         QVERIFY(!findItem(root, "emptyStack")->isVisible());
         QTRY_VERIFY(findItem(root, "receiveCard")->isVisible());
         QTRY_VERIFY(!findItem(root, "inboxLoading")->isVisible());
-        screenshot(window.get(), QStringLiteral("toss-send.png"));
+        screenshot(QStringLiteral("toss-send.png"));
 
-        QQuickItem *stack = findItem(root, "stackArea");
-        QPoint at = stack->mapToScene(QPointF(stack->width() / 2, stack->height() / 2)).toPoint();
+        QQuickItem *papers = findItem(root, "stackArea");
+        QPoint at = papers->mapToScene(QPointF(papers->width() / 2, papers->height() / 2)).toPoint();
         QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
         for (int step = 0; step < 10; ++step) {
             at.ry() -= 20;
@@ -168,7 +156,7 @@ private slots:
         QVERIFY(arrived.open(QIODevice::ReadOnly));
         QCOMPARE(arrived.size(), 2'000'000);
         QTest::qWait(100);
-        screenshot(window.get(), QStringLiteral("toss-receive.png"));
+        screenshot(QStringLiteral("toss-receive.png"));
 
         FakeShareSheet shareSheet;
         testsupport::click(findItem(root, "shareButton"));
@@ -179,7 +167,7 @@ private slots:
         testsupport::click(findItem(root, "shareButton"));
         QTRY_COMPARE(shownTexts(root, "libraryNotice"), QStringList{"Copied where the file is."});
         QTest::qWait(100);
-        screenshot(window.get(), QStringLiteral("toss-path-copied.png"));
+        screenshot(QStringLiteral("toss-path-copied.png"));
         shareSheet.outcome = platform::ShareSheet::Outcome::HandedOn;
         testsupport::click(findItem(root, "shareButton"));
         QTRY_VERIFY(!findItem(root, "libraryNotice")->isVisible());
@@ -204,7 +192,7 @@ private slots:
         QCOMPARE(callsOf("toss.taken"), 1);
         QTRY_VERIFY(!findItem(root, "offer-of-2") || !findItem(root, "offer-of-2")->isVisible());
         QCOMPARE(shownTexts(root, "receiveNotice"), QStringList{"Couldn't open the link."});
-        screenshot(window.get(), QStringLiteral("toss-link-not-opened.png"));
+        screenshot(QStringLiteral("toss-link-not-opened.png"));
     }
 
     void theDemoOffersAndPicturesReachTheComputer()
@@ -270,21 +258,16 @@ private slots:
             return row->objectName() == last && testsupport::onScreen(row);
         }));
         QVERIFY2(made().size() < 60, qPrintable(QString::number(made().size())));
-        screenshot(window.get(), QStringLiteral("toss-offers-end.png"));
+        screenshot(QStringLiteral("toss-offers-end.png"));
     }
 
 private:
     void open(int height = 1300)
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        const QByteArray qml = "import QtQuick\nimport Kestrel.Toss\n"
-                               "Window { width: 390; height: "
-                               + QByteArray::number(height)
-                               + "; visible: true; color: \"white\"\n"
-                                 "  TossScreen { anchors.fill: parent } }";
-        window = testsupport::showWindow(*engine, qml, &problem);
-        QVERIFY2(window, qPrintable(problem));
+        openWindow("import QtQuick\nimport Kestrel.Toss\n"
+                   "Window { width: 390; height: 844; visible: true; color: \"white\"\n"
+                   "  TossScreen { anchors.fill: parent } }",
+                   height);
     }
 
     TossScreenModel *model() const
@@ -292,17 +275,12 @@ private:
         return findItem(window->contentItem(), "tossScreen")->property("model").value<TossScreenModel *>();
     }
 
-    FakeScenePhase phase;
-    FakeMotionSource motion;
-    const platform::MotionSource::Scope motionInPlace{motion};
     RecordingHaptics haptics;
     QTemporaryDir files;
     std::optional<TossSender> sender;
     std::optional<TossSender::Scope> senderInPlace;
     std::optional<TossReceiver> receiver;
     std::optional<TossReceiver::Scope> receiverInPlace;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 };
 
 QTEST_MAIN(TossScreenTest)

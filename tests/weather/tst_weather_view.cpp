@@ -1,20 +1,13 @@
 // The weather page in real QML, offscreen, opened through the screen table against the test
 // computer; its screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeScenePhase.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "areas/WeatherArea.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "platform/Defaults.h"
 
 #include <QJsonArray>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -23,34 +16,20 @@ using testsupport::findItem;
 using testsupport::shownItem;
 using testsupport::shownTexts;
 
-class WeatherViewTest : public QObject, testsupport::ClientFixture
+class WeatherViewTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    FakeScenePhase phase;
     RecordingHaptics haptics;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
 
     peer::WeatherArea &area() { return computer->area<peer::WeatherArea>(); }
 
     // The page as the hub opens it, in a window tall enough to show all of it.
     void open(int height = 2300)
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 844; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->resize(390, height);
-        window->setColor(LookStore::pageColor());
-        stack = testsupport::showStack(*engine, *window, QStringLiteral("weather"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        ViewFixture::open(QStringLiteral("weather"), height);
         QTRY_VERIFY(shownItem(window.get(), "weatherScreen"));
     }
-
-    QQuickItem *root() const { return window->contentItem(); }
 
     // The items named `name` under `under` that show, in tree order.
     static QList<QQuickItem *> shownNamed(QQuickItem *under, const QString &name)
@@ -65,14 +44,8 @@ class WeatherViewTest : public QObject, testsupport::ClientFixture
     void save(const QString &name)
     {
         QTest::qWait(600); // the advice card's colour and the stack's push
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
         // The hourly strip scrolls sideways: its cells each fit their own width instead.
-        for (const char *section : {"placeControl", "adviceCard", "heroCard", "rainSoon", "daysCard", "tiles"}) {
-            if (QQuickItem *item = shownItem(window.get(), section)) {
-                const QStringList past = testsupport::pastRight(item, window->width());
-                QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
-            }
-        }
+        ViewFixture::save(name, {"placeControl", "adviceCard", "heroCard", "rainSoon", "daysCard", "tiles"});
         for (QQuickItem *cell : shownNamed(root(), QStringLiteral("hourCell"))) {
             const QStringList past = testsupport::pastRight(cell, cell->mapToScene(QPointF(cell->width(), 0)).x());
             QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
@@ -88,14 +61,7 @@ private slots:
         QCOMPARE(pair(), "value");
     }
 
-    void cleanup()
-    {
-        stack.reset();
-        window.reset();
-        engine.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     // The whole forecast, with a place name and texts that look like markup shown as they stand.
     void theForecast_data() { testsupport::addLookRows(); }
@@ -103,7 +69,7 @@ private slots:
     void theForecast()
     {
         QFETCH(QString, look);
-        AppLook::shared().setBackground(look);
+        wear(look);
         // A winter's morning: Manchester's sun rises at 8:22 and sets at 3:51 in the afternoon.
         area().dateFrom(QDateTime(QDate(2026, 12, 21), QTime(10, 0), Qt::UTC));
         QJsonObject &manchester = area().forecasts[0];
