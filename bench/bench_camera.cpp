@@ -65,21 +65,40 @@ QByteArray yardJpeg(QSize size)
 
 // A test computer whose camera answers each "camera.get" at once with a new frame of `jpeg`, or,
 // without one, holds each call after the first until a frame it never has; a client paired with
-// it in place, and the screen on view.
+// it in place, and the screen on view: its model alone, or the camera screen in a window of a
+// phone's size, as the program shows it.
 struct Rig
 {
+    enum class View { ModelAlone, Window };
+
     std::optional<bench::ComputerProcess> computer;
     std::unique_ptr<LinkClient> client;
     std::optional<LinkClient::Scope> clientInPlace;
     platform::ScenePhase phase;
     platform::ScenePhase::Scope phaseInPlace{phase};
     FakeNotifier notifier;
-    std::unique_ptr<CameraScreenModel> screen;
+    FakeAudioSession session;
+    FakeAudioIo speaker;
+    FakeAudioInputs microphones;
+    FakePermissions permissions;
+    std::optional<platform::InPlace<CameraAlerts>> alerts;
+    std::optional<platform::InPlace<CameraSound>> sound;
+    std::unique_ptr<CameraScreenModel> model;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *livePicture = nullptr;
+    CameraScreenModel *screen = nullptr;
 
     // With `frameSize`, the computer answers each call with a new frame of that size.
-    explicit Rig(std::optional<QSize> frameSize)
+    explicit Rig(std::optional<QSize> frameSize, View view = View::ModelAlone)
     {
         bench::ensureApplication<QGuiApplication>("bench_camera");
+        static const bool drawnAsTheProgramDraws = [] {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            QQuickStyle::setStyle(QStringLiteral("Basic"));
+            return true;
+        }();
+        Q_UNUSED(drawnAsTheProgramDraws);
         computer.emplace();
         if (!computer->started())
             return;
@@ -95,30 +114,93 @@ struct Rig
         if (!computer->tell("recording off"))
             return;
         clientInPlace.emplace(*client);
-        screen = std::make_unique<CameraScreenModel>();
-        screen->setShown(true);
+        if (view == View::ModelAlone) {
+            model = std::make_unique<CameraScreenModel>();
+            model->setShown(true);
+            screen = model.get();
+        } else {
+            showScreen();
+        }
     }
 
     ~Rig()
     {
-        if (screen)
-            screen->setShown(false);
-        screen.reset();
+        if (model)
+            model->setShown(false);
+        model.reset();
+        window.reset();
+        engine.reset();
         QCoreApplication::processEvents();
     }
 
     bool ready() const { return screen != nullptr; }
 
-    // Turns the event loop until the screen shows its next picture; false after 5 s without one.
+    // Turns the event loop until the screen takes its next picture and, in a window, until the
+    // window has drawn a frame since; false after 5 s without.
     bool nextPicture()
     {
         QEventLoop loop;
+        bool pictured = false;
         QTimer late;
         late.setSingleShot(true);
         QObject::connect(&late, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-        QObject::connect(screen.get(), &CameraScreenModel::pictureChanged, &loop, [&loop] { loop.exit(0); });
+        QObject::connect(screen, &CameraScreenModel::pictureChanged, &loop, [this, &loop, &pictured] {
+            pictured = true;
+            if (!window)
+                loop.exit(0);
+        });
+        if (window)
+            QObject::connect(window.get(), &QQuickWindow::frameSwapped, &loop, [&loop, &pictured] {
+                if (pictured)
+                    loop.exit(0);
+            });
         late.start(5000);
         return loop.exec() == 0;
+    }
+
+    // The live view's size in the window's pixels.
+    QSize viewSize() const
+    {
+        const qreal pixels = window->effectiveDevicePixelRatio();
+        return QSize(qRound(livePicture->width() * pixels), qRound(livePicture->height() * pixels));
+    }
+
+private:
+    void showScreen()
+    {
+        alerts.emplace();
+        sound.emplace();
+        engine = std::make_unique<QQmlEngine>();
+        ViewEngine::setUp(*engine);
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport Kestrel.Camera\n"
+                          "Window { width: 390; height: 844; visible: true\n"
+                          "  CameraScreen { anchors.fill: parent } }",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window) {
+            std::fprintf(stderr, "bench_camera: %s\n", qPrintable(component.errorString()));
+            return;
+        }
+        QQuickItem *page = find(window->contentItem(), QStringLiteral("cameraScreen"));
+        livePicture = find(window->contentItem(), QStringLiteral("livePicture"));
+        CameraScreenModel *shown = page ? page->property("model").value<CameraScreenModel *>() : nullptr;
+        if (!shown || !livePicture)
+            return;
+        screen = shown;
+        // Until the first picture shows, at its place.
+        if (!nextPicture())
+            screen = nullptr;
+    }
+
+    static QQuickItem *find(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = find(child, name))
+                return found;
+        return nullptr;
     }
 };
 
@@ -138,119 +220,11 @@ void frame(benchmark::State &state)
         });
 }
 
-// The camera screen in a window of a phone's size, as the program shows it, on a computer that
-// answers each "camera.get" at once with a new frame of `frameSize`.
-struct ViewRig
-{
-    std::optional<bench::ComputerProcess> computer;
-    std::unique_ptr<LinkClient> client;
-    std::optional<LinkClient::Scope> clientInPlace;
-    platform::ScenePhase phase;
-    platform::ScenePhase::Scope phaseInPlace{phase};
-    FakeNotifier notifier;
-    FakeAudioSession session;
-    FakeAudioIo speaker;
-    FakeAudioInputs microphones;
-    FakePermissions permissions;
-    std::optional<platform::InPlace<CameraAlerts>> alerts;
-    std::optional<platform::InPlace<CameraSound>> sound;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem *livePicture = nullptr;
-    CameraScreenModel *screen = nullptr;
-
-    explicit ViewRig(QSize frameSize)
-    {
-        bench::ensureApplication<QGuiApplication>("bench_camera");
-        static const bool drawnAsTheProgramDraws = [] {
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            QQuickStyle::setStyle(QStringLiteral("Basic"));
-            return true;
-        }();
-        Q_UNUSED(drawnAsTheProgramDraws);
-        computer.emplace();
-        if (!computer->started()
-            || !computer->tell("camera.fixed " + QByteArray::number(frameSize.width()) + ' '
-                               + QByteArray::number(frameSize.height())))
-            return;
-        client = std::make_unique<LinkClient>(std::make_shared<MemorySecretStore>());
-        while (client->isRestoring())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!QCoro::waitFor(bench::succeeds(client->pair(computer->pairingCode()))) || !computer->tell("recording off"))
-            return;
-        clientInPlace.emplace(*client);
-        alerts.emplace();
-        sound.emplace();
-        engine = std::make_unique<QQmlEngine>();
-        ViewEngine::setUp(*engine);
-        QQmlComponent component(engine.get());
-        component.setData("import QtQuick\nimport Kestrel.Camera\n"
-                          "Window { width: 390; height: 844; visible: true\n"
-                          "  CameraScreen { anchors.fill: parent } }",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            std::fprintf(stderr, "bench_camera: %s\n", qPrintable(component.errorString()));
-            return;
-        }
-        QQuickItem *page = find(window->contentItem(), QStringLiteral("cameraScreen"));
-        livePicture = find(window->contentItem(), QStringLiteral("livePicture"));
-        screen = page ? page->property("model").value<CameraScreenModel *>() : nullptr;
-        // Until the first picture shows, at its place.
-        if (screen && livePicture && !nextFrameShown())
-            screen = nullptr;
-    }
-
-    ~ViewRig()
-    {
-        window.reset();
-        engine.reset();
-        QCoreApplication::processEvents();
-    }
-
-    bool ready() const { return screen != nullptr; }
-
-    static QQuickItem *find(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
-
-    // The live view's size in the window's pixels.
-    QSize viewSize() const
-    {
-        const qreal pixels = window->effectiveDevicePixelRatio();
-        return QSize(qRound(livePicture->width() * pixels), qRound(livePicture->height() * pixels));
-    }
-
-    // Turns the event loop until the window draws a frame after the screen's next picture; false
-    // after 5 s without one.
-    bool nextFrameShown()
-    {
-        QEventLoop loop;
-        bool pictured = false;
-        QTimer late;
-        late.setSingleShot(true);
-        QObject::connect(&late, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-        QObject::connect(screen, &CameraScreenModel::pictureChanged, &loop, [&pictured] { pictured = true; });
-        QObject::connect(window.get(), &QQuickWindow::frameSwapped, &loop, [&loop, &pictured] {
-            if (pictured)
-                loop.exit(0);
-        });
-        late.start(5000);
-        return loop.exec() == 0;
-    }
-};
-
 void view(benchmark::State &state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     const QByteArray jpeg = yardJpeg(size);
-    ViewRig rig(size);
+    Rig rig(size, Rig::View::Window);
     if (!rig.ready())
         return state.SkipWithError("no camera screen");
     QImage shown(rig.viewSize(), QImage::Format_ARGB32_Premultiplied);
@@ -264,7 +238,7 @@ void view(benchmark::State &state)
         state,
         [&rig, &framesShown, size] {
             ++framesShown;
-            return rig.nextFrameShown() && rig.screen->picture().size() == size;
+            return rig.nextPicture() && rig.screen->picture().size() == size;
         },
         [&jpeg, &shown, fitted, size] {
             const QImage picture = QImage::fromData(jpeg, "JPEG");
