@@ -20,6 +20,16 @@ ScreenPage {
         shown: screen.visible
     }
 
+    // The next frame is asked for once the window has drawn the picture before it.
+    Connections {
+        target: screen.Window.window
+        enabled: screen.visible
+
+        function onFrameSwapped() {
+            camera.frameDrawn();
+        }
+    }
+
     // A control of the controls card: its symbol over its title, filled with its tint while on.
     component ControlButton: AbstractButton {
         id: control

@@ -99,6 +99,17 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
     // The arrival times of the frames of the last two seconds.
     QList<double> stamps;
     while (self && !cancel.isCancelled()) {
+        if (self->m_undrawn) {
+            const CancelToken drawn = *self->m_undrawn;
+            const Sleeper sleeper = self->m_sleeper;
+            try {
+                co_await sleeper(drawWait, drawn);
+            } catch (const Cancelled &) {
+            }
+            if (!self || cancel.isCancelled())
+                co_return;
+            self->m_undrawn.reset();
+        }
         JSONObject params;
         if (self->m_frame)
             params.emplace(QStringLiteral("after"), double(*self->m_frame));
@@ -132,6 +143,8 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
                 stamps.removeIf([now](double stamp) { return now - stamp > rateWindow; });
                 self->m_picture = picture;
                 self->m_frame = reply.frame;
+                if (self->m_viewDraws)
+                    self->m_undrawn = cancel.child();
                 emit self->pictureChanged();
                 emit self->rateTextChanged();
                 self->setFps(double(stamps.size()) * 0.5);
@@ -193,6 +206,16 @@ bool CameraScreenModel::openEvent(int row)
     m_sheet->show(eventList().at(row));
     emit sheetChanged();
     return true;
+}
+
+void CameraScreenModel::frameDrawn()
+{
+    m_viewDraws = true;
+    if (!m_undrawn)
+        return;
+    const CancelToken drawn = *m_undrawn;
+    m_undrawn.reset();
+    drawn.cancel();
 }
 
 QImage CameraScreenModel::photo(int row, QSize box)

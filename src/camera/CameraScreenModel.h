@@ -71,6 +71,8 @@ public:
     // The window, in seconds, over which the frame rate is counted.
     static constexpr double rateWindow = 2;
     static constexpr int allocationLimitMB = 64;
+    // The longest the next frame waits for a drawing view to draw the picture before it.
+    static constexpr std::chrono::milliseconds drawWait{100};
 
     explicit CameraScreenModel(QObject *parent = nullptr);
     ~CameraScreenModel() override;
@@ -124,6 +126,10 @@ public:
     Q_INVOKABLE void endTalk();
     // A fresh sheet for the event in `row`, the one before it closed; false when there is none.
     Q_INVOKABLE bool openEvent(int row);
+    // The view's window has drawn a frame. Once a view says so, the next frame is asked for only
+    // when the picture before it has been drawn (or after drawWait), so a computer that answers at
+    // once is not asked for pictures no frame would show.
+    Q_INVOKABLE void frameDrawn();
 
 signals:
     void shownChanged();
@@ -162,6 +168,9 @@ private:
     bool m_shown = false;
     QImage m_picture;
     std::optional<qint64> m_frame;
+    bool m_viewDraws = false;
+    // While a picture taken for a drawing view is not yet drawn: cancelled when it is.
+    std::optional<CancelToken> m_undrawn;
     bool m_armed = false;
     bool m_alarm = false;
     bool m_recording = false;

@@ -319,6 +319,37 @@ private slots:
         }
     }
 
+    // Once a view says its window draws, each next frame is asked for only when the picture
+    // before it has been drawn, or when drawWait has passed without: a computer that answers at
+    // once is not asked for pictures no frame shows. Without a view, watch() above asks back to
+    // back.
+    void aDrawingViewPacesTheFrames()
+    {
+        area->armed = false;
+        screen->frameDrawn(); // before any picture: nothing to wait for yet
+        screen->setShown(true);
+        QTRY_VERIFY(screen->hasPicture());
+        QTRY_COMPARE(sleeper->waiting(), 1);
+        QCOMPARE(sleeper->asked().last(), CameraScreenModel::drawWait);
+        QCOMPARE(gets(), 1);
+
+        // Drawn: the next frame is asked for at once; the computer holds it until it has one.
+        const qint64 pictureKey = screen->picture().cacheKey();
+        screen->frameDrawn();
+        QTRY_COMPARE(gets(), 2);
+        QCOMPARE(sleeper->waiting(), 0);
+        QCOMPARE(sleeper->cancelled(), 1);
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+
+        // Its picture waits for its frame in turn; with none drawn, the wait's end lets it go on.
+        QCOMPARE(computer->release(QStringLiteral("camera.get")), 1);
+        QTRY_VERIFY(screen->picture().cacheKey() != pictureKey);
+        QTRY_COMPARE(sleeper->waiting(), 1);
+        QCOMPARE(gets(), 2);
+        QVERIFY(sleeper->wake());
+        QTRY_COMPARE(gets(), 3);
+    }
+
     // The list and the flag come from every events answer; a null one or a failure keeps them.
     void eventsAnswers()
     {
