@@ -37,6 +37,9 @@ ScreenPage {
         ScrollIndicator.vertical: ScrollIndicator {}
         // Only a drag of the user's: the list also moves by itself as a search narrows it.
         onDraggingChanged: if (dragging) flick.forceActiveFocus()
+        // No current row: a current row takes the focus of its list, which holds the search field,
+        // the moment the search removes the row that was current.
+        currentIndex: -1
 
         header: ColumnLayout {
             id: page

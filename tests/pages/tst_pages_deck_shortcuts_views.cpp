@@ -185,8 +185,12 @@ private slots:
         QQuickItem *field = shownItem(window.get(), "shortcutsSearch");
         click(field);
         QTRY_VERIFY(field->hasActiveFocus());
-        for (const char key : std::string("rEpOrT"))
+        // Typed as a user types, the list laid out between keys: narrowing it keeps the field's focus.
+        for (const char key : std::string("rEpOrT")) {
             QTest::keyClick(window.get(), key);
+            QTest::qWait(50);
+            QVERIFY(field->hasActiveFocus());
+        }
         QCOMPARE(modelOf<ShortcutsScreenModel>("shortcutsScreen")->search(), "rEpOrT");
         QTRY_VERIFY(!shownItem(window.get(), "pinnedSection"));
         QCOMPARE(shownTexts(root, "shortcutName"), QStringList{"Weekly report"});

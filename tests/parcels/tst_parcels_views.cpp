@@ -306,6 +306,24 @@ private slots:
         save(QStringLiteral("parcels-many-unfolded-%1.png").arg(look));
     }
 
+    // Typed as a user types, the list laid out between keys: narrowing it keeps the field's focus.
+    void aSearchKeepsItsField()
+    {
+        open("parcels", 844);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "parcelRow_pc-1"), 5000);
+        QQuickItem *field = shownItem(window.get(), "parcelsSearch");
+        testsupport::click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        const QString title = shownTexts(root(), "parcelTitle").last();
+        for (const QChar key : title) {
+            QTest::keyClick(window.get(), key.toLatin1());
+            QTest::qWait(50);
+            QVERIFY(field->hasActiveFocus());
+        }
+        QCOMPARE(field->property("text").toString(), title);
+        QTRY_COMPARE(shownTexts(root(), "parcelTitle").first(), title);
+    }
+
     // A parcel of 20,000 steps: only a screenful of step rows is made, each with its time read,
     // and the end of the page shows the last step.
     void manySteps_data() { testsupport::addLookRows(); }
