@@ -263,6 +263,8 @@ qsizetype textSizeOf(const JSONValue &value)
 {
     switch (value.kind()) {
     case JSONValue::Kind::String:
+        if (const QByteArray *utf8 = value.heldUtf8())
+            return utf8->size();
         return value.toString().size();
     case JSONValue::Kind::Array: {
         qsizetype size = 0;

@@ -295,6 +295,42 @@ private slots:
         QCOMPARE(inside.encode(), json::write(inside.toQJson()));
     }
 
+    // A string held as UTF-8 is the same string as the QString of that UTF-8: the same kind, text,
+    // equality and written text, wherever in a long string an odd character is; bytes that are not
+    // UTF-8 are written as U+FFFD, so what is written still reads back.
+    void utf8StringsAreTheSameText_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        const QByteArray plain(200, 'x');
+        const auto at = [&plain](qsizetype position, const char *odd) { return QByteArray(plain).insert(position, odd); };
+        QTest::newRow("plain, long") << plain;
+        QTest::newRow("quote at the first") << at(0, "\"");
+        QTest::newRow("backslash ending a block") << at(63, "\\");
+        QTest::newRow("control starting a block") << at(64, "\x01");
+        QTest::newRow("tab at the end") << at(200, "\t");
+        QTest::newRow("delete and slash") << at(100, "\x7f/");
+        QTest::newRow("non-ASCII") << at(130, "\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80");
+        QTest::newRow("not UTF-8") << at(70, "\xff\xc3(\xed\xa0\x80");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void utf8StringsAreTheSameText()
+    {
+        QFETCH(QByteArray, utf8);
+        const JSONValue held(JSONValue::Utf8{utf8});
+        const JSONValue text(QString::fromUtf8(utf8));
+        QCOMPARE(held.kind(), JSONValue::Kind::String);
+        QVERIFY(held.heldUtf8() && !text.heldUtf8());
+        QCOMPARE(held.toString(), text.toString());
+        QVERIFY(held == text && text == held && held == JSONValue(JSONValue::Utf8{utf8}));
+        QVERIFY(!(held == JSONValue(JSONValue::Utf8{utf8 + 'y'})));
+        QCOMPARE(held.encode(), text.encode());
+        QCOMPARE(held.toQJson(), text.toQJson());
+        const JSONValue inside(JSONValue::Object{{"v", held}, {"w", JSONValue::Array{held, 1}}});
+        QCOMPARE(inside.encode(), json::write(inside.toQJson()));
+        QCOMPARE(JSONValue::read(inside.encode()), inside);
+    }
+
     void writesRecordsWithMembersByName()
     {
         HelloDTO hello;
