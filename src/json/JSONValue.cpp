@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace json {
@@ -113,32 +114,38 @@ void TextWriter::integer(qint64 value)
     m_text += QByteArray::number(value);
 }
 
-// Copies the text between quotes while every character is printable ASCII other than '"' and
-// '\\', in blocks the compiler vectorises; any other text is left to Qt's writer, whose escapes
-// the callers keep.
+// Copies the text between quotes when every character is printable ASCII other than '"' and
+// '\\'; any other text is left to Qt's writer, whose escapes the callers keep. The check reads
+// blocks the compiler vectorises, and the copy is a plain copy (a narrowing one from UTF-16):
+// a piece's base64 is megabytes of such text.
 template<class Char>
 bool TextWriter::plain(const Char *text, qsizetype size)
 {
+    constexpr qsizetype block = 64;
+    for (qsizetype at = 0; at < size; at += block) {
+        const qsizetype end = std::min(size, at + block);
+        // In lanes of the character's own width.
+        using Unit = std::make_unsigned_t<Char>;
+        Unit escaped = 0;
+        for (qsizetype i = at; i < end; ++i) {
+            const Unit c = static_cast<Unit>(text[i]);
+            escaped |= Unit(Unit(c - 0x20) > 0x5e) | Unit(c == '"') | Unit(c == '\\');
+        }
+        if (escaped)
+            return false;
+    }
     const qsizetype start = m_text.size();
     const qsizetype needed = start + size + 2;
     if (needed > m_text.capacity())
         m_text.reserve(std::max(needed, 2 * m_text.capacity()));
     m_text.resize(needed);
-    char *out = m_text.data() + start;
+    char *__restrict out = m_text.data() + start;
     *out++ = '"';
-    constexpr qsizetype block = 64;
-    for (qsizetype at = 0; at < size; at += block) {
-        const qsizetype end = std::min(size, at + block);
-        unsigned escaped = 0;
-        for (qsizetype i = at; i < end; ++i) {
-            const unsigned c = static_cast<std::make_unsigned_t<Char>>(text[i]);
-            out[i] = char(c);
-            escaped |= unsigned(c - 0x20 > 0x5e) | unsigned(c == '"') | unsigned(c == '\\');
-        }
-        if (escaped) {
-            m_text.truncate(start);
-            return false;
-        }
+    if constexpr (sizeof(Char) == 1) {
+        std::memcpy(out, text, size_t(size));
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = char(text[i]);
     }
     out[size] = '"';
     return true;

@@ -13,7 +13,11 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sodium.h>
+
+#include <array>
 #include <coroutine>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -95,6 +99,44 @@ OpenedReply::Outcome refusalOf(const std::optional<QString> &code, const std::op
     if (code == QLatin1String("duplicate"))
         return {OpenedReply::Outcome::Kind::AlreadyDone, {}};
     return {OpenedReply::Outcome::Kind::Rejected, error};
+}
+
+// A random (version 4) UUID in upper case, the form a request's id takes: ChaCha20's stream under
+// a key drawn once per thread, at a new nonce each time. Qt's and OpenSSL's generators cost a few
+// microseconds an id, a good part of a small call.
+QString requestId()
+{
+    struct Stream
+    {
+        std::array<unsigned char, crypto_stream_chacha20_ietf_KEYBYTES> key{};
+        quint64 drawn = 0;
+        bool keyed = sodium_init() >= 0;
+        Stream()
+        {
+            if (keyed)
+                randombytes_buf(key.data(), key.size());
+        }
+    };
+    thread_local Stream stream;
+    if (!stream.keyed)
+        return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    std::array<unsigned char, crypto_stream_chacha20_ietf_NONCEBYTES> nonce{};
+    const quint64 count = ++stream.drawn;
+    std::memcpy(nonce.data(), &count, sizeof count);
+    std::array<unsigned char, 16> bytes{};
+    crypto_stream_chacha20_ietf(bytes.data(), bytes.size(), nonce.data(), stream.key.data());
+    bytes[6] = (bytes[6] & 0x0f) | 0x40;
+    bytes[8] = (bytes[8] & 0x3f) | 0x80;
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QString id(36, Qt::Uninitialized);
+    QChar *out = id.data();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = u'-';
+        *out++ = QLatin1Char(hex[bytes[i] >> 4]);
+        *out++ = QLatin1Char(hex[bytes[i] & 15]);
+    }
+    return id;
 }
 
 } // namespace
@@ -183,7 +225,7 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
                                                                  const QDateTime &now) const
 {
     LinkRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.id = requestId();
     request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
     request.method = method;
     request.params = JSONValue(std::move(params));
