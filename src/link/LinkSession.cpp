@@ -84,10 +84,10 @@ QCoro::Task<void> probe(std::shared_ptr<LinkTransport> transport, LinkWireReques
     race->finish(answer);
 }
 
-QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QString &device)
+QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QByteArray &context)
 {
     try {
-        return LinkCodec::open(body, key, SealingContext::reply(device));
+        return LinkCodec::open(body, key, context);
     } catch (const LinkError &) {
         throw LinkFailure::garbled();
     }
@@ -185,7 +185,9 @@ void OpenedReply::throwUnlessSuccess(const Outcome &outcome)
 
 LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,
                          std::optional<QString> preferredHost)
-    : m_endpoint(std::move(endpoint)), m_key(std::move(key)), m_transport(std::move(transport))
+    : m_endpoint(std::move(endpoint)), m_key(std::move(key)),
+      m_requestContext(SealingContext::request(m_endpoint.device)),
+      m_replyContext(SealingContext::reply(m_endpoint.device)), m_transport(std::move(transport))
 {
     if (preferredHost && m_endpoint.hosts.contains(*preferredHost))
         m_workingHost = std::move(preferredHost);
@@ -231,7 +233,7 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
     request.params = JSONValue(std::move(params));
     try {
         return SealedCall{request.id, now,
-                          LinkCodec::seal(wire::encode(request), key, SealingContext::request(device))};
+                          LinkCodec::seal(wire::encode(request), key, context)};
     } catch (const LinkError &) {
     } catch (const wire::EncodeError &) {
     }
@@ -380,5 +382,5 @@ QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QSt
         throw LinkFailure::refused();
     if (reply.status != 200)
         throw LinkFailure::garbled();
-    co_return OpenedReply{openedBody(reply.body, m_key, m_endpoint.device), std::move(id)};
+    co_return OpenedReply{openedBody(reply.body, m_key, m_replyContext), std::move(id)};
 }

@@ -364,7 +364,8 @@ private slots:
     // A request's id is a random UUID in upper case, never the same twice.
     void requestIdsAreRandomUuids()
     {
-        const LinkSession::Sealer sealer{QByteArray(32, 'k'), QStringLiteral("device")};
+        start(rolesOf({Role::Computer}));
+        const LinkSession::Sealer sealer = session(0)->sealer();
         QSet<QString> ids;
         for (int i = 0; i < 1000; ++i) {
             const auto sealed = sealer.seal(QStringLiteral("test.echo"), {}, QDateTime::currentDateTimeUtc());
