@@ -121,7 +121,7 @@ void TextWriter::integer(qint64 value)
 template<class Char>
 bool TextWriter::plain(const Char *text, qsizetype size)
 {
-    constexpr qsizetype block = 64;
+    constexpr qsizetype block = 512; // long enough that the test at its end costs little
     for (qsizetype at = 0; at < size; at += block) {
         const qsizetype end = std::min(size, at + block);
         // In lanes of the character's own width.

@@ -269,6 +269,10 @@ private slots:
         QTest::newRow("backslash ending a block") << JSONValue(at(63, u"\\"_qs));
         QTest::newRow("control starting a block") << JSONValue(at(64, u"\u0001"_qs));
         QTest::newRow("tab at the end") << JSONValue(at(200, u"\t"_qs));
+        const QString longer(1100, u'x');
+        QTest::newRow("quote ending a long block") << JSONValue(QString(longer).insert(511, u'"'));
+        QTest::newRow("control starting a long block") << JSONValue(QString(longer).insert(512, u'\u001f'));
+        QTest::newRow("backslash in the last long block") << JSONValue(QString(longer).insert(1050, u'\\'));
         QTest::newRow("delete and slash") << JSONValue(at(100, u"\u007f/"_qs));
         QTest::newRow("non-ASCII") << JSONValue(at(130, u"é\u2028😀"_qs));
         QTest::newRow("lone surrogates") << JSONValue(at(70, QString(QChar(0xd800)) + QChar(0xdc00) + u'x'));
@@ -311,6 +315,8 @@ private slots:
         QTest::newRow("delete and slash") << at(100, "\x7f/");
         QTest::newRow("non-ASCII") << at(130, "\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80");
         QTest::newRow("not UTF-8") << at(70, "\xff\xc3(\xed\xa0\x80");
+        QTest::newRow("quote ending a long block") << QByteArray(1100, 'x').insert(511, '"');
+        QTest::newRow("byte above ASCII starting a long block") << QByteArray(1100, 'x').insert(512, "\xc3\xa9");
         QTest::newRow("empty") << QByteArray();
     }
 
