@@ -82,7 +82,8 @@ std::optional<QByteArray> lastSealedRequest(bench::ComputerProcess &computer)
     return sealed;
 }
 
-// The argument is the size of the call's one parameter, about the size of the sealed request.
+// The argument is the size of the call's one parameter, about the size of the sealed request: a
+// payload made as UTF-8, as a file's piece is, and so held (JSONValue::Utf8) up to the writer.
 void sealedCall(benchmark::State &state)
 {
     const auto computer = computerProcess({peer::Role::Computer});
@@ -91,7 +92,7 @@ void sealedCall(benchmark::State &state)
     const auto session = std::make_shared<LinkSession>(endpointOf(*computer), computer->key(),
                                                        std::make_shared<HttpTransport>(HttpTransport::makeSession()),
                                                        computer->host(0));
-    const JSONObject params{{QStringLiteral("text"), QString(int(state.range(0)), u'p')}};
+    const JSONObject params{{QStringLiteral("text"), JSONValue::Utf8{QByteArray(state.range(0), 'p')}}};
     if (!callOnce(session, params))
         return state.SkipWithError("the call failed");
     const std::optional<QByteArray> sealed = lastSealedRequest(*computer);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace json {
@@ -113,52 +114,63 @@ void TextWriter::integer(qint64 value)
     m_text += QByteArray::number(value);
 }
 
-// Copies the text between quotes while every character is printable ASCII other than '"' and
-// '\\', in blocks the compiler vectorises; any other text is written by Qt's writer, whose
-// escapes it keeps.
+// Copies the text between quotes when every character is printable ASCII other than '"' and
+// '\\'; any other text is left to Qt's writer, whose escapes the callers keep. The check reads
+// blocks the compiler vectorises, and the copy is a plain copy (a narrowing one from UTF-16):
+// a piece's base64 is megabytes of such text.
 template<class Char>
-void TextWriter::plainOrEscaped(const Char *text, qsizetype size)
+bool TextWriter::plain(const Char *text, qsizetype size)
 {
+    constexpr qsizetype block = 512; // long enough that the test at its end costs little
+    for (qsizetype at = 0; at < size; at += block) {
+        const qsizetype end = std::min(size, at + block);
+        // In lanes of the character's own width.
+        using Unit = std::make_unsigned_t<Char>;
+        Unit escaped = 0;
+        for (qsizetype i = at; i < end; ++i) {
+            const Unit c = static_cast<Unit>(text[i]);
+            escaped |= Unit(Unit(c - 0x20) > 0x5e) | Unit(c == '"') | Unit(c == '\\');
+        }
+        if (escaped)
+            return false;
+    }
     const qsizetype start = m_text.size();
     const qsizetype needed = start + size + 2;
     if (needed > m_text.capacity())
         m_text.reserve(std::max(needed, 2 * m_text.capacity()));
     m_text.resize(needed);
-    char *out = m_text.data() + start;
+    char *__restrict out = m_text.data() + start;
     *out++ = '"';
-    constexpr qsizetype block = 64;
-    bool plain = true;
-    for (qsizetype at = 0; at < size && plain; at += block) {
-        const qsizetype end = std::min(size, at + block);
-        unsigned escaped = 0;
-        for (qsizetype i = at; i < end; ++i) {
-            const unsigned c = static_cast<std::make_unsigned_t<Char>>(text[i]);
-            out[i] = char(c);
-            escaped |= unsigned(c - 0x20 > 0x5e) | unsigned(c == '"') | unsigned(c == '\\');
-        }
-        plain = escaped == 0;
+    if constexpr (sizeof(Char) == 1) {
+        std::memcpy(out, text, size_t(size));
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = char(text[i]);
     }
-    if (plain) {
-        out[size] = '"';
-        return;
-    }
-    m_text.truncate(start);
-    if constexpr (sizeof(Char) == 1)
-        m_text += write(QJsonValue(QLatin1StringView(text, size)));
-    else
-        m_text += write(QJsonValue(withoutLoneSurrogates(QStringView(text, size))));
+    out[size] = '"';
+    return true;
 }
 
 void TextWriter::string(QStringView text)
 {
     separate();
-    plainOrEscaped(text.utf16(), text.size());
+    if (!plain(text.utf16(), text.size()))
+        m_text += write(QJsonValue(withoutLoneSurrogates(text)));
 }
 
 void TextWriter::string(QLatin1StringView text)
 {
     separate();
-    plainOrEscaped(text.data(), text.size());
+    if (!plain(text.data(), text.size()))
+        m_text += write(QJsonValue(text));
+}
+
+void TextWriter::utf8String(QByteArrayView text)
+{
+    separate();
+    // Read from UTF-8, the text has no lone surrogate.
+    if (!plain(text.data(), text.size()))
+        m_text += write(QJsonValue(QString::fromUtf8(text)));
 }
 
 void TextWriter::key(QStringView name)
@@ -183,6 +195,8 @@ void TextWriter::value(const JSONValue &value)
     case JSONValue::Kind::Number:
         return number(value.toNumber());
     case JSONValue::Kind::String:
+        if (const QByteArray *utf8 = value.heldUtf8())
+            return utf8String(*utf8);
         return string(value.toString());
     case JSONValue::Kind::Array:
         beginArray();
@@ -235,6 +249,13 @@ JSONValue json::ExactValue::toResult() const
         }
     };
     return std::visit(Convert{}, value);
+}
+
+QString JSONValue::toString() const
+{
+    if (const QByteArray *utf8 = heldUtf8())
+        return QString::fromUtf8(*utf8);
+    return std::get<QString>(m_value);
 }
 
 JSONValue JSONValue::fromQJson(const QJsonValue &value)
@@ -314,8 +335,13 @@ bool operator==(const JSONValue &a, const JSONValue &b)
         return a.toBool() == b.toBool();
     case JSONValue::Kind::Number:
         return a.toNumber() == b.toNumber();
-    case JSONValue::Kind::String:
+    case JSONValue::Kind::String: {
+        const QByteArray *left = a.heldUtf8();
+        const QByteArray *right = b.heldUtf8();
+        if (left && right && *left == *right)
+            return true;
         return json::sameText(a.toString(), b.toString());
+    }
     case JSONValue::Kind::Array:
         return a.toArray() == b.toArray();
     case JSONValue::Kind::Object: {

@@ -17,6 +17,9 @@
 
 // A JSON value as it crosses the link: method parameters and reply results.
 // Every number is a double, so a whole number beyond 2^53 is held as the nearest double.
+// A string is held as a QString, or as the UTF-8 it was made in (JSONValue::Utf8): a payload made
+// as UTF-8, such as the base64 of a file's piece, goes into the request's text as it stands,
+// never through UTF-16. Either way it is a string of the same text.
 class JSONValue
 {
 public:
@@ -33,16 +36,24 @@ public:
     JSONValue(qint64 value) : m_value(double(value)) {}
     JSONValue(const QString &value) : m_value(value) {}
     JSONValue(const char *value) : m_value(QString::fromUtf8(value)) {}
+    // Text given as valid UTF-8; a sequence that is not is read as U+FFFD.
+    struct Utf8
+    {
+        QByteArray bytes;
+    };
+    JSONValue(Utf8 text) : m_value(std::move(text.bytes)) {}
     JSONValue(Array value) : m_value(std::move(value)) {}
     JSONValue(Object value) : m_value(std::move(value)) {}
 
-    Kind kind() const { return Kind(m_value.index()); }
+    Kind kind() const { return m_value.index() == utf8Index ? Kind::String : Kind(m_value.index()); }
     bool isNull() const { return kind() == Kind::Null; }
 
     // The payload of one kind; asking for another kind throws std::bad_variant_access.
     bool toBool() const { return std::get<bool>(m_value); }
     double toNumber() const { return std::get<double>(m_value); }
-    const QString &toString() const { return std::get<QString>(m_value); }
+    QString toString() const;
+    // A string's UTF-8 where it is held as such (JSONValue::Utf8), else null.
+    const QByteArray *heldUtf8() const { return std::get_if<QByteArray>(&m_value); }
     const Array &toArray() const { return std::get<Array>(m_value); }
     const Object &toObject() const { return std::get<Object>(m_value); }
 
@@ -59,8 +70,9 @@ public:
     friend bool operator==(const JSONValue &a, const JSONValue &b);
 
 private:
-    // Alternatives in the order of Kind.
-    std::variant<bool, double, QString, Array, Object, std::monostate> m_value = std::monostate{};
+    // Alternatives in the order of Kind, then a string held as UTF-8.
+    std::variant<bool, double, QString, Array, Object, std::monostate, QByteArray> m_value = std::monostate{};
+    static constexpr size_t utf8Index = 6;
 };
 
 using JSONObject = JSONValue::Object;
@@ -114,6 +126,8 @@ public:
     void integer(qint64 value);
     void string(QStringView text);
     void string(QLatin1StringView text);
+    // A string given as its UTF-8, valid (a sequence that is not is written as U+FFFD).
+    void utf8String(QByteArrayView text);
     // Throws JSONWriteError for a number inside that is not finite.
     void value(const JSONValue &value);
 
@@ -131,8 +145,10 @@ private:
     void separate();
     void open(char bracket);
     void close(char bracket);
+    // Writes the text quoted as it stands when it is all printable ASCII other than '"' and
+    // '\\'; else writes nothing and returns false.
     template<class Char>
-    void plainOrEscaped(const Char *text, qsizetype size);
+    bool plain(const Char *text, qsizetype size);
 
     QByteArray m_text;
     bool m_afterValue = false; // the next value or key needs a comma before it

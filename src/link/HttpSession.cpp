@@ -144,8 +144,8 @@ public:
     enum class Ending { None, Finished, TimedOut, Cancelled };
 
     // Runs on a handle from `handles` and gives it back when it goes; tells `sockets` of the
-    // connections it makes and closes.
-    Transfer(const HttpExchange &exchange, EasyHandles &handles, ConnectionSockets &sockets);
+    // connections it makes and closes. `url` is the exchange's, encoded.
+    Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, ConnectionSockets &sockets);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
@@ -210,12 +210,13 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-Transfer::Transfer(const HttpExchange &exchange, EasyHandles &handles, ConnectionSockets &sockets)
+Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles,
+                   ConnectionSockets &sockets)
     : m_handles(handles), m_easy(handles.take()), m_idleLimit(idleLimitOf(exchange.timeout))
 {
     const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
     set(CURLOPT_PRIVATE, this);
-    set(CURLOPT_URL, exchange.url.toEncoded().constData());
+    set(CURLOPT_URL, url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_PROXY, ""); // the computer is on the network it is reached on, never behind a proxy
     set(CURLOPT_NOSIGNAL, 1L);
@@ -455,6 +456,9 @@ struct HttpSession::Multi final : ConnectionSockets
 
     // Declared first, so its handles go after the multi handle they were used in.
     EasyHandles easies;
+    // The address last asked for, encoded: a session's exchanges go to a few addresses.
+    QUrl lastUrl;
+    QByteArray lastEncoded;
     CURLM *handle = nullptr;
     QTimer timer;
     std::map<curl_socket_t, Watch> watches;
@@ -500,6 +504,15 @@ struct HttpSession::Multi final : ConnectionSockets
         else
             multi->timer.start(int(std::min<long>(ms, std::numeric_limits<int>::max())));
         return 0;
+    }
+
+    const QByteArray &encoded(const QUrl &url)
+    {
+        if (url != lastUrl || lastEncoded.isEmpty()) {
+            lastUrl = url;
+            lastEncoded = url.toEncoded();
+        }
+        return lastEncoded;
     }
 
     void made(curl_socket_t socket) override { connections.insert(socket); }
@@ -653,7 +666,7 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
-    Transfer transfer(exchange, m_multi->easies, *m_multi);
+    Transfer transfer(exchange, m_multi->encoded(exchange.url), m_multi->easies, *m_multi);
     if (!m_multi->add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;

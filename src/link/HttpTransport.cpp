@@ -12,7 +12,7 @@ namespace {
 const QString invalidAddress = QStringLiteral("That address isn't valid.");
 
 // http://host:port/path built with the setters; invalid when any part does not fit.
-QUrl addressOf(const LinkWireRequest &request)
+QUrl urlOf(const LinkWireRequest &request)
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -38,6 +38,14 @@ bool writable(const QByteArray &name, const QByteArray &value)
 }
 
 } // namespace
+
+const QUrl &HttpTransport::addressOf(const LinkWireRequest &request)
+{
+    if (request.host != m_last.host || request.port != m_last.port || request.path != m_last.path
+        || m_last.url.isEmpty())
+        m_last = {request.host, request.port, request.path, urlOf(request)};
+    return m_last.url;
+}
 
 HttpTransport::HttpTransport(std::shared_ptr<HttpSession> session) : m_session(std::move(session)) {}
 

@@ -3,6 +3,9 @@
 #include "link/HttpSession.h"
 #include "link/LinkTransport.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <memory>
 
 // Plain HTTP to a host of the computer. The HTTP session is made by the transport's creator
@@ -24,5 +27,16 @@ public:
     QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken cancel);
 
 private:
+    // The address last sent to: a session's calls all go to its working host.
+    struct Address
+    {
+        QString host;
+        qint64 port = 0;
+        QString path;
+        QUrl url;
+    };
+    const QUrl &addressOf(const LinkWireRequest &request);
+
     std::shared_ptr<HttpSession> m_session;
+    Address m_last;
 };

@@ -13,7 +13,11 @@
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sodium.h>
+
+#include <array>
 #include <coroutine>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -80,10 +84,10 @@ QCoro::Task<void> probe(std::shared_ptr<LinkTransport> transport, LinkWireReques
     race->finish(answer);
 }
 
-QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QString &device)
+QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QByteArray &context)
 {
     try {
-        return LinkCodec::open(body, key, SealingContext::reply(device));
+        return LinkCodec::open(body, key, context);
     } catch (const LinkError &) {
         throw LinkFailure::garbled();
     }
@@ -95,6 +99,44 @@ OpenedReply::Outcome refusalOf(const std::optional<QString> &code, const std::op
     if (code == QLatin1String("duplicate"))
         return {OpenedReply::Outcome::Kind::AlreadyDone, {}};
     return {OpenedReply::Outcome::Kind::Rejected, error};
+}
+
+// A random (version 4) UUID in upper case, the form a request's id takes: ChaCha20's stream under
+// a key drawn once per thread, at a new nonce each time. Qt's and OpenSSL's generators cost a few
+// microseconds an id, a good part of a small call.
+QString requestId()
+{
+    struct Stream
+    {
+        std::array<unsigned char, crypto_stream_chacha20_ietf_KEYBYTES> key{};
+        quint64 drawn = 0;
+        bool keyed = sodium_init() >= 0;
+        Stream()
+        {
+            if (keyed)
+                randombytes_buf(key.data(), key.size());
+        }
+    };
+    thread_local Stream stream;
+    if (!stream.keyed)
+        return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    std::array<unsigned char, crypto_stream_chacha20_ietf_NONCEBYTES> nonce{};
+    const quint64 count = ++stream.drawn;
+    std::memcpy(nonce.data(), &count, sizeof count);
+    std::array<unsigned char, 16> bytes{};
+    crypto_stream_chacha20_ietf(bytes.data(), bytes.size(), nonce.data(), stream.key.data());
+    bytes[6] = (bytes[6] & 0x0f) | 0x40;
+    bytes[8] = (bytes[8] & 0x3f) | 0x80;
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QString id(36, Qt::Uninitialized);
+    QChar *out = id.data();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = u'-';
+        *out++ = QLatin1Char(hex[bytes[i] >> 4]);
+        *out++ = QLatin1Char(hex[bytes[i] & 15]);
+    }
+    return id;
 }
 
 } // namespace
@@ -143,7 +185,9 @@ void OpenedReply::throwUnlessSuccess(const Outcome &outcome)
 
 LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,
                          std::optional<QString> preferredHost)
-    : m_endpoint(std::move(endpoint)), m_key(std::move(key)), m_transport(std::move(transport))
+    : m_endpoint(std::move(endpoint)), m_key(std::move(key)),
+      m_requestContext(SealingContext::request(m_endpoint.device)),
+      m_replyContext(SealingContext::reply(m_endpoint.device)), m_transport(std::move(transport))
 {
     if (preferredHost && m_endpoint.hosts.contains(*preferredHost))
         m_workingHost = std::move(preferredHost);
@@ -183,13 +227,13 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
                                                                  const QDateTime &now) const
 {
     LinkRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.id = requestId();
     request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
     request.method = method;
     request.params = JSONValue(std::move(params));
     try {
         return SealedCall{request.id, now,
-                          LinkCodec::seal(wire::encode(request), key, SealingContext::request(device))};
+                          LinkCodec::seal(wire::encode(request), key, context)};
     } catch (const LinkError &) {
     } catch (const wire::EncodeError &) {
     }
@@ -263,6 +307,8 @@ qsizetype textSizeOf(const JSONValue &value)
 {
     switch (value.kind()) {
     case JSONValue::Kind::String:
+        if (const QByteArray *utf8 = value.heldUtf8())
+            return utf8->size();
         return value.toString().size();
     case JSONValue::Kind::Array: {
         qsizetype size = 0;
@@ -336,5 +382,5 @@ QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QSt
         throw LinkFailure::refused();
     if (reply.status != 200)
         throw LinkFailure::garbled();
-    co_return OpenedReply{openedBody(reply.body, m_key, m_endpoint.device), std::move(id)};
+    co_return OpenedReply{openedBody(reply.body, m_key, m_replyContext), std::move(id)};
 }

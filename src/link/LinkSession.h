@@ -109,11 +109,11 @@ public:
     struct Sealer
     {
         QByteArray key;
-        QString device;
+        QByteArray context; // SealingContext::request of the session's device
         // Absent when the request cannot be written (a number that is not finite) or sealed.
         std::optional<SealedCall> seal(const QString &method, JSONObject params, const QDateTime &now) const;
     };
-    Sealer sealer() const { return {m_key, m_endpoint.device}; }
+    Sealer sealer() const { return {m_key, m_requestContext}; }
 
     // Sends one method call and returns its result (null when the reply carries none). Throws
     // LinkFailure, or Cancelled; a host that cannot be reached is retried once with the very same
@@ -150,6 +150,9 @@ private:
 
     const LinkEndpoint m_endpoint;
     const QByteArray m_key;
+    // What every box of the session is bound to, made once.
+    const QByteArray m_requestContext;
+    const QByteArray m_replyContext;
     const std::shared_ptr<LinkTransport> m_transport;
     std::optional<QString> m_workingHost;
 };

@@ -44,21 +44,21 @@ QString Sha256::hex()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex());
 }
 
-QString base64Text(QByteArrayView bytes)
+QByteArray base64(QByteArrayView bytes)
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    using Pair = std::array<char16_t, 2>;
+    using Pair = std::array<char, 2>;
     static const std::array<Pair, 4096> pairs = [] {
         std::array<Pair, 4096> table{};
         for (size_t i = 0; i < table.size(); ++i)
-            table[i] = {char16_t(alphabet[i >> 6]), char16_t(alphabet[i & 63])};
+            table[i] = {alphabet[i >> 6], alphabet[i & 63]};
         return table;
     }();
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype whole = bytes.size() / 3;
     const qsizetype rest = bytes.size() % 3;
-    QString text((whole + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
-    auto *out = reinterpret_cast<char16_t *>(text.data());
+    QByteArray text((whole + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
+    char *out = text.data();
     for (qsizetype i = 0; i < whole; ++i, in += 3, out += 4) {
         const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
         std::memcpy(out, pairs[group >> 12].data(), sizeof(Pair));
@@ -66,10 +66,10 @@ QString base64Text(QByteArrayView bytes)
     }
     if (rest) {
         const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
-        out[0] = char16_t(alphabet[group >> 18]);
-        out[1] = char16_t(alphabet[(group >> 12) & 63]);
-        out[2] = rest == 2 ? char16_t(alphabet[(group >> 6) & 63]) : u'=';
-        out[3] = u'=';
+        out[0] = alphabet[group >> 18];
+        out[1] = alphabet[(group >> 12) & 63];
+        out[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+        out[3] = '=';
     }
     return text;
 }
@@ -113,15 +113,15 @@ JSONObject withId(const QString &id)
     return params;
 }
 
-// The staged file, read, hashed and encoded one piece at a time, in one step per piece (on the
-// thread pool above readHereUpTo): the main thread starts the next only once the last one has
-// finished, so no lock is needed and the pieces are hashed in order.
+// The staged file, read, hashed and encoded one piece at a time, in one step per piece on the
+// thread pool: the main thread starts the next only once the last one has finished, so no lock
+// is needed and the pieces are hashed in order.
 struct PieceReader
 {
     struct Piece
     {
         qint64 size = 0; // 0 at the end of the file
-        QString base64;
+        QByteArray base64;
         std::optional<QString> error;
     };
 
@@ -136,13 +136,9 @@ struct PieceReader
         if (file.error() != QFileDevice::NoError)
             return {0, {}, file.errorString()};
         hash.add(bytes);
-        return {bytes.size(), base64Text(bytes), std::nullopt};
+        return {bytes.size(), base64(bytes), std::nullopt};
     }
 };
-
-// Pieces up to this size are read, hashed and encoded on the main thread (a tenth of a millisecond
-// or so), larger ones on the thread pool.
-constexpr qint64 readHereUpTo = 64 * 1024;
 
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
 struct ReadyPiece
@@ -155,19 +151,14 @@ struct ReadyPiece
 QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
                                    qint64 chunk)
 {
-    // A small piece's work takes less than handing it to the pool and back.
-    PieceReader::Piece piece;
-    if (chunk <= readHereUpTo) {
-        piece = reader->next(chunk);
-    } else {
-        QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
-        piece = co_await reading;
-    }
+    // Read even when small: a file may be on a slow disk, and the screen never waits for it.
+    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+    PieceReader::Piece piece = co_await reading;
     if (piece.error || piece.size == 0)
         co_return ReadyPiece{piece.size, piece.error, {}};
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-    params.insert_or_assign(QStringLiteral("data"), JSONValue(std::move(piece.base64)));
+    params.insert_or_assign(QStringLiteral("data"), JSONValue(JSONValue::Utf8{std::move(piece.base64)}));
     co_return ReadyPiece{piece.size, std::nullopt, call(QStringLiteral("toss.chunk"), std::move(params))};
 }
 

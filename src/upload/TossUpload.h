@@ -13,7 +13,7 @@ struct evp_md_ctx_st;
 
 // The upload of one file or link to the computer, on whatever connection the caller has: the
 // program's LinkClient, or the share program's own link. Started on the main thread, which makes
-// every call; reading, hashing and encoding pieces above 64 KiB run on the thread pool.
+// every call; reading, hashing and encoding pieces run on the thread pool.
 namespace toss {
 
 // Sends a call a Caller made ready, with its time-out in seconds, and returns its result; throws
@@ -67,10 +67,9 @@ private:
     std::unique_ptr<evp_md_ctx_st, Free> m_context;
 };
 
-// The base64 text (RFC 4648, padded) of `bytes`, made straight as the QString a piece's call
-// carries: a table of every 12-bit pair writes two characters at a time, at several times the
-// speed of QByteArray::toBase64 followed by a widening copy.
-QString base64Text(QByteArrayView bytes);
+// The base64 text (RFC 4648, padded) of `bytes`, as the UTF-8 a piece's call carries into its
+// request: a table of every 12-bit pair writes two characters at a time.
+QByteArray base64(QByteArrayView bytes);
 
 // What the computer's answer that it has already done a call means to the upload: done (the
 // program's own Toss), or a failure that stops it (the share program).

@@ -196,7 +196,7 @@ inline QString string(const QJsonValue &v)
 {
     return v.toString();
 }
-inline const QString &string(const JSONValue &v)
+inline QString string(const JSONValue &v)
 {
     return v.toString();
 }

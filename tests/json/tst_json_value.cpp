@@ -269,6 +269,10 @@ private slots:
         QTest::newRow("backslash ending a block") << JSONValue(at(63, u"\\"_qs));
         QTest::newRow("control starting a block") << JSONValue(at(64, u"\u0001"_qs));
         QTest::newRow("tab at the end") << JSONValue(at(200, u"\t"_qs));
+        const QString longer(1100, u'x');
+        QTest::newRow("quote ending a long block") << JSONValue(QString(longer).insert(511, u'"'));
+        QTest::newRow("control starting a long block") << JSONValue(QString(longer).insert(512, u'\u001f'));
+        QTest::newRow("backslash in the last long block") << JSONValue(QString(longer).insert(1050, u'\\'));
         QTest::newRow("delete and slash") << JSONValue(at(100, u"\u007f/"_qs));
         QTest::newRow("non-ASCII") << JSONValue(at(130, u"é\u2028😀"_qs));
         QTest::newRow("lone surrogates") << JSONValue(at(70, QString(QChar(0xd800)) + QChar(0xdc00) + u'x'));
@@ -293,6 +297,44 @@ private slots:
         QCOMPARE(value.encode(), json::write(value.toQJson()));
         const JSONValue inside(JSONValue::Object{{"v", value}, {"w", JSONValue::Array{value, value}}});
         QCOMPARE(inside.encode(), json::write(inside.toQJson()));
+    }
+
+    // A string held as UTF-8 is the same string as the QString of that UTF-8: the same kind, text,
+    // equality and written text, wherever in a long string an odd character is; bytes that are not
+    // UTF-8 are written as U+FFFD, so what is written still reads back.
+    void utf8StringsAreTheSameText_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        const QByteArray plain(200, 'x');
+        const auto at = [&plain](qsizetype position, const char *odd) { return QByteArray(plain).insert(position, odd); };
+        QTest::newRow("plain, long") << plain;
+        QTest::newRow("quote at the first") << at(0, "\"");
+        QTest::newRow("backslash ending a block") << at(63, "\\");
+        QTest::newRow("control starting a block") << at(64, "\x01");
+        QTest::newRow("tab at the end") << at(200, "\t");
+        QTest::newRow("delete and slash") << at(100, "\x7f/");
+        QTest::newRow("non-ASCII") << at(130, "\xc3\xa9\xe2\x80\xa8\xf0\x9f\x98\x80");
+        QTest::newRow("not UTF-8") << at(70, "\xff\xc3(\xed\xa0\x80");
+        QTest::newRow("quote ending a long block") << QByteArray(1100, 'x').insert(511, '"');
+        QTest::newRow("byte above ASCII starting a long block") << QByteArray(1100, 'x').insert(512, "\xc3\xa9");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void utf8StringsAreTheSameText()
+    {
+        QFETCH(QByteArray, utf8);
+        const JSONValue held(JSONValue::Utf8{utf8});
+        const JSONValue text(QString::fromUtf8(utf8));
+        QCOMPARE(held.kind(), JSONValue::Kind::String);
+        QVERIFY(held.heldUtf8() && !text.heldUtf8());
+        QCOMPARE(held.toString(), text.toString());
+        QVERIFY(held == text && text == held && held == JSONValue(JSONValue::Utf8{utf8}));
+        QVERIFY(!(held == JSONValue(JSONValue::Utf8{utf8 + 'y'})));
+        QCOMPARE(held.encode(), text.encode());
+        QCOMPARE(held.toQJson(), text.toQJson());
+        const JSONValue inside(JSONValue::Object{{"v", held}, {"w", JSONValue::Array{held, 1}}});
+        QCOMPARE(inside.encode(), json::write(inside.toQJson()));
+        QCOMPARE(JSONValue::read(inside.encode()), inside);
     }
 
     void writesRecordsWithMembersByName()

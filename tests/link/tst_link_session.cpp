@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
@@ -357,6 +359,24 @@ private slots:
         QCOMPARE(envelope.value(u"ts").toDouble(), 1700000000.25);
         QCOMPARE(envelope.value(u"method").toString(), QStringLiteral("test.echo"));
         QCOMPARE(envelope.value(u"params"), QJsonDocument::fromJson(params).object());
+    }
+
+    // A request's id is a random UUID in upper case, never the same twice.
+    void requestIdsAreRandomUuids()
+    {
+        start(rolesOf({Role::Computer}));
+        const LinkSession::Sealer sealer = session(0)->sealer();
+        QSet<QString> ids;
+        for (int i = 0; i < 1000; ++i) {
+            const auto sealed = sealer.seal(QStringLiteral("test.echo"), {}, QDateTime::currentDateTimeUtc());
+            QVERIFY(sealed);
+            QVERIFY2(upperUuid.match(sealed->id).hasMatch(), qPrintable(sealed->id));
+            const QUuid uuid(sealed->id);
+            QCOMPARE(uuid.version(), QUuid::Random);
+            QCOMPARE(uuid.variant(), QUuid::DCE);
+            ids.insert(sealed->id);
+        }
+        QCOMPARE(ids.size(), 1000);
     }
 
     void probeFindsTheOnlyAnsweringHostQuickly()

@@ -182,7 +182,11 @@ void HttpServer::read(QTcpSocket *socket)
     auto connection = m_connections.find(socket);
     if (connection == m_connections.end())
         return;
-    connection->bytes += socket->readAll();
+    // Read straight into the request's buffer, which holds the whole body once its head is read.
+    const qsizetype held = connection->bytes.size();
+    connection->bytes.resize(held + qsizetype(socket->bytesAvailable()));
+    const qint64 got = socket->read(connection->bytes.data() + held, connection->bytes.size() - held);
+    connection->bytes.resize(held + qsizetype(std::max<qint64>(got, 0)));
     for (;;) {
         Pending &pending = *connection;
         if (pending.headEnd < 0 && !readHead(socket, pending))

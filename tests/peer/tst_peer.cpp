@@ -324,10 +324,13 @@ private slots:
         QTest::addColumn<int>("spoilAt"); // the base64 character replaced by "*"; -1 for none
         QTest::addColumn<bool>("dropLast"); // one character short of whole groups of four
         QTest::addColumn<bool>("taken");
-        for (const qsizetype size : {qsizetype(30), qsizetype(300 * 1024)}) {
+        // 31 and 32 bytes end in "==" and "=".
+        for (const qsizetype size : {qsizetype(30), qsizetype(31), qsizetype(32), qsizetype(300 * 1024)}) {
             const QByteArray name = QByteArray::number(size) + " bytes";
+            const int lastGroup = int((size + 2) / 3 * 4 - 4);
             QTest::newRow(name + ", whole") << size << -1 << false << true;
             QTest::newRow(name + ", a character outside base64") << size << int(size / 2) << false << false;
+            QTest::newRow(name + ", outside base64 in the last group") << size << lastGroup + 1 << false << false;
             QTest::newRow(name + ", not whole groups") << size << -1 << true << false;
         }
     }

@@ -31,7 +31,7 @@ private slots:
     void matchesQt()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(toss::base64Text(bytes), QString::fromLatin1(bytes.toBase64()));
+        QCOMPARE(toss::base64(bytes), bytes.toBase64());
     }
 };
 

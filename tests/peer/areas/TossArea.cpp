@@ -68,8 +68,27 @@ void appendBase64(QByteArray &out, QByteArrayView bytes)
     }
 }
 
+// The 12 bits of each pair of base64 digits, indexed by the two characters' bytes; a pair with a
+// character outside the alphabet has bit 15 set.
+const std::array<quint16, 65536> &digitPairs()
+{
+    static const std::array<quint16, 65536> table = [] {
+        std::array<quint16, 65536> pairs{};
+        for (size_t first = 0; first < 256; ++first) {
+            for (size_t second = 0; second < 256; ++second) {
+                const quint8 high = first < 128 ? digits[first] : 0xff;
+                const quint8 low = second < 128 ? digits[second] : 0xff;
+                pairs[first << 8 | second] = high == 0xff || low == 0xff ? 0x8000 : quint16(high << 6 | low);
+            }
+        }
+        return pairs;
+    }();
+    return table;
+}
+
 // Groups of four digits with "=" or "==" only at the very end, decoded straight from the text
-// (a piece of megabytes is decoded as fast as it arrives); nothing for any other text.
+// a pair of digits at a time (a piece of megabytes is decoded as fast as it arrives); nothing
+// for any other text.
 std::optional<QByteArray> decodePlain(QByteArrayView text)
 {
     if (text.size() % 4 != 0)
@@ -77,28 +96,35 @@ std::optional<QByteArray> decodePlain(QByteArrayView text)
     const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
     QByteArray bytes(text.size() / 4 * 3 - padding, Qt::Uninitialized);
     char *out = bytes.data();
-    quint8 seen = 0; // the digits' values or'ed together: 0xff marks a character outside the alphabet
-    const auto value = [&seen](char c) {
-        const quint8 v = quint8(c) < 128 ? digits[quint8(c)] : 0xff;
-        seen |= v;
-        return quint32(v & 63);
-    };
-    const char *in = text.data();
+    const std::array<quint16, 65536> &pairs = digitPairs();
+    const auto *in = reinterpret_cast<const quint8 *>(text.data());
+    const auto pair = [&pairs](const quint8 *at) { return quint32(pairs[size_t(at[0]) << 8 | at[1]]); };
+    quint32 seen = 0; // the pairs or'ed together: bit 15 marks a character outside the alphabet
     const qsizetype whole = text.size() - (padding ? 4 : 0);
     for (qsizetype at = 0; at < whole; at += 4, out += 3) {
-        const quint32 v = value(in[at]) << 18 | value(in[at + 1]) << 12 | value(in[at + 2]) << 6 | value(in[at + 3]);
+        const quint32 high = pair(in + at);
+        const quint32 low = pair(in + at + 2);
+        seen |= high | low;
+        const quint32 v = high << 12 | low;
         out[0] = char(v >> 16);
         out[1] = char(v >> 8);
         out[2] = char(v);
     }
     if (padding) {
-        const char *last = in + whole;
-        const quint32 v = value(last[0]) << 18 | value(last[1]) << 12 | (padding == 1 ? value(last[2]) << 6 : 0);
+        const quint8 *last = in + whole;
+        const quint32 high = pair(last);
+        seen |= high;
+        quint32 v = high << 12;
+        if (padding == 1) {
+            const quint8 third = last[2] < 128 ? digits[last[2]] : 0xff;
+            seen |= third == 0xff ? 0x8000 : 0;
+            v |= quint32(third & 63) << 6;
+        }
         out[0] = char(v >> 16);
         if (padding == 1)
             out[1] = char(v >> 8);
     }
-    if (seen & 0x80)
+    if (seen & 0x8000)
         return std::nullopt;
     return bytes;
 }
