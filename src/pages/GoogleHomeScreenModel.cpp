@@ -11,8 +11,10 @@
 GoogleHomeScreenModel::GoogleHomeScreenModel(QObject *parent)
     : QObject(parent)
     , m_feed(std::make_shared<Feed<HomeBoardDTO>>(QStringLiteral("ghome.get"), interval, timeout))
-    , m_devices(new KeyedList<HomeDeviceDTO>(*m_feed, &GoogleHomeScreenModel::groupedByRoom, this))
+    , m_devices(new KeyedList<HomeDeviceDTO>(this))
 {
+    m_devices->follow(*m_feed, &GoogleHomeScreenModel::groupedByRoom,
+                      [](const HomeBoardDTO &board) { return board.devices.size(); });
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::changed);
