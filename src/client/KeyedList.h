@@ -109,7 +109,10 @@ public:
     // call), which supersedes it. So `make`, the key function and the roles' comparisons must be
     // functions of the rows alone. The list stays as it was until then.
     void setRowsMade(std::function<QList<Row>()> make, qsizetype expected);
-    void setRowsMade(QList<Row> next) { setRowsMade([next] { return next; }, next.size()); }
+    void setRowsMade(QList<Row> next)
+    {
+        setRowsMade([next] { return next; }, next.size());
+    }
 
     // Every value `feed` publishes becomes the list through `select`, a pointer to the record's
     // list member or a function of the record, by setRowsMade; no value is an empty list.
@@ -302,7 +305,8 @@ KeyedRows<Row, Key>::KeyedRows(KeyOf keyOf, QList<KeyedRole<Row>> roles, QObject
 
 template<class Row, class Key>
 template<class T, class Select>
-void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select, std::type_identity_t<std::function<qsizetype(const T &)>> weigh)
+void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select,
+                                 std::type_identity_t<std::function<qsizetype(const T &)>> weigh)
 {
     if constexpr (std::is_member_object_pointer_v<Select>) {
         if (!weigh)
@@ -435,7 +439,8 @@ template<class Row, class Key>
 template<class Old>
 void KeyedRows<Row, Key>::dropElsewhere(Old old)
 {
-    QThreadPool::globalInstance()->start([dropped = std::make_shared<Old>(std::move(old))]() mutable { dropped.reset(); });
+    QThreadPool::globalInstance()->start(
+        [dropped = std::make_shared<Old>(std::move(old))]() mutable { dropped.reset(); });
 }
 
 template<class Row, class Key>

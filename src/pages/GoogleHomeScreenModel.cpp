@@ -18,7 +18,10 @@ GoogleHomeScreenModel::GoogleHomeScreenModel(QObject *parent)
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::changed);
-    connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::updateRooms);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, [this] {
+        m_rooms.reset();
+        emit roomsChanged();
+    });
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::forgetGoneLevels);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &GoogleHomeScreenModel::changed);
 }
@@ -84,13 +87,11 @@ void GoogleHomeScreenModel::forgetGoneLevels()
     m_levels.removeIf([&present](const auto &held) { return !present.contains(held.key()); });
 }
 
-void GoogleHomeScreenModel::updateRooms()
+const QStringList &GoogleHomeScreenModel::rooms() const
 {
-    const QStringList rooms = hasRecord() ? roomsOf(*m_feed->value()) : QStringList();
-    if (rooms == m_rooms)
-        return;
-    m_rooms = rooms;
-    emit roomsChanged();
+    if (!m_rooms)
+        m_rooms = hasRecord() ? roomsOf(*m_feed->value()) : QStringList();
+    return *m_rooms;
 }
 
 void GoogleHomeScreenModel::act(std::optional<QString> device, const QString &action, std::optional<JSONValue> value)

@@ -1,15 +1,16 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/ManyTasks.h"
 
 #include "client/KeyedList.h"
 #include "wire/TodayRecords.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include <algorithm>
@@ -386,8 +387,8 @@ private slots:
     {
         QList<Row> shuffled = numbered(40);
         std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-        const QList<QList<Row>> replies{rows("a b c"),       rows("a b c d"), rows("d a=A b c"), rows("a a=A2 b c d"),
-                                        rows("b a c"),       rows("x y z"),   numbered(40),      shuffled,
+        const QList<QList<Row>> replies{rows("a b c"),      rows("a b c d"), rows("d a=A b c"), rows("a a=A2 b c d"),
+                                        rows("b a c"),      rows("x y z"),   numbered(40),      shuffled,
                                         shuffled.sliced(5), numbered(40),    rows(""),          rows("a a a")};
         KeyedList<Row> list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -536,41 +537,26 @@ private slots:
         QCOMPARE(made.load(), 4);
     }
 
-    void aLongReplyLeavesTheMainThreadFree_data()
-    {
-        QTest::addColumn<bool>("oneBadRow");
-        QTest::newRow("accepted") << false;
-        QTest::newRow("refused") << true;
-    }
-
-    // A reply of 100,000 rows, accepted or refused, leaves the main thread free from its read to
-    // its rows: a timer of the main thread keeps firing while the pool reads it and makes its
-    // rows, and the rows are made there.
+    // The rows of a reply of 100,000 rows are made on the pool, and the main thread stays free
+    // from the reply's read until they show: a timer of the main thread keeps firing meanwhile.
+    // (A refused one makes no rows: tst_link_client has its read.)
     void aLongReplyLeavesTheMainThreadFree()
     {
-        QFETCH(bool, oneBadRow);
         QVERIFY(start());
         QCOMPARE(pair(), "value");
-        QJsonObject today = todayFixture();
-        const QJsonObject task = today.value("tasks").toArray().first().toObject();
-        QJsonArray tasks;
-        for (int i = 0; i < 100000; ++i) {
-            QJsonObject row = task;
-            row.insert("id", QStringLiteral("T-%1").arg(i));
-            if (oneBadRow && i == 99999)
-                row.insert("done", 1);
-            tasks.append(row);
-        }
-        today.insert("tasks", tasks);
-        computer->answer("today.get", Outcome::success(today));
+        computer->answer("today.get", Outcome::success(testsupport::todayWithTasks(100000)));
         Feed<TodayDTO> feed("today.get", 60, 60);
         KeyedRows<TaskDTO, QString> rows([](const TaskDTO &row) { return row.id; },
-                                         {KeyedRole<TaskDTO>::of("title", [](const TaskDTO &row) { return row.title; })});
+                                         {KeyedRole<TaskDTO>::of("title",
+                                                                 [](const TaskDTO &row) { return row.title; })});
         std::atomic<QThread *> madeOn = nullptr;
-        rows.follow(feed, [&madeOn](const TodayDTO &value) {
-            madeOn = QThread::currentThread();
-            return value.tasks;
-        }, [](const TodayDTO &value) { return value.tasks.size(); });
+        rows.follow(
+            feed,
+            [&madeOn](const TodayDTO &value) {
+                madeOn = QThread::currentThread();
+                return value.tasks;
+            },
+            [](const TodayDTO &value) { return value.tasks.size(); });
 
         int ticksWhileWorking = 0;
         QTimer tick;
@@ -581,15 +567,10 @@ private slots:
         });
         tick.start();
         testsupport::await(feed.refresh());
-        if (oneBadRow) {
-            QVERIFY(feed.problem());
-            QVERIFY(!feed.value());
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 100000, 20000);
-            QVERIFY(madeOn.load() && madeOn.load() != QThread::currentThread());
-        }
+        QVERIFY(feed.value());
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 100000, 20000);
         tick.stop();
-        QCOMPARE(rows.rowCount(), oneBadRow ? 0 : 100000);
+        QVERIFY(madeOn.load() && madeOn.load() != QThread::currentThread());
         QVERIFY2(ticksWhileWorking > 0, "the main thread stood still");
     }
 };
