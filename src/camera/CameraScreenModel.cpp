@@ -187,7 +187,7 @@ QCoro::Task<void> CameraScreenModel::readEvents(QPointer<CameraScreenModel> self
 
 void CameraScreenModel::setEvents(const CameraEventsDTO &record)
 {
-    m_events->setRows(record.events);
+    m_events->setRowsMade(record.events);
     if (record.armed != m_armed) {
         setArmed(record.armed);
         emit flagsChanged();

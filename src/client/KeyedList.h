@@ -5,8 +5,11 @@
 #include "wire/Record.h"
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
@@ -91,21 +94,39 @@ public:
 
     const QList<Row> &rows() const { return m_rows; }
 
-    // Makes `next` the list, row by row (at once when it changes much: rowSignalLimit).
+    // Makes `next` the list, row by row (at once when it changes much: rowSignalLimit), now.
     void setRows(QList<Row> next);
 
+    // A list of this many rows or more, before or after, is worked out away from the main thread
+    // by setRowsMade: indexing 100,000 keys and comparing the rows would hold the screen for
+    // tens of milliseconds, where the signals that follow cost a few.
+    static constexpr qsizetype madeElsewhereFrom = 4096;
+
+    // Makes the rows `make` works out the list, as setRows does. When `expected` (the rows
+    // `make` will give) or the list's length reaches madeElsewhereFrom, `make`, the keys' index
+    // and the comparison with the list run on the thread pool and only the signals are sent from
+    // here, a few event-loop turns later, unless a newer list has come meanwhile (through either
+    // call), which supersedes it. So `make`, the key function and the roles' comparisons must be
+    // functions of the rows alone. The list stays as it was until then.
+    void setRowsMade(std::function<QList<Row>()> make, qsizetype expected);
+    void setRowsMade(QList<Row> next)
+    {
+        setRowsMade([next] { return next; }, next.size());
+    }
+
     // Every value `feed` publishes becomes the list through `select`, a pointer to the record's
-    // list member or a function of the record; no value is an empty list. Replaces what the list
-    // followed before.
+    // list member or a function of the record, by setRowsMade; no value is an empty list.
+    // `weigh` tells how many rows a record gives (a member's own length when not given; else the
+    // list's length now). Replaces what the list followed before.
     template<class T, class Select>
-    void follow(Feed<T> &feed, Select select);
+    void follow(Feed<T> &feed, Select select, std::type_identity_t<std::function<qsizetype(const T &)>> weigh = {});
 
 protected:
     int size() const override { return int(m_rows.size()); }
-    QVariant roleValue(int row, int role) const override { return m_roles.at(role).value(m_rows.at(row)); }
+    QVariant roleValue(int row, int role) const override { return m_rules->roles.at(role).value(m_rows.at(row)); }
     // Rows this calls equal hold the same value in every role: one comparison instead of one
-    // per role for each row a reply leaves as it was.
-    void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_sameRows = std::move(same); }
+    // per role for each row a reply leaves as it was. Set before the first list.
+    void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_rules->sameRows = std::move(same); }
 
 private:
     // A key and which row of that key this is (0 for the first), with its hash made once.
@@ -125,22 +146,61 @@ private:
     // Where each row of a list is, by its key.
     using Place = QHash<RowKey, int>;
 
+    // A row of the reply (by its position there) and the roles in which it differs from now.
+    using Changes = std::vector<std::pair<int, quint64>>;
+
+    // How rows are told apart and compared: the same for the list's life, shared with the
+    // comparisons under way on the pool.
+    struct Rules
+    {
+        KeyOf keyOf;
+        QList<KeyedRole<Row>> roles;
+        std::function<bool(const Row &, const Row &)> sameRows;
+
+        // True when `next` holds the keys `keys`, in their order: the usual poll.
+        bool sameKeysInOrder(const QList<RowKey> &keys, const QList<Row> &next) const;
+        // The keys of `rows`, and where each is.
+        std::pair<QList<RowKey>, Place> keysOf(const QList<Row> &rows) const;
+        // The roles that differ, as bits by their place in the role table.
+        quint64 changedRoles(const Row &before, const Row &after) const;
+    };
+
+    // The list as it stands, as a plan is worked out against it.
+    struct Now
+    {
+        QList<Row> rows;
+        QList<RowKey> keys;
+        Place place;
+    };
+
+    // What turns the list into `next`: worked out from the list as it stands, then applied.
+    struct Plan
+    {
+        QList<Row> next;
+        bool sameKeys = false; // the keys of now, in their order: only changes
+        QList<RowKey> nextKeys;
+        Place place;
+        std::vector<int> from;  // where each row of `next` is now, -1 for a new one
+        std::vector<bool> kept; // which rows of now stay
+        bool replace = false;   // too many runs of insertions and removals: one reset
+        Changes changes;
+    };
+
     static QList<QByteArray> namesOf(const QList<KeyedRole<Row>> &roles);
-    // True when `next` holds the keys of the list, in its order: the usual poll.
-    bool sameKeysInOrder(const QList<Row> &next) const;
-    // The keys of `rows`, and where each is.
-    std::pair<QList<RowKey>, Place> keysOf(const QList<Row> &rows) const;
-    // The roles that differ, as bits by their place in the role table.
-    quint64 changedRoles(const Row &before, const Row &after) const;
+    static Plan planFor(const Rules &rules, const Now &now, QList<Row> next);
+    void apply(Plan plan);
+    // Works out the plan on the pool and applies it from the event loop, never at once, while
+    // the list is the one at `generation`.
+    void makeElsewhere(quint64 generation, std::function<QList<Row>()> make);
+    // Lets go of `old` on the thread pool: a list of many rows takes a while to free.
+    template<class Old>
+    static void dropElsewhere(Old old);
     QList<int> rolesOf(quint64 bits) const;
     // Runs of neighbouring positions below `count` for which `missing` holds.
     template<class Missing>
     static int runsOf(qsizetype count, Missing missing);
     // Which positions of `ranks` form one longest strictly increasing run of its values.
     static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
-
-    // A row of the reply (by its position there) and the roles in which it differs from now.
-    using Changes = std::vector<std::pair<int, quint64>>;
 
     void replaceAll(QList<Row> next, QList<RowKey> nextKeys);
     void removeMissing(const std::vector<bool> &kept);
@@ -151,14 +211,14 @@ private:
     // Takes `next` as the rows, then signals each change.
     void takeChanged(QList<Row> next, const Changes &changes);
 
-    KeyOf m_keyOf;
-    QList<KeyedRole<Row>> m_roles;
-    std::function<bool(const Row &, const Row &)> m_sameRows;
+    std::shared_ptr<Rules> m_rules;
     QList<Row> m_rows;
     QList<RowKey> m_keys;
     // Where each row is, by its key: kept from one list to the next, so a reply costs one
     // look-up per row whatever the list's length.
     Place m_place;
+    // Raised by every new list: a list worked out on the pool is applied only while it holds.
+    quint64 m_generation = 0;
     QMetaObject::Connection m_following;
 };
 
@@ -237,18 +297,29 @@ QList<KeyedRole<R>> KeyedList<R>::fieldRoles()
 
 template<class Row, class Key>
 KeyedRows<Row, Key>::KeyedRows(KeyOf keyOf, QList<KeyedRole<Row>> roles, QObject *parent)
-    : KeyedListModel(namesOf(roles), parent), m_keyOf(std::move(keyOf)), m_roles(std::move(roles))
+    : KeyedListModel(namesOf(roles), parent)
+    , m_rules(std::make_shared<Rules>(Rules{std::move(keyOf), std::move(roles), {}}))
 {
-    Q_ASSERT(m_roles.size() <= 64); // a row's changed roles are bits of one word
+    Q_ASSERT(m_rules->roles.size() <= 64); // a row's changed roles are bits of one word
 }
 
 template<class Row, class Key>
 template<class T, class Select>
-void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select)
+void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select,
+                                 std::type_identity_t<std::function<qsizetype(const T &)>> weigh)
 {
+    if constexpr (std::is_member_object_pointer_v<Select>) {
+        if (!weigh)
+            weigh = [select](const T &record) { return qsizetype((record.*select).size()); };
+    }
     disconnect(m_following);
-    const auto update = [this, &feed, select = std::function<QList<Row>(const T &)>(std::move(select))] {
-        setRows(feed.value() ? select(*feed.value()) : QList<Row>());
+    const auto update = [this, &feed, weigh, select = std::function<QList<Row>(const T &)>(std::move(select))] {
+        if (!feed.value()) {
+            setRows({});
+            return;
+        }
+        const T record = *feed.value(); // its lists shared, not copied
+        setRowsMade([record, select] { return select(record); }, weigh ? weigh(record) : size());
     };
     m_following = connect(&feed, &FeedBase::valueChanged, this, update);
     update();
@@ -265,13 +336,13 @@ QList<QByteArray> KeyedRows<Row, Key>::namesOf(const QList<KeyedRole<Row>> &role
 }
 
 template<class Row, class Key>
-quint64 KeyedRows<Row, Key>::changedRoles(const Row &before, const Row &after) const
+quint64 KeyedRows<Row, Key>::Rules::changedRoles(const Row &before, const Row &after) const
 {
-    if (m_sameRows && m_sameRows(before, after))
+    if (sameRows && sameRows(before, after))
         return 0;
     quint64 changed = 0;
-    for (int role = 0; role < m_roles.size(); ++role) {
-        if (!m_roles.at(role).same(before, after))
+    for (int role = 0; role < roles.size(); ++role) {
+        if (!roles.at(role).same(before, after))
             changed |= quint64(1) << role;
     }
     return changed;
@@ -281,7 +352,7 @@ template<class Row, class Key>
 QList<int> KeyedRows<Row, Key>::rolesOf(quint64 bits) const
 {
     QList<int> roles;
-    for (int role = 0; role < m_roles.size(); ++role) {
+    for (int role = 0; role < m_rules->roles.size(); ++role) {
         if ((bits >> role) & 1)
             roles.append(firstRole + role);
     }
@@ -289,26 +360,26 @@ QList<int> KeyedRows<Row, Key>::rolesOf(quint64 bits) const
 }
 
 template<class Row, class Key>
-bool KeyedRows<Row, Key>::sameKeysInOrder(const QList<Row> &next) const
+bool KeyedRows<Row, Key>::Rules::sameKeysInOrder(const QList<RowKey> &keys, const QList<Row> &next) const
 {
-    if (next.size() != m_keys.size())
+    if (next.size() != keys.size())
         return false;
     for (qsizetype i = 0; i < next.size(); ++i) {
-        if (!(m_keyOf(next.at(i)) == m_keys.at(i).key))
+        if (!(keyOf(next.at(i)) == keys.at(i).key))
             return false;
     }
     return true;
 }
 
 template<class Row, class Key>
-auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> std::pair<QList<RowKey>, Place>
+auto KeyedRows<Row, Key>::Rules::keysOf(const QList<Row> &rows) const -> std::pair<QList<RowKey>, Place>
 {
     QList<RowKey> keys;
     keys.reserve(rows.size());
     Place place;
     place.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
-        RowKey rowKey{m_keyOf(rows.at(i)), 0, 0};
+        RowKey rowKey{keyOf(rows.at(i)), 0, 0};
         const size_t hash = qHash(rowKey.key, size_t(0));
         // A key met before is its next occurrence; keys come once but for the computer's mistakes.
         for (;;) {
@@ -329,45 +400,110 @@ auto KeyedRows<Row, Key>::keysOf(const QList<Row> &rows) const -> std::pair<QLis
 template<class Row, class Key>
 void KeyedRows<Row, Key>::setRows(QList<Row> next)
 {
-    if (sameKeysInOrder(next)) {
-        Changes changes;
-        for (int i = 0; i < next.size(); ++i) {
-            if (const quint64 roles = changedRoles(m_rows.at(i), next.at(i)))
-                changes.emplace_back(i, roles);
-        }
-        takeChanged(std::move(next), changes);
+    ++m_generation;
+    Plan plan = planFor(*m_rules, Now{m_rows, m_keys, m_place}, std::move(next));
+    apply(std::move(plan)); // with nothing else holding the rows, so they change in place
+}
+
+template<class Row, class Key>
+void KeyedRows<Row, Key>::setRowsMade(std::function<QList<Row>()> make, qsizetype expected)
+{
+    if (std::max(expected, qsizetype(size())) < madeElsewhereFrom) {
+        setRows(make());
         return;
     }
-    auto [nextKeys, place] = keysOf(next);
+    makeElsewhere(++m_generation, std::move(make));
+}
+
+template<class Row, class Key>
+void KeyedRows<Row, Key>::makeElsewhere(quint64 generation, std::function<QList<Row>()> make)
+{
+    QThreadPool::globalInstance()->start([self = QPointer<KeyedRows>(this), generation, rules = m_rules,
+                                          now = Now{m_rows, m_keys, m_place}, make = std::move(make)]() mutable {
+        auto plan = std::make_shared<Plan>(planFor(*rules, now, make()));
+        now = Now(); // let go here, so the list changes in place when the plan is applied
+        make = nullptr;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, plan] {
+                if (self && self->m_generation == generation)
+                    self->apply(std::move(*plan));
+                else
+                    dropElsewhere(std::move(*plan));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+template<class Row, class Key>
+template<class Old>
+void KeyedRows<Row, Key>::dropElsewhere(Old old)
+{
+    QThreadPool::globalInstance()->start(
+        [dropped = std::make_shared<Old>(std::move(old))]() mutable { dropped.reset(); });
+}
+
+template<class Row, class Key>
+auto KeyedRows<Row, Key>::planFor(const Rules &rules, const Now &now, QList<Row> next) -> Plan
+{
+    Plan plan;
+    if (rules.sameKeysInOrder(now.keys, next)) {
+        plan.sameKeys = true;
+        for (int i = 0; i < next.size(); ++i) {
+            if (const quint64 roles = rules.changedRoles(now.rows.at(i), next.at(i)))
+                plan.changes.emplace_back(i, roles);
+        }
+        plan.next = std::move(next);
+        return plan;
+    }
+    std::tie(plan.nextKeys, plan.place) = rules.keysOf(next);
     // One look-up per row of the reply: where it is now (-1 for a new row), and so which rows of
     // now are kept.
-    std::vector<int> from(size_t(nextKeys.size()));
-    std::vector<bool> kept(size_t(m_keys.size()), false);
-    for (qsizetype i = 0; i < nextKeys.size(); ++i) {
-        from[size_t(i)] = m_place.value(nextKeys.at(i), -1);
-        if (from[size_t(i)] >= 0)
-            kept[size_t(from[size_t(i)])] = true;
+    plan.from.assign(size_t(plan.nextKeys.size()), -1);
+    plan.kept.assign(size_t(now.keys.size()), false);
+    for (qsizetype i = 0; i < plan.nextKeys.size(); ++i) {
+        const int at = now.place.value(plan.nextKeys.at(i), -1);
+        plan.from[size_t(i)] = at;
+        if (at >= 0)
+            plan.kept[size_t(at)] = true;
     }
-    const int before = size();
-    const int removals = runsOf(m_keys.size(), [&kept](qsizetype p) { return !kept[size_t(p)]; });
-    const int insertions = runsOf(nextKeys.size(), [&from](qsizetype i) { return from[size_t(i)] < 0; });
-    if (removals + insertions > rowSignalLimit) {
-        replaceAll(std::move(next), std::move(nextKeys));
-    } else {
+    const auto &kept = plan.kept;
+    const auto &from = plan.from;
+    const int removals = runsOf(now.keys.size(), [&kept](qsizetype p) { return !kept[size_t(p)]; });
+    const int insertions = runsOf(plan.nextKeys.size(), [&from](qsizetype i) { return from[size_t(i)] < 0; });
+    plan.replace = removals + insertions > rowSignalLimit;
+    if (!plan.replace) {
         // Each kept row against its next value, while the rows are where they were.
-        Changes changes;
         for (int i = 0; i < next.size(); ++i) {
             if (from[size_t(i)] < 0)
                 continue;
-            if (const quint64 roles = changedRoles(m_rows.at(from[size_t(i)]), next.at(i)))
-                changes.emplace_back(i, roles);
+            if (const quint64 roles = rules.changedRoles(now.rows.at(from[size_t(i)]), next.at(i)))
+                plan.changes.emplace_back(i, roles);
         }
-        removeMissing(kept);
-        reorder(next, from, kept);
-        insertNew(next, nextKeys, from);
-        takeChanged(std::move(next), changes);
     }
-    m_place = std::move(place);
+    plan.next = std::move(next);
+    return plan;
+}
+
+template<class Row, class Key>
+void KeyedRows<Row, Key>::apply(Plan plan)
+{
+    if (plan.sameKeys) {
+        takeChanged(std::move(plan.next), plan.changes);
+        return;
+    }
+    const int before = size();
+    if (plan.replace) {
+        replaceAll(std::move(plan.next), std::move(plan.nextKeys));
+    } else {
+        removeMissing(plan.kept);
+        reorder(plan.next, plan.from, plan.kept);
+        insertNew(plan.next, plan.nextKeys, plan.from);
+        takeChanged(std::move(plan.next), plan.changes);
+    }
+    std::swap(m_place, plan.place);
+    if (plan.place.size() >= madeElsewhereFrom)
+        dropElsewhere(std::move(plan.place));
     if (size() != before)
         emit countChanged();
 }
@@ -390,9 +526,11 @@ template<class Row, class Key>
 void KeyedRows<Row, Key>::replaceAll(QList<Row> next, QList<RowKey> nextKeys)
 {
     beginResetModel();
-    m_rows = std::move(next);
-    m_keys = std::move(nextKeys);
+    std::swap(m_rows, next);
+    std::swap(m_keys, nextKeys);
     endResetModel();
+    if (next.size() >= madeElsewhereFrom)
+        dropElsewhere(std::pair(std::move(next), std::move(nextKeys)));
 }
 
 template<class Row, class Key>
@@ -570,7 +708,9 @@ template<class Row, class Key>
 void KeyedRows<Row, Key>::takeChanged(QList<Row> next, const Changes &changes)
 {
     // The whole list first (what no role shows too), so a view reads only the new rows.
-    m_rows = std::move(next);
+    std::swap(m_rows, next);
+    if (next.size() >= madeElsewhereFrom)
+        dropElsewhere(std::move(next));
     if (changes.size() <= size_t(rowSignalLimit)) {
         for (const auto &[row, roles] : changes)
             emit dataChanged(index(row), index(row), rolesOf(roles));

@@ -11,12 +11,17 @@
 GoogleHomeScreenModel::GoogleHomeScreenModel(QObject *parent)
     : QObject(parent)
     , m_feed(std::make_shared<Feed<HomeBoardDTO>>(QStringLiteral("ghome.get"), interval, timeout))
-    , m_devices(new KeyedList<HomeDeviceDTO>(*m_feed, &GoogleHomeScreenModel::groupedByRoom, this))
+    , m_devices(new KeyedList<HomeDeviceDTO>(this))
 {
+    m_devices->follow(*m_feed, &GoogleHomeScreenModel::groupedByRoom,
+                      [](const HomeBoardDTO &board) { return board.devices.size(); });
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::changed);
-    connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::updateRooms);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, [this] {
+        m_rooms.reset();
+        emit roomsChanged();
+    });
     connect(m_feed.get(), &FeedBase::valueChanged, this, &GoogleHomeScreenModel::forgetGoneLevels);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &GoogleHomeScreenModel::changed);
 }
@@ -82,13 +87,11 @@ void GoogleHomeScreenModel::forgetGoneLevels()
     m_levels.removeIf([&present](const auto &held) { return !present.contains(held.key()); });
 }
 
-void GoogleHomeScreenModel::updateRooms()
+const QStringList &GoogleHomeScreenModel::rooms() const
 {
-    const QStringList rooms = hasRecord() ? roomsOf(*m_feed->value()) : QStringList();
-    if (rooms == m_rooms)
-        return;
-    m_rooms = rooms;
-    emit roomsChanged();
+    if (!m_rooms)
+        m_rooms = hasRecord() ? roomsOf(*m_feed->value()) : QStringList();
+    return *m_rooms;
 }
 
 void GoogleHomeScreenModel::act(std::optional<QString> device, const QString &action, std::optional<JSONValue> value)

@@ -45,7 +45,8 @@ public:
     FeedBase *feedBase() const { return m_feed.get(); }
     KeyedListModel *devices() const { return m_devices; }
     bool hasRecord() const { return m_feed->value().has_value(); }
-    const QStringList &rooms() const { return m_rooms; }
+    // Worked out when first read after each new board: the page itself reads only the devices.
+    const QStringList &rooms() const;
     bool connectHintShown() const { return hasRecord() && !m_feed->value()->connected; }
     bool emptyHintShown() const { return hasRecord() && m_feed->value()->devices.isEmpty(); }
     QString connectHint() const;
@@ -79,11 +80,10 @@ signals:
 
 private:
     static QCoro::Task<void> send(std::shared_ptr<Feed<HomeBoardDTO>> feed, JSONObject params);
-    void updateRooms();
     void forgetGoneLevels();
 
     std::shared_ptr<Feed<HomeBoardDTO>> m_feed;
     KeyedList<HomeDeviceDTO> *m_devices;
-    QStringList m_rooms;
+    mutable std::optional<QStringList> m_rooms;
     QHash<QString, double> m_levels;
 };

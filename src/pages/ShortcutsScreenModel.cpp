@@ -112,36 +112,55 @@ QCoro::Task<void> ShortcutsScreenModel::runOn(std::shared_ptr<Feed<ShortcutsDTO>
     co_await feed->send(QStringLiteral("shortcuts.run"), params, runTimeout);
 }
 
-void ShortcutsScreenModel::updateRows()
+QList<QString> ShortcutsScreenModel::pinnedOf(const ShortcutsDTO &record, const QString &search)
 {
+    const QLocale locale;
+    const QString lowered = locale.toLower(search);
     QList<QString> pinned;
-    QList<QString> rest;
-    if (hasRecord()) {
-        const ShortcutsDTO &record = *m_feed->value();
-        const QLocale locale;
-        const QString search = locale.toLower(m_search);
-        const auto matching = [&](const QString &name) { return holds(locale, name, search); };
-        for (const QString &name : record.pinned)
-            if (matching(name))
-                pinned.append(name);
-        const QSet<QString> pinnedNames(record.pinned.cbegin(), record.pinned.cend());
-        for (const QString &name : record.names)
-            if (!pinnedNames.contains(name) && matching(name))
-                rest.append(name);
-    }
-    m_pinned->setRows(NameRow::rowsOf(pinned));
-    m_all->setRows(NameRow::rowsOf(rest));
-    updatePageRows(pinned, rest);
+    for (const QString &name : record.pinned)
+        if (holds(locale, name, lowered))
+            pinned.append(name);
+    return pinned;
 }
 
-void ShortcutsScreenModel::updatePageRows(const QList<QString> &pinned, const QList<QString> &rest)
+QList<QString> ShortcutsScreenModel::othersOf(const ShortcutsDTO &record, const QString &search)
 {
+    const QLocale locale;
+    const QString lowered = locale.toLower(search);
+    const QSet<QString> pinnedNames(record.pinned.cbegin(), record.pinned.cend());
+    QList<QString> rest;
+    for (const QString &name : record.names)
+        if (!pinnedNames.contains(name) && holds(locale, name, lowered))
+            rest.append(name);
+    return rest;
+}
+
+QList<ShortcutRow> ShortcutsScreenModel::pageRowsOf(const ShortcutsDTO &record, const QString &search)
+{
+    const QList<QString> pinned = pinnedOf(record, search);
+    const QList<QString> rest = othersOf(record, search);
     QList<ShortcutRow> rows;
-    if (hasRecord()) {
-        rows.reserve(pinned.size() + rest.size() + 2);
-        if (!pinned.isEmpty())
-            appendCard(rows, true, pinned);
-        appendCard(rows, false, rest);
+    rows.reserve(pinned.size() + rest.size() + 2);
+    if (!pinned.isEmpty())
+        appendCard(rows, true, pinned);
+    appendCard(rows, false, rest);
+    return rows;
+}
+
+void ShortcutsScreenModel::updateRows()
+{
+    if (!hasRecord()) {
+        m_pinned->setRows({});
+        m_all->setRows({});
+        m_rows->setRows({});
+        return;
     }
-    m_rows->setRows(std::move(rows));
+    // Worked out on the pool for a long list (KeyedRows::setRowsMade), each from the record as
+    // it is now and the search as it is now.
+    const ShortcutsDTO record = *m_feed->value();
+    const QString search = m_search;
+    const qsizetype weight = record.names.size() + record.pinned.size();
+    m_pinned->setRowsMade([record, search] { return NameRow::rowsOf(pinnedOf(record, search)); }, weight);
+    m_all->setRowsMade([record, search] { return NameRow::rowsOf(othersOf(record, search)); }, weight);
+    m_rows->setRowsMade([record, search] { return pageRowsOf(record, search); }, weight);
 }

@@ -93,8 +93,11 @@ private:
     FeedBase *feedBase() const { return m_feed.get(); }
     // matches() with the search already lower case, as each name of a list is tried.
     static bool holds(const QLocale &locale, const QString &name, const QString &loweredSearch);
+    // The pinned names that hold the search, the other names that do, and the page's rows of both.
+    static QList<QString> pinnedOf(const ShortcutsDTO &record, const QString &search);
+    static QList<QString> othersOf(const ShortcutsDTO &record, const QString &search);
+    static QList<ShortcutRow> pageRowsOf(const ShortcutsDTO &record, const QString &search);
     void updateRows();
-    void updatePageRows(const QList<QString> &pinned, const QList<QString> &rest);
 
     std::shared_ptr<Feed<ShortcutsDTO>> m_feed;
     KeyedList<NameRow> *m_pinned;

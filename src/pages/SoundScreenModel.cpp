@@ -18,7 +18,9 @@ JSONObject action(const char *name)
 
 SoundScreenModel::SoundScreenModel(QObject *parent) : QObject(parent)
 {
-    m_playing.follow(m_feed, [](const SoundDTO &sound) { return NameRow::rowsOf(sound.playing); });
+    m_playing.follow(
+        m_feed, [](const SoundDTO &sound) { return NameRow::rowsOf(sound.playing); },
+        [](const SoundDTO &sound) { return sound.playing.size(); });
     connect(&m_feed, &FeedBase::valueChanged, this, &SoundScreenModel::changed);
 }
 

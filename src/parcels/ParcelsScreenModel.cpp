@@ -222,7 +222,7 @@ void ParcelsScreenModel::showSection()
         for (const std::shared_ptr<const ParcelDTO> &parcel : std::as_const(m_narrowed.delivered))
             rows.append({ParcelsRow::Kind::Delivered, parcel});
     }
-    m_rows->setRows(std::move(rows));
+    m_rows->setRowsMade(std::move(rows));
 }
 
 void ParcelsScreenModel::load()

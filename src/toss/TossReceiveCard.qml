@@ -16,14 +16,14 @@ Card {
 
     Loading {
         objectName: "inboxLoading"
-        visible: card.model.inbox.value === undefined
+        visible: !card.model.hasInbox
         Layout.fillWidth: true
         problem: card.model.inbox.hasLoaded ? card.model.inbox.problem : undefined
     }
 
     PlainText {
         objectName: "nothingWaiting"
-        visible: card.model.inbox.value !== undefined && card.model.offers.count === 0
+        visible: card.model.hasInbox && card.model.offers.count === 0
         Layout.fillWidth: true
         text: card.model.nothingWaiting
         font.pixelSize: TextSize.subheadline

@@ -14,6 +14,7 @@ TossReceiveCardModel::TossReceiveCardModel(std::shared_ptr<Feed<TossInboxDTO>> i
     for (const auto signal : {&TossReceiver::takingChanged, &TossReceiver::noticeChanged})
         connect(&m_receiver, signal, this, &TossReceiveCardModel::changed);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossReceiveCardModel::changed);
+    connect(m_inbox.get(), &FeedBase::valueChanged, this, &TossReceiveCardModel::hasInboxChanged);
 }
 
 QString TossReceiveCardModel::symbolOf(const QString &kind)

@@ -22,6 +22,8 @@ class TossReceiveCardModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The Toss screen's model makes its receive card.")
     Q_PROPERTY(FeedBase *inbox READ inboxBase CONSTANT)
+    // Whether an inbox has come; the card reads this, never the inbox's whole value.
+    Q_PROPERTY(bool hasInbox READ hasInbox NOTIFY hasInboxChanged)
     Q_PROPERTY(KeyedListModel *offers READ offers CONSTANT)
     Q_PROPERTY(QString fromTitle READ fromTitle NOTIFY changed)
     Q_PROPERTY(QString nothingWaiting READ nothingWaiting NOTIFY changed)
@@ -36,6 +38,7 @@ public:
     Q_INVOKABLE static QString sizeText(qint64 bytes);
 
     KeyedListModel *offers() const { return m_offers; }
+    bool hasInbox() const { return m_inbox->value().has_value(); }
     QString fromTitle() const;
     QString nothingWaiting() const;
     QVariantMap taking() const;
@@ -48,6 +51,7 @@ public:
 
 signals:
     void changed();
+    void hasInboxChanged();
 
 private:
     FeedBase *inboxBase() const { return m_inbox.get(); }

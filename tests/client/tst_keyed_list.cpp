@@ -1,5 +1,6 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/ManyTasks.h"
 
 #include "client/KeyedList.h"
 #include "wire/TodayRecords.h"
@@ -7,9 +8,13 @@
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 using peer::Outcome;
@@ -382,8 +387,8 @@ private slots:
     {
         QList<Row> shuffled = numbered(40);
         std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-        const QList<QList<Row>> replies{rows("a b c"),       rows("a b c d"), rows("d a=A b c"), rows("a a=A2 b c d"),
-                                        rows("b a c"),       rows("x y z"),   numbered(40),      shuffled,
+        const QList<QList<Row>> replies{rows("a b c"),      rows("a b c d"), rows("d a=A b c"), rows("a a=A2 b c d"),
+                                        rows("b a c"),      rows("x y z"),   numbered(40),      shuffled,
                                         shuffled.sliced(5), numbered(40),    rows(""),          rows("a a a")};
         KeyedList<Row> list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -448,6 +453,125 @@ private slots:
         // A local edit reaches the list as well.
         feed.adjust([](TodayDTO &value) { value.tasks.first().done = !value.tasks.first().done; });
         QCOMPARE(journal.taken(), QStringList{"change 0-0 done"});
+    }
+
+    void aLongListIsMadeElsewhere_data()
+    {
+        QTest::addColumn<QList<Row>>("before");
+        QTest::addColumn<QList<Row>>("after");
+        const int many = int(KeyedList<Row>::madeElsewhereFrom);
+        QList<Row> renamed = numbered(many);
+        renamed[7].title = QStringLiteral("Renamed");
+        QList<Row> shifted = numbered(many + 3).sliced(3);
+        QList<Row> reversed = numbered(many);
+        std::reverse(reversed.begin(), reversed.end());
+        QTest::newRow("first fill") << QList<Row>() << numbered(many);
+        QTest::newRow("one renamed") << numbered(many) << renamed;
+        QTest::newRow("three gone, three more") << numbered(many) << shifted;
+        QTest::newRow("reversed") << numbered(many) << reversed;
+        QTest::newRow("emptied") << numbered(many) << QList<Row>();
+    }
+
+    // A long list is made, indexed and compared on the pool, then signals from the main thread
+    // exactly what setRows would have; until then the list stays as it was.
+    void aLongListIsMadeElsewhere()
+    {
+        QFETCH(QList<Row>, before);
+        QFETCH(QList<Row>, after);
+        KeyedList<Row> list;
+        KeyedList<Row> twin;
+        list.setRows(before);
+        twin.setRows(before);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Journal journal(list);
+        Journal twinJournal(twin);
+        QThread *madeOn = nullptr;
+        list.setRowsMade(
+            [&madeOn, after] {
+                madeOn = QThread::currentThread();
+                return after;
+            },
+            after.size());
+        QCOMPARE(text(list.rows()), text(before));
+        QCOMPARE(journal.taken(), QStringList());
+        QTRY_VERIFY(madeOn);
+        QVERIFY(madeOn != QThread::currentThread());
+        twin.setRows(after);
+        QTRY_COMPARE(text(list.rows()), text(after));
+        QCOMPARE(journal.taken(), twinJournal.taken());
+    }
+
+    // A newer list supersedes one still being made, whichever way it comes; a short one comes at
+    // once.
+    void aNewerListSupersedesOneBeingMade()
+    {
+        const int many = int(KeyedList<Row>::madeElsewhereFrom);
+        KeyedList<Row> list;
+        Journal journal(list);
+        std::atomic<int> made = 0;
+        const auto counted = [&made](QList<Row> rows) {
+            return [&made, rows] {
+                ++made;
+                return rows;
+            };
+        };
+        list.setRowsMade(counted(numbered(many)), many);
+        list.setRowsMade(counted(numbered(many + 1)), many + 1);
+        QTRY_COMPARE(made.load(), 2);
+        QTRY_COMPARE(list.rowCount(), many + 1);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(journal.taken(), QStringList{QStringLiteral("insert 0-%1").arg(many)});
+
+        list.setRowsMade(counted(numbered(many + 2)), many + 2);
+        list.setRows(rows("a b")); // while the longer one is still being made
+        QCOMPARE(text(list.rows()), "a b");
+        QTRY_COMPARE(made.load(), 3);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(text(list.rows()), "a b");
+        QCOMPARE(journal.taken(), (QStringList{QStringLiteral("remove 0-%1").arg(many), "insert 0-1"}));
+
+        list.setRowsMade(counted(rows("a b c")), 3);
+        QCOMPARE(text(list.rows()), "a b c");
+        QCOMPARE(made.load(), 4);
+    }
+
+    // The rows of a reply of 100,000 rows are made on the pool, and the main thread stays free
+    // from the reply's read until they show: a timer of the main thread keeps firing meanwhile.
+    // (A refused one makes no rows: tst_link_client has its read.)
+    void aLongReplyLeavesTheMainThreadFree()
+    {
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        computer->answer("today.get", Outcome::success(testsupport::todayWithTasks(100000)));
+        Feed<TodayDTO> feed("today.get", 60, 60);
+        KeyedRows<TaskDTO, QString> rows([](const TaskDTO &row) { return row.id; },
+                                         {KeyedRole<TaskDTO>::of("title",
+                                                                 [](const TaskDTO &row) { return row.title; })});
+        std::atomic<QThread *> madeOn = nullptr;
+        rows.follow(
+            feed,
+            [&madeOn](const TodayDTO &value) {
+                madeOn = QThread::currentThread();
+                return value.tasks;
+            },
+            [](const TodayDTO &value) { return value.tasks.size(); });
+
+        int ticksWhileWorking = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        connect(&tick, &QTimer::timeout, this, [&ticksWhileWorking] {
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+                ++ticksWhileWorking;
+        });
+        tick.start();
+        testsupport::await(feed.refresh());
+        QVERIFY(feed.value());
+        QTRY_COMPARE_WITH_TIMEOUT(rows.rowCount(), 100000, 20000);
+        tick.stop();
+        QVERIFY(madeOn.load() && madeOn.load() != QThread::currentThread());
+        QVERIFY2(ticksWhileWorking > 0, "the main thread stood still");
     }
 };
 

@@ -2,6 +2,7 @@
 #include "areas/PairingArea.h"
 #include "support/ClientFixture.h"
 #include "support/LateSecretStore.h"
+#include "support/ManyTasks.h"
 #include "support/TestSupport.h"
 
 #include "link/AwayRelay.h"
@@ -374,18 +375,7 @@ private slots:
     {
         QFETCH(bool, oneBadRow);
         const auto client = pairedClient();
-        QJsonObject today = QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
-        const QJsonObject task = today.value("tasks").toArray().first().toObject();
-        QJsonArray tasks;
-        for (int i = 0; i < 100000; ++i) {
-            QJsonObject row = task;
-            row.insert("id", QStringLiteral("T-%1").arg(i));
-            if (oneBadRow && i == 0)
-                row.insert("done", 1);
-            tasks.append(row);
-        }
-        today.insert("tasks", tasks);
-        computer->answer("today.get", Outcome::success(today));
+        computer->answer("today.get", Outcome::success(testsupport::todayWithTasks(100000, oneBadRow ? 0 : -1)));
 
         int ticksWhileRead = 0;
         QTimer tick;
