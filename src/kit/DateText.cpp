@@ -8,6 +8,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <QHash>
+
 #include <iterator>
 #include <memory>
 
@@ -63,10 +65,49 @@ QString shortTime(const QTime &time, const QLocale &locale)
     return locale.toString(time, withoutSeconds(locale.timeFormat(QLocale::ShortFormat)));
 }
 
+namespace {
+
+// Making an ICU formatter costs far more than formatting with it (a pattern generator loads the
+// locale's data), and a list's rows each format their dates: so each thread keeps the formatters
+// it made, by what they format and the locale. Formatting moves a formatter's state, so none is
+// shared between threads. The zone ICU takes for local is read once a run, so nothing goes stale.
+template<class Format>
+Format *kept(const QString &key, std::unique_ptr<Format> (*make)(QStringView, const icu::Locale &), QStringView skeleton,
+             const icu::Locale &where)
+{
+    thread_local QHash<QString, std::shared_ptr<icu::Format>> formats;
+    if (const auto found = formats.constFind(key); found != formats.cend())
+        return static_cast<Format *>(found->get());
+    std::unique_ptr<Format> made = make(skeleton, where);
+    if (!made)
+        return nullptr;
+    if (formats.size() >= 64)
+        formats.clear();
+    return static_cast<Format *>(formats.insert(key, std::shared_ptr<icu::Format>(std::move(made)))->get());
+}
+
+QString keyOf(QStringView kind, QStringView skeleton, const icu::Locale &where)
+{
+    QString key = kind.toString();
+    key += u'/';
+    key += QLatin1String(where.getName());
+    key += u'/';
+    key += skeleton;
+    return key;
+}
+
+std::unique_ptr<icu::DateFormat> makeDateAndTime(QStringView, const icu::Locale &where)
+{
+    return std::unique_ptr<icu::DateFormat>(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, where));
+}
+
+} // namespace
+
 QString dateAndTime(const QDateTime &moment, const QLocale &locale)
 {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(locale)));
+    const icu::Locale where = icuLocale(locale);
+    icu::DateFormat *format = kept(keyOf(u"medium", {}, where), &makeDateAndTime, {}, where);
     if (!format)
         return locale.toString(moment.toLocalTime(), QLocale::ShortFormat);
     icu::UnicodeString text;
@@ -78,10 +119,9 @@ namespace {
 
 // The locale's best pattern for `skeleton`, in the zone ICU takes for local; none when ICU has
 // none.
-std::unique_ptr<icu::SimpleDateFormat> formatOf(QStringView skeleton, const QLocale &locale)
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(QStringView skeleton, const icu::Locale &where)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = icuLocale(locale);
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(where, status));
     if (U_FAILURE(status))
@@ -94,15 +134,35 @@ std::unique_ptr<icu::SimpleDateFormat> formatOf(QStringView skeleton, const QLoc
     return format;
 }
 
+// The same, formatting in UTC.
+std::unique_ptr<icu::SimpleDateFormat> makeUtcFormat(QStringView skeleton, const icu::Locale &where)
+{
+    std::unique_ptr<icu::SimpleDateFormat> format = makeFormat(skeleton, where);
+    if (format)
+        format->setTimeZone(*icu::TimeZone::getGMT());
+    return format;
+}
+
+icu::SimpleDateFormat *formatOf(QStringView skeleton, const QLocale &locale)
+{
+    const icu::Locale where = icuLocale(locale);
+    return kept(keyOf(u"local", skeleton, where), &makeFormat, skeleton, where);
+}
+
+icu::SimpleDateFormat *utcFormatOf(QStringView skeleton, const QLocale &locale)
+{
+    const icu::Locale where = icuLocale(locale);
+    return kept(keyOf(u"utc", skeleton, where), &makeUtcFormat, skeleton, where);
+}
+
 } // namespace
 
 QString day(const QDate &date, QStringView skeleton, const QLocale &locale)
 {
-    std::unique_ptr<icu::SimpleDateFormat> format = formatOf(skeleton, locale);
+    icu::SimpleDateFormat *format = utcFormatOf(skeleton, locale);
     if (!format)
         return locale.toString(date, QLocale::LongFormat);
     // Noon of the day in UTC, formatted in UTC: the same day whatever the zone.
-    format->setTimeZone(*icu::TimeZone::getGMT());
     const UDate noon = double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     icu::UnicodeString text;
     format->format(noon, text);
@@ -111,7 +171,7 @@ QString day(const QDate &date, QStringView skeleton, const QLocale &locale)
 
 QString moment(const QDateTime &moment, QStringView skeleton, const QLocale &locale)
 {
-    std::unique_ptr<icu::SimpleDateFormat> format = formatOf(skeleton, locale);
+    icu::SimpleDateFormat *format = formatOf(skeleton, locale);
     if (!format)
         return locale.toString(moment.toLocalTime(), QLocale::ShortFormat);
     icu::UnicodeString text;
