@@ -12,6 +12,7 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "platform/Defaults.h"
+#include "translate/TranslateLanguages.h"
 #include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
@@ -130,8 +131,8 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {TranslateScreenModel::tabKey, TranslateScreenModel::fromKey,
-                                   TranslateScreenModel::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey,
+                                   TranslateLanguages::toKey, PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
         backends = std::make_unique<FakeBackends>();
         haptics = std::make_unique<RecordingHaptics>();
@@ -208,8 +209,8 @@ private slots:
     {
         QFETCH(QString, look);
         AppLook::shared().setBackground(look);
-        platform::standardDefaults()->setValue(TranslateScreenModel::fromKey, "en");
-        platform::standardDefaults()->setValue(TranslateScreenModel::toKey, "es");
+        platform::standardDefaults()->setValue(TranslateLanguages::fromKey, "en");
+        platform::standardDefaults()->setValue(TranslateLanguages::toKey, "es");
         translator->record("Hello world", "שלום עולם", "en", "he");
         translator->toggleSaved(translator->history().first());
         translator->record("<b>Thanks</b>", "<i>Gracias</i>", "en", "es");
