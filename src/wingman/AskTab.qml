@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Wingman
+
+// The ask tab's card: the conversation's bubbles, the spinner and the problem while there are
+// any, the screenshot's label, then the field and Send.
+Card {
+    id: card
+
+    required property AskTabModel model
+    readonly property WingmanScreenModel page: model.page
+
+    objectName: "askCard"
+    title: model.cardTitle
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 10
+
+        PlainText {
+            objectName: "askIntro"
+            visible: card.model.conversation.count === 0
+            Layout.fillWidth: true
+            text: "Dating and social advice, reading a situation, what to say. Add a screenshot if it helps."
+            wrapMode: Text.Wrap
+            font.pixelSize: TextSize.subheadline
+            color: KitPalette.secondary
+        }
+        // Made only while near the page's view.
+        LazyColumn {
+            Layout.fillWidth: true
+            spacing: 10
+            model: card.model.conversation
+
+            delegate: Bubble {
+                // The line's "me" and "text".
+                readonly property var line: model
+
+                width: ListView.view.width
+                role: line.me ? "user" : "quill"
+                text: line.text
+            }
+        }
+        BusyIndicator {
+            objectName: "askSpinner"
+            visible: card.page.busy
+            running: visible
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+        }
+        PlainText {
+            objectName: "askProblem"
+            visible: card.page.hasProblem
+            Layout.fillWidth: true
+            text: card.page.problem
+            wrapMode: Text.Wrap
+            font.pixelSize: TextSize.footnote
+            color: KitPalette.warn
+        }
+        PickerLabel {
+            page: card.page
+            symbol: "photo"
+            text: card.page.hasShot ? "Screenshot added" : "Add a screenshot"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Spacing.row
+
+            Field {
+                objectName: "questionField"
+                hint: "Ask anything…"
+                maxLines: 4
+                text: card.model.question
+                onEdited: value => card.model.question = value
+            }
+            AbstractButton {
+                id: send
+
+                objectName: "sendButton"
+                text: "Send"
+                enabled: !card.model.sendDisabled
+                opacity: enabled ? 1 : 0.4
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 9
+                bottomPadding: 9
+                onClicked: card.model.ask()
+
+                contentItem: PlainText {
+                    text: send.text
+                    font.pixelSize: TextSize.body
+                    font.weight: Font.DemiBold
+                    color: LookStore.onAccent
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: LookStore.accentColor
+                    opacity: send.down ? 0.75 : 1
+                }
+            }
+        }
+    }
+}
