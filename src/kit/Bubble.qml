@@ -3,8 +3,9 @@ import Kestrel.Kit
 
 // One line of the conversation: the user's on the accent at the right, the assistant's on a glass
 // card at the left with the tools it used, anything else a centred note. `tinted` is the look of
-// a conversation between two people: the user's on a tint of the accent at the right, the other's
-// on a warm tint at the left, each its words over the `detail` (what was said, as it was said).
+// a conversation between two people: the user's on `mineTint` at the right, the other's on
+// `otherTint` at the left (a tint of the accent and a warm one unless given), each its words over
+// the `detail` (what was said, as it was said) in medium weight when there is one.
 // Plain bindings, no layouts: its height is right the moment it is made, so the transcript places
 // it once.
 Item {
@@ -16,6 +17,8 @@ Item {
     property string detail
     property var tools: []
     property bool tinted: false
+    property color mineTint: KitPalette.withAlpha(LookStore.accentColor, 0.16)
+    property color otherTint: KitPalette.withAlpha(KitPalette.ember, 0.18)
 
     readonly property bool mine: role === "user"
     readonly property bool reply: role === "quill"
@@ -40,8 +43,7 @@ Item {
                 + (bubble.captioned ? 6 + caption.height : 0) + bubble.above
         objectName: "bubbleCard"
         radius: bubble.tinted ? 14 : 18
-        color: bubble.tinted ? (bubble.mine ? KitPalette.withAlpha(LookStore.accentColor, 0.16)
-                                            : KitPalette.withAlpha(KitPalette.ember, 0.18))
+        color: bubble.tinted ? (bubble.mine ? bubble.mineTint : bubble.otherTint)
                              : (bubble.mine ? LookStore.accentColor : LookStore.cardFill)
 
         TextEdit {
@@ -60,7 +62,7 @@ Item {
             wrapMode: TextEdit.Wrap
             horizontalAlignment: bubble.tinted && bubble.mine ? TextEdit.AlignRight : TextEdit.AlignLeft
             font.pixelSize: TextSize.body
-            font.weight: bubble.tinted ? Font.Medium : Font.Normal
+            font.weight: bubble.tinted && bubble.detailed ? Font.Medium : Font.Normal
             color: onAccent ? LookStore.onAccent : KitPalette.primary
             selectionColor: onAccent ? Qt.darker(LookStore.accentColor, 1.5) : LookStore.accentColor
         }

@@ -20,8 +20,10 @@ ListView {
     property string mineRole
     property string textRole: "text"
     property string detailRole
-    // The look of a conversation between two people (see Bubble).
+    // The look of a conversation between two people, and its two tints (see Bubble).
     property bool tinted: false
+    property color mineTint: KitPalette.withAlpha(LookStore.accentColor, 0.16)
+    property color otherTint: KitPalette.withAlpha(KitPalette.ember, 0.18)
     readonly property var hint: chat ? chat.hint : ({})
     property int shownCount: 0
 
@@ -78,6 +80,8 @@ ListView {
         detail: list.detailRole === "" ? "" : model[list.detailRole]
         tools: list.chat ? model.tools : []
         tinted: list.tinted
+        mineTint: list.mineTint
+        otherTint: list.otherTint
     }
 
     // Standing at the end. A list view knows its content's height only as far as it has made and

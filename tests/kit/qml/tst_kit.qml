@@ -559,6 +559,13 @@ Item {
                   sides: ["trailing", "leading"],
                   fills: [KitPalette.withAlpha(LookStore.accentColor, 0.16), KitPalette.withAlpha(KitPalette.ember, 0.18)],
                   details: ["Hola", "Buenos d\u00EDas"] },
+                { tag: "two people, tints of their own, no detail",
+                  props: { lines: talkTurns, mineRole: "mine", textRole: "translated", tinted: true,
+                           mineTint: KitPalette.withAlpha(LookStore.accentColor, 0.18),
+                           otherTint: KitPalette.withAlpha(KitPalette.primary, 0.06) },
+                  sides: ["trailing", "leading"],
+                  fills: [KitPalette.withAlpha(LookStore.accentColor, 0.18), KitPalette.withAlpha(KitPalette.primary, 0.06)],
+                  details: ["", ""] },
             ];
         }
 
@@ -586,6 +593,9 @@ Item {
                 compareColor(card.color, data.fills[i]);
                 const detail = findChild(bubble, "bubbleDetail");
                 compare(detail.visible, data.details[i] !== "");
+                // Medium over a detail line, else as the assistant's.
+                if (data.props.tinted)
+                    compare(words.font.weight, data.details[i] !== "" ? Font.Medium : Font.Normal);
                 compare(detail.text, data.details[i]);
                 if (detail.visible)
                     verify(detail.y >= words.y + words.height);
