@@ -30,72 +30,23 @@ ColumnLayout {
                 font.pixelSize: TextSize.subheadline
                 color: KitPalette.secondary
             }
-            // Made only while near the page's view.
-            LazyColumn {
+            // The turns, the newest in view; it grows with them up to half the window and
+            // then scrolls, making only the turns near its view.
+            Transcript {
                 id: turnRows
 
-                visible: turnRows.count > 0
+                visible: count > 0
                 Layout.fillWidth: true
-                spacing: 10
-                model: tab.model.turns
-
-                delegate: Item {
-                    id: turn
-
-                    // The turn's "mine", "said" and "translated".
-                    readonly property var row: model
-                    readonly property bool mine: row.mine
-
-                    objectName: "turn"
-                    width: ListView.view.width
-                    height: bubble.height
-
-                    Rectangle {
-                        id: bubble
-
-                        x: turn.mine ? turn.width - width : 0
-                        width: Math.min(turn.width - 40, lines.widest + 20)
-                        height: lines.implicitHeight + 20
-                        radius: 14
-                        color: turn.mine ? KitPalette.withAlpha(LookStore.accentColor, 0.16)
-                                         : KitPalette.withAlpha(KitPalette.ember, 0.18)
-
-                        Column {
-                            id: lines
-
-                            readonly property real widest: Math.max(translatedLine.implicitWidth,
-                                                                    saidLine.implicitWidth)
-
-                            x: 10
-                            y: 10
-                            width: bubble.width - 20
-                            spacing: 3
-
-                            PlainText {
-                                id: translatedLine
-
-                                objectName: "turnTranslated"
-                                width: parent.width
-                                text: turn.row.translated
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: turn.mine ? Text.AlignRight : Text.AlignLeft
-                                font.pixelSize: TextSize.body
-                                font.weight: Font.Medium
-                            }
-                            PlainText {
-                                id: saidLine
-
-                                objectName: "turnSaid"
-                                width: parent.width
-                                text: turn.row.said
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: turn.mine ? Text.AlignRight : Text.AlignLeft
-                                font.pixelSize: TextSize.footnote
-                                color: KitPalette.secondary
-                            }
-                        }
-                    }
-                }
+                Layout.preferredHeight: Math.min(contentHeight, Window.height / 2)
+                topMargin: 0
+                bottomMargin: 0
+                leftMargin: 0
+                rightMargin: 0
+                lines: tab.model.turns
+                mineRole: "mine"
+                textRole: "translated"
+                detailRole: "said"
+                tinted: true
             }
             PlainText {
                 objectName: "hearing"

@@ -24,31 +24,19 @@ ColumnLayout {
         Layout.fillWidth: true
         title: tab.model.sourceTitle
 
-        TextArea {
-            id: input
-
+        Field {
             objectName: "inputField"
-            Layout.fillWidth: true
             Layout.preferredHeight: Math.min(Math.max(implicitHeight, 3 * title3Metrics.lineSpacing),
                                              10 * title3Metrics.lineSpacing)
             padding: 0
-            leftPadding: 0
-            rightPadding: 0
             background: null
+            hint: "Type or paste"
             textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
             font.pixelSize: TextSize.title3
-            color: KitPalette.primary
             selectionColor: LookStore.accentColor
             selectedTextColor: LookStore.onAccent
             text: tab.model.input
             onTextChanged: tab.model.input = text
-
-            Placeholder {
-                field: input
-                text: "Type or paste"
-                verticalAlignment: Text.AlignTop
-            }
         }
         RowLayout {
             Layout.fillWidth: true

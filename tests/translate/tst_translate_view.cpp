@@ -111,7 +111,7 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         std::shared_ptr<FakeSpeechRecognizer> &recognizer = backends->recognizers.offered[locale];
         if (!recognizer)
             recognizer = std::make_shared<FakeSpeechRecognizer>();
-        const qsizetype turns = shownTexts(root(), "turnSaid").size();
+        const qsizetype turns = shownTexts(root(), "bubbleDetail").size();
         QQuickItem *held = shownItem(window.get(), button);
         QVERIFY(held);
         const QPoint centre = held->mapToScene(QPointF(held->width() / 2, held->height() / 2)).toPoint();
@@ -123,7 +123,7 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         recognizer->recognitions.last()->hear(words);
         QTRY_COMPARE(shownTexts(root(), "hearing"), QStringList{words});
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
-        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "turnSaid").size(), turns + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "bubbleDetail").size(), turns + 1, 20000);
     }
 
 private slots:
@@ -244,7 +244,7 @@ private slots:
         talk("talkMine", "en_US", "Where is the station?");
         talk("talkTheirs", "es_ES", "La estación está cerca.");
         QVERIFY(!shownItem(window.get(), "talkHint"));
-        QCOMPARE(shownTexts(root(), "turnSaid"), (QStringList{"Where is the station?", "La estación está cerca."}));
+        QCOMPARE(shownTexts(root(), "bubbleDetail"), (QStringList{"Where is the station?", "La estación está cerca."}));
         QTRY_VERIFY(!shownItem(window.get(), "hearing"));
         save(QStringLiteral("translate-talk-%1.png").arg(look));
 
@@ -281,17 +281,17 @@ private slots:
         for (int i = 0; i < rows; ++i)
             turns.append({i, i % 2 == 0, QStringLiteral("Said %1").arg(i), QStringLiteral("Turn %1").arg(i)});
         model()->talkTab()->turns()->setRows(turns);
-        QTRY_VERIFY(!testsupport::itemsNamed(root(), "turn").isEmpty());
+        QTRY_VERIFY(!testsupport::itemsNamed(root(), "bubble").isEmpty());
         QTest::qWait(100);
-        QVERIFY2(testsupport::itemsNamed(root(), "turn").size() < 60,
-                 qPrintable(QString::number(testsupport::itemsNamed(root(), "turn").size())));
+        QVERIFY2(testsupport::itemsNamed(root(), "bubble").size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), "bubble").size())));
 
         QVERIFY(testsupport::scrollToEnd(findItem(root(), "translateScroller")));
         const QString last = QStringLiteral("Turn %1").arg(rows - 1);
-        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), "turnTranslated"), [&](QQuickItem *text) {
+        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), "bubbleText"), [&](QQuickItem *text) {
             return text->property("text").toString() == last && testsupport::onScreen(text);
         }));
-        QVERIFY(testsupport::itemsNamed(root(), "turn").size() < 60);
+        QVERIFY(testsupport::itemsNamed(root(), "bubble").size() < 60);
         save(QStringLiteral("translate-talk-long.png"));
     }
 };
