@@ -28,20 +28,21 @@ Card {
             font.pixelSize: TextSize.subheadline
             color: KitPalette.secondary
         }
-        // Made only while near the page's view.
-        LazyColumn {
+        // The conversation, the newest line in view; it grows with it up to half the window and
+        // then scrolls, making only the lines near its view.
+        Transcript {
+            visible: count > 0
             Layout.fillWidth: true
-            spacing: 10
-            model: card.model.conversation
-
-            delegate: Bubble {
-                // The line's "me" and "text".
-                readonly property var line: model
-
-                width: ListView.view.width
-                role: line.me ? "user" : "quill"
-                text: line.text
-            }
+            Layout.preferredHeight: Math.min(contentHeight, Window.height / 2)
+            topMargin: 0
+            bottomMargin: 0
+            leftMargin: 0
+            rightMargin: 0
+            lines: card.model.conversation
+            mineRole: "me"
+            tinted: true
+            mineTint: KitPalette.withAlpha(LookStore.accentColor, 0.18)
+            otherTint: KitPalette.withAlpha(KitPalette.primary, 0.06)
         }
         BusyIndicator {
             objectName: "askSpinner"
@@ -68,7 +69,7 @@ Card {
             Layout.fillWidth: true
             spacing: Spacing.row
 
-            Field {
+            GrowingField {
                 objectName: "questionField"
                 hint: "Ask anything…"
                 maxLines: 4

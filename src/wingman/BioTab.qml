@@ -12,7 +12,7 @@ Card {
     objectName: "bioCard"
     title: model.cardTitle
 
-    Field {
+    GrowingField {
         objectName: "aboutField"
         hint: "About you"
         minLines: 3

@@ -21,13 +21,13 @@ Card {
         current: card.model.pickup ? 1 : 0
         onChosen: index => card.model.pickup = index === 1
     }
-    Field {
+    GrowingField {
         objectName: "personField"
         hint: "Who are they?"
         text: card.model.person
         onEdited: value => card.model.person = value
     }
-    Field {
+    GrowingField {
         objectName: "openersBioField"
         hint: "Their bio"
         maxLines: 4
@@ -40,13 +40,13 @@ Card {
         symbol: "person.crop.square"
         text: card.page.hasProfileShot ? "Profile screenshot added" : "Add their profile screenshot"
     }
-    Field {
+    GrowingField {
         objectName: "momentField"
         hint: "The moment (matched on Hinge…)"
         text: card.model.moment
         onEdited: value => card.model.moment = value
     }
-    Field {
+    GrowingField {
         objectName: "moodField"
         hint: "The mood (playful, confident…)"
         text: card.model.mood

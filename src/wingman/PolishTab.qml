@@ -12,7 +12,7 @@ Card {
     objectName: "polishCard"
     title: model.cardTitle
 
-    Field {
+    GrowingField {
         objectName: "draftField"
         hint: "What you want to say"
         minLines: 2

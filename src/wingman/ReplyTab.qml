@@ -18,7 +18,7 @@ Card {
         page: card.page
         prompt: "Pick a screenshot of the chat"
     }
-    Field {
+    GrowingField {
         objectName: "chatField"
         hint: "…or paste the messages"
         minLines: 2
@@ -26,7 +26,7 @@ Card {
         text: card.model.chatText
         onEdited: value => card.model.chatText = value
     }
-    Field {
+    GrowingField {
         objectName: "replyBioField"
         hint: "Their bio (optional)"
         maxLines: 4
@@ -39,7 +39,7 @@ Card {
         symbol: "person.crop.square"
         text: card.page.hasProfileShot ? "Profile screenshot added" : "Add their profile screenshot (optional)"
     }
-    Field {
+    GrowingField {
         objectName: "noteField"
         hint: "Anything to add? (ask them out, keep it short…)"
         text: card.model.note

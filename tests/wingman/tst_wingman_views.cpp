@@ -189,9 +189,9 @@ private slots:
         QTRY_VERIFY(shownItem(window.get(), "openersCard"));
         QCOMPARE(shownTexts(root(), "cardTitle").first(), "Openers");
         QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get openers"});
-        QCOMPARE(shownTexts(root(), "pickerText"), QStringList{"Add their profile screenshot"});
+        QCOMPARE(shownTexts(root(), "labelButtonText"), QStringList{"Add their profile screenshot"});
         wingman->setProfileShot(FakePickedItem::photo(chatShot()));
-        QTRY_COMPARE(shownTexts(root(), "pickerText"), QStringList{"Profile screenshot added"});
+        QTRY_COMPARE(shownTexts(root(), "labelButtonText"), QStringList{"Profile screenshot added"});
         QQuickItem *kinds = shownItem(window.get(), "kindPicker");
         QVERIFY(kinds);
         QTRY_VERIFY(kinds->width() > 0);
