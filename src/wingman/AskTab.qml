@@ -76,30 +76,12 @@ Card {
                 text: card.model.question
                 onEdited: value => card.model.question = value
             }
-            AbstractButton {
-                id: send
-
+            SmallButton {
                 objectName: "sendButton"
+                prominent: true
                 text: "Send"
                 enabled: !card.model.sendDisabled
-                opacity: enabled ? 1 : 0.4
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 9
-                bottomPadding: 9
                 onClicked: card.model.ask()
-
-                contentItem: PlainText {
-                    text: send.text
-                    font.pixelSize: TextSize.body
-                    font.weight: Font.DemiBold
-                    color: LookStore.onAccent
-                }
-                background: Rectangle {
-                    radius: 10
-                    color: LookStore.accentColor
-                    opacity: send.down ? 0.75 : 1
-                }
             }
         }
     }
