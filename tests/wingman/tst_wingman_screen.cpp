@@ -120,29 +120,30 @@ class WingmanScreenTest : public QObject, testsupport::ClientFixture
         return nullptr;
     }
 
-    // A field typed into, on the page or the tab that has it.
-    bool setField(const QString &name, const QVariant &value)
+    // The page or the tab that has a field.
+    QObject *holderOf(const QString &name) const
     {
         QList<QObject *> holders{model.get()};
         for (WingmanTabModel *tab : tabs())
             holders << tab;
         for (QObject *holder : holders) {
             if (holder->metaObject()->indexOfProperty(qPrintable(name)) >= 0)
-                return holder->setProperty(qPrintable(name), value);
+                return holder;
         }
-        return false;
+        return nullptr;
+    }
+
+    // A field typed into, on the page or the tab that has it.
+    bool setField(const QString &name, const QVariant &value)
+    {
+        QObject *holder = holderOf(name);
+        return holder && holder->setProperty(qPrintable(name), value);
     }
 
     QVariant field(const QString &name) const
     {
-        QList<QObject *> holders{model.get()};
-        for (WingmanTabModel *tab : tabs())
-            holders << tab;
-        for (QObject *holder : holders) {
-            if (holder->metaObject()->indexOfProperty(qPrintable(name)) >= 0)
-                return holder->property(qPrintable(name));
-        }
-        return {};
+        QObject *holder = holderOf(name);
+        return holder ? holder->property(qPrintable(name)) : QVariant();
     }
 
     // The advice button of the tab on show, and Send.
