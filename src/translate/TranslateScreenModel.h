@@ -57,7 +57,6 @@ public:
 
     // The fixed languages, then a stored source or target outside them.
     QStringList choices() const;
-    const TranslateLanguages &languages() const { return m_languages; }
 
     Tab tab() const { return m_tab; }
     void setTab(Tab tab);
