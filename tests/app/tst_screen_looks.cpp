@@ -12,11 +12,7 @@ namespace {
 const QString sources = QStringLiteral(KX_SOURCE_DIR);
 
 // Files still waiting to follow the rule, relative to `sources`.
-const QStringList pending = {
-    // Being split into one file per tab; they follow the rule as they are split.
-    QStringLiteral("wingman/WingmanScreen.qml"),
-    QStringLiteral("translate/PhoneTranslateView.qml"),
-};
+const QStringList pending = {};
 
 // A font size given as a number, or a colour written out ("#rrggbb", Qt.rgba() and the like).
 const QRegularExpression literalSize(QStringLiteral("\\b(pixelSize|pointSize)\\s*:\\s*[-+(]*\\s*[0-9]"));
