@@ -29,6 +29,8 @@ ColumnLayout {
             Layout.preferredHeight: Math.min(Math.max(implicitHeight, 3 * title3Metrics.lineSpacing),
                                              10 * title3Metrics.lineSpacing)
             padding: 0
+            leftPadding: 0
+            rightPadding: 0
             background: null
             hint: "Type or paste"
             textFormat: TextEdit.PlainText
