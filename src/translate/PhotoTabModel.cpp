@@ -5,8 +5,8 @@
 #include "link/LinkFailure.h"
 #include "platform/Haptics.h"
 #include "platform/PickedItem.h"
-#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
+#include "translate/TranslateLanguages.h"
 
 #include <QClipboard>
 #include <QCoroFuture>
@@ -36,7 +36,10 @@ QFuture<Reading> readLater(QImage picture)
 
 } // namespace
 
-PhotoTabModel::PhotoTabModel(TranslateScreenModel *view) : QObject(view), m_view(view) {}
+PhotoTabModel::PhotoTabModel(const TranslateLanguages &languages, QObject *parent)
+    : QObject(parent), m_languages(languages)
+{
+}
 
 PhotoTabModel::~PhotoTabModel() = default;
 
@@ -90,8 +93,8 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
         self->fail(noText);
         co_return;
     }
-    const std::optional<QString> from = self->m_view->source();
-    const QString to = self->m_view->to();
+    const std::optional<QString> from = self->m_languages.source();
+    const QString to = self->m_languages.to();
     CallOutcome<QStringList> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(reading.lines, from, to));
     if (!self)
         co_return;
@@ -104,7 +107,7 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
         pairs.append({reading.lines.at(i), outcome.value->at(i)});
     self->m_lines = pairs;
     emit self->linesChanged();
-    self->m_view->setProblem(std::nullopt);
+    emit self->reported(std::nullopt);
     self->setBusy(false);
 }
 
@@ -127,6 +130,6 @@ void PhotoTabModel::setBusy(bool busy)
 
 void PhotoTabModel::fail(QString text)
 {
-    m_view->setProblem(std::move(text));
+    emit reported(std::move(text));
     setBusy(false);
 }

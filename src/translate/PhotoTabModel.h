@@ -9,16 +9,17 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 class PickedItem;
 }
 
-class TranslateScreenModel;
+class TranslateLanguages;
 
 // The Photo tab: a picked picture is shown at once, its lines of text are read off the main
 // thread and translated in one request, each translated line listed above the line as read. A
-// reading is never cancelled: each sets the tab when it ends, while the page exists.
+// reading is never cancelled: each sets the tab when it ends, while the tab exists.
 class PhotoTabModel : public QObject
 {
     Q_OBJECT
@@ -43,7 +44,7 @@ public:
     // The most a picked picture's pixels may take.
     static constexpr int pictureLimitMiB = 256;
 
-    explicit PhotoTabModel(TranslateScreenModel *view);
+    PhotoTabModel(const TranslateLanguages &languages, QObject *parent);
     ~PhotoTabModel() override;
 
     bool hasPicture() const { return !m_picture.isNull(); }
@@ -62,6 +63,9 @@ public:
     Q_INVOKABLE void copyAll();
 
 signals:
+    // A reading ended: nothing when its lines were translated, else its failure's text, for the
+    // page's error line.
+    void reported(std::optional<QString> problem);
     void pictureChanged();
     void busyChanged();
     void linesChanged();
@@ -70,7 +74,7 @@ private:
     void setBusy(bool busy);
     void fail(QString text);
 
-    TranslateScreenModel *m_view;
+    const TranslateLanguages &m_languages;
     QImage m_picture;
     bool m_busy = false;
     QList<Line> m_lines;

@@ -1,7 +1,7 @@
 #include "translate/SavedTabModel.h"
 
-#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
+#include "translate/TranslateVoice.h"
 
 namespace {
 
@@ -23,9 +23,8 @@ QUuid keyOf(const PhoneTranslation &entry)
 
 } // namespace
 
-SavedTabModel::SavedTabModel(TranslateScreenModel *view)
-    : QObject(view)
-    , m_view(view)
+SavedTabModel::SavedTabModel(QObject *parent)
+    : QObject(parent)
     , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
     , m_recent(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
 {
@@ -86,7 +85,7 @@ void SavedTabModel::showOrHear()
         return;
     }
     if (const std::optional<PhoneTranslation> entry = current())
-        m_view->speak(entry->result, entry->to, false);
+        TranslateVoice::speak(entry->result, entry->to, false);
 }
 
 void SavedTabModel::next()
@@ -109,7 +108,7 @@ std::optional<PhoneTranslation> SavedTabModel::entry(const QString &id) const
 void SavedTabModel::speakEntry(const QString &id)
 {
     if (const std::optional<PhoneTranslation> found = entry(id))
-        m_view->speak(found->result, found->to, false);
+        TranslateVoice::speak(found->result, found->to, false);
 }
 
 void SavedTabModel::toggle(const QString &id)

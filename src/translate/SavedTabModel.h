@@ -9,8 +9,6 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
-class TranslateScreenModel;
-
 // The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
 // and the newest that were not kept, all worked out afresh from the history at every change. It
 // changes nothing but the saved mark.
@@ -33,7 +31,7 @@ class SavedTabModel : public QObject
 public:
     static constexpr int recentCount = 30;
 
-    explicit SavedTabModel(TranslateScreenModel *view);
+    explicit SavedTabModel(QObject *parent = nullptr);
     ~SavedTabModel() override;
 
     KeyedListModel *saved() const { return m_saved; }
@@ -66,7 +64,6 @@ private:
     std::optional<PhoneTranslation> entry(const QString &id) const;
     std::optional<PhoneTranslation> current() const;
 
-    TranslateScreenModel *m_view;
     KeyedRows<PhoneTranslation, QUuid> *m_saved;
     KeyedRows<PhoneTranslation, QUuid> *m_recent;
     int m_card = 0;

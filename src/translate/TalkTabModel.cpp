@@ -4,20 +4,21 @@
 #include "platform/Haptics.h"
 #include "translate/LanguageName.h"
 #include "translate/PhoneListener.h"
-#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
+#include "translate/TranslateLanguages.h"
+#include "translate/TranslateVoice.h"
 
 #include <QPointer>
 
-TalkTabModel::TalkTabModel(TranslateScreenModel *view)
-    : QObject(view), m_view(view), m_listener(new PhoneListener(this)),
+TalkTabModel::TalkTabModel(const TranslateLanguages &languages, QObject *parent)
+    : QObject(parent), m_languages(languages), m_listener(new PhoneListener(this)),
       m_talk([](const Turn &turn) { return turn.at; },
              {KeyedRole<Turn>::of("mine", [](const Turn &turn) { return turn.mine; }),
               KeyedRole<Turn>::of("said", [](const Turn &turn) { return turn.said; }),
               KeyedRole<Turn>::of("translated", [](const Turn &turn) { return turn.translated; })},
              this)
 {
-    connect(view, &TranslateScreenModel::languagesChanged, this, &TalkTabModel::languagesChanged);
+    connect(&languages, &TranslateLanguages::changed, this, &TalkTabModel::languagesChanged);
     for (auto changed :
          {&PhoneListener::listeningChanged, &PhoneListener::heardChanged, &PhoneListener::problemChanged})
         connect(m_listener, changed, this, &TalkTabModel::listenerChanged);
@@ -47,7 +48,7 @@ bool TalkTabModel::active(bool mine) const
 
 QString TalkTabModel::language(bool mine) const
 {
-    return mine ? m_view->spokenFrom() : m_view->to();
+    return mine ? m_languages.spokenFrom() : m_languages.to();
 }
 
 QString TalkTabModel::mineLanguage() const
@@ -93,5 +94,5 @@ QCoro::Task<void> TalkTabModel::finish(bool mine)
         self->m_talk.setRows(std::move(turns));
     }
     PhoneTranslator::shared().record(heard, translated, from, to);
-    TranslateScreenModel::speak(translated, to, false);
+    TranslateVoice::speak(translated, to, false);
 }

@@ -10,13 +10,13 @@
 
 #include <optional>
 
-class TranslateScreenModel;
+class TranslateLanguages;
 class PhoneListener;
 
 // The Talk tab: two people, two hold-to-talk buttons. What one says while holding theirs is
 // translated into the other's language when they let go, added to the conversation and read
-// out. A release's translation outlives the page: it still records and is read out, and adds its turn only while
-// the page exists.
+// out. A release's translation outlives the page: it still records and is read out, and adds its
+// turn only while the tab exists.
 class TalkTabModel : public QObject
 {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     };
     using Turns = KeyedRows<Turn, int>;
 
-    explicit TalkTabModel(TranslateScreenModel *view);
+    TalkTabModel(const TranslateLanguages &languages, QObject *parent);
     ~TalkTabModel() override;
 
     PhoneListener &listener() const { return *m_listener; }
@@ -74,7 +74,7 @@ private:
     bool active(bool mine) const;
     QCoro::Task<void> finish(bool mine);
 
-    TranslateScreenModel *m_view;
+    const TranslateLanguages &m_languages;
     PhoneListener *m_listener;
     Turns m_talk;
     std::optional<bool> m_speakingMine;

@@ -4,17 +4,23 @@
 #include "platform/Haptics.h"
 #include "platform/ShareSheet.h"
 #include "translate/LanguageName.h"
-#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
+#include "translate/TranslateLanguages.h"
+#include "translate/TranslateVoice.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 
-TextTabModel::TextTabModel(TranslateScreenModel *view) : QObject(view), m_view(view)
+TextTabModel::TextTabModel(const TranslateLanguages &languages, QObject *parent)
+    : QObject(parent), m_languages(languages)
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &TextTabModel::romanizedChanged);
-    connect(view, &TranslateScreenModel::languagesChanged, this, &TextTabModel::titlesChanged);
+    // A language change translates again at once.
+    connect(&languages, &TranslateLanguages::changed, this, [this] {
+        emit titlesChanged();
+        schedule(true);
+    });
 }
 
 TextTabModel::~TextTabModel() = default;
@@ -30,8 +36,8 @@ void TextTabModel::setInput(const QString &text)
 
 QString TextTabModel::sourceTitle() const
 {
-    if (m_view->from() != TranslateScreenModel::detect)
-        return languageName(m_view->from());
+    if (m_languages.from() != TranslateLanguages::detect)
+        return languageName(m_languages.from());
     if (m_detected)
         return languageName(*m_detected);
     return QStringLiteral("Detect language");
@@ -39,7 +45,7 @@ QString TextTabModel::sourceTitle() const
 
 QString TextTabModel::resultTitle() const
 {
-    return languageName(m_view->to());
+    return languageName(m_languages.to());
 }
 
 void TextTabModel::schedule(bool now)
@@ -64,22 +70,22 @@ QCoro::Task<void> TextTabModel::translate(bool now, QString text, CancelToken ca
     }
     if (cancel.isCancelled() || !self)
         co_return;
-    TranslateScreenModel *view = m_view;
-    setDetected(view->from() == TranslateScreenModel::detect ? PhoneLanguages::detect(text) : std::nullopt);
-    const QString recordedFrom = m_detected.value_or(view->from());
-    const QString to = view->to();
-    const std::optional<QString> from = view->source();
+    const TranslateLanguages &languages = m_languages;
+    setDetected(languages.from() == TranslateLanguages::detect ? PhoneLanguages::detect(text) : std::nullopt);
+    const QString recordedFrom = m_detected.value_or(languages.from());
+    const QString to = languages.to();
+    const std::optional<QString> from = languages.source();
     CallOutcome<QString> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(text, from, to));
     if (outcome.value) {
         if (cancel.isCancelled())
             co_return;
         if (self) {
             self->setOutput(*outcome.value);
-            self->m_view->setProblem(std::nullopt);
+            emit self->reported(std::nullopt);
         }
         PhoneTranslator::shared().record(text, *outcome.value, recordedFrom, to);
     } else if (self && outcome.failure) {
-        self->m_view->setProblem(outcome.failure);
+        emit self->reported(outcome.failure);
     }
 }
 
@@ -139,5 +145,5 @@ void TextTabModel::share()
 
 void TextTabModel::speak(bool slow)
 {
-    m_view->speak(m_output, m_view->to(), slow);
+    TranslateVoice::speak(m_output, m_languages.to(), slow);
 }

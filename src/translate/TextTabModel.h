@@ -12,12 +12,12 @@
 #include <functional>
 #include <optional>
 
-class TranslateScreenModel;
+class TranslateLanguages;
 
 // The Text tab: what is typed is translated once typing pauses, and at once when a language
 // changes; the result can be spoken, copied, kept with the star and shared. At most one
 // translation runs: each new one cancels the one before. A translation outlives the page: it still
-// records its result, and touches the page only while it exists.
+// records its result, and reports how it ended only while the tab exists.
 class TextTabModel : public QObject
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     static constexpr std::chrono::milliseconds pause{450};
     using Romanizer = Romanization::Romanizer;
 
-    explicit TextTabModel(TranslateScreenModel *view);
+    TextTabModel(const TranslateLanguages &languages, QObject *parent);
     ~TextTabModel() override;
 
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
@@ -62,6 +62,9 @@ public:
     Q_INVOKABLE void speak(bool slow);
 
 signals:
+    // A translation ended: nothing when it succeeded, else its failure's text, for the page's
+    // error line.
+    void reported(std::optional<QString> problem);
     void inputChanged();
     void outputChanged();
     void romanizedChanged();
@@ -72,7 +75,7 @@ private:
     void setOutput(const QString &text);
     void setDetected(std::optional<QString> code);
 
-    TranslateScreenModel *m_view;
+    const TranslateLanguages &m_languages;
     Sleeper m_sleeper = sleepFor;
     QString m_input;
     QString m_output;

@@ -9,7 +9,6 @@
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
-#include "translate/TranslateVoice.h"
 
 namespace {
 
@@ -23,16 +22,6 @@ QString stored(const QString &key, const QString &otherwise)
     return value.typeId() == QMetaType::QString ? value.toString() : otherwise;
 }
 
-// A stored language that is not a language code counts as none stored; only a source may be
-// "auto".
-QString storedLanguage(const QString &key, const QString &otherwise, bool mayDetect)
-{
-    const QString code = stored(key, otherwise);
-    if (code == TranslateScreenModel::detect)
-        return mayDetect ? code : otherwise;
-    return LanguageTable::isCode(code) ? code : otherwise;
-}
-
 QVariantMap option(const QString &code, const QString &name)
 {
     return {{QStringLiteral("code"), code}, {QStringLiteral("name"), name}};
@@ -43,13 +32,14 @@ QVariantMap option(const QString &code, const QString &name)
 TranslateScreenModel::TranslateScreenModel(QObject *parent)
     : QObject(parent)
     , m_tab(tabNamed(stored(tabKey, QString())).value_or(Tab::Text))
-    , m_from(storedLanguage(fromKey, detect, true))
-    , m_to(storedLanguage(toKey, QStringLiteral("ja"), false))
-    , m_textTab(new TextTabModel(this))
-    , m_talkTab(new TalkTabModel(this))
-    , m_photoTab(new PhotoTabModel(this))
+    , m_textTab(new TextTabModel(m_languages, this))
+    , m_talkTab(new TalkTabModel(m_languages, this))
+    , m_photoTab(new PhotoTabModel(m_languages, this))
     , m_savedTab(new SavedTabModel(this))
 {
+    connect(&m_languages, &TranslateLanguages::changed, this, &TranslateScreenModel::languagesChanged);
+    connect(m_textTab, &TextTabModel::reported, this, &TranslateScreenModel::setProblem);
+    connect(m_photoTab, &PhotoTabModel::reported, this, &TranslateScreenModel::setProblem);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::configurationChanged, this, [this] {
         if (m_shown)
             serveTranslator();
@@ -85,18 +75,11 @@ QString TranslateScreenModel::rawValue(Tab tab)
 QStringList TranslateScreenModel::choices() const
 {
     QStringList codes = LanguageTable::codes();
-    for (const QString &code : {m_from, m_to}) {
-        if (code != detect && !codes.contains(code))
+    for (const QString &code : {from(), to()}) {
+        if (code != TranslateLanguages::detect && !codes.contains(code))
             codes.append(code);
     }
     return codes;
-}
-
-std::optional<QString> TranslateScreenModel::source() const
-{
-    if (m_from == detect)
-        return std::nullopt;
-    return m_from;
 }
 
 void TranslateScreenModel::setTab(Tab tab)
@@ -108,33 +91,9 @@ void TranslateScreenModel::setTab(Tab tab)
     emit tabChanged();
 }
 
-void TranslateScreenModel::setFrom(const QString &code)
-{
-    if (m_from == code)
-        return;
-    m_from = code;
-    platform::standardDefaults()->setValue(fromKey, code);
-    languageChanged();
-}
-
-void TranslateScreenModel::setTo(const QString &code)
-{
-    if (m_to == code || code == detect)
-        return;
-    m_to = code;
-    platform::standardDefaults()->setValue(toKey, code);
-    languageChanged();
-}
-
-void TranslateScreenModel::languageChanged()
-{
-    emit languagesChanged();
-    m_textTab->schedule(true);
-}
-
 QVariantList TranslateScreenModel::fromOptions() const
 {
-    QVariantList options{option(detect, QStringLiteral("Detect"))};
+    QVariantList options{option(TranslateLanguages::detect, QStringLiteral("Detect"))};
     options.append(toOptions());
     return options;
 }
@@ -149,12 +108,12 @@ QVariantList TranslateScreenModel::toOptions() const
 
 int TranslateScreenModel::fromIndex() const
 {
-    return m_from == detect ? 0 : int(choices().indexOf(m_from)) + 1;
+    return from() == TranslateLanguages::detect ? 0 : int(choices().indexOf(from())) + 1;
 }
 
 int TranslateScreenModel::toIndex() const
 {
-    return int(choices().indexOf(m_to));
+    return int(choices().indexOf(to()));
 }
 
 QVariantList TranslateScreenModel::tabSegments() const
@@ -167,10 +126,10 @@ QVariantList TranslateScreenModel::tabSegments() const
 
 void TranslateScreenModel::swap()
 {
-    if (m_from == detect)
+    if (!canSwap())
         return;
-    const QString formerFrom = m_from;
-    setFrom(m_to);
+    const QString formerFrom = from();
+    setFrom(to());
     setTo(formerFrom);
     platform::Haptics::shared().selection();
 }
@@ -181,12 +140,6 @@ void TranslateScreenModel::setProblem(std::optional<QString> problem)
         return;
     m_problem = std::move(problem);
     emit problemChanged();
-}
-
-void TranslateScreenModel::speak(const QString &text, const QString &language, bool slow)
-{
-    TranslateVoice::shared().say(text, language,
-                                 slow ? platform::SpeechOutputs::slowRate : platform::SpeechOutputs::normalRate);
 }
 
 void TranslateScreenModel::setShown(bool shown)

@@ -4,6 +4,7 @@
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
+#include "translate/TranslateLanguages.h"
 
 #include <QObject>
 #include <QString>
@@ -14,9 +15,10 @@
 #include <optional>
 
 // The translator page: the tab shown and the two languages (stored settings), the languages
-// offered, the error line under the tabs, speaking a text, and the hosting of the translator's
-// sessions while the page is shown. Each tab's behaviour is a model of its own, made with this one
-// and working on its state.
+// offered, the error line under the tabs, and the hosting of the translator's sessions while the
+// page is shown. Each tab's behaviour is a model of its own, made with this one
+// over the two languages alone: the Text and Photo tabs report how their translations end, and the
+// page shows the error line.
 class TranslateScreenModel : public QObject
 {
     Q_OBJECT
@@ -45,9 +47,6 @@ public:
     Q_ENUM(Tab)
 
     static inline const QString tabKey = QStringLiteral("translate.tab");
-    static inline const QString fromKey = QStringLiteral("translate.from");
-    static inline const QString toKey = QStringLiteral("translate.to");
-    static inline const QString detect = QStringLiteral("auto");
 
     explicit TranslateScreenModel(QObject *parent = nullptr);
     ~TranslateScreenModel() override;
@@ -58,22 +57,18 @@ public:
 
     // The fixed languages, then a stored source or target outside them.
     QStringList choices() const;
-    // The languages the two sides speak: "en" stands for a source that is detected.
-    QString spokenFrom() const { return m_from == detect ? QStringLiteral("en") : m_from; }
-    // The source to ask for: nothing while it is detected.
-    std::optional<QString> source() const;
 
     Tab tab() const { return m_tab; }
     void setTab(Tab tab);
-    QString from() const { return m_from; }
-    void setFrom(const QString &code);
-    QString to() const { return m_to; }
-    void setTo(const QString &code);
+    QString from() const { return m_languages.from(); }
+    void setFrom(const QString &code) { m_languages.setFrom(code); }
+    QString to() const { return m_languages.to(); }
+    void setTo(const QString &code) { m_languages.setTo(code); }
     QVariantList fromOptions() const;
     QVariantList toOptions() const;
     int fromIndex() const;
     int toIndex() const;
-    bool canSwap() const { return m_from != detect; }
+    bool canSwap() const { return from() != TranslateLanguages::detect; }
     QVariantList tabSegments() const;
     Q_INVOKABLE void swap();
 
@@ -81,9 +76,6 @@ public:
     void setProblem(std::optional<QString> problem);
     bool hasProblem() const { return m_problem.has_value(); }
     QString problemText() const { return m_problem.value_or(QString()); }
-
-    // Cuts off what is being said and says `text` in the language's voice, slowly or not.
-    Q_INVOKABLE static void speak(const QString &text, const QString &language, bool slow);
 
     bool shown() const { return m_shown; }
     void setShown(bool shown);
@@ -100,13 +92,11 @@ signals:
     void shownChanged();
 
 private:
-    void languageChanged();
     // Hands the translator a session for its pair, as it asks while the page is shown.
     void serveTranslator();
 
     Tab m_tab;
-    QString m_from;
-    QString m_to;
+    TranslateLanguages m_languages;
     std::optional<QString> m_problem;
     bool m_shown = false;
     TextTabModel *m_textTab;

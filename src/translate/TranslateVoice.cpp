@@ -32,6 +32,12 @@ void TranslateVoice::say(QString text, const QString &language, double rate)
     utterance->speak();
 }
 
+void TranslateVoice::speak(QString text, const QString &language, bool slow)
+{
+    shared().say(std::move(text), language,
+                 slow ? platform::SpeechOutputs::slowRate : platform::SpeechOutputs::normalRate);
+}
+
 void TranslateVoice::stop()
 {
     if (std::unique_ptr<platform::Utterance, Later> utterance = std::move(m_utterance)) {

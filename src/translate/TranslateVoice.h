@@ -22,6 +22,9 @@ public:
 
     // `rate` is SpeechOutputs::normalRate, or slowRate for slow speech.
     void say(QString text, const QString &language, double rate);
+    // What every tab's speak buttons do: cuts off what is being said and says `text` in the
+    // language's voice, slowly or not.
+    static void speak(QString text, const QString &language, bool slow);
     void stop();
 
 private:

@@ -32,13 +32,6 @@ QVariantList segments(const QStringList &labels)
     return entries;
 }
 
-// Nothing but spaces and tabs (line breaks count as text).
-bool isBlank(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
-}
-
 QString storedText(const QString &key, const QString &fallback)
 {
     const auto defaults = platform::standardDefaults();
@@ -53,20 +46,13 @@ WingmanScreenModel::WingmanScreenModel(QObject *parent)
               {KeyedRole<Idea>::of("text", [](const Idea &idea) { return idea.text; }),
                KeyedRole<Idea>::of("tone", [](const Idea &idea) { return idea.tone; }),
                KeyedRole<Idea>::of("why", [](const Idea &idea) { return idea.why; })},
-              this),
-      m_conversation([](const Line &line) { return line.at; },
-                     {KeyedRole<Line>::of("me", [](const Line &line) { return line.me; }),
-                      KeyedRole<Line>::of("text", [](const Line &line) { return line.text; })},
-                     this)
+              this)
 {
     connect(this, &WingmanScreenModel::resultChanged, this, &WingmanScreenModel::showIdeas);
     const qsizetype tab = tabNames.indexOf(storedText(tabKey, tabNames.first()));
     m_tab = Tab(std::max<qsizetype>(tab, 0));
     m_mode = storedText(modeKey, QStringLiteral("dating"));
     m_tonesRaw = storedText(tonesKey, QStringLiteral("smooth,funny,flirty"));
-    for (const auto signal : {&WingmanScreenModel::tabChanged, &WingmanScreenModel::fieldsChanged,
-                              &WingmanScreenModel::shotsChanged, &WingmanScreenModel::busyChanged})
-        connect(this, signal, this, &WingmanScreenModel::controlsChanged);
 }
 
 const QStringList &WingmanScreenModel::tones()
@@ -168,64 +154,6 @@ void WingmanScreenModel::storeTones(const QStringList &tones)
     emit tonesChanged();
 }
 
-QString WingmanScreenModel::cardTitle() const
-{
-    switch (m_tab) {
-    case Tab::Reply:
-        return QStringLiteral("The chat");
-    case Tab::Openers:
-        return m_pickup ? QStringLiteral("Pick-up lines") : QStringLiteral("Openers");
-    case Tab::Polish:
-        return QStringLiteral("Polish your message");
-    case Tab::Bio:
-        return QStringLiteral("Your profile bio");
-    case Tab::Ask:
-        break;
-    }
-    return QStringLiteral("Ask your wingman");
-}
-
-QString WingmanScreenModel::adviceTitle() const
-{
-    switch (m_tab) {
-    case Tab::Reply:
-        return QStringLiteral("Get replies");
-    case Tab::Openers:
-        return m_pickup ? QStringLiteral("Get pick-up lines") : QStringLiteral("Get openers");
-    case Tab::Polish:
-        return QStringLiteral("Rewrite it");
-    case Tab::Bio:
-        return QStringLiteral("Write bios");
-    case Tab::Ask:
-        break;
-    }
-    return QString();
-}
-
-bool WingmanScreenModel::adviceDisabled() const
-{
-    if (m_busy)
-        return true;
-    switch (m_tab) {
-    case Tab::Reply:
-        return !hasShot() && isBlank(m_chatText);
-    case Tab::Openers:
-        return false;
-    case Tab::Polish:
-        return isBlank(m_draft);
-    case Tab::Bio:
-        return isBlank(m_about);
-    case Tab::Ask:
-        break;
-    }
-    return true;
-}
-
-bool WingmanScreenModel::sendDisabled() const
-{
-    return m_busy || (m_question.trimmed().isEmpty() && !hasShot());
-}
-
 QString WingmanScreenModel::interestText() const
 {
     if (!m_result || !m_result->interest)
@@ -258,14 +186,22 @@ JSONObject WingmanScreenModel::base() const
     return {{QStringLiteral("mode"), m_mode}, {QStringLiteral("tones"), m_tonesRaw}};
 }
 
+std::optional<QString> WingmanScreenModel::shotData(Shot which) const
+{
+    const Selection &chosen = selection(which);
+    if (!chosen.prepared)
+        return std::nullopt;
+    return QString::fromLatin1(chosen.prepared->jpeg.toBase64());
+}
+
 void WingmanScreenModel::setShot(std::shared_ptr<platform::PickedItem> item)
 {
-    select(Which::Chat, std::move(item));
+    select(Shot::Chat, std::move(item));
 }
 
 void WingmanScreenModel::setProfileShot(std::shared_ptr<platform::PickedItem> item)
 {
-    select(Which::Profile, std::move(item));
+    select(Shot::Profile, std::move(item));
 }
 
 void WingmanScreenModel::pickShot(const QUrl &file)
@@ -278,7 +214,7 @@ void WingmanScreenModel::pickProfileShot(const QUrl &file)
     setProfileShot(platform::PickedItem::fromFile(file.toLocalFile()));
 }
 
-void WingmanScreenModel::select(Which which, std::shared_ptr<platform::PickedItem> item)
+void WingmanScreenModel::select(Shot which, std::shared_ptr<platform::PickedItem> item)
 {
     Selection &chosen = selection(which);
     chosen.item = item;
@@ -290,7 +226,7 @@ void WingmanScreenModel::select(Which which, std::shared_ptr<platform::PickedIte
         load(which, chosen.generation, std::move(item));
 }
 
-QCoro::Task<void> WingmanScreenModel::load(Which which, quint64 generation, std::shared_ptr<platform::PickedItem> item)
+QCoro::Task<void> WingmanScreenModel::load(Shot which, quint64 generation, std::shared_ptr<platform::PickedItem> item)
 {
     QPointer<WingmanScreenModel> self(this);
     std::optional<QByteArray> bytes = co_await item->loadData();
@@ -303,58 +239,14 @@ QCoro::Task<void> WingmanScreenModel::load(Which which, quint64 generation, std:
     emit shotsChanged();
 }
 
-QString WingmanScreenModel::adviceMethod() const
+void WingmanScreenModel::advise(QString method, JSONObject params)
 {
-    return QStringLiteral("wingman.") + tabName(m_tab);
-}
-
-JSONObject WingmanScreenModel::adviceParams() const
-{
-    JSONObject params = base();
-    const auto put = [&params](const char *key, const QString &value) {
-        params.emplace(QString::fromLatin1(key), value);
-    };
-    const auto putShot = [&put](const char *key, const Selection &shot) {
-        if (shot.prepared)
-            put(key, QString::fromLatin1(shot.prepared->jpeg.toBase64()));
-    };
-    switch (m_tab) {
-    case Tab::Reply:
-        put("chat", m_chatText);
-        put("bio", m_bio);
-        put("note", m_note);
-        putShot("image", m_shot);
-        putShot("bioImage", m_profileShot);
-        break;
-    case Tab::Openers:
-        put("person", m_person);
-        put("bio", m_bio);
-        put("moment", m_moment);
-        put("mood", m_mood);
-        put("kind", m_pickup ? QStringLiteral("pickup") : QStringLiteral("opener"));
-        putShot("bioImage", m_profileShot);
-        break;
-    case Tab::Polish:
-        put("draft", m_draft);
-        break;
-    case Tab::Bio:
-        put("about", m_about);
-        put("platform", m_mode == u"work" ? QStringLiteral("LinkedIn") : QStringLiteral("dating profile"));
-        break;
-    case Tab::Ask:
-        break;
-    }
-    return params;
-}
-
-void WingmanScreenModel::advise()
-{
-    if (m_tab == Tab::Ask || adviceDisabled())
+    if (m_busy)
         return;
     setBusy(true);
     setProblem(std::nullopt);
     Haptics::shared().impact(Haptics::Impact::Light);
-    requestAdvice(adviceMethod(), adviceParams());
+    requestAdvice(std::move(method), std::move(params));
 }
 
 QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject params)
@@ -375,18 +267,10 @@ QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject p
     setBusy(false);
 }
 
-void WingmanScreenModel::ask()
+void WingmanScreenModel::ask(JSONObject params)
 {
-    if (m_tab != Tab::Ask || sendDisabled())
+    if (m_busy)
         return;
-    const QString message = m_question.trimmed();
-    JSONObject params{{QStringLiteral("message"), message}};
-    if (m_shot.prepared)
-        params.emplace(QStringLiteral("image"), QString::fromLatin1(m_shot.prepared->jpeg.toBase64()));
-    addLine(true, message.isEmpty() ? QStringLiteral("(screenshot)") : message);
-    m_question.clear();
-    emit fieldsChanged();
-    select(Which::Chat, nullptr);
     setBusy(true);
     setProblem(std::nullopt);
     requestAnswer(std::move(params));
@@ -400,18 +284,11 @@ QCoro::Task<void> WingmanScreenModel::requestAnswer(JSONObject params)
     if (!self)
         co_return;
     if (got.value) {
-        addLine(false, *got.value);
+        emit answered(*got.value);
     } else if (!got.cancelled) {
         setProblem(got.failure);
     }
     setBusy(false);
-}
-
-void WingmanScreenModel::addLine(bool me, QString text)
-{
-    QList<Line> lines = m_conversation.rows();
-    lines.append({int(lines.size()), me, std::move(text)});
-    m_conversation.setRows(std::move(lines));
 }
 
 void WingmanScreenModel::copyLine(int index)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/KeyedList.h"
 #include "cancel/CancelToken.h"
+#include "client/KeyedList.h"
 #include "json/JSONValue.h"
 #include "wingman/WingmanShot.h"
 #include "wire/AssistantRecords.h"
@@ -22,10 +22,13 @@ namespace platform {
 class PickedItem;
 }
 
-// The conversation coach: the tab on show, whom the advice is for and in which tones (all three
-// stored), what the user typed on each tab, the two screenshots and their prepared JPEGs, one
-// request at a time for the whole screen, the last advice, the ask conversation and the copied
-// banner. Requests outlive the screen; what they bring back after it has gone is dropped.
+// The conversation coach's page: what its five tabs share. The tab on show, whom the advice is for
+// and in which tones (all three stored), the other person's bio (the reply and openers tabs), the
+// two screenshots and their prepared JPEGs (the chat's for the reply and ask tabs, the profile's
+// for the reply and openers tabs), the one request at a time of the whole page, its problem, the
+// last advice and the copied banner. Each tab is a model of its own over this one
+// (`WingmanTabModel`). Requests outlive the page; what they bring back after it has gone is
+// dropped.
 class WingmanScreenModel : public QObject
 {
     Q_OBJECT
@@ -40,25 +43,12 @@ class WingmanScreenModel : public QObject
     Q_PROPERTY(QVariantList tabSegments READ tabSegments CONSTANT)
     Q_PROPERTY(QVariantList modeSegments READ modeSegments CONSTANT)
 
-    Q_PROPERTY(QString chatText MEMBER m_chatText NOTIFY fieldsChanged)
-    Q_PROPERTY(QString bio MEMBER m_bio NOTIFY fieldsChanged)
-    Q_PROPERTY(QString note MEMBER m_note NOTIFY fieldsChanged)
-    Q_PROPERTY(QString person MEMBER m_person NOTIFY fieldsChanged)
-    Q_PROPERTY(QString moment MEMBER m_moment NOTIFY fieldsChanged)
-    Q_PROPERTY(QString mood MEMBER m_mood NOTIFY fieldsChanged)
-    Q_PROPERTY(bool pickup MEMBER m_pickup NOTIFY fieldsChanged)
-    Q_PROPERTY(QString draft MEMBER m_draft NOTIFY fieldsChanged)
-    Q_PROPERTY(QString about MEMBER m_about NOTIFY fieldsChanged)
-    Q_PROPERTY(QString question MEMBER m_question NOTIFY fieldsChanged)
+    Q_PROPERTY(QString bio MEMBER m_bio NOTIFY bioChanged)
 
     Q_PROPERTY(bool hasShot READ hasShot NOTIFY shotsChanged)
     Q_PROPERTY(QImage shotImage READ shotImage NOTIFY shotsChanged)
     Q_PROPERTY(bool hasProfileShot READ hasProfileShot NOTIFY shotsChanged)
 
-    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY controlsChanged)
-    Q_PROPERTY(QString adviceTitle READ adviceTitle NOTIFY controlsChanged)
-    Q_PROPERTY(bool adviceDisabled READ adviceDisabled NOTIFY controlsChanged)
-    Q_PROPERTY(bool sendDisabled READ sendDisabled NOTIFY controlsChanged)
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
@@ -71,8 +61,6 @@ class WingmanScreenModel : public QObject
     // The result's lines in order, each a row of "text", "tone" (capitalised) and "why" ("" when
     // absent).
     Q_PROPERTY(KeyedListModel *lines READ lines CONSTANT)
-    // The ask conversation in order, each line a row of "me" and "text"; a new line adds one row.
-    Q_PROPERTY(KeyedListModel *conversation READ conversation CONSTANT)
     // The copied banner's text; empty while it is hidden.
     Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
 
@@ -82,6 +70,7 @@ class WingmanScreenModel : public QObject
 public:
     enum class Tab { Reply, Openers, Polish, Bio, Ask };
     Q_ENUM(Tab)
+    enum class Shot { Chat, Profile };
 
     static inline const QString tabKey = QStringLiteral("wingman.tab");
     static inline const QString modeKey = QStringLiteral("wingman.mode");
@@ -113,15 +102,14 @@ public:
     QVariantList toneChips() const;
     QVariantList tabSegments() const;
     QVariantList modeSegments() const;
+    QString bio() const { return m_bio; }
 
     bool hasShot() const { return m_shot.prepared.has_value(); }
     QImage shotImage() const { return hasShot() ? m_shot.prepared->image : QImage(); }
     bool hasProfileShot() const { return m_profileShot.prepared.has_value(); }
+    // A prepared screenshot as the requests carry it: standard base64 without line breaks.
+    std::optional<QString> shotData(Shot which) const;
 
-    QString cardTitle() const;
-    QString adviceTitle() const;
-    bool adviceDisabled() const;
-    bool sendDisabled() const;
     bool isBusy() const { return m_busy; }
     bool hasProblem() const { return m_problem.has_value(); }
     QString problemText() const { return m_problem.value_or(QString()); }
@@ -141,15 +129,6 @@ public:
     };
     using Ideas = KeyedRows<Idea, int>;
     Ideas *lines() { return &m_ideas; }
-    // A line of the ask conversation; `at` is its place, which tells it apart.
-    struct Line
-    {
-        int at = 0;
-        bool me = false;
-        QString text;
-    };
-    using Conversation = KeyedRows<Line, int>;
-    Conversation *conversation() { return &m_conversation; }
     QString copied() const { return m_copied; }
 
     QUrl picturesFolder() const;
@@ -166,10 +145,11 @@ public:
 
     Q_INVOKABLE void toggleTone(const QString &tone);
     Q_INVOKABLE void chooseMode(int index);
-    // The advice button of the tab on show.
-    Q_INVOKABLE void advise();
-    // "Send" on the ask tab.
-    Q_INVOKABLE void ask();
+    // An advice tab's request, unless one is running: the page is busy until it ends, and its
+    // record becomes the result.
+    void advise(QString method, JSONObject params);
+    // The ask tab's question, unless a request is running: its answer comes with `answered`.
+    void ask(JSONObject params);
     // A tap on the result's line `index`: onto the clipboard, and the computer is told.
     Q_INVOKABLE void copyLine(int index);
 
@@ -177,17 +157,15 @@ signals:
     void tabChanged();
     void modeChanged();
     void tonesChanged();
-    void fieldsChanged();
+    void bioChanged();
     void shotsChanged();
-    // The card's title, the advice button and Send.
-    void controlsChanged();
     void busyChanged();
     void problemChanged();
     void resultChanged();
     void copiedChanged();
+    void answered(const QString &text);
 
 private:
-    void addLine(bool me, QString text);
     // The result's lines as rows.
     void showIdeas();
     // One screenshot selection. Each change raises its generation, and a load stores its
@@ -198,13 +176,11 @@ private:
         std::optional<wingman::PreparedShot> prepared;
         quint64 generation = 0;
     };
-    enum class Which { Chat, Profile };
 
-    Selection &selection(Which which) { return which == Which::Chat ? m_shot : m_profileShot; }
-    void select(Which which, std::shared_ptr<platform::PickedItem> item);
-    QCoro::Task<void> load(Which which, quint64 generation, std::shared_ptr<platform::PickedItem> item);
-    QString adviceMethod() const;
-    JSONObject adviceParams() const;
+    Selection &selection(Shot which) { return which == Shot::Chat ? m_shot : m_profileShot; }
+    const Selection &selection(Shot which) const { return which == Shot::Chat ? m_shot : m_profileShot; }
+    void select(Shot which, std::shared_ptr<platform::PickedItem> item);
+    QCoro::Task<void> load(Shot which, quint64 generation, std::shared_ptr<platform::PickedItem> item);
     QCoro::Task<void> requestAdvice(QString method, JSONObject params);
     QCoro::Task<void> requestAnswer(JSONObject params);
     QCoro::Task<void> hideCopiedLater();
@@ -216,23 +192,13 @@ private:
     Tab m_tab = Tab::Reply;
     QString m_mode;
     QString m_tonesRaw;
-    QString m_chatText;
     QString m_bio;
-    QString m_note;
-    QString m_person;
-    QString m_moment;
-    QString m_mood;
-    bool m_pickup = false;
-    QString m_draft;
-    QString m_about;
-    QString m_question;
     Selection m_shot;
     Selection m_profileShot;
     std::optional<WingmanReadDTO> m_result;
     Ideas m_ideas;
     bool m_busy = false;
     std::optional<QString> m_problem;
-    Conversation m_conversation;
     QString m_copied;
     Sleeper m_sleeper = sleepFor;
 };

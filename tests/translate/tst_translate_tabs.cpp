@@ -15,6 +15,7 @@
 #include "translate/LanguageTable.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneListener.h"
+#include "translate/TranslateLanguages.h"
 #include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
@@ -205,8 +206,8 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {TranslateScreenModel::tabKey, TranslateScreenModel::fromKey,
-                                   TranslateScreenModel::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey,
+                                   TranslateLanguages::toKey, PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
         world = std::make_unique<World>();
     }
@@ -263,9 +264,9 @@ private slots:
         if (tab.isValid())
             store(TranslateScreenModel::tabKey, tab);
         if (from.isValid())
-            store(TranslateScreenModel::fromKey, from);
+            store(TranslateLanguages::fromKey, from);
         if (to.isValid())
-            store(TranslateScreenModel::toKey, to);
+            store(TranslateLanguages::toKey, to);
         open();
         QCOMPARE(view->tab(), shownTab);
         QCOMPARE(view->from(), shownFrom);
@@ -370,7 +371,7 @@ private slots:
     // A language change translates again at once; blank input translates nothing.
     void languagesTranslateAtOnce()
     {
-        store(TranslateScreenModel::fromKey, "en");
+        store(TranslateLanguages::fromKey, "en");
         open();
         typed(QStringLiteral("Good morning"));
         QTRY_COMPARE(text().output(), "[ja] Good morning");
@@ -378,7 +379,7 @@ private slots:
         QTRY_COMPARE(text().output(), "[fr] Good morning");
         QCOMPARE(world->pauses.asked().size(), 1);
         QCOMPARE(text().resultTitle(), "French");
-        QCOMPARE(platform::standardDefaults()->value(TranslateScreenModel::toKey).toString(), "fr");
+        QCOMPARE(platform::standardDefaults()->value(TranslateLanguages::toKey).toString(), "fr");
 
         view->setProblem(QStringLiteral("Earlier"));
         text().setInput(QStringLiteral(" \n "));
@@ -391,7 +392,7 @@ private slots:
     // cancelled by the second, and its result dropped unrecorded.
     void swapTranslatesOnce()
     {
-        store(TranslateScreenModel::fromKey, "de");
+        store(TranslateLanguages::fromKey, "de");
         open();
         typed(QStringLiteral("Hallo"));
         QTRY_COMPARE(text().output(), "[ja] Hallo");
@@ -433,7 +434,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, title);
         QFETCH(QString, recordedFrom);
-        store(TranslateScreenModel::fromKey, from);
+        store(TranslateLanguages::fromKey, from);
         backend().hold = world->batches.sleeper();
         open();
         QCOMPARE(text().sourceTitle(), from == "auto" ? "Detect language" : title);
@@ -492,7 +493,7 @@ private slots:
     // without one it only plays its haptic. Copy and Share hand on the result.
     void theResultsButtons()
     {
-        store(TranslateScreenModel::fromKey, "en");
+        store(TranslateLanguages::fromKey, "en");
         translator().record("Hello", "[ja] Hello", "en", "ja");
         translator().record("Bye", "[ja] Bye", "en", "ja");
         translator().record("Hello", "[ja] Hello", "en", "ja");
@@ -651,7 +652,7 @@ private slots:
         QFETCH(QString, translated);
         QFETCH(QStringList, recorded);
         QFETCH(QList<QString>, spoken);
-        store(TranslateScreenModel::fromKey, from);
+        store(TranslateLanguages::fromKey, from);
         if (!failure.isEmpty())
             backend().translateFailure = failure;
         open();

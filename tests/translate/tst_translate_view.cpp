@@ -12,6 +12,7 @@
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
 #include "platform/Defaults.h"
+#include "translate/TranslateLanguages.h"
 #include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
@@ -110,7 +111,7 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         std::shared_ptr<FakeSpeechRecognizer> &recognizer = backends->recognizers.offered[locale];
         if (!recognizer)
             recognizer = std::make_shared<FakeSpeechRecognizer>();
-        const qsizetype turns = shownTexts(root(), "turnSaid").size();
+        const qsizetype turns = shownTexts(root(), "bubbleDetail").size();
         QQuickItem *held = shownItem(window.get(), button);
         QVERIFY(held);
         const QPoint centre = held->mapToScene(QPointF(held->width() / 2, held->height() / 2)).toPoint();
@@ -122,7 +123,7 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         recognizer->recognitions.last()->hear(words);
         QTRY_COMPARE(shownTexts(root(), "hearing"), QStringList{words});
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
-        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "turnSaid").size(), turns + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "bubbleDetail").size(), turns + 1, 20000);
     }
 
 private slots:
@@ -130,8 +131,8 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {TranslateScreenModel::tabKey, TranslateScreenModel::fromKey,
-                                   TranslateScreenModel::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey,
+                                   TranslateLanguages::toKey, PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
         backends = std::make_unique<FakeBackends>();
         haptics = std::make_unique<RecordingHaptics>();
@@ -208,8 +209,8 @@ private slots:
     {
         QFETCH(QString, look);
         AppLook::shared().setBackground(look);
-        platform::standardDefaults()->setValue(TranslateScreenModel::fromKey, "en");
-        platform::standardDefaults()->setValue(TranslateScreenModel::toKey, "es");
+        platform::standardDefaults()->setValue(TranslateLanguages::fromKey, "en");
+        platform::standardDefaults()->setValue(TranslateLanguages::toKey, "es");
         translator->record("Hello world", "שלום עולם", "en", "he");
         translator->toggleSaved(translator->history().first());
         translator->record("<b>Thanks</b>", "<i>Gracias</i>", "en", "es");
@@ -243,7 +244,7 @@ private slots:
         talk("talkMine", "en_US", "Where is the station?");
         talk("talkTheirs", "es_ES", "La estación está cerca.");
         QVERIFY(!shownItem(window.get(), "talkHint"));
-        QCOMPARE(shownTexts(root(), "turnSaid"), (QStringList{"Where is the station?", "La estación está cerca."}));
+        QCOMPARE(shownTexts(root(), "bubbleDetail"), (QStringList{"Where is the station?", "La estación está cerca."}));
         QTRY_VERIFY(!shownItem(window.get(), "hearing"));
         save(QStringLiteral("translate-talk-%1.png").arg(look));
 
@@ -280,17 +281,17 @@ private slots:
         for (int i = 0; i < rows; ++i)
             turns.append({i, i % 2 == 0, QStringLiteral("Said %1").arg(i), QStringLiteral("Turn %1").arg(i)});
         model()->talkTab()->turns()->setRows(turns);
-        QTRY_VERIFY(!testsupport::itemsNamed(root(), "turn").isEmpty());
+        QTRY_VERIFY(!testsupport::itemsNamed(root(), "bubble").isEmpty());
         QTest::qWait(100);
-        QVERIFY2(testsupport::itemsNamed(root(), "turn").size() < 60,
-                 qPrintable(QString::number(testsupport::itemsNamed(root(), "turn").size())));
+        QVERIFY2(testsupport::itemsNamed(root(), "bubble").size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), "bubble").size())));
 
         QVERIFY(testsupport::scrollToEnd(findItem(root(), "translateScroller")));
         const QString last = QStringLiteral("Turn %1").arg(rows - 1);
-        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), "turnTranslated"), [&](QQuickItem *text) {
+        QTRY_VERIFY(std::ranges::any_of(testsupport::itemsNamed(root(), "bubbleText"), [&](QQuickItem *text) {
             return text->property("text").toString() == last && testsupport::onScreen(text);
         }));
-        QVERIFY(testsupport::itemsNamed(root(), "turn").size() < 60);
+        QVERIFY(testsupport::itemsNamed(root(), "bubble").size() < 60);
         save(QStringLiteral("translate-talk-long.png"));
     }
 };

@@ -13,6 +13,11 @@
 #include "link/LinkFailure.h"
 #include "link/Words.h"
 #include "platform/Defaults.h"
+#include "wingman/AskTabModel.h"
+#include "wingman/BioTabModel.h"
+#include "wingman/OpenersTabModel.h"
+#include "wingman/PolishTabModel.h"
+#include "wingman/ReplyTabModel.h"
 #include "wingman/WingmanScreenModel.h"
 
 #include <QClipboard>
@@ -61,15 +66,95 @@ class WingmanScreenTest : public QObject, testsupport::ClientFixture
 
     std::optional<RecordingHaptics> haptics;
     std::unique_ptr<WingmanScreenModel> model;
+    // The page's tabs, each over the page as its view makes it.
+    std::unique_ptr<ReplyTabModel> reply;
+    std::unique_ptr<OpenersTabModel> openers;
+    std::unique_ptr<PolishTabModel> polish;
+    std::unique_ptr<BioTabModel> bio;
+    std::unique_ptr<AskTabModel> askTab;
     testsupport::ManualSleeper banner;
 
     peer::WingmanArea &area() { return computer->area<peer::WingmanArea>(); }
 
     void makeModel()
     {
+        dropModel();
         model = std::make_unique<WingmanScreenModel>();
         model->setSleeper(banner.sleeper());
+        reply = std::make_unique<ReplyTabModel>();
+        openers = std::make_unique<OpenersTabModel>();
+        polish = std::make_unique<PolishTabModel>();
+        bio = std::make_unique<BioTabModel>();
+        askTab = std::make_unique<AskTabModel>();
+        for (WingmanTabModel *tab : tabs())
+            tab->setPage(model.get());
     }
+
+    void dropModel()
+    {
+        reply.reset();
+        openers.reset();
+        polish.reset();
+        bio.reset();
+        askTab.reset();
+        model.reset();
+    }
+
+    QList<WingmanTabModel *> tabs() const { return {reply.get(), openers.get(), polish.get(), bio.get(), askTab.get()}; }
+
+    // The advice tab on show; none on the ask tab.
+    AdviceTabModel *shownTab() const
+    {
+        switch (model->tab()) {
+        case Tab::Reply:
+            return reply.get();
+        case Tab::Openers:
+            return openers.get();
+        case Tab::Polish:
+            return polish.get();
+        case Tab::Bio:
+            return bio.get();
+        case Tab::Ask:
+            break;
+        }
+        return nullptr;
+    }
+
+    // The page or the tab that has a field.
+    QObject *holderOf(const QString &name) const
+    {
+        QList<QObject *> holders{model.get()};
+        for (WingmanTabModel *tab : tabs())
+            holders << tab;
+        for (QObject *holder : holders) {
+            if (holder->metaObject()->indexOfProperty(qPrintable(name)) >= 0)
+                return holder;
+        }
+        return nullptr;
+    }
+
+    // A field typed into, on the page or the tab that has it.
+    bool setField(const QString &name, const QVariant &value)
+    {
+        QObject *holder = holderOf(name);
+        return holder && holder->setProperty(qPrintable(name), value);
+    }
+
+    QVariant field(const QString &name) const
+    {
+        QObject *holder = holderOf(name);
+        return holder ? holder->property(qPrintable(name)) : QVariant();
+    }
+
+    // The advice button of the tab on show, and Send.
+    void advise()
+    {
+        QVERIFY(shownTab());
+        shownTab()->advise();
+    }
+    bool adviceDisabled() const { return shownTab()->adviceDisabled(); }
+    void ask() { askTab->ask(); }
+    bool sendDisabled() const { return askTab->sendDisabled(); }
 
     // The rows of a list, each with its roles by name.
     static QVariantList rowsOf(const KeyedListModel *list)
@@ -79,7 +164,7 @@ class WingmanScreenTest : public QObject, testsupport::ClientFixture
             rows.append(list->get(row));
         return rows;
     }
-    QVariantList conversation() const { return rowsOf(model->conversation()); }
+    QVariantList conversation() const { return rowsOf(askTab->conversation()); }
     QVariantList ideas() const { return rowsOf(model->lines()); }
 
     static void store(const QString &key, const QString &value)
@@ -105,7 +190,7 @@ class WingmanScreenTest : public QObject, testsupport::ClientFixture
     void adviseAndWait()
     {
         const qsizetype before = computer->calls().size();
-        model->advise();
+        advise();
         QVERIFY(model->isBusy());
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(computer->calls().size(), before + 1);
@@ -125,7 +210,7 @@ private slots:
 
     void cleanup()
     {
-        model.reset();
+        dropModel();
         haptics.reset();
         stop();
     }
@@ -322,15 +407,15 @@ private slots:
         makeModel();
         model->setTab(tab);
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            QVERIFY(model->setProperty(qPrintable(it.key()), it.value()));
+            QVERIFY(setField(it.key(), it.value()));
         if (shot)
             pickShot({3200, 1800});
         if (profileShot)
             pickShot({800, 600}, true);
         if (tab == Tab::Ask)
-            model->ask();
+            ask();
         else
-            model->advise();
+            advise();
         QTRY_VERIFY(!model->isBusy());
         const QList<peer::Call> calls = computer->calls(method);
         QCOMPARE(calls.size(), 1);
@@ -376,12 +461,12 @@ private slots:
         makeModel();
         model->setTab(tab);
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            QVERIFY(model->setProperty(qPrintable(it.key()), it.value()));
+            QVERIFY(setField(it.key(), it.value()));
         if (shot)
             pickShot({400, 300});
-        QCOMPARE(tab == Tab::Ask ? model->sendDisabled() : model->adviceDisabled(), disabled);
+        QCOMPARE(tab == Tab::Ask ? sendDisabled() : adviceDisabled(), disabled);
         // A disabled button sends nothing.
-        tab == Tab::Ask ? model->ask() : model->advise();
+        tab == Tab::Ask ? ask() : advise();
         QCOMPARE(model->isBusy(), !disabled);
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(computer->calls().size(), disabled ? 0 : 1);
@@ -392,24 +477,24 @@ private slots:
     void oneRequestAtATime()
     {
         makeModel();
-        model->setProperty("chatText", "hi");
-        model->setProperty("question", "and?");
+        setField("chatText", "hi");
+        setField("question", "and?");
         computer->fault("wingman.reply", Fault::hold());
         QSignalSpy busy(model.get(), &WingmanScreenModel::busyChanged);
-        model->advise();
+        advise();
         QVERIFY(model->isBusy());
-        QVERIFY(model->adviceDisabled());
-        QVERIFY(model->sendDisabled());
+        QVERIFY(adviceDisabled());
+        QVERIFY(sendDisabled());
         model->setTab(Tab::Ask);
-        QVERIFY(model->sendDisabled());
-        model->ask();
+        QVERIFY(sendDisabled());
+        ask();
         QTRY_COMPARE(computer->heldAnswers(), 1);
         QCOMPARE(callsOf("wingman.ask"), 0);
         QCOMPARE(conversation().size(), 0);
         QCOMPARE(computer->release("wingman.reply"), 1);
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(busy.size(), 2);
-        QVERIFY(!model->sendDisabled());
+        QVERIFY(!sendDisabled());
     }
 
     // Success and failure: the haptics of each, the failure's text, the earlier result kept.
@@ -417,7 +502,7 @@ private slots:
     {
         makeModel();
         model->setTab(Tab::Polish);
-        model->setProperty("draft", "Free Saturday?");
+        setField("draft", "Free Saturday?");
         adviseAndWait();
         QVERIFY(model->hasResult());
         QCOMPARE(model->readText(), area().advice.value("read").toString());
@@ -436,7 +521,7 @@ private slots:
         // The next request clears the problem as it starts.
         computer->handle("wingman.polish", [this](const peer::Call &) { return Outcome::success(area().advice); });
         computer->fault("wingman.polish", Fault::hold());
-        model->advise();
+        advise();
         QVERIFY(!model->hasProblem());
         QTRY_COMPARE(computer->heldAnswers(), 1);
         QCOMPARE(computer->release("wingman.polish"), 1);
@@ -444,7 +529,7 @@ private slots:
 
         // The computer unreachable: every try of the call is dropped.
         computer->fault("wingman.polish", Fault::of(Fault::Kind::Drop), -1);
-        model->advise();
+        advise();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isBusy(), 20000);
         QCOMPARE(model->problemText(), LinkFailure::unreachable().userText());
     }
@@ -525,9 +610,9 @@ private slots:
     {
         area().adviseDemo();
         makeModel();
-        model->setProperty("chatText", "hi");
-        model->setProperty("draft", "coffee?");
-        model->setProperty("about", "I bake");
+        setField("chatText", "hi");
+        setField("draft", "coffee?");
+        setField("about", "I bake");
         QStringList firstLines;
         for (const Tab tab : {Tab::Reply, Tab::Openers, Tab::Polish, Tab::Bio}) {
             model->setTab(tab);
@@ -544,9 +629,9 @@ private slots:
     void aTabChangeClearsTheResult()
     {
         makeModel();
-        model->setProperty("chatText", "hi");
-        model->setProperty("draft", "draft");
-        model->setProperty("pickup", true);
+        setField("chatText", "hi");
+        setField("draft", "draft");
+        setField("pickup", true);
         pickShot({400, 300});
         adviseAndWait();
         QVERIFY(model->hasResult());
@@ -561,9 +646,9 @@ private slots:
         QVERIFY(model->hasProblem());
         model->setTab(Tab::Bio);
         QVERIFY(!model->hasProblem());
-        QCOMPARE(model->property("chatText").toString(), "hi");
-        QCOMPARE(model->property("draft").toString(), "draft");
-        QVERIFY(model->property("pickup").toBool());
+        QCOMPARE(field("chatText").toString(), "hi");
+        QCOMPARE(field("draft").toString(), "draft");
+        QVERIFY(field("pickup").toBool());
         QVERIFY(model->hasShot());
     }
 
@@ -571,9 +656,9 @@ private slots:
     void lateAdviceShowsUnderTheNewTab()
     {
         makeModel();
-        model->setProperty("chatText", "hi");
+        setField("chatText", "hi");
         computer->fault("wingman.reply", Fault::hold());
-        model->advise();
+        advise();
         QTRY_COMPARE(computer->heldAnswers(), 1);
         model->setTab(Tab::Openers);
         computer->release("wingman.reply");
@@ -589,18 +674,18 @@ private slots:
     {
         makeModel();
         model->setTab(Tab::Ask);
-        model->setProperty("question", "  Should I text first?\n");
+        setField("question", "  Should I text first?\n");
         pickShot({400, 300});
         computer->fault("wingman.ask", Fault::hold());
         // Each line is one row more: one insertion of one row at the end, never a reset.
-        QSignalSpy inserted(model->conversation(), &QAbstractItemModel::rowsInserted);
-        QSignalSpy reset(model->conversation(), &QAbstractItemModel::modelReset);
-        model->ask();
+        QSignalSpy inserted(askTab->conversation(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(askTab->conversation(), &QAbstractItemModel::modelReset);
+        ask();
         const auto entry = [](bool me, const QString &text) {
             return QVariant(QVariantMap{{"me", me}, {"text", text}});
         };
         QCOMPARE(conversation(), (QVariantList{entry(true, "Should I text first?")}));
-        QCOMPARE(model->property("question").toString(), "");
+        QCOMPARE(field("question").toString(), "");
         QVERIFY(!model->hasShot());
         QVERIFY(model->isBusy());
         QTRY_COMPARE(computer->heldAnswers(), 1);
@@ -617,13 +702,13 @@ private slots:
         pickShot({400, 300});
         computer->answer("wingman.ask",
                          Outcome::refusal(QStringLiteral("That was already done."), QStringLiteral("duplicate")));
-        model->ask();
+        ask();
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(conversation().mid(2), (QVariantList{entry(true, "(screenshot)"), entry(false, "Done.")}));
 
         computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>Not now</b>")));
-        model->setProperty("question", "And then?");
-        model->ask();
+        setField("question", "And then?");
+        ask();
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(model->problemText(), "<b>Not now</b>");
         QCOMPARE(conversation().size(), 5);
@@ -638,7 +723,7 @@ private slots:
     {
         makeModel();
         model->setTab(Tab::Bio);
-        model->setProperty("about", "I bake");
+        setField("about", "I bake");
         adviseAndWait();
         haptics->played.clear();
         computer->fault("wingman.picked", Fault::withStatus(500));
@@ -697,15 +782,15 @@ private slots:
         const auto item = FakePickedItem::photo(pngOf({300, 200}));
         item->gate = &gate;
         model->setShot(item);
-        model->setProperty("question", "first");
-        model->ask();
+        setField("question", "first");
+        ask();
         QTRY_VERIFY(!model->isBusy());
         QTRY_COMPARE(gate.waiting(), 1);
         QVERIFY(gate.wake());
         QTest::qWait(200);
         QVERIFY(!model->hasShot());
-        model->setProperty("question", "second");
-        model->ask();
+        setField("question", "second");
+        ask();
         QTRY_VERIFY(!model->isBusy());
         const QList<peer::Call> calls = computer->calls("wingman.ask");
         QCOMPARE(calls.size(), 2);
@@ -726,10 +811,10 @@ private slots:
         QTRY_VERIFY(model->hasProfileShot());
         QTest::qWait(300);
         QVERIFY(!model->hasShot());
-        model->advise(); // "chat" is empty, so only a screenshot could enable it
+        advise(); // "chat" is empty, so only a screenshot could enable it
         QVERIFY(!model->isBusy());
         model->setTab(Tab::Openers);
-        model->advise();
+        advise();
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(described(computer->calls("wingman.openers").first().params).value("bioImage").toString(),
                  "jpeg 640x480");
@@ -766,11 +851,11 @@ private slots:
     void aResultAfterTheScreenWentIsDropped()
     {
         makeModel();
-        model->setProperty("chatText", "hi");
+        setField("chatText", "hi");
         computer->fault("wingman.reply", Fault::hold());
-        model->advise();
+        advise();
         QTRY_COMPARE(computer->heldAnswers(), 1);
-        model.reset();
+        dropModel();
         QCOMPARE(computer->release("wingman.reply"), 1);
         QTest::qWait(300);
         QCOMPARE(callsOf("wingman.reply"), 1);

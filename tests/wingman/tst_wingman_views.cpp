@@ -10,6 +10,9 @@
 #include "areas/WingmanArea.h"
 #include "kit/AppLook.h"
 #include "kit/LookStore.h"
+#include "wingman/AskTabModel.h"
+#include "wingman/OpenersTabModel.h"
+#include "wingman/ReplyTabModel.h"
 #include "wingman/WingmanScreenModel.h"
 
 #include <QClipboard>
@@ -90,6 +93,15 @@ class WingmanViewsTest : public QObject, testsupport::ClientFixture
         return testsupport::findItem(root(), "wingmanScreen")->property("model").value<WingmanScreenModel *>();
     }
 
+    // The model of a tab, by its card's name.
+    template <class TabModel>
+    TabModel *tab(const char *card) const
+    {
+        return testsupport::findItem(root(), card)->property("model").value<TabModel *>();
+    }
+    ReplyTabModel *reply() const { return tab<ReplyTabModel>("replyCard"); }
+    AskTabModel *ask() const { return tab<AskTabModel>("askCard"); }
+
     void save(const QString &name)
     {
         QTest::qWait(400); // the banner's and the spinners' animations
@@ -138,7 +150,7 @@ private slots:
         wingman->setShot(FakePickedItem::photo(chatShot()));
         QTRY_VERIFY(shownItem(window.get(), "shotPicture"));
         QVERIFY(!shownItem(window.get(), "shotPlaceholder"));
-        wingman->setProperty("chatText", "Are you free on Saturday?");
+        reply()->setProperty("chatText", "Are you free on Saturday?");
         clickShown("adviceButton");
         QTRY_VERIFY(shownItem(window.get(), "ideasCard"));
         QCOMPARE(callsOf("wingman.reply"), 1);
@@ -177,9 +189,9 @@ private slots:
         QTRY_VERIFY(shownItem(window.get(), "openersCard"));
         QCOMPARE(shownTexts(root(), "cardTitle").first(), "Openers");
         QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get openers"});
-        QCOMPARE(shownTexts(root(), "pickerText"), QStringList{"Add their profile screenshot"});
+        QCOMPARE(shownTexts(root(), "labelButtonText"), QStringList{"Add their profile screenshot"});
         wingman->setProfileShot(FakePickedItem::photo(chatShot()));
-        QTRY_COMPARE(shownTexts(root(), "pickerText"), QStringList{"Profile screenshot added"});
+        QTRY_COMPARE(shownTexts(root(), "labelButtonText"), QStringList{"Profile screenshot added"});
         QQuickItem *kinds = shownItem(window.get(), "kindPicker");
         QVERIFY(kinds);
         QTRY_VERIFY(kinds->width() > 0);
@@ -187,7 +199,7 @@ private slots:
                           kinds->mapToScene(QPointF(kinds->width() * 3 / 4, kinds->height() / 2)).toPoint());
         QTRY_COMPARE(shownTexts(root(), "cardTitle").first(), "Pick-up lines");
         QCOMPARE(shownTexts(root(), "adviceButtonText"), QStringList{"Get pick-up lines"});
-        QVERIFY(wingman->property("pickup").toBool());
+        QVERIFY(tab<OpenersTabModel>("openersCard")->property("pickup").toBool());
         save(QStringLiteral("wingman-openers.png"));
     }
 
@@ -201,17 +213,17 @@ private slots:
         AppLook::shared().setBackground(look);
         open(1100);
         WingmanScreenModel *wingman = model();
-        wingman->setProperty("chatText", "hi");
-        wingman->advise();
+        reply()->setProperty("chatText", "hi");
+        reply()->advise();
         QTRY_VERIFY(wingman->hasResult());
         wingman->setTab(WingmanScreenModel::Tab::Ask);
         QTRY_VERIFY(shownItem(window.get(), "askIntro"));
         QCOMPARE(shownTexts(root(), "cardTitle").first(), "Ask your wingman");
-        wingman->setProperty("question", "She replied with just \"haha\". What now?");
+        ask()->setProperty("question", "She replied with just \"haha\". What now?");
         clickShown("sendButton");
-        QTRY_COMPARE(wingman->conversation()->rowCount(), 2);
+        QTRY_COMPARE(ask()->conversation()->rowCount(), 2);
         computer->answer("wingman.ask", Outcome::refusal(QStringLiteral("<b>The coach is offline.</b>")));
-        wingman->setProperty("question", "Still there?");
+        ask()->setProperty("question", "Still there?");
         clickShown("sendButton");
         QTRY_VERIFY(shownItem(window.get(), "askProblem"));
         // The bubbles are made as the page is laid out.
@@ -246,17 +258,17 @@ private slots:
         WingmanScreenModel *wingman = model();
         if (asking) {
             wingman->setTab(WingmanScreenModel::Tab::Ask);
-            QList<WingmanScreenModel::Line> lines;
+            QList<AskTabModel::Line> lines;
             for (int i = 0; i < rows; ++i)
                 lines.append({i, i % 2 == 0, QStringLiteral("Row %1").arg(i)});
-            wingman->conversation()->setRows(lines);
+            ask()->conversation()->setRows(lines);
         } else {
             QJsonArray lines;
             for (int i = 0; i < rows; ++i)
                 lines.append(QJsonObject{{"text", QStringLiteral("Row %1").arg(i)}, {"tone", "playful"}});
             area().advice.insert("lines", lines);
-            wingman->setProperty("chatText", "hi");
-            wingman->advise();
+            reply()->setProperty("chatText", "hi");
+            reply()->advise();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(root(), rowName).isEmpty(), 10000);
         QTest::qWait(100);

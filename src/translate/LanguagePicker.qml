@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+
+// A language picker of the language bar: its title over the chosen language; a tap opens the list.
+AbstractButton {
+    id: picker
+
+    property string title
+    // Each {code, name}.
+    property var options: []
+    property int current: 0
+    signal picked(string code)
+
+    // The two pickers share the bar's width equally.
+    Layout.fillWidth: true
+    Layout.preferredWidth: 1
+    padding: 6
+    onClicked: menu.open()
+
+    contentItem: Column {
+        spacing: 2
+
+        PlainText {
+            width: parent.width
+            text: picker.title
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: TextSize.caption
+            color: KitPalette.secondary
+        }
+        PlainText {
+            objectName: "languageChoice"
+            width: parent.width
+            text: picker.current >= 0 && picker.current < picker.options.length
+                  ? picker.options[picker.current].name : ""
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            font.pixelSize: TextSize.headline
+            font.weight: Font.DemiBold
+            color: LookStore.accentText
+        }
+    }
+
+    Menu {
+        id: menu
+
+        objectName: picker.objectName + "Menu"
+
+        Instantiator {
+            model: picker.options
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+
+            delegate: MenuItem {
+                required property var modelData
+
+                objectName: "language_" + modelData.code
+                text: modelData.name
+                onTriggered: picker.picked(modelData.code)
+                contentItem: PlainText {
+                    text: modelData.name
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+}

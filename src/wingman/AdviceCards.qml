@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kestrel.Kit
+import Kestrel.Wingman
+
+// The advice that came back: the read card (what the computer makes of it, the interest score
+// and a tip), then the ideas, each line a button that copies it.
+ColumnLayout {
+    id: cards
+
+    required property WingmanScreenModel page
+
+    spacing: Spacing.inset
+
+    Card {
+        objectName: "readCard"
+        visible: cards.page.read !== ""
+        Layout.fillWidth: true
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Spacing.tight
+
+            Symbol {
+                Layout.alignment: Qt.AlignTop
+                name: "eye"
+                size: TextSize.subheadline
+                color: LookStore.accentText
+            }
+            PlainText {
+                objectName: "readText"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                text: cards.page.read
+                wrapMode: Text.Wrap
+                font.pixelSize: TextSize.subheadline
+            }
+            Column {
+                objectName: "interest"
+                visible: cards.page.interestText !== ""
+                Layout.alignment: Qt.AlignTop
+
+                PlainText {
+                    objectName: "interestText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: cards.page.interestText
+                    font.pixelSize: TextSize.title3
+                    font.weight: Font.DemiBold
+                }
+                PlainText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "interest"
+                    font.pixelSize: TextSize.caption2
+                    color: KitPalette.secondary
+                }
+            }
+        }
+        RowLayout {
+            visible: cards.page.tip !== ""
+            Layout.fillWidth: true
+            spacing: Spacing.tight
+
+            Symbol {
+                Layout.alignment: Qt.AlignTop
+                name: "lightbulb"
+                size: TextSize.footnote
+                color: KitPalette.secondary
+            }
+            PlainText {
+                objectName: "tipText"
+                Layout.fillWidth: true
+                text: cards.page.tip
+                wrapMode: Text.Wrap
+                font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+            }
+        }
+    }
+
+    Card {
+        objectName: "ideasCard"
+        Layout.fillWidth: true
+        title: "Ideas"
+
+        // Made only while near the page's view.
+        LazyColumn {
+            Layout.fillWidth: true
+            spacing: 10
+            model: cards.page.lines
+            delegate: AbstractButton {
+                id: idea
+
+                // The line's "text", "tone" and "why".
+                required property var model
+                required property int index
+
+                objectName: "ideaLine"
+                width: ListView.view.width
+                padding: 12
+                onClicked: cards.page.copyLine(index)
+
+                contentItem: Column {
+                    spacing: 4
+
+                    PlainText {
+                        objectName: "ideaText"
+                        width: parent.width
+                        text: idea.model.text
+                        wrapMode: Text.Wrap
+                    }
+                    RowLayout {
+                        width: parent.width
+                        spacing: 6
+
+                        PlainText {
+                            objectName: "ideaTone"
+                            text: idea.model.tone
+                            font.pixelSize: TextSize.caption
+                            font.weight: Font.DemiBold
+                            color: KitPalette.secondary
+                        }
+                        PlainText {
+                            objectName: "ideaWhy"
+                            visible: idea.model.why !== ""
+                            Layout.fillWidth: true
+                            text: "· " + idea.model.why
+                            wrapMode: Text.Wrap
+                            font.pixelSize: TextSize.caption
+                            color: KitPalette.secondary
+                        }
+                        Item {
+                            visible: idea.model.why === ""
+                            Layout.fillWidth: true
+                        }
+                        Symbol {
+                            Layout.alignment: Qt.AlignTop
+                            name: "doc.on.doc"
+                            size: TextSize.caption
+                            color: KitPalette.secondary
+                        }
+                    }
+                }
+                background: Rectangle {
+                    radius: 14
+                    color: KitPalette.withAlpha(KitPalette.primary, idea.down ? 0.1 : 0.05)
+                }
+            }
+        }
+        PlainText {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Tap one to copy it."
+            font.pixelSize: TextSize.caption
+            color: KitPalette.secondary
+        }
+    }
+}
