@@ -7,8 +7,10 @@ import Kestrel.Kit
 Item {
     id: strip
 
+    readonly property bool shown: stripModel.shown
+
     objectName: "connectionStrip"
-    visible: stripModel.shown
+    visible: shown
     implicitWidth: stripModel.shown ? row.implicitWidth + 2 * Spacing.item : 0
     implicitHeight: stripModel.shown ? row.implicitHeight + 2 * Spacing.item : 0
 

@@ -1,5 +1,6 @@
 #include "kit/FittedPicture.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,10 +10,13 @@ FittedPicture::FittedPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
     connect(this, &QQuickItem::widthChanged, this, &FittedPicture::fittedHeightChanged);
     connect(this, &FittedPicture::imageChanged, this, &FittedPicture::fittedHeightChanged);
     connect(this, &FittedPicture::imageChanged, this, [this] { update(); });
+    connect(this, &FittedPicture::lookChanged, this, [this] { update(); });
 }
 
 void FittedPicture::setImage(const QImage &image)
 {
+    if (image.cacheKey() == m_image.cacheKey())
+        return;
     m_image = image;
     emit imageChanged();
 }
@@ -26,18 +30,37 @@ qreal FittedPicture::fittedHeight() const
 
 QRectF FittedPicture::pictureRect() const
 {
-    const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio);
+    const QSizeF fitted =
+        QSizeF(m_image.size()).scaled(size(), m_covers ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     return {(width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
 }
 
 void FittedPicture::paint(QPainter *painter)
 {
-    if (m_image.isNull())
+    const QRectF box(0, 0, width(), height());
+    if (box.isEmpty())
         return;
-    const QRectF target = pictureRect();
-    QPainterPath corners;
-    corners.addRoundedRect(target, m_radius, m_radius);
+    painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // The shape is the picture's as far as it lies inside the item, or the item's without one.
+    const QRectF target = m_image.isNull() ? box : pictureRect();
+    const QRectF shape = target.intersected(box);
+    QPainterPath corners;
+    corners.addRoundedRect(shape, m_radius, m_radius);
     painter->setClipPath(corners);
-    painter->drawImage(target, m_image);
+    if (!m_image.isNull()) {
+        painter->drawImage(target, m_image);
+    } else if (m_from.alpha() > 0 || m_to.alpha() > 0) {
+        QLinearGradient wash(box.topLeft(), box.bottomRight());
+        wash.setColorAt(0, m_from);
+        wash.setColorAt(1, m_to);
+        painter->fillRect(box, wash);
+    }
+    if (m_outline > 0) {
+        // Inside the shape: the stroke's outer half would be clipped away.
+        const qreal half = m_outline / 2;
+        painter->setPen(QPen(m_outlineColor, m_outline));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(shape.adjusted(half, half, -half, -half), m_radius - half, m_radius - half);
+    }
 }

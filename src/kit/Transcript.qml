@@ -3,14 +3,26 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kestrel.Kit
 
-// The conversation: the connection strip, at most one hint, one bubble per line and the end. It
-// stands at the end when shown and glides there when the number of lines changes.
+// The conversation: one bubble per line and the end; with a `chat`, the chat's whole page, the
+// connection strip and at most one hint above the lines. It stands at the end when shown and
+// glides there when the number of lines changes.
 ListView {
     id: list
 
     // A chat's model: its `lines` (rows of role, text and tools), the `hint` it shows before the
     // first line (title, symbol, message) and `toolCaption(tools)` for its replies' captions.
-    required property QtObject chat
+    property QtObject chat: null
+    // The rows, the chat's lines unless given: each names its side by its `role` ("user" at the
+    // trailing side, "quill" at the leading side, anything else a note) or, with `mineRole`, by
+    // that flag (set: the user's); its words are in `textRole`, and in `detailRole` what is shown
+    // under them.
+    property var lines: chat ? chat.lines : null
+    property string mineRole
+    property string textRole: "text"
+    property string detailRole
+    // The look of a conversation between two people (see Bubble).
+    property bool tinted: false
+    readonly property var hint: chat ? chat.hint : ({})
     property int shownCount: 0
 
     objectName: "transcript"
@@ -24,21 +36,24 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
     }
-    model: chat.lines
+    model: lines
 
     header: ColumnLayout {
         width: list.width - list.leftMargin - list.rightMargin
         spacing: 10
 
-        ConnectionStrip {
+        Loader {
+            active: list.chat !== null
+            visible: item !== null && item.shown
             Layout.fillWidth: true
+            sourceComponent: ConnectionStrip {}
         }
         Hint {
             objectName: "transcriptHint"
-            visible: list.chat.hint.title !== undefined
-            symbol: list.chat.hint.symbol || ""
-            title: list.chat.hint.title || ""
-            message: list.chat.hint.message || ""
+            visible: list.hint.title !== undefined
+            symbol: list.hint.symbol || ""
+            title: list.hint.title || ""
+            message: list.hint.message || ""
             Layout.fillWidth: true
             Layout.preferredHeight: visible ? implicitHeight : 0
         }
@@ -58,9 +73,11 @@ ListView {
 
         width: list.width - list.leftMargin - list.rightMargin
         chat: list.chat
-        role: model.role
-        text: model.text
-        tools: model.tools
+        role: list.mineRole === "" ? model.role : (model[list.mineRole] ? "user" : "quill")
+        text: model[list.textRole]
+        detail: list.detailRole === "" ? "" : model[list.detailRole]
+        tools: list.chat ? model.tools : []
+        tinted: list.tinted
     }
 
     // Standing at the end. A list view knows its content's height only as far as it has made and
@@ -134,7 +151,7 @@ ListView {
     }
 
     Connections {
-        target: list.chat.lines
+        target: list.lines
 
         function onDataChanged() {
             list.pinned = false

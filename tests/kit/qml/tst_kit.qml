@@ -23,6 +23,23 @@ Item {
     Component { id: stepComponent; StepRow { width: 300 } }
     Component { id: sheetBarComponent; SheetBar { width: 390 } }
     Component { id: segmentsComponent; Segments {} }
+    Component { id: fieldComponent; Field { width: 300 } }
+    Component { id: iconComponent; IconButton {} }
+    Component { id: labelComponent; LabelButton { text: "Scan" } }
+    Component { id: actionComponent; ActionRow { width: 300; text: "Play <b>sound</b>" } }
+    Component { id: transcriptComponent; Transcript { width: 390; height: 500 } }
+
+    ListModel {
+        id: chatLines
+        ListElement { role: "user"; text: "Where is <b>it</b>?"; tools: [] }
+        ListElement { role: "quill"; text: "In the pantry."; tools: [] }
+        ListElement { role: "status"; text: "Computer use switched on"; tools: [] }
+    }
+    ListModel {
+        id: talkTurns
+        ListElement { mine: true; translated: "Hello"; said: "Hola" }
+        ListElement { mine: false; translated: "Good morning"; said: "Buenos d\u00EDas" }
+    }
 
     SignalSpy { id: spy }
 
@@ -409,6 +426,141 @@ Item {
             compare(title.truncated, data.cut);
             const button = findChild(stack, "stackBack");
             verify(title.x >= button.x + button.width);
+        }
+
+        function test_field_data() {
+            return [
+                { tag: "plain", boxed: false },
+                { tag: "boxed", boxed: true },
+            ];
+        }
+
+        function test_field(data) {
+            const field = createTemporaryObject(fieldComponent, root, { hint: "A <b>title</b>", boxed: data.boxed });
+            compare(field.background.visible, data.boxed);
+            verify(data.boxed ? field.implicitHeight >= 40 : field.background.implicitHeight === 0);
+            const hints = findChildren(field, "").filter(item => item.text === "A <b>title</b>");
+            compare(hints.length, 1);
+            compare(hints[0].textFormat, Text.PlainText);
+            verify(hints[0].visible);
+            field.text = "Pantry";
+            verify(!hints[0].visible);
+        }
+
+        function test_iconButton_data() {
+            return [
+                { tag: "active", active: true },
+                { tag: "idle", active: false },
+            ];
+        }
+
+        function test_iconButton(data) {
+            const button = createTemporaryObject(iconComponent, root, { symbol: "play.fill", active: data.active });
+            compare(button.width, 44);
+            compare(button.height, 44);
+            compare(button.Accessible.name, "play");
+            compareColor(button.contentItem.color, data.active ? LookStore.accentText : KitPalette.primary);
+            spy.signalName = "clicked";
+            spy.target = button;
+            mouseClick(button);
+            compare(spy.count, 1);
+        }
+
+        function test_labelButton_data() {
+            return [
+                { tag: "words in the accent", props: {}, symbol: false, weight: Font.Normal },
+                { tag: "symbol, strong", props: { symbol: "globe", strong: true }, symbol: true, weight: Font.DemiBold },
+                { tag: "tinted", props: { tint: "#ff0000" }, symbol: false, weight: Font.Normal },
+            ];
+        }
+
+        function test_labelButton(data) {
+            const button = createTemporaryObject(labelComponent, root, data.props);
+            const words = findChild(button, "labelButtonText");
+            compare(words.text, "Scan");
+            compare(words.textFormat, Text.PlainText);
+            compare(words.font.weight, data.weight);
+            compareColor(words.color, data.props.tint ? data.props.tint : LookStore.accentText);
+            compare(button.contentItem.children[0].visible, data.symbol);
+            spy.signalName = "clicked";
+            spy.target = button;
+            mouseClick(button);
+            compare(spy.count, 1);
+            button.enabled = false;
+            mouseClick(button);
+            compare(spy.count, 1);
+        }
+
+        function test_actionRow_data() {
+            return [
+                { tag: "acts", destructive: false },
+                { tag: "undoes", destructive: true },
+            ];
+        }
+
+        function test_actionRow(data) {
+            const row = createTemporaryObject(actionComponent, root, { destructive: data.destructive });
+            const label = findChild(row, "actionLabel");
+            compare(label.textFormat, Text.PlainText);
+            compare(label.text, "Play <b>sound</b>");
+            compareColor(label.color, data.destructive ? KitPalette.warn : LookStore.accentText);
+            verify(row.height >= 44);
+            spy.signalName = "clicked";
+            spy.target = row;
+            mouseClick(row);
+            compare(spy.count, 1);
+        }
+
+        // The assistant's lines by their role; a talk's turns by their flag, tinted, each its
+        // words over what was said.
+        function test_transcriptSides_data() {
+            return [
+                { tag: "roles", props: { lines: chatLines },
+                  sides: ["trailing", "leading", "note"], fills: [LookStore.accentColor, LookStore.cardFill, null],
+                  details: ["", "", ""] },
+                { tag: "two people", props: { lines: talkTurns, mineRole: "mine", textRole: "translated",
+                                              detailRole: "said", tinted: true },
+                  sides: ["trailing", "leading"],
+                  fills: [KitPalette.withAlpha(LookStore.accentColor, 0.16), KitPalette.withAlpha(KitPalette.ember, 0.18)],
+                  details: ["Hola", "Buenos d\u00EDas"] },
+            ];
+        }
+
+        function test_transcriptSides(data) {
+            const list = createTemporaryObject(transcriptComponent, root, data.props);
+            tryCompare(list, "count", data.sides.length);
+            tryVerify(() => findChildren(list, "bubble").length === data.sides.length);
+            const bubbles = findChildren(list, "bubble").sort((a, b) => a.y - b.y);
+            for (let i = 0; i < bubbles.length; ++i) {
+                const bubble = bubbles[i];
+                const card = findChild(bubble, "bubbleCard");
+                const words = findChild(bubble, "bubbleText");
+                compare(words.textFormat, TextEdit.PlainText);
+                if (data.sides[i] === "note") {
+                    verify(!card.visible);
+                    verify(findChild(bubble, "noteText").visible);
+                    continue;
+                }
+                verify(card.visible);
+                verify(card.width < bubble.width);
+                if (data.sides[i] === "trailing")
+                    compare(card.x + card.width, bubble.width);
+                else
+                    compare(card.x, 0);
+                compareColor(card.color, data.fills[i]);
+                const detail = findChild(bubble, "bubbleDetail");
+                compare(detail.visible, data.details[i] !== "");
+                compare(detail.text, data.details[i]);
+                if (detail.visible)
+                    verify(detail.y >= words.y + words.height);
+            }
+            // Without a chat there is neither a connection strip nor a hint.
+            compare(findChildren(list, "transcriptHint").filter(item => item.visible).length, 0);
+        }
+
+        // Colours as they print: the look's colours come from C++ at a finer precision.
+        function compareColor(actual, expected) {
+            compare(String(actual), String(expected));
         }
 
         function findChildren(item, name) {
