@@ -91,7 +91,7 @@ Popup {
                         fillMode: VideoOutput.PreserveAspectFit
                         visible: sheet.playable
                     }
-                    CameraPicture {
+                    FittedPicture {
                         objectName: "eventPhoto"
                         anchors.fill: parent
                         image: sheet.model.photo

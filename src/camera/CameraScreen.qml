@@ -147,11 +147,12 @@ ScreenPage {
                     radius: 18
                     color: KitPalette.withAlpha("black", 0.9)
                 }
-                CameraPicture {
+                FittedPicture {
                     objectName: "livePicture"
                     visible: camera.hasPicture
                     anchors.fill: parent
                     image: camera.picture
+                    radius: 18
                 }
                 // The failure while no picture has come, light on the dark picture area.
                 ColumnLayout {
@@ -514,7 +515,7 @@ ScreenPage {
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: grid.photoHeight
 
-                                CameraPicture {
+                                FittedPicture {
                                     id: picture
 
                                     objectName: "eventPhoto"
