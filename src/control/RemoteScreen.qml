@@ -93,10 +93,11 @@ ScreenPage {
                     width: Math.max(pictureView.width * remote.zoom, 1)
                     height: width * remote.pictureSize.height / Math.max(remote.pictureSize.width, 1)
 
-                    RemotePicture {
+                    FittedPicture {
                         objectName: "remotePicture"
                         anchors.fill: parent
-                        model: remote
+                        image: remote.picture
+                        radius: 0
                     }
                     Rectangle {
                         objectName: "tapMarker"

@@ -27,6 +27,8 @@ class RemoteScreenModel : public QObject
     // The view is on screen: the refresh loop runs while it is.
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
+    // The last good picture.
+    Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
     // In pixels; the view draws it at its own aspect ratio.
     Q_PROPERTY(QSizeF pictureSize READ pictureSize NOTIFY pictureChanged)
     Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
