@@ -1,4 +1,4 @@
-#include "TossMotion.h"
+#include "fling/TossMotion.h"
 
 TossMotion::TossMotion(platform::MotionSource &source, QObject *parent) : QObject(parent), m_source(source) {}
 

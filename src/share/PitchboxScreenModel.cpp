@@ -101,18 +101,12 @@ void PitchboxScreenModel::dragMoved(qreal dy)
 {
     if (!m_model->canSend())
         return;
-    m_samples.append({m_clock(), dy});
-    while (m_samples.size() > 2 && m_samples.last().at - m_samples.first().at > speedWindow)
-        m_samples.removeFirst();
-    moveStack(Motion::Follow, std::min(dy, lowestLift), m_flying);
+    moveStack(Motion::Follow, *m_drag.moved(0, dy), m_flying);
 }
 
 void PitchboxScreenModel::dragEnded(qreal dy)
 {
-    m_samples.append({m_clock(), dy});
-    const double speed = toss::releaseSpeed(m_samples, speedWindow);
-    m_samples.clear();
-    if (m_model->canSend() && (dy < throwBelow || dy + speed * predictionTime < predictedBelow)) {
+    if (*m_drag.released(0, dy) && m_model->canSend()) {
         toss();
         return;
     }
@@ -153,7 +147,7 @@ void PitchboxScreenModel::setShown(bool shown)
 
 void PitchboxScreenModel::setClock(Clock clock)
 {
-    m_clock = clock;
+    m_drag.setClock(clock);
     m_wrist.setClock(std::move(clock));
 }
 

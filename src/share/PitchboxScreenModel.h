@@ -4,8 +4,8 @@
 #include "cancel/CancelToken.h"
 #include "platform/MotionSource.h"
 #include "platform/SteadyClock.h"
-#include "upload/TossDrag.h"
-#include "upload/TossMotion.h"
+#include "fling/ThrowDrag.h"
+#include "fling/TossMotion.h"
 
 #include <QImage>
 #include <QList>
@@ -45,11 +45,8 @@ public:
 
     static constexpr int shownCards = 4;
     static constexpr qreal throwLift = -700;
-    static constexpr qreal lowestLift = 20; // the stack follows the finger down this far
-    static constexpr qreal throwBelow = -90; // a release above this throws
-    static constexpr qreal predictedBelow = -260; // as does a predicted end above this
-    static constexpr double speedWindow = 0.1; // seconds of drag the release speed is taken over
-    static constexpr double predictionTime = 0.25; // seconds the release speed carries on
+    // A drag begins at once; the stack follows the finger 20 points down.
+    static constexpr fling::ThrowDrag::Rules dragRules{0, 20, -90, -260};
     static constexpr std::chrono::milliseconds flight{300}; // the thrown stack's flight before sending
 
     // Seconds on a steady clock.
@@ -105,9 +102,8 @@ private:
 
     QPointer<ShareModel> m_model;
     TossMotion m_wrist;
-    Clock m_clock = platform::steadySeconds;
+    fling::ThrowDrag m_drag{dragRules};
     Sleeper m_sleeper = sleepFor;
-    QList<toss::DragSample> m_samples; // the drag's recent moves
     qreal m_lift = 0;
     bool m_flying = false;
     Motion m_motion = Motion::Follow;

@@ -28,13 +28,13 @@ TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, QObject *pa
 
 void TossSendCardModel::setClock(Clock clock)
 {
-    m_clock = clock;
+    m_drag.setClock(clock);
     m_wrist.setClock(std::move(clock));
 }
 
 bool TossSendCardModel::tosses(double translation, double velocity)
 {
-    return translation < tossDistance || translation + velocity * predictionTime < tossPredicted;
+    return dragRules.throws(translation, velocity);
 }
 
 int TossSendCardModel::pickCount() const
@@ -121,37 +121,25 @@ void TossSendCardModel::watchWrist()
 
 void TossSendCardModel::dragMoved(qreal dx, qreal dy)
 {
-    if (!m_dragging) {
-        if (std::hypot(dx, dy) < minimumDrag)
-            return;
-        m_dragging = true;
-        m_samples.clear();
-    }
-    m_samples.append({m_clock(), dy});
-    if (isSending() || m_flying)
+    const std::optional<double> lift = m_drag.moved(dx, dy);
+    if (!lift || isSending() || m_flying)
         return;
-    moveStack(Motion::Follow, std::min<qreal>(dy, mostDown), false);
+    moveStack(Motion::Follow, *lift, false);
 }
 
-void TossSendCardModel::dragEnded(qreal, qreal dy)
+void TossSendCardModel::dragEnded(qreal dx, qreal dy)
 {
-    if (!m_dragging)
+    const std::optional<bool> throws = m_drag.released(dx, dy);
+    if (!throws || m_flying)
         return;
-    m_dragging = false;
-    m_samples.append({m_clock(), dy});
-    const double speed = toss::releaseSpeed(m_samples, speedWindow);
-    m_samples.clear();
-    if (m_flying)
-        return;
-    if (tosses(dy, speed) && toss())
+    if (*throws && toss())
         return;
     moveStack(Motion::Spring, 0, false);
 }
 
 void TossSendCardModel::dragCancelled()
 {
-    m_dragging = false;
-    m_samples.clear();
+    m_drag.cancel();
     if (!m_flying)
         moveStack(Motion::Spring, 0, false);
 }

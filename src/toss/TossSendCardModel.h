@@ -3,8 +3,8 @@
 #include "cancel/CancelToken.h"
 #include "platform/SteadyClock.h"
 #include "toss/TossPapers.h"
-#include "upload/TossDrag.h"
-#include "upload/TossMotion.h"
+#include "fling/ThrowDrag.h"
+#include "fling/TossMotion.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -48,15 +48,8 @@ public:
     Q_ENUM(Motion)
 
     static inline const QString wristKey = QStringLiteral("toss.wrist");
-    static constexpr double minimumDrag = 10; // points before a drag begins
-    static constexpr double mostDown = 20;    // points the stack follows a finger down
-    static constexpr double tossDistance = -110;
-    static constexpr double tossPredicted = -320;
-    // Qt tells no end of a flick: it is predicted as where the finger would be this many
-    // seconds on at its speed on release, about where the stack would come to rest if thrown.
-    static constexpr double predictionTime = 0.25;
-    // A finger's speed on release is measured over its moves of this many seconds before.
-    static constexpr double speedWindow = 0.1;
+    // Past 10 points a drag begins; the stack follows a finger 20 points down.
+    static constexpr fling::ThrowDrag::Rules dragRules{10, 20, -110, -320};
     static constexpr double flyLift = -700;
     static constexpr std::chrono::milliseconds flight{300}; // from the toss to the send
 
@@ -121,7 +114,7 @@ private:
     void watchWrist();
 
     TossSender &m_sender;
-    Clock m_clock = platform::steadySeconds;
+    fling::ThrowDrag m_drag{dragRules};
     Sleeper m_sleeper = sleepFor;
     TossMotion m_wrist;
     TossPapers *m_papers;
@@ -130,6 +123,4 @@ private:
     Motion m_motion = Motion::Follow;
     bool m_wristToss = true;
     bool m_shown = false;
-    bool m_dragging = false;
-    QList<toss::DragSample> m_samples; // the drag's recent moves
 };

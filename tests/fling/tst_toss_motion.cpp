@@ -4,7 +4,7 @@
 #include "support/FakeSensors.h"
 
 #include "platform/SensorMotionSource.h"
-#include "upload/TossMotion.h"
+#include "fling/TossMotion.h"
 
 #include <QtTest>
 
