@@ -203,9 +203,10 @@ Item {
                                 color: Qt.rgba(0, 0, 0, 0.2)
                                 opacity: 0.6
                             }
-                            PaperFace {
+                            FittedPicture {
                                 anchors.fill: parent
                                 image: sheet.view.face(card.index)
+                                covers: true
                                 radius: 20
                                 from: Qt.rgba(0.16, 0.47, 0.84, 1)
                                 to: Qt.rgba(0.91, 0.51, 0.05, 1)

@@ -188,9 +188,10 @@ GlassCard {
                             color: KitPalette.withAlpha("black", 0.11)
                         }
 
-                        PaperFace {
+                        FittedPicture {
                             anchors.fill: parent
                             image: paper.thumb
+                            covers: true
                             radius: 18
                             from: KitPalette.withAlpha(KitPalette.water, 0.75)
                             to: KitPalette.withAlpha(KitPalette.ember, 0.7)
