@@ -15,13 +15,23 @@ TextArea {
     wrapMode: TextEdit.Wrap
     font.pixelSize: TextSize.body
     color: KitPalette.primary
-    leftPadding: boxed ? Spacing.row : undefined
-    rightPadding: boxed ? Spacing.row : undefined
     background: Rectangle {
         visible: field.boxed
         implicitHeight: field.boxed ? 40 : 0
         radius: 10
         color: KitPalette.withAlpha(KitPalette.primary, 0.06)
+    }
+
+    // Boxed, the text stands in from the box's edges; else at the style's own padding.
+    Binding on leftPadding {
+        when: field.boxed
+        value: Spacing.row
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+    Binding on rightPadding {
+        when: field.boxed
+        value: Spacing.row
+        restoreMode: Binding.RestoreBindingOrValue
     }
 
     Placeholder {

@@ -14,10 +14,11 @@ AbstractButton {
 
     opacity: enabled ? (down ? 0.5 : 1) : 0.4
     padding: 4
+    spacing: 6
     font.pixelSize: size
     font.weight: strong ? Font.DemiBold : Font.Normal
     contentItem: Row {
-        spacing: 6
+        spacing: button.spacing
 
         Symbol {
             visible: button.symbol !== ""

@@ -24,4 +24,9 @@ QtObject {
     readonly property int greeting: 30
     readonly property int clock: 19
     readonly property int figure: 14
+    // A screen's one big figure (the temperature now), a word that tells a state at a glance (the
+    // tap-in's), and a gauge's reading.
+    readonly property int hero: 64
+    readonly property int stateWord: 32
+    readonly property int reading: 26
 }

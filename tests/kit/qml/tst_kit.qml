@@ -438,6 +438,8 @@ Item {
         function test_field(data) {
             const field = createTemporaryObject(fieldComponent, root, { hint: "A <b>title</b>", boxed: data.boxed });
             compare(field.background.visible, data.boxed);
+            // Boxed, the text stands in from the box's edges; plain, at the style's padding.
+            verify(data.boxed ? field.leftPadding === Spacing.row : field.leftPadding > field.padding);
             verify(data.boxed ? field.implicitHeight >= 40 : field.background.implicitHeight === 0);
             const hints = findChildren(field, "").filter(item => item.text === "A <b>title</b>");
             compare(hints.length, 1);
