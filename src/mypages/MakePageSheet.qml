@@ -24,23 +24,6 @@ Sheet {
         onMade: sheet.close()
     }
 
-    component Field: TextArea {
-        id: field
-
-        property string hint
-
-        Layout.fillWidth: true
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: TextSize.body
-        color: KitPalette.primary
-        background: null
-
-        Placeholder {
-            field: field
-            text: field.hint
-        }
-    }
-
     Flickable {
         id: scroller
 

@@ -32,30 +32,6 @@ ScreenPage {
         }
     }
 
-    // A text field on its own line, with its hint in plain text.
-    component Field: TextArea {
-        id: field
-
-        property string hint
-
-        Layout.fillWidth: true
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: TextSize.body
-        color: KitPalette.primary
-        leftPadding: Spacing.row
-        rightPadding: Spacing.row
-        background: Rectangle {
-            implicitHeight: 40
-            radius: 10
-            color: KitPalette.withAlpha(KitPalette.primary, 0.06)
-        }
-
-        Placeholder {
-            field: field
-            text: field.hint
-        }
-    }
-
     Flickable {
         id: scroller
 
@@ -82,6 +58,7 @@ ScreenPage {
 
                 Field {
                     objectName: "nameField"
+                    boxed: true
                     hint: "Name"
                     text: edit.name
                     onTextChanged: edit.name = text
@@ -144,6 +121,7 @@ ScreenPage {
                                 }
                                 Field {
                                     objectName: "titleField"
+                                    boxed: true
                                     visible: block.row.kind !== "note"
                                     hint: "Button name"
                                     text: block.row.title
@@ -151,6 +129,7 @@ ScreenPage {
                                 }
                                 Field {
                                     objectName: "valueField"
+                                    boxed: true
                                     Layout.bottomMargin: 4
                                     hint: block.row.prompt
                                     text: block.row.value
