@@ -41,33 +41,6 @@ ScreenPage {
         }
     }
 
-    component ActionRow: AbstractButton {
-        id: action
-
-        property string symbol
-        property string label
-
-        Layout.fillWidth: true
-        implicitHeight: actionRow.implicitHeight + 8
-        contentItem: Row {
-            id: actionRow
-
-            spacing: Spacing.tight
-            opacity: action.down ? 0.6 : 1
-
-            Symbol {
-                name: action.symbol
-                color: KitPalette.warn
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            PlainText {
-                text: action.label
-                color: KitPalette.warn
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
-    }
-
     Flickable {
         id: flick
 
@@ -113,11 +86,16 @@ ScreenPage {
                     label: "Status"
                     value: model.statusText
                 }
-                ActionRow {
+                LabelButton {
                     objectName: "switchOff"
+                    Layout.fillWidth: true
+                    leftPadding: 0
+                    spacing: Spacing.tight
+                    tint: KitPalette.warn
+                    size: TextSize.body
                     visible: model.on
                     symbol: "power"
-                    label: "Switch it off"
+                    text: "Switch it off"
                     onClicked: model.turnOff()
                 }
             }
@@ -145,10 +123,15 @@ ScreenPage {
                 visible: model.connected
                 Layout.fillWidth: true
 
-                ActionRow {
+                LabelButton {
                     objectName: "endSession"
+                    Layout.fillWidth: true
+                    leftPadding: 0
+                    spacing: Spacing.tight
+                    tint: KitPalette.warn
+                    size: TextSize.body
                     symbol: "xmark.octagon"
-                    label: "End the session now"
+                    text: "End the session now"
                     onClicked: model.endSession()
                 }
             }
