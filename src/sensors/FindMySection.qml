@@ -15,42 +15,6 @@ ColumnLayout {
         id: findMy
     }
 
-    // A row that acts when tapped, in the accent colour, or the warning colour when it undoes.
-    component ActionRow: Item {
-        id: action
-
-        property string label
-        property bool destructive: false
-        signal tapped
-
-        Layout.fillWidth: true
-        implicitHeight: Math.max(44, text.implicitHeight + 2 * Spacing.row)
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 12
-            color: KitPalette.hairline
-            visible: tap.pressed
-        }
-        PlainText {
-            id: text
-            objectName: "actionLabel"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: Spacing.inset
-            anchors.rightMargin: Spacing.inset
-            anchors.verticalCenter: parent.verticalCenter
-            text: action.label
-            wrapMode: Text.WordWrap
-            color: action.destructive ? KitPalette.warn : LookStore.accentText
-        }
-        MouseArea {
-            id: tap
-            anchors.fill: parent
-            onClicked: action.tapped()
-        }
-    }
-
     PlainText {
         Layout.fillWidth: true
         Layout.leftMargin: Spacing.inset
@@ -104,21 +68,21 @@ ColumnLayout {
             ActionRow {
                 objectName: "sendNow"
                 visible: findMy.isOn
-                label: "Send now"
-                onTapped: findMy.sendNow()
+                text: "Send now"
+                onClicked: findMy.sendNow()
             }
             ActionRow {
                 objectName: "stopSharing"
                 visible: findMy.isOn
-                label: "Stop sharing"
+                text: "Stop sharing"
                 destructive: true
-                onTapped: findMy.stopSharing()
+                onClicked: findMy.stopSharing()
             }
             ActionRow {
                 objectName: "share"
                 visible: !findMy.isOn
-                label: findMy.shareLabel
-                onTapped: findMy.share()
+                text: findMy.shareLabel
+                onClicked: findMy.share()
             }
         }
     }
