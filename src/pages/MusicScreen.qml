@@ -24,25 +24,6 @@ ScreenPage {
         feed: music.feed
     }
 
-    component Control: AbstractButton {
-        id: control
-
-        property string symbol
-        property bool active: false
-        property real symbolSize: 17
-
-        implicitWidth: 44
-        implicitHeight: 44
-        Accessible.name: symbol.replace(".fill", "")
-        contentItem: Symbol {
-            name: control.symbol
-            size: control.symbolSize
-            font.weight: Font.DemiBold
-            color: control.active ? LookStore.accentText : KitPalette.primary
-            opacity: control.down ? 0.5 : 1
-        }
-    }
-
     Flickable {
         id: flick
 
@@ -197,14 +178,14 @@ ScreenPage {
                 RowLayout {
                     Layout.fillWidth: true
 
-                    Control {
+                    IconButton {
                         objectName: "shuffleButton"
                         symbol: "shuffle"
                         active: screen.track ? screen.track.shuffling : false
                         onClicked: music.shuffle()
                     }
                     Item { Layout.fillWidth: true }
-                    Control {
+                    IconButton {
                         objectName: "previousButton"
                         symbol: "backward.fill"
                         symbolSize: 24
@@ -236,14 +217,14 @@ ScreenPage {
                         }
                     }
                     Item { Layout.fillWidth: true }
-                    Control {
+                    IconButton {
                         objectName: "nextButton"
                         symbol: "forward.fill"
                         symbolSize: 24
                         onClicked: music.next()
                     }
                     Item { Layout.fillWidth: true }
-                    Control {
+                    IconButton {
                         objectName: "repeatButton"
                         symbol: "repeat"
                         active: screen.track ? screen.track.repeating : false

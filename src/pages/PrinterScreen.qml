@@ -122,7 +122,7 @@ ScreenPage {
                 Layout.fillWidth: true
                 text: gauge.reading
                 elide: Text.ElideRight
-                font.pixelSize: 26
+                font.pixelSize: TextSize.reading
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -256,7 +256,7 @@ ScreenPage {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             font.family: "DejaVu Serif"
-                            font.pixelSize: 22
+                            font.pixelSize: TextSize.title2
                             font.weight: Font.DemiBold
                         }
 

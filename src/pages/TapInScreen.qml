@@ -116,7 +116,7 @@ ScreenPage {
                         Layout.alignment: Qt.AlignHCenter
                         text: tapIn.stateWord
                         font.family: "DejaVu Serif"
-                        font.pixelSize: 32
+                        font.pixelSize: TextSize.stateWord
                         font.weight: Font.DemiBold
                     }
                     PlainText {
