@@ -14,20 +14,6 @@ Item {
     readonly property ShareModel model: view.model
     readonly property int stage: model.stage
 
-    component HeaderButton: AbstractButton {
-        id: button
-        property bool strong: false
-        padding: 6
-        opacity: enabled ? 1 : 0.4
-        contentItem: PlainText {
-            text: button.text
-            font.pixelSize: TextSize.body
-            font.weight: button.strong ? Font.DemiBold : Font.Normal
-            color: LookStore.accentText
-            opacity: button.down ? 0.5 : 1
-        }
-    }
-
     Component.onCompleted: view.setShown(true)
     Component.onDestruction: view.setShown(false)
 
@@ -38,8 +24,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.91, 0.51, 0.05, 0.18) }
-            GradientStop { position: 1; color: Qt.rgba(0.16, 0.47, 0.84, 0.18) }
+            GradientStop { position: 0; color: KitPalette.withAlpha(KitPalette.ember, 0.18) }
+            GradientStop { position: 1; color: KitPalette.withAlpha(KitPalette.water, 0.18) }
         }
     }
 
@@ -53,8 +39,10 @@ Item {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
 
-            HeaderButton {
+            LabelButton {
                 objectName: "cancelButton"
+                padding: 6
+                size: TextSize.body
                 text: "Cancel"
                 onClicked: sheet.model.cancel()
             }
@@ -79,8 +67,10 @@ Item {
                     color: KitPalette.secondary
                 }
             }
-            HeaderButton {
+            LabelButton {
                 objectName: "headerSend"
+                padding: 6
+                size: TextSize.body
                 text: "Send"
                 strong: true
                 enabled: sheet.model.canSend
@@ -200,7 +190,7 @@ Item {
                                 width: parent.width
                                 height: parent.height
                                 radius: 20
-                                color: Qt.rgba(0, 0, 0, 0.2)
+                                color: KitPalette.withAlpha("black", 0.2)
                                 opacity: 0.6
                             }
                             FittedPicture {
@@ -208,10 +198,10 @@ Item {
                                 image: sheet.view.face(card.index)
                                 covers: true
                                 radius: 20
-                                from: Qt.rgba(0.16, 0.47, 0.84, 1)
-                                to: Qt.rgba(0.91, 0.51, 0.05, 1)
+                                from: KitPalette.water
+                                to: KitPalette.ember
                                 outline: 3
-                                outlineColor: Qt.rgba(1, 1, 1, 0.9)
+                                outlineColor: KitPalette.withAlpha("white", 0.9)
                             }
                             Column {
                                 visible: !card.modelData.hasFace
@@ -243,7 +233,7 @@ Item {
                                 width: videoMark.implicitWidth + 16
                                 height: width
                                 radius: width / 2
-                                color: Qt.rgba(0, 0, 0, 0.35)
+                                color: KitPalette.withAlpha("black", 0.35)
                                 Symbol {
                                     id: videoMark
                                     anchors.centerIn: parent
@@ -269,7 +259,7 @@ Item {
                             id: badgeText
                             anchors.centerIn: parent
                             text: String(sheet.view.badge)
-                            font.pixelSize: 16
+                            font.pixelSize: TextSize.callout
                             font.bold: true
                             color: "white"
                         }
