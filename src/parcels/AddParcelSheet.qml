@@ -178,7 +178,7 @@ Popup {
                                         objectName: "addParcelMark"
                                         anchors.centerIn: parent
                                         text: adding.carrierMark
-                                        font.pixelSize: 22
+                                        font.pixelSize: TextSize.title2
                                         font.weight: Font.Black
                                         color: KitPalette.inkOn(adding.carrierColor)
                                     }

@@ -25,7 +25,7 @@ Item {
         points: map.model.points
         waiting: map.model.locating
         lineColor: KitPalette.warn
-        background: KitPalette.dark ? "#2B3036" : "#DDE3E8"
+        background: KitPalette.pair(0xDDE3E8, 0x2B3036, KitPalette.dark)
     }
 
     Connections {
@@ -73,7 +73,7 @@ Item {
             radius: 22
             color: map.model.delivered ? KitPalette.good : KitPalette.warn
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.33)
+            border.color: KitPalette.withAlpha("black", 0.33)
 
             Symbol {
                 anchors.centerIn: parent
@@ -124,7 +124,7 @@ Item {
         width: attribution.implicitWidth + 10
         height: attribution.implicitHeight + 4
         radius: 4
-        color: Qt.rgba(1, 1, 1, 0.8)
+        color: KitPalette.withAlpha("white", 0.8)
 
         PlainText {
             id: attribution
@@ -133,7 +133,7 @@ Item {
             anchors.centerIn: parent
             text: "© OpenStreetMap contributors"
             font.pixelSize: TextSize.caption2
-            color: "#333333"
+            color: KitPalette.withAlpha("black", 0.8)
         }
     }
 }
