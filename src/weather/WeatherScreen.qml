@@ -65,7 +65,7 @@ ScreenPage {
                 width: parent.width
                 text: tile.row.value
                 elide: Text.ElideRight
-                font.pixelSize: 20
+                font.pixelSize: TextSize.title3
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -197,7 +197,7 @@ ScreenPage {
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 21
                         font.family: "DejaVu Serif"
-                        font.pixelSize: 34
+                        font.pixelSize: TextSize.largeTitle
                         font.weight: Font.Bold
                     }
                     PlainText {
@@ -293,7 +293,7 @@ ScreenPage {
                         objectName: "heroTemperature"
                         Layout.alignment: Qt.AlignHCenter
                         text: weather.temperature
-                        font.pixelSize: 64
+                        font.pixelSize: TextSize.hero
                         font.weight: Font.Medium
                         color: "white"
                     }
@@ -417,7 +417,7 @@ ScreenPage {
                                     width: parent.width
                                     text: hour.temp
                                     horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: 15
+                                    font.pixelSize: TextSize.subheadline
                                     font.weight: Font.DemiBold
                                 }
                                 PlainText {
@@ -495,7 +495,7 @@ ScreenPage {
                                 width: 32
                                 text: day.low
                                 horizontalAlignment: Text.AlignRight
-                                font.pixelSize: 14
+                                font.pixelSize: TextSize.figure
                                 font.weight: Font.DemiBold
                                 color: KitPalette.secondary
                                 anchors.verticalCenter: parent.verticalCenter
@@ -535,7 +535,7 @@ ScreenPage {
                                 objectName: "dayHigh"
                                 width: 32
                                 text: day.high
-                                font.pixelSize: 14
+                                font.pixelSize: TextSize.figure
                                 font.weight: Font.DemiBold
                                 anchors.verticalCenter: parent.verticalCenter
                             }
