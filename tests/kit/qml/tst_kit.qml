@@ -27,6 +27,8 @@ Item {
     Component { id: iconComponent; IconButton {} }
     Component { id: labelComponent; LabelButton { text: "Scan" } }
     Component { id: actionComponent; ActionRow { width: 300; text: "Play <b>sound</b>" } }
+    Component { id: tileComponent; TileButton { width: 90; text: "Listen"; symbol: "ear"; tint: KitPalette.good } }
+    Component { id: symbolTileComponent; SymbolTile { symbol: "star.fill"; color: "#ffffff" } }
     Component { id: transcriptComponent; Transcript { width: 390; height: 500 } }
 
     ListModel {
@@ -511,6 +513,38 @@ Item {
             spy.target = row;
             mouseClick(row);
             compare(spy.count, 1);
+        }
+
+        function test_tileButton_data() {
+            return [
+                { tag: "off", on: false },
+                { tag: "on", on: true },
+            ];
+        }
+
+        function test_tileButton(data) {
+            const tile = createTemporaryObject(tileComponent, root, { on: data.on });
+            const title = findChild(tile, "tileButtonTitle");
+            compare(title.text, "Listen");
+            compare(title.textFormat, Text.PlainText);
+            compareColor(title.color, data.on ? KitPalette.inkOn(KitPalette.good) : KitPalette.primary);
+            compareColor(tile.background.color, data.on ? KitPalette.good : tile.fill);
+            spy.signalName = "clicked";
+            spy.target = tile;
+            mouseClick(tile);
+            compare(spy.count, 1);
+            tile.enabled = false;
+            mouseClick(tile);
+            compare(spy.count, 1);
+            verify(tile.opacity < 1);
+        }
+
+        // The symbol is drawn in the ink on the tile's colour, dark on a light one.
+        function test_symbolTile() {
+            const tile = createTemporaryObject(symbolTileComponent, root);
+            compare(tile.children.length, 1);
+            compareColor(tile.children[0].color, KitPalette.inkOn("#ffffff"));
+            verify(tile.children[0].color.hslLightness < 0.5);
         }
 
         // The assistant's lines by their role; a talk's turns by their flag, tinted, each its
