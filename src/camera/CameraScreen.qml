@@ -30,49 +30,6 @@ ScreenPage {
         }
     }
 
-    // A control of the controls card: its symbol over its title, filled with its tint while on.
-    component ControlButton: AbstractButton {
-        id: control
-
-        property string symbol
-        property bool on: false
-        property color tint
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        opacity: enabled ? 1 : 0.4
-        topPadding: 12
-        bottomPadding: 12
-
-        contentItem: ColumnLayout {
-            spacing: 6
-
-            Symbol {
-                name: control.symbol
-                size: TextSize.title3
-                color: control.on ? KitPalette.inkOn(control.tint) : KitPalette.primary
-                Layout.alignment: Qt.AlignHCenter
-            }
-            PlainText {
-                text: control.text
-                font.pixelSize: TextSize.caption
-                font.weight: Font.Medium
-                color: control.on ? KitPalette.inkOn(control.tint) : KitPalette.primary
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.round(TextSize.caption * 0.8)
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
-                Layout.fillWidth: true
-            }
-        }
-
-        background: Rectangle {
-            radius: 12
-            color: control.on ? control.tint : KitPalette.withAlpha(KitPalette.secondary, 0.15)
-            opacity: control.down ? 0.75 : 1
-        }
-    }
-
     // A flag of the camera over the picture.
     component Badge: Rectangle {
         id: badge
@@ -261,7 +218,7 @@ ScreenPage {
                     Layout.fillWidth: true
                     spacing: Spacing.row
 
-                    ControlButton {
+                    TileButton {
                         objectName: "listenButton"
                         text: CameraSound.listening ? "Stop" : "Listen"
                         symbol: CameraSound.listening ? "ear.fill" : "ear"
@@ -271,7 +228,7 @@ ScreenPage {
                         onClicked: camera.toggleListening()
                     }
                     // Held, not tapped: sound goes out while the finger stays down.
-                    ControlButton {
+                    TileButton {
                         objectName: "talkButton"
                         text: CameraSound.talking ? "Talking" : "Talk"
                         symbol: CameraSound.talking ? "mic.fill" : "mic"
@@ -289,7 +246,7 @@ ScreenPage {
                             onCanceled: camera.endTalk()
                         }
                     }
-                    ControlButton {
+                    TileButton {
                         objectName: "sirenButton"
                         text: camera.alarm ? "Stop alarm" : "Alarm"
                         symbol: camera.alarm ? "bell.slash.fill" : "bell.fill"
@@ -298,7 +255,7 @@ ScreenPage {
                         enabled: !camera.busy
                         onClicked: camera.alarm ? camera.act("alarm.off") : alarmDialog.open()
                     }
-                    ControlButton {
+                    TileButton {
                         objectName: "recordButton"
                         text: camera.recording ? "Recording" : "Record"
                         symbol: "record.circle"
