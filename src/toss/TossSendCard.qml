@@ -36,40 +36,6 @@ GlassCard {
         onAccepted: card.model.addFiles(selectedFiles)
     }
 
-    // One of the three ways to pick something.
-    component Source: AbstractButton {
-        id: source
-
-        property string symbol
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        topPadding: 12
-        bottomPadding: 12
-        opacity: enabled ? 1 : 0.4
-
-        contentItem: Column {
-            spacing: 6
-            Symbol {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: source.symbol
-                size: 20
-                color: LookStore.accentText
-            }
-            PlainText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: source.text
-                font.pixelSize: TextSize.caption
-                font.weight: Font.DemiBold
-                color: LookStore.accentText
-            }
-        }
-        background: Rectangle {
-            radius: 14
-            color: KitPalette.withAlpha(KitPalette.primary, source.down ? 0.12 : 0.06)
-        }
-    }
-
     ColumnLayout {
         id: send
 
@@ -358,22 +324,34 @@ GlassCard {
             Layout.fillWidth: true
             spacing: Spacing.row
 
-            Source {
+            TileButton {
                 objectName: "photosSource"
+                ink: LookStore.accentText
+                fill: KitPalette.withAlpha(KitPalette.primary, down ? 0.12 : 0.06)
+                radius: 14
+                strong: true
                 text: "Photos"
                 symbol: "photo.on.rectangle.angled"
                 enabled: !card.model.sending
                 onClicked: photoPicker.open()
             }
-            Source {
+            TileButton {
                 objectName: "filesSource"
+                ink: LookStore.accentText
+                fill: KitPalette.withAlpha(KitPalette.primary, down ? 0.12 : 0.06)
+                radius: 14
+                strong: true
                 text: "Files"
                 symbol: "folder"
                 enabled: !card.model.sending
                 onClicked: fileImporter.open()
             }
-            Source {
+            TileButton {
                 objectName: "linkSource"
+                ink: LookStore.accentText
+                fill: KitPalette.withAlpha(KitPalette.primary, down ? 0.12 : 0.06)
+                radius: 14
+                strong: true
                 text: "Link"
                 symbol: "link"
                 enabled: !card.model.sending
