@@ -19,22 +19,6 @@ SettingsList {
         id: pages
     }
 
-    // A page's symbol in white on its colour.
-    component PageBadge: Rectangle {
-        property string symbol
-
-        implicitWidth: 30
-        implicitHeight: 30
-        radius: 8
-
-        Symbol {
-            anchors.centerIn: parent
-            name: parent.symbol
-            size: 17
-            color: KitPalette.inkOn(parent.color)
-        }
-    }
-
     SettingsSection {
         objectName: "hubSection"
         Layout.fillWidth: true
@@ -68,7 +52,7 @@ SettingsList {
                         width: parent.width
                         spacing: 12
 
-                        PageBadge {
+                        SymbolTile {
                             Layout.leftMargin: Spacing.inset
                             color: hubRow.row.color
                             symbol: hubRow.row.symbol
