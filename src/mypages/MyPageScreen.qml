@@ -53,18 +53,13 @@ ScreenPage {
                 width: parent.width - 28
                 spacing: Spacing.row
 
-                Rectangle {
+                SymbolTile {
                     implicitWidth: 42
                     implicitHeight: 42
                     radius: 12
                     color: page.color
-
-                    Symbol {
-                        anchors.centerIn: parent
-                        name: tile.row.symbol
-                        size: 22
-                        color: KitPalette.inkOn(page.color)
-                    }
+                    symbol: tile.row.symbol
+                    symbolSize: 22
                 }
                 PlainText {
                     objectName: "tileTitle"
