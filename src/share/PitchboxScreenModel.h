@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "ShareModel.h"
 #include "cancel/CancelToken.h"
 #include "platform/MotionSource.h"
@@ -23,7 +24,7 @@
 // What the share sheet draws and how it throws: the texts of each stage, the paper stack (at most
 // four cards, their sizes from the thumbnails' aspect), the drag that throws it, the throw itself
 // and the wrist toss. The view only lays out what it reads here.
-class PitchboxScreenModel : public QObject
+class PitchboxScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -52,8 +53,6 @@ public:
     static constexpr double predictionTime = 0.25; // seconds the release speed carries on
     static constexpr std::chrono::milliseconds flight{300}; // the thrown stack's flight before sending
 
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
 
     // A card's size from its thumbnail's (none, or an empty one: a plain card).
     static QSizeF cardSize(QSizeF thumb);
@@ -85,11 +84,8 @@ public:
     Q_INVOKABLE void dragEnded(qreal dy);
     // Throws the stack and, after its flight, sends; nothing unless the model can send.
     Q_INVOKABLE void toss();
-    // The wrist toss runs while the sheet is shown.
-    Q_INVOKABLE void setShown(bool shown);
 
-    void setClock(Clock clock);
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(platform::SteadyClock clock);
     const TossMotion &wrist() const { return m_wrist; }
 
 signals:
@@ -99,18 +95,19 @@ signals:
     // Told before the move it belongs to, so the view animates the move as it says.
     void motionChanged();
 
+protected:
+    // The wrist toss runs while the sheet is shown.
+    void appeared() override;
+    void disappeared() override;
+
 private:
     static QCoro::Task<void> flyAndSend(QPointer<PitchboxScreenModel> self, Sleeper sleeper, CancelToken life);
     void moveStack(Motion motion, qreal lift, bool flying);
 
     QPointer<ShareModel> m_model;
     TossMotion m_wrist;
-    Clock m_clock = platform::steadySeconds;
-    Sleeper m_sleeper = sleepFor;
     QList<toss::DragSample> m_samples; // the drag's recent moves
     qreal m_lift = 0;
     bool m_flying = false;
     Motion m_motion = Motion::Follow;
-    // Ends a flight's pause when the sheet goes: nothing is left to send from.
-    CancelToken m_life;
 };

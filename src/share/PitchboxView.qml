@@ -28,8 +28,9 @@ Item {
         }
     }
 
-    Component.onCompleted: view.setShown(true)
-    Component.onDestruction: view.setShown(false)
+    OnScreen {
+        model: sheet.view
+    }
 
     Rectangle {
         anchors.fill: parent
