@@ -10,7 +10,6 @@ import Kestrel.Translate
 Item {
     id: view
 
-    property alias shown: translate.shown
     readonly property TranslateScreenModel model: translate
     readonly property TextTabModel textTab: translate.textTab
     readonly property TalkTabModel talkTab: translate.talkTab

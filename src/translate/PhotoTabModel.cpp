@@ -36,7 +36,7 @@ QFuture<Reading> readLater(QImage picture)
 
 } // namespace
 
-PhotoTabModel::PhotoTabModel(TranslateScreenModel *view) : QObject(view), m_view(view) {}
+PhotoTabModel::PhotoTabModel(TranslateScreenModel *view) : ScreenModel(view), m_view(view) {}
 
 PhotoTabModel::~PhotoTabModel() = default;
 

@@ -24,7 +24,7 @@ QUuid keyOf(const PhoneTranslation &entry)
 } // namespace
 
 SavedTabModel::SavedTabModel(TranslateScreenModel *view)
-    : QObject(view)
+    : ScreenModel(view)
     , m_view(view)
     , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
     , m_recent(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 TalkTabModel::TalkTabModel(TranslateScreenModel *view)
-    : QObject(view), m_view(view), m_listener(new PhoneListener(this)),
+    : ScreenModel(view), m_view(view), m_listener(new PhoneListener(this)),
       m_talk([](const Turn &turn) { return turn.at; },
              {KeyedRole<Turn>::of("mine", [](const Turn &turn) { return turn.mine; }),
               KeyedRole<Turn>::of("said", [](const Turn &turn) { return turn.said; }),

@@ -11,7 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-TextTabModel::TextTabModel(TranslateScreenModel *view) : QObject(view), m_view(view)
+TextTabModel::TextTabModel(TranslateScreenModel *view) : ScreenModel(view), m_view(view)
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &TextTabModel::romanizedChanged);
     connect(view, &TranslateScreenModel::languagesChanged, this, &TextTabModel::titlesChanged);
@@ -57,10 +57,7 @@ QCoro::Task<void> TextTabModel::translate(bool now, QString text, CancelToken ca
 {
     QPointer<TextTabModel> self(this);
     if (!now) {
-        try {
-            co_await m_sleeper(pause, cancel);
-        } catch (const Cancelled &) {
-        }
+        co_await pause(typingPause, cancel);
     }
     if (cancel.isCancelled() || !self)
         co_return;

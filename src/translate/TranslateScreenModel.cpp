@@ -41,7 +41,7 @@ QVariantMap option(const QString &code, const QString &name)
 } // namespace
 
 TranslateScreenModel::TranslateScreenModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_tab(tabNamed(stored(tabKey, QString())).value_or(Tab::Text))
     , m_from(storedLanguage(fromKey, detect, true))
     , m_to(storedLanguage(toKey, QStringLiteral("ja"), false))
@@ -51,7 +51,7 @@ TranslateScreenModel::TranslateScreenModel(QObject *parent)
     , m_savedTab(new SavedTabModel(this))
 {
     connect(&PhoneTranslator::shared(), &PhoneTranslator::configurationChanged, this, [this] {
-        if (m_shown)
+        if (isOnScreen())
             serveTranslator();
     });
 }
@@ -189,13 +189,9 @@ void TranslateScreenModel::speak(const QString &text, const QString &language, b
                                  slow ? platform::SpeechOutputs::slowRate : platform::SpeechOutputs::normalRate);
 }
 
-void TranslateScreenModel::setShown(bool shown)
+void TranslateScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
-    if (m_shown && PhoneTranslator::shared().configuration())
+    if (PhoneTranslator::shared().configuration())
         serveTranslator();
 }
 

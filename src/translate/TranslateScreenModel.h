@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
@@ -17,7 +18,7 @@
 // offered, the error line under the tabs, speaking a text, and the hosting of the translator's
 // sessions while the page is shown. Each tab's behaviour is a model of its own, made with this one
 // and working on its state.
-class TranslateScreenModel : public QObject
+class TranslateScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,8 +34,6 @@ class TranslateScreenModel : public QObject
     Q_PROPERTY(QVariantList tabSegments READ tabSegments CONSTANT)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
-    // Set by the page while it is on view: only then are the translator's sessions served.
-    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(TextTabModel *textTab READ textTab CONSTANT)
     Q_PROPERTY(TalkTabModel *talkTab READ talkTab CONSTANT)
     Q_PROPERTY(PhotoTabModel *photoTab READ photoTab CONSTANT)
@@ -85,9 +84,6 @@ public:
     // Cuts off what is being said and says `text` in the language's voice, slowly or not.
     Q_INVOKABLE static void speak(const QString &text, const QString &language, bool slow);
 
-    bool shown() const { return m_shown; }
-    void setShown(bool shown);
-
     TextTabModel *textTab() const { return m_textTab; }
     TalkTabModel *talkTab() const { return m_talkTab; }
     PhotoTabModel *photoTab() const { return m_photoTab; }
@@ -97,7 +93,10 @@ signals:
     void tabChanged();
     void languagesChanged();
     void problemChanged();
-    void shownChanged();
+
+protected:
+    // Only while the page is on screen are the translator's sessions served.
+    void appeared() override;
 
 private:
     void languageChanged();
@@ -108,7 +107,6 @@ private:
     QString m_from;
     QString m_to;
     std::optional<QString> m_problem;
-    bool m_shown = false;
     TextTabModel *m_textTab;
     TalkTabModel *m_talkTab;
     PhotoTabModel *m_photoTab;
