@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "json/JSONValue.h"
 #include "wingman/WingmanShot.h"
@@ -26,7 +27,7 @@ class PickedItem;
 // stored), what the user typed on each tab, the two screenshots and their prepared JPEGs, one
 // request at a time for the whole screen, the last advice, the ask conversation and the copied
 // banner. Requests outlive the screen; what they bring back after it has gone is dropped.
-class WingmanScreenModel : public QObject
+class WingmanScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -94,8 +95,6 @@ public:
 
     // Reads the three stored settings.
     explicit WingmanScreenModel(QObject *parent = nullptr);
-    // The banner's wait.
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     static const QStringList &tones();
     static QString tabName(Tab tab);
@@ -234,5 +233,4 @@ private:
     std::optional<QString> m_problem;
     Conversation m_conversation;
     QString m_copied;
-    Sleeper m_sleeper = sleepFor;
 };
