@@ -13,7 +13,9 @@ SettingsList {
 
     ConnectionSettingsModel {
         id: connection
-        onScreen: page.visible
+    }
+    OnScreen {
+        model: connection
     }
 
     SettingsSection {

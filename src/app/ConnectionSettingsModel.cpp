@@ -45,7 +45,7 @@ QString ConnectionSettingsModel::route(const QString &host)
     return "Home network (" + host + ")";
 }
 
-ConnectionSettingsModel::ConnectionSettingsModel(QObject *parent) : QObject(parent), m_client(&LinkClient::shared())
+ConnectionSettingsModel::ConnectionSettingsModel(QObject *parent) : ScreenModel(parent), m_client(&LinkClient::shared())
 {
     connect(m_client, &LinkClient::reachChanged, this, &ConnectionSettingsModel::changed);
     connect(m_client, &LinkClient::workingHostChanged, this, &ConnectionSettingsModel::changed);
@@ -139,17 +139,16 @@ bool ConnectionSettingsModel::canAdd() const
     return !m_adding && !trimmedHorizontally(m_newAddress).isEmpty();
 }
 
-void ConnectionSettingsModel::setOnScreen(bool onScreen)
+void ConnectionSettingsModel::appeared()
 {
-    if (onScreen == m_onScreen)
-        return;
-    m_onScreen = onScreen;
     stopLoading();
-    if (onScreen) {
-        m_loading.emplace();
-        loadAnywhere(*m_loading);
-    }
-    emit onScreenChanged();
+    m_loading.emplace();
+    loadAnywhere(*m_loading);
+}
+
+void ConnectionSettingsModel::disappeared()
+{
+    stopLoading();
 }
 
 void ConnectionSettingsModel::stopLoading()

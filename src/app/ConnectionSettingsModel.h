@@ -2,6 +2,7 @@
 
 #include "client/LinkClient.h"
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "wire/PairingRecords.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@
 // The connection page: which computer, whether it answers and by which route, what it offers for
 // reaching it from away ("anywhere.hosts", asked while the page is on screen), another address
 // to add, and unpairing. Texts with the computer word read it when they are asked for.
-class ConnectionSettingsModel : public QObject
+class ConnectionSettingsModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,9 +36,6 @@ class ConnectionSettingsModel : public QObject
     Q_PROPERTY(bool adding READ adding NOTIFY changed)
     // Empty while there is no note.
     Q_PROPERTY(QString note READ note NOTIFY changed)
-    // True while the page is on screen: the away information is asked each time it turns true,
-    // and the call is cancelled when it turns false.
-    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
 
 public:
     // The ending of the overlay network's host names (Tailscale's MagicDNS).
@@ -69,8 +67,6 @@ public:
     bool canAdd() const;
     bool adding() const { return m_adding; }
     QString note() const { return m_note.value_or(QString()); }
-    bool onScreen() const { return m_onScreen; }
-    void setOnScreen(bool onScreen);
 
     // How long the away information may take, in seconds.
     double giveUp() const { return m_giveUp; }
@@ -83,7 +79,12 @@ public:
 
 signals:
     void changed();
-    void onScreenChanged();
+
+protected:
+    // The away information is asked each time the page comes on screen, and the call is
+    // cancelled when it goes.
+    void appeared() override;
+    void disappeared() override;
 
 private:
     QCoro::Task<void> loadAnywhere(CancelToken cancel);
@@ -95,7 +96,6 @@ private:
     QString m_newAddress;
     bool m_adding = false;
     std::optional<QString> m_note;
-    bool m_onScreen = false;
     std::optional<CancelToken> m_loading;
     double m_giveUp = 10;
 };

@@ -18,10 +18,10 @@ std::optional<QString> newestID(const std::optional<AssistantDTO> &state)
 } // namespace
 
 AssistantModel::AssistantModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_ears(platform::AudioInputs::shared().open(), platform::Dictation::phoneLocales(), lastWordsWait)
 {
-    connect(&m_feed, &FeedBase::valueChanged, this, &AssistantModel::stateArrived);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, &AssistantModel::stateArrived);
     for (auto signal : {&platform::Dictation::isListeningChanged, &platform::Dictation::transcriptChanged,
                         &platform::Dictation::problemChanged})
         connect(&m_ears, signal, this, &AssistantModel::statusChanged);
@@ -50,7 +50,7 @@ void AssistantModel::setConfirmClear(bool shown)
 
 bool AssistantModel::canSend() const
 {
-    return hasState() && !m_feed.value()->busy && !m_draft.trimmed().isEmpty();
+    return hasState() && !m_feed->value()->busy && !m_draft.trimmed().isEmpty();
 }
 
 QVariantMap AssistantModel::hint() const
@@ -59,14 +59,14 @@ QVariantMap AssistantModel::hint() const
         return {};
     const QString name = Words::assistant();
     const QString computer = Words::computer();
-    if (!m_feed.value()->hasKey) {
+    if (!m_feed->value()->hasKey) {
         const QString message = Words::isPC(computer)
             ? QStringLiteral("On your PC, open Kestrel, go to Settings, and add an Anthropic API key under %1.")
                   .arg(name)
             : QStringLiteral("On your Mac, open Kestrel, go to Home, and add a Claude API key on the Quill card.");
         return {{"symbol", "key.fill"}, {"title", name + QStringLiteral(" needs a key")}, {"message", message}};
     }
-    if (m_feed.value()->lines.isEmpty())
+    if (m_feed->value()->lines.isEmpty())
         return {{"symbol", "circle.hexagongrid.circle"},
                 {"title", QStringLiteral("Ask %1 anything").arg(name)},
                 {"message",
@@ -78,19 +78,19 @@ QVariantMap AssistantModel::hint() const
 
 bool AssistantModel::showsApproval() const
 {
-    return hasState() && m_feed.value()->approvalID && m_feed.value()->approvalMessage;
+    return hasState() && m_feed->value()->approvalID && m_feed->value()->approvalMessage;
 }
 
 QString AssistantModel::approvalMessage() const
 {
-    return showsApproval() ? *m_feed.value()->approvalMessage : QString();
+    return showsApproval() ? *m_feed->value()->approvalMessage : QString();
 }
 
 AssistantModel::StatusRow AssistantModel::statusRow() const
 {
     if (m_ears.isListening())
         return ListeningRow;
-    if (hasState() && m_feed.value()->busy)
+    if (hasState() && m_feed->value()->busy)
         return BusyRow;
     if (m_ears.problem())
         return ProblemRow;
@@ -105,7 +105,7 @@ QString AssistantModel::statusText() const
     case ListeningRow:
         return m_ears.transcript().isEmpty() ? QStringLiteral("Listening") : m_ears.transcript();
     case BusyRow:
-        return m_feed.value()->activity.isEmpty() ? QStringLiteral("Thinking") : m_feed.value()->activity;
+        return m_feed->value()->activity.isEmpty() ? QStringLiteral("Thinking") : m_feed->value()->activity;
     case ProblemRow:
         return *m_ears.problem();
     case SpeakingRow:
@@ -176,17 +176,17 @@ void AssistantModel::clear()
 
 void AssistantModel::approve(bool allow)
 {
-    if (!hasState() || !m_feed.value()->approvalID)
+    if (!hasState() || !m_feed->value()->approvalID)
         return;
     JSONObject params;
-    params.emplace(QStringLiteral("id"), *m_feed.value()->approvalID);
+    params.emplace(QStringLiteral("id"), *m_feed->value()->approvalID);
     params.emplace(QStringLiteral("allow"), allow);
     act(QStringLiteral("assistant.approve"), std::move(params));
 }
 
 void AssistantModel::setComputerUse(bool on)
 {
-    m_feed.adjust([on](AssistantDTO &state) { state.computerUse = on; });
+    m_feed->adjust([on](AssistantDTO &state) { state.computerUse = on; });
     act(QStringLiteral("assistant.computerUse"), JSONObject{{QStringLiteral("on"), on}});
 }
 
@@ -210,7 +210,7 @@ void AssistantModel::leave()
 // drops it when it has gone.
 void AssistantModel::act(const QString &method, JSONObject params)
 {
-    m_feed.send(method, std::move(params), actionTimeout);
+    m_feed->send(method, std::move(params), actionTimeout);
 }
 
 QCoro::Task<void> AssistantModel::dictated()
@@ -226,7 +226,7 @@ void AssistantModel::stateArrived()
     emit stateChanged();
     emit statusChanged();
     updateCanSend();
-    const std::optional<QString> newest = newestID(m_feed.value());
+    const std::optional<QString> newest = newestID(m_feed->value());
     if (newest == m_newestID)
         return;
     m_newestID = newest;
@@ -245,7 +245,7 @@ void AssistantModel::speakNewReply()
 {
     if (!hasState())
         return;
-    const AssistantDTO &state = *m_feed.value();
+    const AssistantDTO &state = *m_feed->value();
     const std::optional<QString> newest = newestID(state);
     if (!m_primed) {
         m_primed = true;

@@ -3,6 +3,7 @@
 #include "assistant/Speaker.h"
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "platform/Dictation.h"
 #include "wire/AssistantRecords.h"
 
@@ -26,11 +27,10 @@ struct DictationForeign
 // The assistant chat: the computer's conversation, polled and shown, and every action on it one
 // request whose reply is the whole new state. Beside that it reads new replies aloud, listens
 // while the microphone is held and switches computer use at once. Main thread only.
-class AssistantModel : public QObject
+class AssistantModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feed CONSTANT)
     Q_PROPERTY(KeyedListModel *lines READ lines CONSTANT)
     Q_PROPERTY(platform::Dictation *ears READ ears CONSTANT)
     Q_PROPERTY(Speaker *speaker READ speaker CONSTANT)
@@ -66,8 +66,7 @@ public:
     // The shared speaker and a microphone of its own, from the program's layers.
     explicit AssistantModel(QObject *parent = nullptr);
 
-    FeedBase *feed() { return &m_feed; }
-    Feed<AssistantDTO> &state() { return m_feed; }
+    Feed<AssistantDTO> &state() { return *m_feed; }
     KeyedListModel *lines() { return &m_lines; }
     platform::Dictation *ears() { return &m_ears; }
     Speaker *speaker() { return &Speaker::shared(); }
@@ -76,10 +75,10 @@ public:
     void setDraft(const QString &draft);
     bool confirmClear() const { return m_confirmClear; }
     void setConfirmClear(bool shown);
-    bool hasState() const { return m_feed.value().has_value(); }
+    bool hasState() const { return m_feed->value().has_value(); }
     bool canSend() const;
-    bool computerUse() const { return hasState() && m_feed.value()->computerUse; }
-    int lineCount() const { return hasState() ? int(m_feed.value()->lines.size()) : 0; }
+    bool computerUse() const { return hasState() && m_feed->value()->computerUse; }
+    int lineCount() const { return hasState() ? int(m_feed->value()->lines.size()) : 0; }
     QVariantMap hint() const;
     bool showsApproval() const;
     QString approvalMessage() const;
@@ -108,7 +107,7 @@ public:
     Q_INVOKABLE void holdMicrophone();
     Q_INVOKABLE void releaseMicrophone();
     // The screen went out of view.
-    Q_INVOKABLE void leave();
+    void leave();
 
 signals:
     void draftChanged();
@@ -119,6 +118,9 @@ signals:
     void namesChanged();
     void hintChanged();
 
+protected:
+    void disappeared() override { leave(); }
+
 private:
     void stateArrived();
     void speakNewReply();
@@ -126,8 +128,8 @@ private:
     void act(const QString &method, JSONObject params);
     QCoro::Task<void> dictated();
 
-    Feed<AssistantDTO> m_feed{QStringLiteral("assistant.get"), pollInterval, pollTimeout};
-    KeyedList<ChatLineDTO> m_lines{m_feed, &AssistantDTO::lines};
+    std::shared_ptr<Feed<AssistantDTO>> m_feed = makeFeed<AssistantDTO>(QStringLiteral("assistant.get"), pollInterval, pollTimeout);
+    KeyedList<ChatLineDTO> m_lines{*m_feed, &AssistantDTO::lines};
     platform::Dictation m_ears;
     QString m_draft;
     bool m_confirmClear = false;

@@ -12,17 +12,10 @@ ScreenPage {
 
     objectName: "assistantScreen"
 
+    model: assistant
+
     AssistantModel {
         id: assistant
-    }
-
-    Polling {
-        feed: assistant.feed
-    }
-
-    onVisibleChanged: {
-        if (!visible)
-            assistant.leave()
     }
 
     // The title bar: the assistant's name and the menu.

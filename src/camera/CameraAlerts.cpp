@@ -104,9 +104,8 @@ QCoro::Task<void> CameraAlerts::loop(QPointer<LinkClient> client, CancelToken st
         co_await self->checkUnder(true, stop);
         if (!self || stop.isCancelled())
             co_return;
-        const Sleeper sleeper = self->m_sleeper;
-        const CallOutcome<void> slept = co_await outcomeOf(sleeper(checkEvery, stop));
-        if (slept.cancelled)
+        const bool slept = co_await pauseWith(self->m_sleeper, checkEvery, stop);
+        if (!slept)
             co_return;
     }
 }

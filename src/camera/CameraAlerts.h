@@ -4,6 +4,7 @@
 #include "platform/Notifier.h"
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 #include "wire/CameraRecords.h"
 
 #include <QCoroTask>
@@ -29,7 +30,6 @@ class CameraAlerts : public QObject, public platform::Shared<CameraAlerts, Camer
 
 public:
     using Permission = platform::Notifier::Permission;
-    using Clock = std::function<double()>; // seconds, steady
 
     static inline const QString notifyKey = QStringLiteral("camera.notify");
     static inline const QString lastSeenKey = QStringLiteral("camera.lastSeen");
@@ -60,7 +60,7 @@ public:
     static QString pictureFolder();
 
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
 
 signals:
     void isOnChanged();
@@ -78,7 +78,7 @@ private:
     double m_lastCheck = -std::numeric_limits<double>::infinity();
     CancelToken m_loop;
     Sleeper m_sleeper = sleepFor;
-    Clock m_clock;
+    platform::SteadyClock m_clock;
 };
 
 // QML's CameraAlerts is the shared one.

@@ -69,7 +69,7 @@ void removeLeftovers(const QString &folder)
 
 } // namespace
 
-CameraEventSheetModel::CameraEventSheetModel(QObject *parent) : QObject(parent) {}
+CameraEventSheetModel::CameraEventSheetModel(QObject *parent) : ScreenModel(parent) {}
 
 CameraEventSheetModel::~CameraEventSheetModel()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "wire/CameraRecords.h"
 
@@ -18,7 +19,7 @@
 // behind and the next opening starts again; a clip already in the cache asks the computer
 // nothing. There is no retry: closing and opening the sheet again is the retry.
 // Main thread only.
-class CameraEventSheetModel : public QObject
+class CameraEventSheetModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

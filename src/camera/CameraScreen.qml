@@ -12,12 +12,10 @@ ScreenPage {
 
     objectName: "cameraScreen"
 
-    readonly property CameraScreenModel model: camera
+    model: camera
 
     CameraScreenModel {
         id: camera
-
-        shown: screen.visible
     }
 
     // The next frame is asked for once the window has drawn the picture before it.

@@ -18,7 +18,7 @@
 
 
 CameraScreenModel::CameraScreenModel(QObject *parent)
-    : QObject(parent), m_clock(platform::steadySeconds), m_events(new KeyedList<CameraEventDTO>(this)),
+    : ScreenModel(parent), m_events(new KeyedList<CameraEventDTO>(this)),
       m_photos(new EventPhotos(this))
 {
     connect(m_photos, &EventPhotos::changed, this, [this] {
@@ -45,19 +45,21 @@ CameraScreenModel::~CameraScreenModel()
     }
 }
 
-void CameraScreenModel::setShown(bool shown)
+void CameraScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
+    if (runs() != m_loopKey)
+        restartLoop();
+}
+
+void CameraScreenModel::disappeared()
+{
     if (runs() != m_loopKey)
         restartLoop();
 }
 
 bool CameraScreenModel::runs() const
 {
-    return m_shown && platform::ScenePhase::shared().isActive();
+    return isOnScreen() && platform::ScenePhase::shared().isActive();
 }
 
 void CameraScreenModel::restartLoop()
@@ -95,17 +97,13 @@ QCoro::Task<void> CameraScreenModel::visit(QPointer<CameraScreenModel> self, Can
 
 QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, CancelToken cancel)
 {
-    double lastEventsRead = self->m_clock();
+    double lastEventsRead = self->steadyNow();
     // The arrival times of the frames of the last two seconds.
     QList<double> stamps;
     while (self && !cancel.isCancelled()) {
         if (self->m_undrawn) {
             const CancelToken drawn = *self->m_undrawn;
-            const Sleeper sleeper = self->m_sleeper;
-            try {
-                co_await sleeper(drawWait, drawn);
-            } catch (const Cancelled &) {
-            }
+            co_await self->pause(drawWait, drawn);
             if (!self || cancel.isCancelled())
                 co_return;
             self->m_undrawn.reset();
@@ -120,11 +118,7 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
         if (!got.value) {
             self->setProblem(got.failure);
             self->setFps(0);
-            const Sleeper sleeper = self->m_sleeper;
-            try {
-                co_await sleeper(retryPause, cancel);
-            } catch (const Cancelled &) {
-            }
+            co_await self->pause(retryPause, cancel);
             continue;
         }
         const CameraDTO reply = *got.value;
@@ -138,7 +132,7 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
             if (!self || cancel.isCancelled())
                 co_return;
             if (!picture.isNull()) {
-                const double now = self->m_clock();
+                const double now = self->steadyNow();
                 stamps.append(now);
                 stamps.removeIf([now](double stamp) { return now - stamp > rateWindow; });
                 self->m_picture = picture;
@@ -151,7 +145,7 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
             }
         }
         self->setProblem(std::nullopt);
-        const double now = self->m_clock();
+        const double now = self->steadyNow();
         if (now - lastEventsRead > eventsEvery || (wasRecording && !self->m_recording)) {
             lastEventsRead = now;
             co_await readEvents(self, cancel);

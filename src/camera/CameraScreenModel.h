@@ -3,6 +3,7 @@
 #include "camera/CameraEventSheetModel.h"
 #include "camera/EventPhotos.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "wire/CameraRecords.h"
 
@@ -27,12 +28,10 @@
 // cells ask (`EventPhotos`). Each visit first makes sure notices were asked for; listening and
 // talking stop whenever the loop does. An action ("camera.do") runs one at a time and to its end, also
 // after the screen has gone, writing into nothing that is gone. Main thread only.
-class CameraScreenModel : public QObject
+class CameraScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    // The view is on screen: the loop runs while it is and the program is active.
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
     Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
     Q_PROPERTY(bool armed READ isArmed NOTIFY flagsChanged)
@@ -59,9 +58,6 @@ class CameraScreenModel : public QObject
     Q_PROPERTY(bool alertsNoteWarns READ alertsNoteWarns NOTIFY alertsNoteChanged)
 
 public:
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
-
     static constexpr double getTimeout = 20;
     static constexpr double eventsTimeout = 20;
     static constexpr double doTimeout = 20;
@@ -77,12 +73,6 @@ public:
     explicit CameraScreenModel(QObject *parent = nullptr);
     ~CameraScreenModel() override;
 
-    // Tests wait with a sleeper and a clock of their own.
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
-
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage &picture() const { return m_picture; }
     const std::optional<qint64> &frame() const { return m_frame; }
@@ -132,7 +122,6 @@ public:
     Q_INVOKABLE void frameDrawn();
 
 signals:
-    void shownChanged();
     void namesChanged();
     void pictureChanged();
     void flagsChanged();
@@ -145,6 +134,10 @@ signals:
     void armNoteChanged();
     void sheetChanged();
     void alertsNoteChanged();
+
+protected:
+    void appeared() override;
+    void disappeared() override;
 
 private:
     bool runs() const;
@@ -161,11 +154,8 @@ private:
     void setFps(double fps);
     void setBusy(bool busy);
 
-    Sleeper m_sleeper = sleepFor;
-    Clock m_clock;
     std::optional<CancelToken> m_loop;
     bool m_loopKey = false;
-    bool m_shown = false;
     QImage m_picture;
     std::optional<qint64> m_frame;
     bool m_viewDraws = false;

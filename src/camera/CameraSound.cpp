@@ -53,9 +53,8 @@ void CameraSound::stopEngineIfIdle()
 
 QCoro::Task<void> CameraSound::idleCheck(QPointer<CameraSound> self)
 {
-    const Sleeper sleeper = self->m_sleeper;
     // Ended early only when the object goes, which the test below sees.
-    co_await outcomeOf(sleeper(idleStop, self->m_life));
+    co_await pauseWith(self->m_sleeper, idleStop, self->m_life);
     if (!self || self->m_listening || self->m_talking || self->m_talkStarting || !self->m_engineOn)
         co_return;
     self->m_engineOn = false;
@@ -90,8 +89,7 @@ QCoro::Task<void> CameraSound::listenLoop(QPointer<CameraSound> self, CancelToke
             co_return;
         if (got.failure) {
             self->setProblem(got.failure);
-            const Sleeper sleeper = self->m_sleeper;
-            co_await outcomeOf(sleeper(listenRetry, stop));
+            co_await pauseWith(self->m_sleeper, listenRetry, stop);
             continue;
         }
         for (const wire::Base64Text &chunk : got.value->chunks) {
@@ -162,9 +160,8 @@ QCoro::Task<void> CameraSound::sendLoop(QPointer<CameraSound> self, quint64 talk
         // Ends once this talk is over; the last of it is sent by stopTalking().
         if (!self || self->m_talk != talk || !self->m_talking)
             co_return;
-        const Sleeper sleeper = self->m_sleeper;
-        const CallOutcome<void> slept = co_await outcomeOf(sleeper(sendEvery, self->m_life));
-        if (!self || slept.cancelled)
+        const bool slept = co_await pauseWith(self->m_sleeper, sendEvery, self->m_life);
+        if (!self || !slept)
             co_return;
     }
 }

@@ -100,3 +100,13 @@ void resumeFromEventLoop(std::coroutine_handle<> waiter)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
+
+QCoro::Task<bool> pauseWith(Sleeper sleeper, std::chrono::milliseconds duration, CancelToken cancel)
+{
+    try {
+        co_await sleeper(duration, std::move(cancel));
+    } catch (const Cancelled &) {
+        co_return false;
+    }
+    co_return true;
+}

@@ -69,6 +69,10 @@ QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancelToken cance
 // the sleep, or with Cancelled.
 using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, CancelToken cancel)>;
 
+// Waits `duration` through `sleeper`: true when the time ran out, false when `cancel` cut it short.
+// Never throws Cancelled: what follows a pause decides for itself whether to go on.
+QCoro::Task<bool> pauseWith(Sleeper sleeper, std::chrono::milliseconds duration, CancelToken cancel);
+
 // Resumes `waiter` from the event loop, never from inside whoever called.
 void resumeFromEventLoop(std::coroutine_handle<> waiter);
 

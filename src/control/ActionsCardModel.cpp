@@ -17,7 +17,7 @@ constexpr Tile tileRows[] = {{"lock.fill", "Lock screen", "lock", "Lock"},
 
 } // namespace
 
-ActionsCardModel::ActionsCardModel(MacPerform perform, QObject *parent) : QObject(parent), m_perform(std::move(perform))
+ActionsCardModel::ActionsCardModel(MacPerform perform, QObject *parent) : ScreenModel(parent), m_perform(std::move(perform))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "control/MacPerform.h"
 
 #include <QObject>
@@ -7,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The computer tab's grid of quick actions: four tiles, each one action.
-class ActionsCardModel : public QObject
+class ActionsCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

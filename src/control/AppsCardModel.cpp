@@ -1,7 +1,7 @@
 #include "control/AppsCardModel.h"
 
 AppsCardModel::AppsCardModel(Feed<MacDTO> &feed, MacPerform perform, QObject *parent)
-    : QObject(parent), m_rows(feed, &MacDTO::apps, this), m_perform(std::move(perform))
+    : ScreenModel(parent), m_rows(feed, &MacDTO::apps, this), m_perform(std::move(perform))
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "control/MacPerform.h"
 #include "wire/ComputerRecords.h"
 
@@ -8,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The computer's apps: a tap on a name opens it, a running one can be quit.
-class AppsCardModel : public QObject
+class AppsCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

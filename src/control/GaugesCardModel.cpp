@@ -27,7 +27,7 @@ QList<Role> roles()
 } // namespace
 
 GaugesCardModel::GaugesCardModel(Feed<MacDTO> &feed, QObject *parent)
-    : QObject(parent), m_rows([](const Gauge &g) { return g.title; }, roles(), this)
+    : ScreenModel(parent), m_rows([](const Gauge &g) { return g.title; }, roles(), this)
 {
     m_rows.follow(feed, &GaugesCardModel::gaugesOf);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "kit/Palette.h"
 #include "wire/ComputerRecords.h"
 
@@ -8,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The computer tab's status header: the CPU, memory and disk gauges with the uptime.
-class GaugesCardModel : public QObject
+class GaugesCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

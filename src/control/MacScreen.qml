@@ -12,15 +12,10 @@ ScreenPage {
 
     objectName: "macScreen"
 
-    readonly property alias model: model
+    model: model
 
     MacScreenModel {
         id: model
-        shown: screen.visible
-    }
-
-    Polling {
-        feed: model.feed
     }
 
     Flickable {

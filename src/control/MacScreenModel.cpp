@@ -8,11 +8,11 @@
 
 using platform::Haptics;
 
-MacScreenModel::MacScreenModel(QObject *parent) : QObject(parent)
+MacScreenModel::MacScreenModel(QObject *parent) : ScreenModel(parent)
 {
-    connect(&m_feed, &FeedBase::valueChanged, this, &MacScreenModel::statusChanged);
-    connect(&m_feed, &FeedBase::problemChanged, this, &MacScreenModel::statusChanged);
-    connect(&m_feed, &FeedBase::hasLoadedChanged, this, &MacScreenModel::statusChanged);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, &MacScreenModel::statusChanged);
+    connect(m_feed.get(), &FeedBase::problemChanged, this, &MacScreenModel::statusChanged);
+    connect(m_feed.get(), &FeedBase::hasLoadedChanged, this, &MacScreenModel::statusChanged);
     connect(&m_volume, &VolumeCardModel::failed, this, [this](const QString &text) { setProblem(text); });
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MacScreenModel::statusChanged);
 }
@@ -24,29 +24,30 @@ MacPerform MacScreenModel::performer()
     };
 }
 
-void MacScreenModel::setShown(bool shown)
+void MacScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
-    m_wake.setPageShown(shown);
+    m_wake.setPageShown(true);
+}
+
+void MacScreenModel::disappeared()
+{
+    m_wake.setPageShown(false);
 }
 
 QString MacScreenModel::title() const
 {
-    return m_feed.value() ? m_feed.value()->name : LinkClient::shared().macName();
+    return m_feed->value() ? m_feed->value()->name : LinkClient::shared().macName();
 }
 
 bool MacScreenModel::showsWakeCard() const
 {
-    return !m_feed.value() && m_feed.hasLoaded() && m_feed.problem().has_value();
+    return !m_feed->value() && m_feed->hasLoaded() && m_feed->problem().has_value();
 }
 
 QString MacScreenModel::screenSubtitle() const
 {
-    const bool see = m_feed.value() && m_feed.value()->canSeeScreen;
-    const bool control = m_feed.value() && m_feed.value()->canControl;
+    const bool see = m_feed->value() && m_feed->value()->canSeeScreen;
+    const bool control = m_feed->value() && m_feed->value()->canControl;
     return MacScreenText::screenSubtitle(see, control, Words::computer());
 }
 
@@ -75,7 +76,7 @@ void MacScreenModel::perform(const QString &action, const QVariantMap &params, c
     for (auto it = params.begin(); it != params.end(); ++it)
         request.insert_or_assign(it.key(), JSONValue(it.value().toString()));
     request.insert_or_assign(QStringLiteral("action"), JSONValue(action));
-    runAction(QPointer<MacScreenModel>(this), std::move(request), m_answerSleeper);
+    runAction(QPointer<MacScreenModel>(this), std::move(request), sleeper());
 }
 
 QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONObject params, Sleeper hold)
@@ -90,11 +91,8 @@ QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONO
         co_return;
     }
     self->setResult(*ran.value);
-    co_await self->m_feed.refresh();
-    try {
-        co_await hold(answerShown, CancelToken());
-    } catch (...) {
-    }
+    co_await self->m_feed->refresh();
+    co_await pauseWith(hold, answerShown, CancelToken());
     if (!self)
         co_return;
     self->setResult(std::nullopt);

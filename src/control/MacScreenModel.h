@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "control/ActionsCardModel.h"
 #include "control/AppsCardModel.h"
 #include "control/GaugesCardModel.h"
@@ -18,11 +19,10 @@
 
 // The computer tab: the polled status, the links further in, the one routine every card's action
 // goes through with its answer, and the alert; each card keeps its own data on a model of its own.
-class MacScreenModel : public QObject
+class MacScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feed CONSTANT)
     Q_PROPERTY(GaugesCardModel *gauges READ gauges CONSTANT)
     Q_PROPERTY(ModesCardModel *modes READ modes CONSTANT)
     Q_PROPERTY(VolumeCardModel *volume READ volume CONSTANT)
@@ -30,7 +30,6 @@ class MacScreenModel : public QObject
     Q_PROPERTY(AppsCardModel *apps READ apps CONSTANT)
     Q_PROPERTY(WakeCardModel *wake READ wake CONSTANT)
     Q_PROPERTY(PowerCardModel *power READ power CONSTANT)
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
 
     Q_PROPERTY(QString title READ title NOTIFY statusChanged)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY statusChanged)
@@ -50,8 +49,7 @@ public:
 
     explicit MacScreenModel(QObject *parent = nullptr);
 
-    Feed<MacDTO> &status() { return m_feed; }
-    FeedBase *feed() { return &m_feed; }
+    Feed<MacDTO> &status() { return *m_feed; }
     GaugesCardModel *gauges() { return &m_gauges; }
     ModesCardModel *modes() { return &m_modes; }
     VolumeCardModel *volume() { return &m_volume; }
@@ -59,11 +57,9 @@ public:
     AppsCardModel *apps() { return &m_apps; }
     WakeCardModel *wake() { return &m_wake; }
     PowerCardModel *power() { return &m_power; }
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
 
     QString title() const;
-    bool hasRecord() const { return m_feed.value().has_value(); }
+    bool hasRecord() const { return m_feed->value().has_value(); }
     bool showsWakeCard() const;
     QString screenSubtitle() const;
     QString trackpadSubtitle() const;
@@ -79,15 +75,16 @@ public:
     Q_INVOKABLE void perform(const QString &action, const QVariantMap &params, const QString &label);
     Q_INVOKABLE void dismissProblem();
 
-    // Tests: how the answer's 2.2 s wait.
-    void setAnswerSleeper(Sleeper sleeper) { m_answerSleeper = std::move(sleeper); }
-
 signals:
-    void shownChanged();
     void statusChanged();
     void busyChanged();
     void resultChanged();
     void problemChanged();
+
+protected:
+    // The wake card polls while the page is on screen.
+    void appeared() override;
+    void disappeared() override;
 
 private:
     static QCoro::Task<void> runAction(QPointer<MacScreenModel> self, JSONObject params, Sleeper hold);
@@ -99,18 +96,16 @@ private:
     QVariant resultVariant() const { return m_result ? QVariant(*m_result) : QVariant(); }
     QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
 
-    Feed<MacDTO> m_feed{QStringLiteral("mac.get"), 3, 12};
+    std::shared_ptr<Feed<MacDTO>> m_feed = makeFeed<MacDTO>(QStringLiteral("mac.get"), 3, 12);
     // The cards follow the feed and go before it.
-    GaugesCardModel m_gauges{m_feed, this};
-    ModesCardModel m_modes{m_feed, performer(), this};
-    VolumeCardModel m_volume{m_feed, performer(), this};
+    GaugesCardModel m_gauges{*m_feed, this};
+    ModesCardModel m_modes{*m_feed, performer(), this};
+    VolumeCardModel m_volume{*m_feed, performer(), this};
     ActionsCardModel m_actions{performer(), this};
-    AppsCardModel m_apps{m_feed, performer(), this};
-    WakeCardModel m_wake{m_feed, this};
+    AppsCardModel m_apps{*m_feed, performer(), this};
+    WakeCardModel m_wake{*m_feed, this};
     PowerCardModel m_power{m_wake, performer(), this};
-    bool m_shown = false;
     std::optional<QString> m_busy;
     std::optional<QString> m_result;
     std::optional<QString> m_problem;
-    Sleeper m_answerSleeper = sleepFor;
 };

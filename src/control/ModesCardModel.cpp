@@ -1,7 +1,7 @@
 #include "control/ModesCardModel.h"
 
 ModesCardModel::ModesCardModel(Feed<MacDTO> &feed, MacPerform perform, QObject *parent)
-    : QObject(parent), m_rows(feed, &MacDTO::modes, this), m_perform(std::move(perform))
+    : ScreenModel(parent), m_rows(feed, &MacDTO::modes, this), m_perform(std::move(perform))
 {
 }
 

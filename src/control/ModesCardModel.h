@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "control/MacPerform.h"
 #include "wire/ComputerRecords.h"
 
@@ -8,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The computer tab's focus modes, each started with one action.
-class ModesCardModel : public QObject
+class ModesCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -64,15 +64,12 @@ public:
     static constexpr int tapMs = 90;
     static constexpr int refreshMs = 1000;
 
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
-
     // Reads the settings. `source` and `input` must outlive it.
     MotionPad(platform::MotionSource &source, PadInput &input, QObject *parent = nullptr);
     // A tap whose key is still down lets go at once.
     ~MotionPad() override;
 
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
 
     static QString styleName(Style style);
     static QString pushName(Push push);
@@ -138,7 +135,7 @@ private:
 
     platform::MotionSource &m_source;
     PadInput &m_input;
-    Clock m_clock = platform::steadySeconds;
+    platform::SteadyClock m_clock = platform::steadySeconds;
     QTimer m_keepAlive;
 
     bool m_running = false;

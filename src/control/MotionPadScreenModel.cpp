@@ -12,9 +12,11 @@ MotionPadScreenModel::MotionPadScreenModel(QObject *parent)
 {
 }
 
-MotionPadScreenModel::MotionPadScreenModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent)
-    : QObject(parent), m_motion(motion), m_clock(std::move(clock)), m_touchStart(m_clock())
+MotionPadScreenModel::MotionPadScreenModel(MotionPad &motion, platform::SteadyClock clock, QObject *parent)
+    : ScreenModel(parent), m_motion(motion)
 {
+    setClock(std::move(clock));
+    m_touchStart = steadyNow();
     for (auto changed : {&MotionPad::styleChanged, &MotionPad::walkingChanged, &MotionPad::leaningChanged,
                          &MotionPad::touchingChanged, &MotionPad::holdToAimChanged})
         connect(&m_motion, changed, this, &MotionPadScreenModel::textsChanged);
@@ -22,20 +24,18 @@ MotionPadScreenModel::MotionPadScreenModel(MotionPad &motion, MotionPad::Clock c
 
 MotionPadScreenModel::~MotionPadScreenModel()
 {
-    if (m_shown)
+    if (isOnScreen())
         m_motion.stop();
 }
 
-void MotionPadScreenModel::setShown(bool shown)
+void MotionPadScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
-    if (shown)
-        m_motion.start();
-    else
-        m_motion.stop();
+    m_motion.start();
+}
+
+void MotionPadScreenModel::disappeared()
+{
+    m_motion.stop();
 }
 
 QString MotionPadScreenModel::status() const
@@ -88,13 +88,13 @@ void MotionPadScreenModel::touchMoved()
     if (m_motion.touching())
         return;
     m_motion.setTouching(true);
-    m_touchStart = m_clock();
+    m_touchStart = steadyNow();
 }
 
 void MotionPadScreenModel::touchEnded(double dx, double dy)
 {
     m_motion.setTouching(false);
-    if (m_clock() - m_touchStart < clickTime && std::abs(dx) < clickSlop && std::abs(dy) < clickSlop) {
+    if (steadyNow() - m_touchStart < clickTime && std::abs(dx) < clickSlop && std::abs(dy) < clickSlop) {
         PadSender::shared().click(QStringLiteral("left"), 1);
         lightImpact();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "control/MotionPad.h"
 
 #include <QObject>
@@ -10,11 +11,10 @@
 // What the motion mode of the trackpad page says and does: its status and help texts, the walk
 // button, and the surface's touches (a short, still touch clicks; a double tap also double-clicks).
 // The motion pointer runs exactly while the view is shown. Main thread only.
-class MotionPadScreenModel : public QObject
+class MotionPadScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(MotionPad *motion READ motion CONSTANT)
     Q_PROPERTY(QString status READ status NOTIFY textsChanged)
     Q_PROPERTY(QString help READ help NOTIFY textsChanged)
@@ -28,12 +28,10 @@ public:
 
     // Over the shared motion pointer; `clock` in seconds, a steady one unless a test gives one.
     explicit MotionPadScreenModel(QObject *parent = nullptr);
-    MotionPadScreenModel(MotionPad &motion, MotionPad::Clock clock, QObject *parent = nullptr);
+    MotionPadScreenModel(MotionPad &motion, platform::SteadyClock clock, QObject *parent = nullptr);
     // Stops the pointer if it still runs for this view.
     ~MotionPadScreenModel() override;
 
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
     MotionPad *motion() const { return &m_motion; }
     QString status() const;
     QString help() const;
@@ -52,14 +50,15 @@ public:
     Q_INVOKABLE void straighten();
 
 signals:
-    void shownChanged();
     void textsChanged();
+
+protected:
+    void appeared() override;
+    void disappeared() override;
 
 private:
     static void lightImpact();
 
     MotionPad &m_motion;
-    MotionPad::Clock m_clock;
-    bool m_shown = false;
     double m_touchStart;
 };

@@ -13,8 +13,9 @@ Item {
 
     MotionPadScreenModel {
         id: pad
-
-        shown: view.visible
+    }
+    OnScreen {
+        model: pad
     }
     readonly property MotionPad motion: pad.motion
     readonly property bool game: motion.style === MotionPad.Game

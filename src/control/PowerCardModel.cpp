@@ -5,7 +5,7 @@
 #include "link/Words.h"
 
 PowerCardModel::PowerCardModel(const WakeCardModel &wake, MacPerform perform, QObject *parent)
-    : QObject(parent), m_wake(wake), m_perform(std::move(perform))
+    : ScreenModel(parent), m_wake(wake), m_perform(std::move(perform))
 {
     connect(&wake, &WakeCardModel::infoChanged, this, &PowerCardModel::changed);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, [this] {

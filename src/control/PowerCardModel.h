@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "control/MacPerform.h"
 #include "control/MacScreenTexts.h"
 
@@ -12,7 +13,7 @@ class WakeCardModel;
 
 // The computer tab's power card: sleep, restart, shut down and empty the trash, each confirmed
 // in a dialog before it is sent, and a footnote on waking the computer again.
-class PowerCardModel : public QObject
+class PowerCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,10 +11,10 @@ ScreenPage {
 
     objectName: "remoteScreen"
 
+    model: remote
+
     RemoteScreenModel {
         id: remote
-
-        shown: screen.visible
     }
 
     ToolButton {

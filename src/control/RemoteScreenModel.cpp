@@ -32,11 +32,11 @@ constexpr Chord macChords[] = {{"⌘Space", "cmd+space"}, {"⌘Tab", "cmd+Tab"},
 
 } // namespace
 
-RemoteScreenModel::RemoteScreenModel(QObject *parent) : QObject(parent)
+RemoteScreenModel::RemoteScreenModel(QObject *parent) : ScreenModel(parent)
 {
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &RemoteScreenModel::namesChanged);
     connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, [this] {
-        if (m_shown && keepsRefreshing() != m_loopKey)
+        if (isOnScreen() && keepsRefreshing() != m_loopKey)
             restartLoop();
     });
 }
@@ -47,15 +47,14 @@ RemoteScreenModel::~RemoteScreenModel()
         m_loop->cancel();
 }
 
-void RemoteScreenModel::setShown(bool shown)
+void RemoteScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
-    if (shown) {
-        restartLoop();
-    } else if (m_loop) {
+    restartLoop();
+}
+
+void RemoteScreenModel::disappeared()
+{
+    if (m_loop) {
         m_loop->cancel();
         m_loop.reset();
     }
@@ -67,7 +66,7 @@ void RemoteScreenModel::setLive(bool live)
         return;
     m_live = live;
     emit liveChanged();
-    if (m_shown)
+    if (isOnScreen())
         restartLoop();
 }
 
@@ -141,11 +140,7 @@ QCoro::Task<void> RemoteScreenModel::loop(QPointer<RemoteScreenModel> self, Canc
 {
     co_await self->fetch();
     while (self && !cancel.isCancelled() && self->keepsRefreshing()) {
-        const Sleeper sleeper = self->m_sleeper;
-        try {
-            co_await sleeper(pause, cancel);
-        } catch (const Cancelled &) {
-        }
+        co_await self->pause(refreshPause, cancel);
         if (!self || cancel.isCancelled())
             co_return;
         co_await self->fetch();
@@ -218,7 +213,7 @@ void RemoteScreenModel::tapped(double x, double y, double shownWidth, double sho
 
 void RemoteScreenModel::act(JSONObject params)
 {
-    actTask(this, std::move(params), m_sleeper);
+    actTask(this, std::move(params), sleeper());
 }
 
 QCoro::Task<void> RemoteScreenModel::actTask(QPointer<RemoteScreenModel> self, JSONObject params, Sleeper sleeper)
@@ -227,10 +222,7 @@ QCoro::Task<void> RemoteScreenModel::actTask(QPointer<RemoteScreenModel> self, J
         LinkClient::shared().run(QStringLiteral("screen.do"), params, doTimeout));
     if (self)
         self->setProblem(done.failure);
-    try {
-        co_await sleeper(settle, CancelToken());
-    } catch (const Cancelled &) {
-    }
+    co_await pauseWith(sleeper, settle, CancelToken());
     if (!self)
         co_return;
     self->setMarker(std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "json/JSONValue.h"
 
 #include <QCoroTask>
@@ -20,12 +21,10 @@
 // leaves the last good one in place. A tap on the picture, a key, a scroll or typed text goes out
 // as one "screen.do", each on its own, followed by a snapshot 0.35 s after the reply.
 // Main thread only.
-class RemoteScreenModel : public QObject
+class RemoteScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    // The view is on screen: the refresh loop runs while it is.
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
     // The last good picture.
     Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
@@ -50,7 +49,7 @@ public:
 
     static constexpr double getTimeout = 20;
     static constexpr double doTimeout = 30;
-    static constexpr std::chrono::milliseconds pause{1200};
+    static constexpr std::chrono::milliseconds refreshPause{1200};
     static constexpr std::chrono::milliseconds settle{350};
     static constexpr int allocationLimitMB = 128;
 
@@ -58,11 +57,7 @@ public:
     // Ends the loop; actions under way still run to their end, writing into nothing.
     ~RemoteScreenModel() override;
 
-    // Tests wait with a sleeper of their own.
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage &picture() const { return m_picture; }
     QSizeF pictureSize() const { return m_picture.size(); }
@@ -99,7 +94,6 @@ public:
     static std::optional<QPoint> pixelOf(QPointF tap, QSizeF shown, QSize picture);
 
 signals:
-    void shownChanged();
     // The computer word changed: the placeholder and the chords follow it.
     void namesChanged();
     void pictureChanged();
@@ -111,6 +105,10 @@ signals:
     void typedChanged();
     void markerChanged();
 
+protected:
+    void appeared() override;
+    void disappeared() override;
+
 private:
     // The loop's key: it starts again whenever this changes.
     bool keepsRefreshing() const;
@@ -121,10 +119,8 @@ private:
     void setProblem(std::optional<QString> problem);
     void setMarker(std::optional<QPointF> marker);
 
-    Sleeper m_sleeper = sleepFor;
     std::optional<CancelToken> m_loop;
     bool m_loopKey = false;
-    bool m_shown = false;
     QImage m_picture;
     std::optional<QString> m_problem;
     bool m_live = true;

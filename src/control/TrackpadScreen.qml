@@ -10,10 +10,10 @@ ScreenPage {
 
     objectName: "trackpadScreen"
 
+    model: trackpad
+
     TrackpadScreenModel {
         id: trackpad
-
-        shown: screen.visible
         fingers: padArea.fingers
     }
 

@@ -7,7 +7,7 @@
 #include "platform/Haptics.h"
 #include "platform/IdleInhibitor.h"
 
-TrackpadScreenModel::TrackpadScreenModel(QObject *parent) : QObject(parent)
+TrackpadScreenModel::TrackpadScreenModel(QObject *parent) : ScreenModel(parent)
 {
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TrackpadScreenModel::namesChanged);
     const QVariant stored = platform::standardDefaults()->value(modeKey);
@@ -16,20 +16,18 @@ TrackpadScreenModel::TrackpadScreenModel(QObject *parent) : QObject(parent)
 
 TrackpadScreenModel::~TrackpadScreenModel()
 {
-    if (m_shown)
+    if (isOnScreen())
         leave();
 }
 
-void TrackpadScreenModel::setShown(bool shown)
+void TrackpadScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
-    if (shown)
-        platform::IdleInhibitor::shared().inhibit();
-    else
-        leave();
+    platform::IdleInhibitor::shared().inhibit();
+}
+
+void TrackpadScreenModel::disappeared()
+{
+    leave();
 }
 
 void TrackpadScreenModel::leave()

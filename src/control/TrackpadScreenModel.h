@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/ScreenModel.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -9,11 +11,10 @@
 // the stored "pad.mode". While the page is shown the computer's screen does not go idle; when it
 // goes away, releases a failure left over are sent, so nothing stays held. Every failure shows
 // as the shared sender's problem. Main thread only.
-class TrackpadScreenModel : public QObject
+class TrackpadScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     // "touch" or "motion" as stored; any other text shows the touch pad.
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool motion READ isMotion NOTIFY modeChanged)
@@ -32,8 +33,6 @@ public:
     // A page still shown lets go, like one that leaves.
     ~TrackpadScreenModel() override;
 
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
     const QString &mode() const { return m_mode; }
     // Stores it at once.
     void setMode(const QString &mode);
@@ -53,16 +52,18 @@ public:
     Q_INVOKABLE void deleteBackward();
 
 signals:
-    void shownChanged();
     void namesChanged();
     void modeChanged();
     void fingersChanged();
+
+protected:
+    void appeared() override;
+    void disappeared() override;
 
 private:
     static QCoro::Task<void> typeThenReturn(QString text);
     void leave();
 
-    bool m_shown = false;
     QString m_mode;
     int m_fingers = 0;
 };

@@ -5,7 +5,7 @@
 #include "link/CallOutcome.h"
 
 VolumeCardModel::VolumeCardModel(Feed<MacDTO> &feed, MacPerform perform, QObject *parent)
-    : QObject(parent), m_feed(feed), m_perform(std::move(perform))
+    : ScreenModel(parent), m_feed(feed), m_perform(std::move(perform))
 {
     connect(&m_feed, &FeedBase::valueChanged, this, [this] { follow(m_feed.value()); });
     follow(m_feed.value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "control/MacPerform.h"
 #include "wire/ComputerRecords.h"
 
@@ -12,7 +13,7 @@
 
 // The computer tab's volume card: the slider, which follows the computer's volume except while
 // the user holds it, and the mute and unmute buttons.
-class VolumeCardModel : public QObject
+class VolumeCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

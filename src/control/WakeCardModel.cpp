@@ -8,7 +8,7 @@
 
 using platform::Haptics;
 
-WakeCardModel::WakeCardModel(Feed<MacDTO> &feed, QObject *parent) : QObject(parent), m_feed(feed)
+WakeCardModel::WakeCardModel(Feed<MacDTO> &feed, QObject *parent) : ScreenModel(parent), m_feed(feed)
 {
     connect(&m_feed, &FeedBase::valueChanged, this, &WakeCardModel::recordChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &WakeCardModel::changed);

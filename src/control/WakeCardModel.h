@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "control/WakeMac.h"
 #include "wire/ComputerRecords.h"
 
@@ -13,7 +14,7 @@
 // What the phone knows about waking the computer, and the wake card that wakes it: the remembered
 // wake data, kept current from the computer while the page is shown, and one wake attempt at a
 // time.
-class WakeCardModel : public QObject
+class WakeCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -157,10 +157,7 @@ QCoro::Task<bool> wake(Plan plan)
             co_return true;
         } catch (...) {
         }
-        try {
-            co_await plan.sleeper(plan.pollWait, CancelToken());
-        } catch (...) {
-        }
+        co_await pauseWith(plan.sleeper, plan.pollWait, CancelToken());
         ++count;
         if (count >= plan.polls)
             co_return false;

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-WorkComputerModel::WorkComputerModel(QObject *parent) : QObject(parent) {}
+WorkComputerModel::WorkComputerModel(QObject *parent) : ScreenModel(parent) {}
 
 WorkComputerModel::~WorkComputerModel()
 {
-    m_life.cancel();
+    m_showing.cancel();
 }
 
 QString WorkComputerModel::storedSite()
@@ -83,7 +83,7 @@ void WorkComputerModel::setStatus(std::optional<WorkStatusDTO> status)
 
 QCoro::Task<void> WorkComputerModel::refresh()
 {
-    return refreshFor(QPointer<WorkComputerModel>(this), m_life);
+    return refreshFor(QPointer<WorkComputerModel>(this), m_showing);
 }
 
 QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self, CancelToken cancel)
@@ -98,16 +98,17 @@ QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self
     self->setStatus(got.value.value_or(std::nullopt));
 }
 
-void WorkComputerModel::setOnScreen(bool onScreen)
+void WorkComputerModel::appeared()
 {
-    if (onScreen == m_onScreen)
-        return;
-    m_onScreen = onScreen;
-    m_life.cancel();
-    m_life = CancelToken();
-    if (onScreen)
-        refresh();
-    emit onScreenChanged();
+    m_showing.cancel();
+    m_showing = CancelToken();
+    refresh();
+}
+
+void WorkComputerModel::disappeared()
+{
+    m_showing.cancel();
+    m_showing = CancelToken();
 }
 
 void WorkComputerModel::pullRefresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/ComputerRecords.h"
 
 #include <QObject>
@@ -13,7 +14,7 @@
 // The work-computer sharing page: the service's address and state, its log, and switching the
 // service off or ending the session. It asks for the status each time the page comes on screen,
 // on a pull and after each action; it does not poll.
-class WorkComputerModel : public QObject
+class WorkComputerModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +26,6 @@ class WorkComputerModel : public QObject
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
     Q_PROPERTY(KeyedListModel *log READ log CONSTANT)
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY refreshingChanged)
-    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
 
 public:
     static constexpr double timeout = 20;
@@ -45,9 +45,6 @@ public:
     QString footer() const;
     KeyedListModel *log() { return &m_log; }
     bool isRefreshing() const { return m_refreshing; }
-    bool onScreen() const { return m_onScreen; }
-    // Coming on screen asks for the status; going away cancels what that showing asked.
-    void setOnScreen(bool onScreen);
 
     // The stored address, or the default.
     static QString storedSite();
@@ -68,7 +65,11 @@ public:
 signals:
     void changed();
     void refreshingChanged();
-    void onScreenChanged();
+
+protected:
+    // Coming on screen asks for the status; going away cancels what that showing asked.
+    void appeared() override;
+    void disappeared() override;
 
 private:
     static QCoro::Task<void> refreshFor(QPointer<WorkComputerModel> self, CancelToken cancel);
@@ -80,6 +81,5 @@ private:
     std::optional<WorkStatusDTO> m_status;
     KeyedList<WorkStatusDTO::Entry> m_log;
     bool m_refreshing = false;
-    bool m_onScreen = false;
-    CancelToken m_life;
+    CancelToken m_showing;
 };

@@ -11,11 +11,10 @@ ScreenPage {
 
     objectName: "workComputerScreen"
 
-    readonly property alias model: model
+    model: model
 
     WorkComputerModel {
         id: model
-        onScreen: screen.visible
     }
 
     component LabelledRow: RowLayout {

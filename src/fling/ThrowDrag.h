@@ -51,12 +51,9 @@ public:
     // A finger's speed on release is measured over its moves of this many seconds before.
     static constexpr double speedWindow = 0.1;
 
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
-
     explicit ThrowDrag(Rules rules) : m_rules(rules) {}
 
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
     bool isDragging() const { return m_dragging; }
 
     // The finger is (dx, dy) from where it went down: the lift the stack follows it to, or
@@ -71,7 +68,7 @@ private:
     bool begins(double dx, double dy);
 
     Rules m_rules;
-    Clock m_clock = platform::steadySeconds;
+    platform::SteadyClock m_clock = platform::steadySeconds;
     bool m_dragging = false;
     QList<DragSample> m_samples; // the drag's moves of the last `speedWindow`
 };

@@ -22,9 +22,6 @@ public:
     // Seconds that must pass, strictly, between two calls of the handler.
     static constexpr double pause = 2;
 
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
-
     // How long the time of the last toss is kept: across stops, or only until the next start.
     enum class Memory { AcrossStops, PerStart };
 
@@ -34,7 +31,7 @@ public:
     explicit TossMotion(QObject *parent = nullptr);
     ~TossMotion() override;
 
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
     void setMemory(Memory memory) { m_memory = memory; }
 
     bool isRunning() const { return m_running; }
@@ -48,7 +45,7 @@ private:
     void update(const platform::MotionSample &sample);
 
     platform::MotionSource &m_source;
-    Clock m_clock = platform::steadySeconds;
+    platform::SteadyClock m_clock = platform::steadySeconds;
     Memory m_memory = Memory::AcrossStops;
     std::function<void()> m_handler;
     bool m_running = false;

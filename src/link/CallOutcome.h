@@ -32,8 +32,9 @@ struct CallOutcome<void>
 
 // Awaits `call` and tells how it ended; never throws. After it, code that started the call from
 // a page goes on only when `page && !outcome.cancelled`, and shows `outcome.failure` if any.
+// A failure without a text for the user shows `unexplained` when given, else its own words.
 template<class T>
-QCoro::Task<CallOutcome<T>> outcomeOf(QCoro::Task<T> call)
+QCoro::Task<CallOutcome<T>> outcomeOf(QCoro::Task<T> call, std::optional<QString> unexplained = std::nullopt)
 {
     CallOutcome<T> outcome;
     try {
@@ -49,7 +50,8 @@ QCoro::Task<CallOutcome<T>> outcomeOf(QCoro::Task<T> call)
         outcome.alreadyDone = error.kind() == LinkFailure::Case::AlreadyDone;
         outcome.failure = error.userText();
     } catch (const std::exception &error) {
-        outcome.failure = failureText(error);
+        const bool explained = dynamic_cast<const UserFacingError *>(&error) != nullptr;
+        outcome.failure = !explained && unexplained ? *unexplained : failureText(error);
     }
     co_return outcome;
 }

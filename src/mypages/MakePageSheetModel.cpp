@@ -14,7 +14,7 @@ QList<KeyedRole<MakePageSheetModel::Entry>> entryRoles()
 } // namespace
 
 MakePageSheetModel::MakePageSheetModel(QObject *parent)
-    : QObject(parent), m_preview([](const Entry &entry) { return entry.position; }, entryRoles())
+    : ScreenModel(parent), m_preview([](const Entry &entry) { return entry.position; }, entryRoles())
 {
 }
 

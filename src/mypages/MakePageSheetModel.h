@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 
 #include <QObject>
 #include <QString>
@@ -8,7 +9,7 @@
 
 // The sheet that makes a new page from a name and a description. Its preview follows every
 // keystroke; "Make it" builds the page afresh, adds it last and saves.
-class MakePageSheetModel : public QObject
+class MakePageSheetModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

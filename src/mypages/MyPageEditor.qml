@@ -12,15 +12,12 @@ ScreenPage {
     id: editor
 
     property alias pageID: edit.pageID
-    readonly property MyPageEditorModel model: edit
+    model: edit
     signal finished()
 
     objectName: "myPageEditor"
     barAction: "Done"
     onBarActionTapped: edit.done()
-    Component.onCompleted: edit.show()
-    onVisibleChanged: if (visible)
-        edit.show()
 
     MyPageEditorModel {
         id: edit

@@ -34,7 +34,7 @@ QString kindLabel(MyBlock::Kind kind)
 } // namespace
 
 MyPageEditorModel::MyPageEditorModel(QObject *parent)
-    : QObject(parent), m_blocks([](const MyBlock &block) { return block.id; }, blockRoles())
+    : ScreenModel(parent), m_blocks([](const MyBlock &block) { return block.id; }, blockRoles())
 {
 }
 
@@ -95,7 +95,7 @@ void MyPageEditorModel::setEditing(bool editing)
     emit editingChanged();
 }
 
-void MyPageEditorModel::show()
+void MyPageEditorModel::appeared()
 {
     if (m_copy || m_pageID.isNull())
         return;

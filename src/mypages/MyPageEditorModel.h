@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "mypages/MyPage.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@
 // The editor of one stored page. It works on a copy taken when it is first shown and writes it
 // back only at "Done"; leaving any other way stores nothing. "Delete page" removes every page of
 // that id.
-class MyPageEditorModel : public QObject
+class MyPageEditorModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,8 +51,6 @@ public:
 
     const std::optional<MyPage> &copy() const { return m_copy; }
 
-    // Takes the copy from the store when there is none yet.
-    Q_INVOKABLE void show();
     Q_INVOKABLE void choose(const QString &swatch);
     Q_INVOKABLE void setKind(int row, const QString &kind);
     Q_INVOKABLE void setTitle(int row, const QString &title);
@@ -73,6 +72,10 @@ signals:
     void editingChanged();
     // The editor is done with: the view closes it.
     void finished();
+
+protected:
+    // On screen: takes the copy from the store when there is none yet.
+    void appeared() override;
 
 private:
     MyBlock *blockAt(int row);

@@ -11,7 +11,7 @@ ScreenPage {
     id: screen
 
     property alias pageID: page.pageID
-    readonly property MyPageScreenModel model: page
+    model: page
 
     objectName: "myPageScreen"
     barAction: "Edit"

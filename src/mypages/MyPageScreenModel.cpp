@@ -34,16 +34,13 @@ QUuid blockKey(const MyBlock &block)
 } // namespace
 
 MyPageScreenModel::MyPageScreenModel(QObject *parent)
-    : QObject(parent), m_tiles(blockKey, tileRoles()), m_notes(blockKey, noteRoles())
+    : ScreenModel(parent), m_tiles(blockKey, tileRoles()), m_notes(blockKey, noteRoles())
 {
     connect(&MyPages::shared(), &MyPages::pagesChanged, this, &MyPageScreenModel::reload);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MyPageScreenModel::namesChanged);
 }
 
-MyPageScreenModel::~MyPageScreenModel()
-{
-    m_life.cancel();
-}
+MyPageScreenModel::~MyPageScreenModel() = default;
 
 void MyPageScreenModel::setPageID(const QString &id)
 {
@@ -85,7 +82,7 @@ void MyPageScreenModel::press(int tile)
     platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
     setProblem({});
     if (block.kind == MyBlock::Kind::command) {
-        send(QPointer<MyPageScreenModel>(this), block.value, m_sleeper, m_life);
+        send(QPointer<MyPageScreenModel>(this), block.value, sleeper(), life());
     } else if (block.kind == MyBlock::Kind::link) {
         const QUrl address(block.value, QUrl::StrictMode);
         if (platform::isWebLink(address))
@@ -125,10 +122,7 @@ QCoro::Task<void> MyPageScreenModel::send(QPointer<MyPageScreenModel> self, QStr
         co_return;
     }
     self->setSent(QStringLiteral("Sent: ") + text);
-    try {
-        co_await sleeper(bannerShown, life);
-    } catch (const Cancelled &) {
-    }
+    co_await pauseWith(sleeper, bannerShown, life);
     if (self)
         self->setSent({});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "mypages/MyPage.h"
 
@@ -17,7 +18,7 @@
 // One of the user's pages on screen: its buttons and links as tiles, its notes as cards, looked up
 // in the store on every change, so edits and deletions show at once. A button asks the computer's
 // assistant to do its sentence, a link opens on the phone.
-class MyPageScreenModel : public QObject
+class MyPageScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -68,9 +69,6 @@ public:
     // button's sentence goes to the assistant (the call outlives the screen), a web link opens.
     Q_INVOKABLE void press(int tile);
 
-    // How the banner waits before it goes.
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-
 signals:
     void pageChanged();
     void namesChanged();
@@ -92,7 +90,4 @@ private:
     QString m_sent;
     QString m_problem;
     bool m_editing = false;
-    Sleeper m_sleeper = sleepFor;
-    // Ends the banners' waits when the screen goes; the calls themselves run on.
-    CancelToken m_life;
 };

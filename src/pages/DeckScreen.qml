@@ -13,14 +13,10 @@ ScreenPage {
 
     objectName: "deckScreen"
 
-    readonly property DeckScreenModel model: deck
+    model: deck
 
     DeckScreenModel {
         id: deck
-    }
-
-    Polling {
-        feed: deck.feed
     }
 
     // A cell without a key: a dashed outline that takes no tap.

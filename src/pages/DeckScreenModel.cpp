@@ -25,8 +25,8 @@ QList<KeyedRole<DeckCell>> cellRoles()
 } // namespace
 
 DeckScreenModel::DeckScreenModel(QObject *parent)
-    : QObject(parent)
-    , m_feed(std::make_shared<Feed<DeckDTO>>(QStringLiteral("deck.get"), interval, timeout))
+    : ScreenModel(parent)
+    , m_feed(makeFeed<DeckDTO>(QStringLiteral("deck.get"), interval, timeout))
     , m_cells(new KeyedRows<DeckCell, qint64>([](const DeckCell &cell) { return cell.slot; }, cellRoles(), this))
     , m_pages(new KeyedRows<DeckSegment, qint64>(
           [](const DeckSegment &segment) { return segment.index; },
@@ -100,18 +100,15 @@ void DeckScreenModel::press(int slot)
     JSONObject params;
     params.emplace(QStringLiteral("page"), m_page);
     params.emplace(QStringLiteral("slot"), key.slot);
-    pressKey(QPointer<DeckScreenModel>(this), m_feed, m_sleeper, params, key.id);
+    pressKey(QPointer<DeckScreenModel>(this), m_feed, sleeper(), params, key.id);
 }
 
 QCoro::Task<void> DeckScreenModel::pressKey(QPointer<DeckScreenModel> model, std::shared_ptr<Feed<DeckDTO>> feed,
                                             Sleeper sleeper, JSONObject params, QString id)
 {
     co_await feed->send(QStringLiteral("deck.press"), params, pressTimeout);
-    try {
-        co_await sleeper(litHold, CancelToken());
-    } catch (const Cancelled &) {
-        // Cut short, the wait still counts as over.
-    }
+    // Cut short, the wait still counts as over.
+    co_await pauseWith(sleeper, litHold, CancelToken());
     // A key pressed meanwhile keeps its own light.
     if (model && model->m_lit == id)
         model->setLit(QString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "client/KeyedList.h"
 #include "cancel/CancelToken.h"
 #include "wire/HubRecords.h"
@@ -31,11 +32,10 @@ struct DeckSegment
 // The deck page: the computer's pages of keys from one feed, the page the user picked and the key
 // lit by the last press. A press runs to its end when the page closes; its light then has nowhere
 // to go out.
-class DeckScreenModel : public QObject
+class DeckScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     // One segment per page ("text", the page's name), in the deck's order; empty while the deck has
     // under two pages.
@@ -60,8 +60,6 @@ public:
     explicit DeckScreenModel(QObject *parent = nullptr);
 
     Feed<DeckDTO> &feed() { return *m_feed; }
-    // How a press waits before its light goes out (sleepFor unless set).
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     bool hasRecord() const { return m_feed->value().has_value(); }
     KeyedListModel *pages() const { return m_pages; }
@@ -89,7 +87,6 @@ signals:
 private:
     static QCoro::Task<void> pressKey(QPointer<DeckScreenModel> model, std::shared_ptr<Feed<DeckDTO>> feed,
                                       Sleeper sleeper, JSONObject params, QString id);
-    FeedBase *feedBase() const { return m_feed.get(); }
     const DeckPageDTO *chosenPage() const;
     void setLit(const QString &id);
     void updateCells();
@@ -98,7 +95,6 @@ private:
     std::shared_ptr<Feed<DeckDTO>> m_feed;
     KeyedRows<DeckCell, qint64> *m_cells;
     KeyedRows<DeckSegment, qint64> *m_pages;
-    Sleeper m_sleeper = sleepFor;
     int m_page = 0;
     QString m_lit;
 };

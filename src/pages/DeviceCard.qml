@@ -31,7 +31,7 @@ GlassCard {
         onLevelChanged: if (level >= 0) card.levelHeld(level)
     }
 
-    onVisibleChanged: if (visible) look.appear()
+    onVisibleChanged: visible ? look.appear() : look.disappear()
     Component.onCompleted: {
         if (typeof heldLevel === "number")
             look.level = heldLevel

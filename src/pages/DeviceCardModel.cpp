@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-DeviceCardModel::DeviceCardModel(QObject *parent) : QObject(parent) {}
+DeviceCardModel::DeviceCardModel(QObject *parent) : ScreenModel(parent) {}
 
 void DeviceCardModel::setKind(const QString &kind)
 {
@@ -64,7 +64,7 @@ QString DeviceCardModel::valueText() const
     return (whole ? QString::number(*whole) : QStringLiteral("–")) + m_look.slider->unit;
 }
 
-void DeviceCardModel::appear()
+void DeviceCardModel::appeared()
 {
     if (m_level >= 0)
         return;

@@ -2,6 +2,8 @@
 
 #include "pages/HomeKind.h"
 
+#include "client/ScreenModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -11,7 +13,7 @@
 // One device's card on the smart-home page: its kind's symbol and controls, and the slider's
 // level, which is the card's own. The level is taken from the device once, when the card first
 // comes on view, and from then on only the user changes it, so later boards leave it alone.
-class DeviceCardModel : public QObject
+class DeviceCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,13 +56,14 @@ public:
     // for a level beyond 64 bits.
     QString valueText() const;
 
-    // The card came on view: a level not taken yet becomes the device's, or the kind's default.
-    Q_INVOKABLE void appear();
-
 signals:
     void kindChanged();
     void deviceLevelChanged();
     void levelChanged();
+
+protected:
+    // The card came on view: a level not taken yet becomes the device's, or the kind's default.
+    void appeared() override;
 
 private:
     QString m_kind;

@@ -12,14 +12,10 @@ ScreenPage {
 
     objectName: "googleHomeScreen"
 
-    readonly property GoogleHomeScreenModel model: home
+    model: home
 
     GoogleHomeScreenModel {
         id: home
-    }
-
-    Polling {
-        feed: home.feed
     }
 
     // One whole-home action: its symbol and title across the full width.

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 GoogleHomeScreenModel::GoogleHomeScreenModel(QObject *parent)
-    : QObject(parent)
-    , m_feed(std::make_shared<Feed<HomeBoardDTO>>(QStringLiteral("ghome.get"), interval, timeout))
+    : ScreenModel(parent)
+    , m_feed(makeFeed<HomeBoardDTO>(QStringLiteral("ghome.get"), interval, timeout))
     , m_devices(new KeyedList<HomeDeviceDTO>(this))
 {
     m_devices->follow(*m_feed, &GoogleHomeScreenModel::groupedByRoom,

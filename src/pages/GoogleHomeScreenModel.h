@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/HomeMailRecords.h"
 
 #include <QHash>
@@ -18,11 +19,10 @@
 // them. An action on a device marks it busy at once; its reply is the whole new board. Actions
 // run to their end when the page closes (the feed stays alive for them) and are neither
 // serialised nor held back while a device is busy.
-class GoogleHomeScreenModel : public QObject
+class GoogleHomeScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     // The devices grouped by room, rooms in the order of their first device, each room's devices
     // in board order (the fields by their wire names).
     Q_PROPERTY(KeyedListModel *devices READ devices CONSTANT)
@@ -42,7 +42,6 @@ public:
     ~GoogleHomeScreenModel() override;
 
     Feed<HomeBoardDTO> &feed() { return *m_feed; }
-    FeedBase *feedBase() const { return m_feed.get(); }
     KeyedListModel *devices() const { return m_devices; }
     bool hasRecord() const { return m_feed->value().has_value(); }
     // Worked out when first read after each new board: the page itself reads only the devices.

@@ -13,7 +13,7 @@ ScreenPage {
 
     // The list's row of the message (its fields by their wire names).
     property var message: ({})
-    readonly property MailDetailModel model: detail
+    model: detail
     readonly property bool hasText: detail.text !== undefined && detail.text !== null
     readonly property bool hasProblem: detail.problem !== undefined && detail.problem !== null
 
@@ -21,9 +21,6 @@ ScreenPage {
         id: detail
         message: screen.message
     }
-
-    onVisibleChanged: visible ? detail.load() : detail.cancel()
-    Component.onCompleted: if (visible) detail.load()
 
     // The page scrolls as one list: the header, then the text's pieces, each laid out only when
     // near the screen, the first as soon as they are cut.

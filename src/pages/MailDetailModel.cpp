@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-MailDetailModel::MailDetailModel(QObject *parent) : QObject(parent)
+MailDetailModel::MailDetailModel(QObject *parent) : ScreenModel(parent)
 {
     m_runs.setSingleShot(true);
     m_runs.setInterval(0);
@@ -35,14 +35,14 @@ QString MailDetailModel::dateText() const
     return MailText::detailDate(MailText::dateOf(m_message.value(QStringLiteral("date"))), QLocale());
 }
 
-void MailDetailModel::load()
+void MailDetailModel::appeared()
 {
     m_fetching.cancel();
     m_fetching = CancelToken();
     fetch(m_fetching);
 }
 
-void MailDetailModel::cancel()
+void MailDetailModel::disappeared()
 {
     m_fetching.cancel();
 }

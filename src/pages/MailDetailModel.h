@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "pages/MailBody.h"
 #include "wire/HomeMailRecords.h"
 
@@ -23,7 +24,7 @@
 // and as long as the run before could take in about runBudget, a run that needs more cut over
 // further turns of the event loop, so the page keeps answering and shows the first pieces at
 // once.
-class MailDetailModel : public QObject
+class MailDetailModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -62,17 +63,18 @@ public:
     // `length`, else after the next one (or at the end of the text).
     static qsizetype runEnd(const QString &text, qsizetype from, qsizetype length);
 
-    // The page came on view: asks the computer for the message's text once more.
-    Q_INVOKABLE void load();
-    // The page went: the fetch under way ends.
-    Q_INVOKABLE void cancel();
-
 signals:
     void messageChanged();
     void loaded();
     // The next part of the text; `first` starts the text afresh.
     void textRun(const QString &run, bool first);
     void fillingChanged();
+
+protected:
+    // The page came on view: asks the computer for the message's text once more.
+    void appeared() override;
+    // The page went: the fetch under way ends.
+    void disappeared() override;
 
 private:
     QCoro::Task<void> fetch(CancelToken cancel);

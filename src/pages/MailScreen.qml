@@ -12,14 +12,10 @@ ScreenPage {
 
     objectName: "mailScreen"
 
-    readonly property MailScreenModel model: mail
+    model: mail
 
     MailScreenModel {
         id: mail
-    }
-
-    Polling {
-        feed: mail.feed
     }
 
     // The unread count in the title, once there is a mailbox.

@@ -15,18 +15,17 @@ std::optional<MailText::Notice> noticeOf(const std::optional<MailboxDTO> &mailbo
 } // namespace
 
 MailScreenModel::MailScreenModel(QObject *parent)
-    : QObject(parent)
-    , m_feed(std::make_unique<Feed<MailboxDTO>>(QStringLiteral("mail.get"), interval, timeout))
+    : ScreenModel(parent)
+    , m_feed(makeFeed<MailboxDTO>(QStringLiteral("mail.get"), interval, timeout))
     , m_messages(new KeyedList<MailDTO>(*m_feed, &MailboxDTO::messages, this))
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     connect(m_feed.get(), &FeedBase::valueChanged, this, &MailScreenModel::changed);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MailScreenModel::changed);
 }
 
-void MailScreenModel::setClock(Clock clock)
+void MailScreenModel::setClock(platform::WallClock clock)
 {
-    m_clock = std::move(clock);
+    ScreenModel::setClock(std::move(clock));
     emit changed();
 }
 
@@ -60,5 +59,5 @@ QString MailScreenModel::noticeMessage() const
 
 QString MailScreenModel::rowDate(const QVariant &date) const
 {
-    return MailText::rowDate(MailText::dateOf(date), m_clock(), QLocale());
+    return MailText::rowDate(MailText::dateOf(date), wallNow(), QLocale());
 }

@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/HomeMailRecords.h"
 
 #include <QDateTime>
@@ -15,11 +16,10 @@
 
 // The mail page: the inbox the computer reads for the phone, polled through one feed. It only
 // reads; a row opens the message's detail.
-class MailScreenModel : public QObject
+class MailScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(KeyedListModel *messages READ messages CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -30,7 +30,6 @@ class MailScreenModel : public QObject
     Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY changed)
 
 public:
-    using Clock = std::function<QDateTime()>;
 
     static constexpr double interval = 60;
     static constexpr double timeout = 40;
@@ -38,10 +37,9 @@ public:
     explicit MailScreenModel(QObject *parent = nullptr);
 
     Feed<MailboxDTO> &feed() { return *m_feed; }
-    FeedBase *feedBase() const { return m_feed.get(); }
     KeyedListModel *messages() const { return m_messages; }
     // The moment row dates are told from; the system clock unless a test sets another.
-    void setClock(Clock clock);
+    void setClock(platform::WallClock clock);
 
     bool hasRecord() const { return m_feed->value().has_value(); }
     QString title() const;
@@ -57,7 +55,6 @@ signals:
     void changed();
 
 private:
-    std::unique_ptr<Feed<MailboxDTO>> m_feed;
+    std::shared_ptr<Feed<MailboxDTO>> m_feed;
     KeyedList<MailDTO> *m_messages;
-    Clock m_clock;
 };

@@ -12,16 +12,11 @@ ScreenPage {
 
     objectName: "musicScreen"
 
-    readonly property alias model: music
+    model: music
     readonly property var track: music.track
 
     MusicScreenModel {
         id: music
-        shown: screen.visible
-    }
-
-    Polling {
-        feed: music.feed
     }
 
     Flickable {

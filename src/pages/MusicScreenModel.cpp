@@ -17,14 +17,14 @@ QList<PlayDTO> firstRecent(const MusicDTO &music)
 
 } // namespace
 
-MusicScreenModel::MusicScreenModel(QObject *parent) : QObject(parent), m_clock(platform::steadySeconds)
+MusicScreenModel::MusicScreenModel(QObject *parent) : ScreenModel(parent)
 {
-    m_received = m_now = m_clock();
-    m_recent.follow(m_feed, firstRecent);
+    m_received = m_now = steadyNow();
+    m_recent.follow(*m_feed, firstRecent);
     m_tick.setInterval(tickInterval);
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &MusicScreenModel::tick);
-    connect(&m_feed, &FeedBase::valueChanged, this, &MusicScreenModel::take);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, &MusicScreenModel::take);
     connect(this, &MusicScreenModel::changed, this, &MusicScreenModel::textsChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MusicScreenModel::textsChanged);
 }
@@ -34,27 +34,18 @@ QString MusicScreenModel::clockText(double seconds)
     return TimeText::clock(std::trunc(seconds));
 }
 
-void MusicScreenModel::setClock(Clock clock)
+void MusicScreenModel::setClock(platform::SteadyClock clock)
 {
-    m_clock = std::move(clock);
-    m_received = m_now = m_clock();
+    ScreenModel::setClock(std::move(clock));
+    m_received = m_now = steadyNow();
     emit positionChanged();
-}
-
-void MusicScreenModel::setShown(bool shown)
-{
-    if (shown == m_shown)
-        return;
-    m_shown = shown;
-    updateTick();
-    emit shownChanged();
 }
 
 QString MusicScreenModel::state() const
 {
-    if (!m_feed.value())
+    if (!m_feed->value())
         return {};
-    const QString &status = m_feed.value()->status;
+    const QString &status = m_feed->value()->status;
     if (status == QLatin1String("notConnected") || status == QLatin1String("denied")
         || status == QLatin1String("notRunning"))
         return status;
@@ -157,7 +148,7 @@ void MusicScreenModel::next()
 void MusicScreenModel::toggle()
 {
     platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
-    m_feed.adjust([](MusicDTO &music) {
+    m_feed->adjust([](MusicDTO &music) {
         if (music.track)
             music.track->playing = !music.track->playing;
     });
@@ -224,7 +215,7 @@ void MusicScreenModel::endVolume()
 
 void MusicScreenModel::tick()
 {
-    m_now = m_clock();
+    m_now = steadyNow();
     emit positionChanged();
 }
 
@@ -232,10 +223,10 @@ void MusicScreenModel::tick()
 // the record; the sliders take the record's values unless the user holds them.
 void MusicScreenModel::take()
 {
-    const std::optional<TrackDTO> next = m_feed.value() ? m_feed.value()->track : std::nullopt;
+    const std::optional<TrackDTO> next = m_feed->value() ? m_feed->value()->track : std::nullopt;
     if (next != m_track) {
-        m_received = m_clock();
-        m_now = m_clock();
+        m_received = steadyNow();
+        m_now = steadyNow();
         m_track = next;
         if (m_track && !m_draggingVolume)
             setVolume(double(m_track->volume));
@@ -249,7 +240,7 @@ void MusicScreenModel::take()
 
 void MusicScreenModel::updateTick()
 {
-    const bool run = m_shown && m_track && m_track->playing;
+    const bool run = isOnScreen() && m_track && m_track->playing;
     if (run && !m_tick.isActive())
         m_tick.start();
     else if (!run)
@@ -268,5 +259,5 @@ void MusicScreenModel::send(const QString &action, std::optional<JSONValue> valu
     params.emplace(QStringLiteral("action"), action);
     if (value)
         params.emplace(QStringLiteral("value"), std::move(*value));
-    m_feed.send(QStringLiteral("music.do"), std::move(params), actionTimeout);
+    m_feed->send(QStringLiteral("music.do"), std::move(params), actionTimeout);
 }

@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/MusicRecords.h"
 
 #include <QObject>
@@ -15,14 +16,11 @@
 // The Music tab: the computer's player as one polled record. Between polls the position of a
 // playing track advances on the phone, from the moment its record arrived; the sliders send once,
 // when the finger lifts, and a slider the user holds is left alone by new records.
-class MusicScreenModel : public QObject
+class MusicScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(KeyedListModel *recent READ recent CONSTANT)
-    // The tab's own visibility: the tick runs only while it is shown.
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     // "notConnected", "denied", "notRunning", "nothingQueued" or "player".
     Q_PROPERTY(QString state READ state NOTIFY changed)
@@ -39,7 +37,6 @@ class MusicScreenModel : public QObject
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
 
 public:
-    using Clock = std::function<double()>;
 
     static constexpr double every = 2.5;
     static constexpr double timeout = 12;
@@ -53,15 +50,12 @@ public:
     static QString clockText(double seconds);
 
     // Tests step time themselves; the program reads the steady clock.
-    void setClock(Clock clock);
+    void setClock(platform::SteadyClock clock);
 
-    Feed<MusicDTO> &feed() { return m_feed; }
-    FeedBase *feedBase() { return &m_feed; }
+    Feed<MusicDTO> &feed() { return *m_feed; }
     KeyedListModel *recent() { return &m_recent; }
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
     bool isTicking() const { return m_tick.isActive(); }
-    bool hasRecord() const { return m_feed.value().has_value(); }
+    bool hasRecord() const { return m_feed->value().has_value(); }
     QString state() const;
     QString hintSymbol() const;
     QString hintTitle() const;
@@ -94,11 +88,15 @@ public:
     void tick();
 
 signals:
-    void shownChanged();
     void changed();
     void textsChanged();
     void positionChanged();
     void volumeChanged();
+
+protected:
+    // The tick runs only while the tab is on screen.
+    void appeared() override { updateTick(); }
+    void disappeared() override { updateTick(); }
 
 private:
     const std::optional<TrackDTO> &track() const { return m_track; }
@@ -107,9 +105,8 @@ private:
     void send(const QString &action, std::optional<JSONValue> value = std::nullopt);
     void transport(const QString &action, std::optional<JSONValue> value = std::nullopt);
 
-    Feed<MusicDTO> m_feed{QStringLiteral("music.get"), every, timeout};
+    std::shared_ptr<Feed<MusicDTO>> m_feed = makeFeed<MusicDTO>(QStringLiteral("music.get"), every, timeout);
     KeyedList<PlayDTO> m_recent;
-    Clock m_clock;
     std::optional<TrackDTO> m_track;
     double m_received = 0;
     double m_now = 0;
@@ -117,6 +114,5 @@ private:
     bool m_draggingVolume = false;
     double m_scrub = 0;
     bool m_scrubbing = false;
-    bool m_shown = false;
     QTimer m_tick;
 };

@@ -12,7 +12,7 @@ ScreenPage {
 
     objectName: "printerScreen"
 
-    readonly property PrinterScreenModel model: printer
+    model: printer
     readonly property color accent: KitPalette[printer.accent]
 
     // The printer's name once a record has come, set rather than bound: until then the page keeps
@@ -21,10 +21,6 @@ ScreenPage {
         id: printer
 
         onChanged: if (hasRecord) screen.title = title
-    }
-
-    Polling {
-        feed: printer.feed
     }
 
     // A big button: its symbol and title on a rounded fill of its colour, across its width.

@@ -29,10 +29,9 @@ int hexDigit(QChar c)
 } // namespace
 
 PrinterScreenModel::PrinterScreenModel(QObject *parent)
-    : QObject(parent)
-    , m_feed(std::make_unique<Feed<PrinterDTO>>(QStringLiteral("printer.get"), interval, timeout))
+    : ScreenModel(parent)
+    , m_feed(makeFeed<PrinterDTO>(QStringLiteral("printer.get"), interval, timeout))
     , m_spools(new KeyedList<SpoolDTO>(*m_feed, &PrinterDTO::spools, this))
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &PrinterScreenModel::changed);
@@ -110,7 +109,7 @@ QString PrinterScreenModel::doneAtText() const
 {
     if (!timed())
         return {};
-    return doneAt(*record()->remainingMinutes, m_clock(), QLocale()).value_or(QString());
+    return doneAt(*record()->remainingMinutes, wallNow(), QLocale()).value_or(QString());
 }
 
 QString PrinterScreenModel::nozzleText() const

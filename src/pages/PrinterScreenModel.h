@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/HubRecords.h"
 
 #include <QColor>
@@ -19,11 +20,10 @@
 // few actions, each answered with the printer's whole new state. Everything shown is worked out
 // here from the newest record (and the clock, for the time a job is done). An action runs to its
 // end even when the page has gone; its reply is then dropped.
-class PrinterScreenModel : public QObject
+class PrinterScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(KeyedListModel *spools READ spools CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(bool setUp READ isSetUp NOTIFY changed)
@@ -63,7 +63,6 @@ class PrinterScreenModel : public QObject
     Q_PROPERTY(QString stopNote READ stopNote NOTIFY namesChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
 
     static constexpr double interval = 4;
     static constexpr double timeout = 12;
@@ -76,8 +75,6 @@ public:
 
     Feed<PrinterDTO> &feed() { return *m_feed; }
     KeyedListModel *spools() const { return m_spools; }
-    // The moment "Done at" counts from; the system clock unless a test sets another.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     bool hasRecord() const { return record().has_value(); }
     bool isSetUp() const { return record() && record()->setUp; }
@@ -130,10 +127,8 @@ signals:
 
 private:
     const std::optional<PrinterDTO> &record() const { return m_feed->value(); }
-    FeedBase *feedBase() const { return m_feed.get(); }
     bool timed() const { return isBusy() && record()->remainingMinutes.has_value(); }
 
-    std::unique_ptr<Feed<PrinterDTO>> m_feed;
+    std::shared_ptr<Feed<PrinterDTO>> m_feed;
     KeyedList<SpoolDTO> *m_spools;
-    Clock m_clock;
 };

@@ -12,14 +12,10 @@ ScreenPage {
 
     objectName: "shortcutsScreen"
 
-    readonly property ShortcutsScreenModel model: shortcuts
+    model: shortcuts
 
     ShortcutsScreenModel {
         id: shortcuts
-    }
-
-    Polling {
-        feed: shortcuts.feed
     }
 
     // One shortcut: its tile, its name, and its play symbol, or a spinner while it runs.

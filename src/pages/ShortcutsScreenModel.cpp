@@ -38,8 +38,8 @@ void appendCard(QList<ShortcutRow> &rows, bool pinned, const QList<QString> &nam
 } // namespace
 
 ShortcutsScreenModel::ShortcutsScreenModel(QObject *parent)
-    : QObject(parent)
-    , m_feed(std::make_shared<Feed<ShortcutsDTO>>(QStringLiteral("shortcuts.get"), interval, timeout))
+    : ScreenModel(parent)
+    , m_feed(makeFeed<ShortcutsDTO>(QStringLiteral("shortcuts.get"), interval, timeout))
     , m_pinned(new KeyedList<NameRow>(this))
     , m_all(new KeyedList<NameRow>(this))
     , m_rows(new KeyedRows<ShortcutRow, QString>(keyOf, rowRoles(), this))

@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "pages/NameRow.h"
 #include "wire/HubRecords.h"
 #include "wire/Record.h"
@@ -29,11 +30,10 @@ struct ShortcutRow
 // The shortcuts page: the computer's shortcuts from one feed, the pinned ones apart, narrowed by
 // the search text, and the run of one. Nothing is kept or sorted here: the rows are worked out
 // from the newest record and the search every time either changes.
-class ShortcutsScreenModel : public QObject
+class ShortcutsScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(KeyedListModel *pinnedRows READ pinnedRows CONSTANT)
@@ -90,7 +90,6 @@ signals:
 
 private:
     static QCoro::Task<void> runOn(std::shared_ptr<Feed<ShortcutsDTO>> feed, QString name);
-    FeedBase *feedBase() const { return m_feed.get(); }
     // matches() with the search already lower case, as each name of a list is tried.
     static bool holds(const QLocale &locale, const QString &name, const QString &loweredSearch);
     // The pinned names that hold the search, the other names that do, and the page's rows of both.

@@ -12,14 +12,10 @@ ScreenPage {
 
     objectName: "soundScreen"
 
-    readonly property alias model: sound
+    model: sound
 
     SoundScreenModel {
         id: sound
-    }
-
-    Polling {
-        feed: sound.feed
     }
 
     Flickable {

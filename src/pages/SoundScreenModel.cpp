@@ -16,12 +16,12 @@ JSONObject action(const char *name)
 
 } // namespace
 
-SoundScreenModel::SoundScreenModel(QObject *parent) : QObject(parent)
+SoundScreenModel::SoundScreenModel(QObject *parent) : ScreenModel(parent)
 {
     m_playing.follow(
-        m_feed, [](const SoundDTO &sound) { return NameRow::rowsOf(sound.playing); },
+        *m_feed, [](const SoundDTO &sound) { return NameRow::rowsOf(sound.playing); },
         [](const SoundDTO &sound) { return sound.playing.size(); });
-    connect(&m_feed, &FeedBase::valueChanged, this, &SoundScreenModel::changed);
+    connect(m_feed.get(), &FeedBase::valueChanged, this, &SoundScreenModel::changed);
 }
 
 QString SoundScreenModel::percentOf(double volume)
@@ -33,7 +33,7 @@ double SoundScreenModel::volume() const
 {
     if (m_dragging)
         return *m_dragging;
-    return m_feed.value() ? m_feed.value()->volume : 0;
+    return m_feed->value() ? m_feed->value()->volume : 0;
 }
 
 void SoundScreenModel::drag(double value)
@@ -55,7 +55,7 @@ QCoro::Task<void> SoundScreenModel::sendVolume(QPointer<SoundScreenModel> self, 
 {
     JSONObject params = action("volume");
     params.emplace(QStringLiteral("value"), value);
-    co_await self->m_feed.send(method, params, actionTimeout);
+    co_await self->m_feed->send(method, params, actionTimeout);
     if (!self || !self->m_dragging)
         co_return;
     self->m_dragging.reset();
@@ -77,5 +77,5 @@ void SoundScreenModel::chooseOutput(qint64 id)
 void SoundScreenModel::act(JSONObject params)
 {
     platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
-    m_feed.send(method, std::move(params), actionTimeout);
+    m_feed->send(method, std::move(params), actionTimeout);
 }

@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "pages/NameRow.h"
 #include "wire/HubRecords.h"
 
@@ -14,11 +15,10 @@
 // The Sound page: the computer's output volume, mute, its output devices and the applications
 // playing now. The only state of its own is the slider's value while the user drags it; the
 // volume goes out once, when the finger lifts.
-class SoundScreenModel : public QObject
+class SoundScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(KeyedListModel *outputs READ outputs CONSTANT)
     Q_PROPERTY(KeyedListModel *playing READ playing CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
@@ -40,13 +40,12 @@ public:
     // Volume 0 to 1 as the dial's number: times 100, rounded half away from zero.
     static QString percentOf(double volume);
 
-    Feed<SoundDTO> &feed() { return m_feed; }
-    FeedBase *feedBase() { return &m_feed; }
+    Feed<SoundDTO> &feed() { return *m_feed; }
     KeyedListModel *outputs() { return &m_outputs; }
     KeyedListModel *playing() { return &m_playing; }
-    bool hasRecord() const { return m_feed.value().has_value(); }
-    bool muted() const { return m_feed.value() && m_feed.value()->muted; }
-    bool hasVolume() const { return m_feed.value() && m_feed.value()->hasVolume; }
+    bool hasRecord() const { return m_feed->value().has_value(); }
+    bool muted() const { return m_feed->value() && m_feed->value()->muted; }
+    bool hasVolume() const { return m_feed->value() && m_feed->value()->hasVolume; }
     double volume() const;
     QString percent() const { return percentOf(volume()); }
     bool isDragging() const { return m_dragging.has_value(); }
@@ -65,8 +64,8 @@ private:
     static QCoro::Task<void> sendVolume(QPointer<SoundScreenModel> self, double value);
     void act(JSONObject params);
 
-    Feed<SoundDTO> m_feed{QStringLiteral("sound.get"), every, timeout};
-    KeyedList<SoundDeviceDTO> m_outputs{m_feed, &SoundDTO::outputs};
+    std::shared_ptr<Feed<SoundDTO>> m_feed = makeFeed<SoundDTO>(QStringLiteral("sound.get"), every, timeout);
+    KeyedList<SoundDeviceDTO> m_outputs{*m_feed, &SoundDTO::outputs};
     KeyedList<NameRow> m_playing;
     std::optional<double> m_dragging;
 };

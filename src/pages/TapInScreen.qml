@@ -12,17 +12,13 @@ ScreenPage {
 
     objectName: "tapInScreen"
 
-    readonly property TapInScreenModel model: tapIn
+    model: tapIn
     readonly property color stateColor: KitPalette[tapIn.accent]
 
     TapInScreenModel {
         id: tapIn
 
         onConfirmChanged: confirm ? lockDialog.open() : lockDialog.close()
-    }
-
-    Polling {
-        feed: tapIn.feed
     }
 
     Flickable {

@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 
 TapInScreenModel::TapInScreenModel(QObject *parent)
-    : QObject(parent), m_feed(std::make_unique<Feed<TapInDTO>>(QStringLiteral("tapin.get"), interval, timeout))
+    : ScreenModel(parent), m_feed(makeFeed<TapInDTO>(QStringLiteral("tapin.get"), interval, timeout))
 {
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &TapInScreenModel::changed);

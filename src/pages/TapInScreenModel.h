@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "wire/HubRecords.h"
 
 #include <QObject>
@@ -14,11 +15,10 @@
 // into Away mode once the user has confirmed. The computer alone decides the state and how it is
 // left; the page only shows the newest record. The action runs to its end even when the page has
 // gone; its reply is then dropped.
-class TapInScreenModel : public QObject
+class TapInScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(bool away READ isAway NOTIFY changed)
     Q_PROPERTY(QString stateWord READ stateWord NOTIFY changed)
@@ -66,9 +66,8 @@ signals:
     void namesChanged();
 
 private:
-    FeedBase *feedBase() const { return m_feed.get(); }
     void setConfirm(bool confirm);
 
-    std::unique_ptr<Feed<TapInDTO>> m_feed;
+    std::shared_ptr<Feed<TapInDTO>> m_feed;
     bool m_confirm = false;
 };

@@ -12,7 +12,7 @@ QVariantMap carrierRow(const CarrierGuess::Carrier &carrier)
 
 } // namespace
 
-AddParcelSheetModel::AddParcelSheetModel(QObject *parent) : QObject(parent) {}
+AddParcelSheetModel::AddParcelSheetModel(QObject *parent) : ScreenModel(parent) {}
 
 void AddParcelSheetModel::setList(ParcelsScreenModel *list)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "parcels/CarrierGuess.h"
 #include "parcels/ParcelsScreenModel.h"
 
@@ -15,7 +16,7 @@
 // The add-parcel sheet: the number as typed, its guessed or picked carrier, and the add through
 // the list's call. The add outlives the sheet: a sheet closed while it runs still lets its answer
 // reach the list.
-class AddParcelSheetModel : public QObject
+class AddParcelSheetModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -3,7 +3,6 @@
 #include "link/HttpSession.h"
 #include "json/JSONValue.h"
 #include "platform/Defaults.h"
-#include "platform/SteadyClock.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -44,12 +43,9 @@ std::optional<double> degreesOf(const JSONValue::Object &result, const char *key
 // Cancels `work` once `after` has passed, unless `watch` is cancelled first.
 QCoro::Task<void> cancelAfter(Sleeper sleeper, std::chrono::milliseconds after, CancelToken watch, CancelToken work)
 {
-    try {
-        co_await sleeper(after, watch);
-    } catch (const Cancelled &) {
-        co_return;
-    }
-    work.cancel();
+    const bool ranOut = co_await pauseWith(std::move(sleeper), after, std::move(watch));
+    if (ranOut)
+        work.cancel();
 }
 
 } // namespace
@@ -121,12 +117,12 @@ QCoro::Task<std::optional<Coordinate>> GeocoderSearch::ask(QString text)
 {
     QPointer<GeocoderSearch> self(this);
     const CancelToken life = m_life;
-    const double wait = m_lastStart + spacing - platform::steadySeconds();
+    const double wait = m_lastStart + spacing - m_clock();
     if (wait > 0)
-        co_await m_sleeper(std::chrono::milliseconds(qint64(std::ceil(wait * 1000))), life);
+        co_await pauseWith(m_sleeper, std::chrono::milliseconds(qint64(std::ceil(wait * 1000))), life);
     if (!self || life.isCancelled())
         co_return std::nullopt;
-    m_lastStart = platform::steadySeconds();
+    m_lastStart = m_clock();
     HttpExchange exchange;
     exchange.url = requestUrl(geocoderAddress(), text);
     exchange.method = "GET";

@@ -2,6 +2,7 @@
 
 #include "cancel/CancelToken.h"
 #include "parcels/PlaceSearch.h"
+#include "platform/SteadyClock.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     QCoro::Task<std::optional<Coordinate>> find(QString text) override;
     // Waits between requests and for a request's deadline: sleepFor unless a test sets another.
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    // What the spacing between requests is measured on: steadySeconds unless a test sets another.
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
 
     // How the map's requests name the program, as the geocoder's and the tile servers' usage
     // policies ask.
@@ -49,6 +52,7 @@ private:
 
     std::shared_ptr<HttpSession> m_session;
     Sleeper m_sleeper = sleepFor;
+    platform::SteadyClock m_clock = platform::steadySeconds;
     bool m_asking = false;
     double m_lastStart = -1e9;
     CancelToken m_life;

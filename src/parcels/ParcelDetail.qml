@@ -14,7 +14,7 @@ ScreenPage {
 
     property ParcelsScreenModel list
     property string parcelId
-    readonly property ParcelDetailModel model: detail
+    model: detail
 
     ParcelDetailModel {
         id: detail
@@ -23,8 +23,6 @@ ScreenPage {
         parcelId: screen.parcelId
         onClosed: screen.stack.back()
     }
-
-    onVisibleChanged: if (visible) detail.appeared()
 
     Connections {
         target: detail

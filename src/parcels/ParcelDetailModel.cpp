@@ -23,7 +23,7 @@ QUrl linkOf(const ParcelDTO &parcel)
 } // namespace
 
 ParcelDetailModel::ParcelDetailModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_map(new ParcelMapModel(this))
     , m_steps(new KeyedRows<ParcelStep, int>([](const ParcelStep &step) { return step.position; }, stepRoles(), this))
 {

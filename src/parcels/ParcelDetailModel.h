@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "parcels/ParcelMapModel.h"
 #include "parcels/ParcelsScreenModel.h"
 
@@ -22,7 +23,7 @@ struct ParcelStep
 // `run`, and the page reads its parcel back by id through the list's `current`, on appearance and
 // after each check, archive toggle and rename. An action outlives the page: its answer still
 // reaches the list.
-class ParcelDetailModel : public QObject
+class ParcelDetailModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -84,8 +85,6 @@ public:
     QString newName() const { return m_newName; }
     void setNewName(const QString &name);
 
-    // The page came on screen: the list's latest copy of the parcel.
-    Q_INVOKABLE void appeared();
     // Pull down and "Check now".
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void toggleArchive();
@@ -107,6 +106,10 @@ signals:
     void renamingChanged();
     // A removal's call ended: the page goes.
     void closed();
+
+protected:
+    // The page came on screen: the list's latest copy of the parcel.
+    void appeared() override;
 
 private:
     void reread();

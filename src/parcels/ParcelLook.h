@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SteadyClock.h"
 #include "wire/ParcelRecords.h"
 
 #include <QByteArray>
@@ -16,11 +17,9 @@
 class ParcelLook
 {
 public:
-    using Clock = std::function<QDateTime()>;
-
     struct Setting
     {
-        Clock clock = [] { return QDateTime::currentDateTime(); };
+        platform::WallClock clock = [] { return QDateTime::currentDateTime(); };
         QByteArray zone;     // an IANA zone; empty for the system's
         QByteArray calendar; // an ICU calendar name ("gregorian"); empty for the current locale's
     };

@@ -20,7 +20,7 @@ QString keyOf(const ParcelDTO &parcel)
 
 } // namespace
 
-ParcelMapModel::ParcelMapModel(QObject *parent) : QObject(parent), m_places(&ParcelPlaces::shared()) {}
+ParcelMapModel::ParcelMapModel(QObject *parent) : ScreenModel(parent), m_places(&ParcelPlaces::shared()) {}
 
 QStringList ParcelMapModel::placesOf(const ParcelDTO &parcel)
 {

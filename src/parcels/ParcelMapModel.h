@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "parcels/ParcelPlaces.h"
 #include "wire/ParcelRecords.h"
 
@@ -13,7 +14,7 @@
 // What the parcel map shows: the places of a parcel's steps looked up one after another, as
 // points in drawing order, and a camera that takes them all in. It looks again whenever the
 // steps' texts change; a superseded look-up still teaches the shared places but shows nothing.
-class ParcelMapModel : public QObject
+class ParcelMapModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,15 +12,12 @@ ScreenPage {
 
     objectName: "parcelsScreen"
 
-    readonly property ParcelsScreenModel model: parcels
+    model: parcels
     readonly property alias addSheet: sheet
 
     ParcelsScreenModel {
         id: parcels
     }
-
-    onVisibleChanged: if (visible) parcels.load()
-    Component.onCompleted: if (visible) parcels.load()
 
     function openParcel(row) {
         screen.stack.open("parcel", { title: row.title, list: parcels, parcelId: row.id })

@@ -63,7 +63,7 @@ KeyedRole<ParcelsRow> parcelRole(QByteArray name, Value value, Same same)
 } // namespace
 
 ParcelsScreenModel::ParcelsScreenModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_call(linkCall)
     , m_rows(new KeyedRows<ParcelsRow, std::pair<bool, QString>>(keyOf, rowRoles(), this))
 {

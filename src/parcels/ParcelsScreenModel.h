@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "json/JSONValue.h"
 #include "parcels/ParcelLook.h"
@@ -30,7 +31,7 @@ struct ParcelsRow
 // The deliveries page: the computer's parcel list, the search over it, the delivered section and
 // the one call every parcel method goes through, also those of the add sheet and the detail pages.
 // Every reply is the whole list and replaces it, in the order the replies arrive.
-class ParcelsScreenModel : public QObject
+class ParcelsScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -136,6 +137,10 @@ signals:
     void addingChanged();
     // The rows show the list and search of now (a long list is narrowed on the pool first).
     void rowsShown();
+
+protected:
+    // Every time the page comes on screen, a load.
+    void appeared() override { load(); }
 
 private:
     QList<KeyedRole<ParcelsRow>> rowRoles() const;

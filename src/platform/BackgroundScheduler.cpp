@@ -8,7 +8,7 @@ namespace platform {
 
 TimerBackgroundScheduler::TimerBackgroundScheduler(QObject *parent) : TimerBackgroundScheduler(steadySeconds, parent) {}
 
-TimerBackgroundScheduler::TimerBackgroundScheduler(Clock clock, QObject *parent)
+TimerBackgroundScheduler::TimerBackgroundScheduler(SteadyClock clock, QObject *parent)
     : QObject(parent), m_clock(std::move(clock))
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 
 #include <QObject>
 #include <QString>
@@ -38,10 +39,9 @@ class TimerBackgroundScheduler final : public QObject, public BackgroundSchedule
     Q_OBJECT
 
 public:
-    using Clock = std::function<double()>; // seconds
 
     explicit TimerBackgroundScheduler(QObject *parent = nullptr);
-    explicit TimerBackgroundScheduler(Clock clock, QObject *parent = nullptr);
+    explicit TimerBackgroundScheduler(SteadyClock clock, QObject *parent = nullptr);
 
     void registerTask(QString identifier, std::function<void()> launch) override;
     void submit(QString identifier, std::chrono::milliseconds notBefore) override;
@@ -57,7 +57,7 @@ private:
     void arm(Task &task);
     void wake(const QString &identifier);
 
-    Clock m_clock;
+    SteadyClock m_clock;
     std::map<QString, Task> m_tasks;
 };
 

@@ -5,7 +5,7 @@
 #include "link/Words.h"
 #include "sensors/PhoneLocator.h"
 
-FindMySectionModel::FindMySectionModel(QObject *parent) : QObject(parent)
+FindMySectionModel::FindMySectionModel(QObject *parent) : ScreenModel(parent)
 {
     PhoneLocator *locator = &PhoneLocator::shared();
     connect(locator, &PhoneLocator::isOnChanged, this, &FindMySectionModel::changed);

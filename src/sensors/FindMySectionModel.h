@@ -1,12 +1,13 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // The More screen's "Find My" section on the shared locator: its texts, worked out each time they
 // are read (the computer word and how long ago the last report went), and its three actions.
-class FindMySectionModel : public QObject
+class FindMySectionModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

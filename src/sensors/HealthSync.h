@@ -2,6 +2,7 @@
 
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -33,8 +34,6 @@ class HealthSync : public QObject, public platform::Shared<HealthSync, HealthSyn
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     static inline const QString onKey = QStringLiteral("healthOn");
     static inline const QString lastSyncKey = QStringLiteral("healthLastSync");
     static inline const QString summaryKey = QStringLiteral("healthSummary");
@@ -67,7 +66,7 @@ public:
     QCoro::Task<void> sync(bool full);
 
     // The wall clock and the time zone whose days are counted.
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::WallClock clock) { m_clock = std::move(clock); }
     void setTimeZone(const QTimeZone &zone) { m_zone = zone; }
 
 signals:
@@ -92,7 +91,7 @@ private:
     QString m_problem;
     QDateTime m_lastSync;
     QString m_summary;
-    Clock m_clock = &QDateTime::currentDateTimeUtc;
+    platform::WallClock m_clock = &QDateTime::currentDateTimeUtc;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
 };
 

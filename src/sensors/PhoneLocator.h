@@ -2,6 +2,7 @@
 
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 #include "sensors/LocationSource.h"
 
 #include <QCoroTask>
@@ -31,7 +32,6 @@ class PhoneLocator : public QObject, public platform::Shared<PhoneLocator, Phone
 
 public:
     using Authorization = LocationSource::Authorization;
-    using Clock = std::function<QDateTime()>;
     // What runs after each report, accepted or not, before the next may start.
     using AfterReport = std::function<QCoro::Task<void>()>;
 
@@ -61,7 +61,7 @@ public:
     // Switches sharing off; what was last sent stays known.
     void turnOff();
 
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::WallClock clock) { m_clock = std::move(clock); }
     void setAfterReport(AfterReport after) { m_afterReport = std::move(after); }
 
 signals:
@@ -86,7 +86,7 @@ private:
     std::optional<QGeoPositionInfo> m_lastSentFix;
     Authorization m_authorization;
     bool m_sending = false;
-    Clock m_clock = &QDateTime::currentDateTimeUtc;
+    platform::WallClock m_clock = &QDateTime::currentDateTimeUtc;
     AfterReport m_afterReport = []() -> QCoro::Task<void> { co_return; };
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SteadyClock.h"
 #include "sensors/BleCentral.h"
 
 #include <QCoroTask>
@@ -23,7 +24,6 @@ class RoomReporter : public QObject
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
 
 public:
-    using Clock = std::function<double()>; // seconds, steady
     using AfterReport = std::function<QCoro::Task<void>()>;
 
     static inline const QUuid service{QStringLiteral("C6E4F1A2-5B7D-4E3A-9F21-7D0B3A9E5C41")};
@@ -39,7 +39,7 @@ public:
 
     // The central whose delegate this is; not owned.
     void setCentral(BleCentral *central) { m_central = central; }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
     void setAfterReport(AfterReport after) { m_afterReport = std::move(after); }
 
     // The central's callbacks.
@@ -73,6 +73,6 @@ private:
     BlePeripheral *m_mac = nullptr;
     double m_lastSent = -std::numeric_limits<double>::infinity();
     bool m_sending = false;
-    Clock m_clock;
+    platform::SteadyClock m_clock;
     AfterReport m_afterReport = []() -> QCoro::Task<void> { co_return; };
 };

@@ -30,7 +30,7 @@ QSizeF PitchboxScreenModel::cardSize(QSizeF thumb)
 }
 
 PitchboxScreenModel::PitchboxScreenModel(ShareModel &model, platform::MotionSource &motion, QObject *parent)
-    : QObject(parent), m_model(&model), m_wrist(motion)
+    : ScreenModel(parent), m_model(&model), m_wrist(motion)
 {
     m_wrist.setMemory(TossMotion::Memory::PerStart);
     connect(&model, &ShareModel::macNameChanged, this, &PitchboxScreenModel::textsChanged);
@@ -38,10 +38,7 @@ PitchboxScreenModel::PitchboxScreenModel(ShareModel &model, platform::MotionSour
     connect(&model, &ShareModel::picksChanged, this, &PitchboxScreenModel::cardsChanged);
 }
 
-PitchboxScreenModel::~PitchboxScreenModel()
-{
-    m_life.cancel();
-}
+PitchboxScreenModel::~PitchboxScreenModel() = default;
 
 QString PitchboxScreenModel::subtitle() const
 {
@@ -119,16 +116,14 @@ void PitchboxScreenModel::toss()
         return;
     platform::Haptics::shared().impact(platform::Haptics::Impact::Medium);
     moveStack(Motion::Fly, throwLift, true);
-    flyAndSend(QPointer<PitchboxScreenModel>(this), m_sleeper, m_life);
+    // The flight's pause ends when the sheet goes: nothing is left to send from.
+    flyAndSend(QPointer<PitchboxScreenModel>(this), sleeper(), life());
 }
 
 QCoro::Task<void> PitchboxScreenModel::flyAndSend(QPointer<PitchboxScreenModel> self, Sleeper sleeper, CancelToken life)
 {
-    try {
-        co_await sleeper(flight, life);
-    } catch (const std::exception &) {
-        // An interrupted pause does not stop the send.
-    }
+    // An interrupted pause does not stop the send.
+    co_await pauseWith(sleeper, flight, life);
     if (!self || !self->m_model)
         co_return;
     const QPointer<ShareModel> model = self->m_model;
@@ -137,16 +132,19 @@ QCoro::Task<void> PitchboxScreenModel::flyAndSend(QPointer<PitchboxScreenModel> 
         self->moveStack(Motion::Follow, 0, false);
 }
 
-void PitchboxScreenModel::setShown(bool shown)
+void PitchboxScreenModel::appeared()
 {
-    if (shown)
-        m_wrist.start([this] { toss(); });
-    else
-        m_wrist.stop();
+    m_wrist.start([this] { toss(); });
 }
 
-void PitchboxScreenModel::setClock(Clock clock)
+void PitchboxScreenModel::disappeared()
 {
+    m_wrist.stop();
+}
+
+void PitchboxScreenModel::setClock(platform::SteadyClock clock)
+{
+    ScreenModel::setClock(clock);
     m_drag.setClock(clock);
     m_wrist.setClock(std::move(clock));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "ShareModel.h"
 #include "cancel/CancelToken.h"
 #include "platform/MotionSource.h"
@@ -23,7 +24,7 @@
 // What the share sheet draws and how it throws: the texts of each stage, the paper stack (at most
 // four cards, their sizes from the thumbnails' aspect), the drag that throws it, the throw itself
 // and the wrist toss. The view only lays out what it reads here.
-class PitchboxScreenModel : public QObject
+class PitchboxScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,8 +50,6 @@ public:
     static constexpr fling::ThrowDrag::Rules dragRules{0, 20, -90, -260};
     static constexpr std::chrono::milliseconds flight{300}; // the thrown stack's flight before sending
 
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
 
     // A card's size from its thumbnail's (none, or an empty one: a plain card).
     static QSizeF cardSize(QSizeF thumb);
@@ -82,11 +81,8 @@ public:
     Q_INVOKABLE void dragEnded(qreal dy);
     // Throws the stack and, after its flight, sends; nothing unless the model can send.
     Q_INVOKABLE void toss();
-    // The wrist toss runs while the sheet is shown.
-    Q_INVOKABLE void setShown(bool shown);
 
-    void setClock(Clock clock);
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(platform::SteadyClock clock);
     const TossMotion &wrist() const { return m_wrist; }
 
 signals:
@@ -96,6 +92,11 @@ signals:
     // Told before the move it belongs to, so the view animates the move as it says.
     void motionChanged();
 
+protected:
+    // The wrist toss runs while the sheet is shown.
+    void appeared() override;
+    void disappeared() override;
+
 private:
     static QCoro::Task<void> flyAndSend(QPointer<PitchboxScreenModel> self, Sleeper sleeper, CancelToken life);
     void moveStack(Motion motion, qreal lift, bool flying);
@@ -103,10 +104,7 @@ private:
     QPointer<ShareModel> m_model;
     TossMotion m_wrist;
     fling::ThrowDrag m_drag{dragRules};
-    Sleeper m_sleeper = sleepFor;
     qreal m_lift = 0;
     bool m_flying = false;
     Motion m_motion = Motion::Follow;
-    // Ends a flight's pause when the sheet goes: nothing is left to send from.
-    CancelToken m_life;
 };

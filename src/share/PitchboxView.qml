@@ -14,8 +14,9 @@ Item {
     readonly property ShareModel model: view.model
     readonly property int stage: model.stage
 
-    Component.onCompleted: view.setShown(true)
-    Component.onDestruction: view.setShown(false)
+    OnScreen {
+        model: sheet.view
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -94,7 +94,7 @@ qint64 counted(const SharePick &pick)
 } // namespace
 
 ShareModel::ShareModel(std::shared_ptr<platform::SecretStore> secrets, QObject *parent)
-    : QObject(parent), m_secrets(std::move(secrets)), m_temp(makeWorkingFolder())
+    : ScreenModel(parent), m_secrets(std::move(secrets)), m_temp(makeWorkingFolder())
 {
 }
 
@@ -246,11 +246,8 @@ QCoro::Task<void> ShareModel::send()
         SharedPairing(m_secrets).remember(*host);
     setStage(Stage::Sent);
     platform::Haptics::shared().notify(platform::Haptics::Notice::Success);
-    try {
-        co_await m_sleeper(std::chrono::milliseconds(900), {});
-    } catch (const Cancelled &) {
-        // An interrupted pause ends the share all the same.
-    }
+    // An interrupted pause ends the share all the same.
+    co_await pause(std::chrono::milliseconds(900), {});
     if (self)
         finish();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "ItemProvider.h"
 #include "SharePick.h"
 #include "cancel/CancelToken.h"
@@ -20,7 +21,7 @@
 // working folder, and their sending to the paired computer over a link of its own. Main thread
 // only. The program ends through finish() (everything went through) or cancel(); both remove
 // the working folder and say so with ended().
-class ShareModel : public QObject
+class ShareModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -69,8 +70,6 @@ public:
     // The text a failure of sending shows, naming the computer as `mac`.
     static QString explain(const std::exception &error, const QString &mac);
 
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-
 signals:
     void stageChanged();
     void progressChanged();
@@ -102,7 +101,6 @@ private:
     double m_progress = 0;
     QString m_macName = QStringLiteral("your Mac");
     QString m_temp;
-    Sleeper m_sleeper = sleepFor;
     bool m_ended = false;
     // Set when the share ends; read by the intake's copies on the thread pool.
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);

@@ -83,7 +83,7 @@ QCoro::Task<void> checkInSet(std::shared_ptr<Feed<TodayDTO>> feed, QString key, 
 } // namespace
 
 CheckInCardModel::CheckInCardModel(std::shared_ptr<Feed<TodayDTO>> feed, QObject *parent)
-    : QObject(parent), m_feed(std::move(feed))
+    : ScreenModel(parent), m_feed(std::move(feed))
 {
     connect(m_feed.get(), &FeedBase::valueChanged, this, &CheckInCardModel::changed);
 }

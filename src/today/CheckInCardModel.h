@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "wire/TodayRecords.h"
 
 #include <QLocale>
@@ -44,7 +45,7 @@ QString stepsText(qint64 steps, const QLocale &locale);
 
 // The day's check-in card. It keeps nothing of its own: it shows the check-in of the feed's
 // record and changes it there, one value per request.
-class CheckInCardModel : public QObject
+class CheckInCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

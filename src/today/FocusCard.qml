@@ -12,13 +12,6 @@ Card {
 
     objectName: "focusCard"
 
-    // The tick runs only while the card is on view.
-    Binding {
-        target: card.model
-        property: "shown"
-        value: card.visible
-    }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: Spacing.inset

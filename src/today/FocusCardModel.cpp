@@ -28,11 +28,11 @@ QCoro::Task<void> focusDo(std::shared_ptr<Feed<TodayDTO>> feed, QString action)
 
 } // namespace
 
-double FocusCardModel::timeLeft(const FocusDTO &focus, Moment received, Moment now)
+double FocusCardModel::timeLeft(const FocusDTO &focus, double received, double now)
 {
     if (!is(focus, "running"))
         return focus.remaining;
-    const double elapsed = std::chrono::duration<double>(now - received).count();
+    const double elapsed = now - received;
     return std::max(focus.remaining - elapsed, 0.0);
 }
 
@@ -86,29 +86,20 @@ QString FocusCardModel::minutesText(const FocusDTO &focus)
 }
 
 FocusCardModel::FocusCardModel(std::shared_ptr<Feed<TodayDTO>> feed, QObject *parent)
-    : QObject(parent), m_feed(std::move(feed)), m_monotonic([] { return std::chrono::steady_clock::now(); })
+    : ScreenModel(parent), m_feed(std::move(feed))
 {
-    m_received = m_now = m_monotonic();
+    m_received = m_now = steadyNow();
     m_tick.setInterval(tickInterval);
     connect(&m_tick, &QTimer::timeout, this, &FocusCardModel::tick);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &FocusCardModel::take);
     take();
 }
 
-void FocusCardModel::setMonotonicClock(MonotonicClock clock)
+void FocusCardModel::setClock(platform::SteadyClock clock)
 {
-    m_monotonic = std::move(clock);
-    m_received = m_now = m_monotonic();
+    ScreenModel::setClock(std::move(clock));
+    m_received = m_now = steadyNow();
     emit changed();
-}
-
-void FocusCardModel::setShown(bool shown)
-{
-    if (shown == m_shown)
-        return;
-    m_shown = shown;
-    updateTick();
-    emit shownChanged();
 }
 
 QString FocusCardModel::clock() const
@@ -132,7 +123,7 @@ void FocusCardModel::tick()
 {
     if (!is(m_focus, "running"))
         return;
-    m_now = m_monotonic();
+    m_now = steadyNow();
     emit changed();
 }
 
@@ -143,7 +134,7 @@ void FocusCardModel::take()
     const auto &today = m_feed->value();
     if (!today || (m_hasFocus && today->focus == m_focus))
         return;
-    m_received = m_now = m_monotonic();
+    m_received = m_now = steadyNow();
     m_focus = today->focus;
     m_hasFocus = true;
     updateTick();
@@ -152,7 +143,7 @@ void FocusCardModel::take()
 
 void FocusCardModel::updateTick()
 {
-    const bool run = m_shown && is(m_focus, "running");
+    const bool run = isOnScreen() && is(m_focus, "running");
     if (run && !m_tick.isActive())
         m_tick.start();
     else if (!run)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "client/Feed.h"
 #include "wire/TodayRecords.h"
 
@@ -15,13 +16,11 @@
 
 // The focus timer of the Today tab. The computer runs it; between two records the card counts
 // the time left down itself, from the moment it took the record it shows.
-class FocusCardModel : public QObject
+class FocusCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The Today screen's model makes its focus card.")
-    // The card's own visibility: the tick runs only while it is shown.
-    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(double timeLeft READ timeLeft NOTIFY changed)
     Q_PROPERTY(QString clock READ clock NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
@@ -33,13 +32,10 @@ class FocusCardModel : public QObject
     Q_PROPERTY(QString secondaryLabel READ secondaryLabel NOTIFY changed)
 
 public:
-    using Moment = std::chrono::steady_clock::time_point;
-    using MonotonicClock = std::function<Moment()>;
-
     static constexpr std::chrono::milliseconds tickInterval{500};
 
-    // What the card shows, as functions of the record and the two moments.
-    static double timeLeft(const FocusDTO &focus, Moment received, Moment now);
+    // What the card shows, as functions of the record and the two moments (steady seconds).
+    static double timeLeft(const FocusDTO &focus, double received, double now);
     static double progress(const FocusDTO &focus, double timeLeft);
     static QString title(const FocusDTO &focus);
     static QString primaryLabel(const FocusDTO &focus);
@@ -51,10 +47,8 @@ public:
     FocusCardModel(std::shared_ptr<Feed<TodayDTO>> feed, QObject *parent = nullptr);
 
     // Tests step time themselves; the program reads the steady clock.
-    void setMonotonicClock(MonotonicClock clock);
+    void setClock(platform::SteadyClock clock);
 
-    bool isShown() const { return m_shown; }
-    void setShown(bool shown);
     bool isTicking() const { return m_tick.isActive(); }
 
     double timeLeft() const { return timeLeft(m_focus, m_received, m_now); }
@@ -74,8 +68,12 @@ public:
     void tick();
 
 signals:
-    void shownChanged();
     void changed();
+
+protected:
+    // The tick runs only while the card is on screen.
+    void appeared() override { updateTick(); }
+    void disappeared() override { updateTick(); }
 
 private:
     void take();
@@ -83,11 +81,9 @@ private:
     void sendAction(const QString &action);
 
     std::shared_ptr<Feed<TodayDTO>> m_feed;
-    MonotonicClock m_monotonic;
     FocusDTO m_focus;
     bool m_hasFocus = false;
-    Moment m_received;
-    Moment m_now;
-    bool m_shown = false;
+    double m_received = 0;
+    double m_now = 0;
     QTimer m_tick;
 };

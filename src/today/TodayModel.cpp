@@ -32,15 +32,14 @@ void flipFirst(QList<Row> &rows, const QString &id)
 } // namespace
 
 TodayModel::TodayModel(QObject *parent)
-    : QObject(parent)
-    , m_feed(std::make_shared<Feed<TodayDTO>>(QStringLiteral("today.get"), interval, timeout))
+    : ScreenModel(parent)
+    , m_feed(makeFeed<TodayDTO>(QStringLiteral("today.get"), interval, timeout))
     , m_focus(new FocusCardModel(m_feed, this))
     , m_checkIn(new CheckInCardModel(m_feed, this))
     , m_tasks(new KeyedList<TaskDTO>(*m_feed, &TodayDTO::tasks, this))
     , m_habits(new KeyedList<HabitDTO>(*m_feed, &TodayDTO::habits, this))
     , m_events(new KeyedList<EventDTO>(*m_feed, &TodayDTO::events, this))
     , m_reminders(new KeyedList<ReminderDTO>(*m_feed, &TodayDTO::reminders, this))
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
@@ -57,9 +56,21 @@ TodayModel::TodayModel(QObject *parent)
     armHeaderTurn();
 }
 
-void TodayModel::setClock(Clock clock)
+void TodayModel::appeared()
 {
-    m_clock = std::move(clock);
+    m_focus->appear();
+    m_checkIn->appear();
+}
+
+void TodayModel::disappeared()
+{
+    m_focus->disappear();
+    m_checkIn->disappear();
+}
+
+void TodayModel::setClock(platform::WallClock clock)
+{
+    ScreenModel::setClock(std::move(clock));
     armHeaderTurn();
     emit headerChanged();
 }
@@ -67,7 +78,7 @@ void TodayModel::setClock(Clock clock)
 // A timer that rings a little early finds the same turn still ahead and is armed for it again.
 void TodayModel::armHeaderTurn()
 {
-    const QDateTime now = m_clock();
+    const QDateTime now = wallNow();
     m_headerTurn.start(int(std::max<qint64>(1, now.msecsTo(TodayText::nextTurn(now)))));
 }
 
@@ -84,14 +95,14 @@ void TodayModel::setNewTask(const QString &text)
 
 QString TodayModel::dateLine() const
 {
-    return TodayText::dateLine(m_clock().date(), QLocale());
+    return TodayText::dateLine(wallNow().date(), QLocale());
 }
 
 QString TodayModel::greeting() const
 {
     const QString lookName = platform::standardDefaults()->value(QStringLiteral("look.name")).toString();
     const QString name = TodayText::greetedName(lookName, today() ? today()->name : QString());
-    return TodayText::greeting(m_clock().time().hour(), name);
+    return TodayText::greeting(wallNow().time().hour(), name);
 }
 
 QString TodayModel::weatherText() const

@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "today/CheckInCardModel.h"
 #include "today/FocusCardModel.h"
 #include "wire/TodayRecords.h"
@@ -20,11 +21,10 @@
 // makes there. Each change is a local edit of the feed's record, shown at once, then an action
 // whose reply is the whole new day. Actions run to their end even when the screen is gone (the
 // feed stays alive for them), but write into no model that is gone.
-class TodayModel : public QObject
+class TodayModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
     Q_PROPERTY(FocusCardModel *focus READ focus CONSTANT)
     Q_PROPERTY(CheckInCardModel *checkIn READ checkIn CONSTANT)
     // The record's lists, row by row, in the order received.
@@ -47,7 +47,6 @@ class TodayModel : public QObject
     Q_PROPERTY(bool agendaShown READ agendaShown NOTIFY changed)
 
 public:
-    using Clock = std::function<QDateTime()>;
 
     static constexpr double interval = 4;
     static constexpr double timeout = 12;
@@ -57,7 +56,6 @@ public:
     ~TodayModel() override;
 
     Feed<TodayDTO> &feed() { return *m_feed; }
-    FeedBase *feedBase() const { return m_feed.get(); }
     FocusCardModel *focus() const { return m_focus; }
     CheckInCardModel *checkIn() const { return m_checkIn; }
     KeyedListModel *tasks() const { return m_tasks; }
@@ -65,7 +63,7 @@ public:
     KeyedListModel *events() const { return m_events; }
     KeyedListModel *reminders() const { return m_reminders; }
     // The local time the header is worked out for; the system clock unless a test sets another.
-    void setClock(Clock clock);
+    void setClock(platform::WallClock clock);
 
     const std::optional<TodayDTO> &today() const { return m_feed->value(); }
     bool hasRecord() const { return today().has_value(); }
@@ -110,6 +108,11 @@ signals:
     void headerChanged();
     void newTaskChanged();
 
+protected:
+    // Its cards are on screen while the tab is.
+    void appeared() override;
+    void disappeared() override;
+
 private:
     static QCoro::Task<void> act(std::shared_ptr<Feed<TodayDTO>> feed, QString method, JSONObject params);
     static QCoro::Task<void> add(QPointer<TodayModel> model, std::shared_ptr<Feed<TodayDTO>> feed, QString title);
@@ -123,7 +126,6 @@ private:
     KeyedList<ReminderDTO> *m_reminders;
     void armHeaderTurn();
 
-    Clock m_clock;
     // Rings when the header next reads differently; a child named "headerTurn", so a test can
     // ring it at once.
     QTimer m_headerTurn{this};

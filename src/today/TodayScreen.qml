@@ -12,14 +12,10 @@ ScreenPage {
 
     objectName: "todayScreen"
 
-    readonly property TodayModel model: today
+    model: today
 
     TodayModel {
         id: today
-    }
-
-    Polling {
-        feed: today.feed
     }
 
     Flickable {

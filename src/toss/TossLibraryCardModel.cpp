@@ -16,7 +16,7 @@ QList<KeyedRole<QString>> fileRoles()
 } // namespace
 
 TossLibraryCardModel::TossLibraryCardModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_receiver(TossReceiver::shared())
     , m_files(new KeyedRows<QString, QString>([](const QString &file) { return file; }, fileRoles(), this))
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,7 +11,7 @@ class TossReceiver;
 
 // The library card of the Toss page: the newest files the shared receiver took in, and sharing
 // and deleting them.
-class TossLibraryCardModel : public QObject
+class TossLibraryCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,7 +6,7 @@
 #include "toss/TossText.h"
 
 TossReceiveCardModel::TossReceiveCardModel(std::shared_ptr<Feed<TossInboxDTO>> inbox, QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_receiver(TossReceiver::shared())
     , m_inbox(std::move(inbox))
     , m_offers(new KeyedList<TossOfferDTO>(*m_inbox, &TossInboxDTO::offers, this))

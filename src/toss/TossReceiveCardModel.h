@@ -2,6 +2,7 @@
 
 #include "client/Feed.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/TossRecords.h"
 
 #include <QCoroTask>
@@ -16,7 +17,7 @@ class TossReceiver;
 
 // The receive card of the Toss page: what the computer offers, from the page's inbox feed, with
 // the shared receiver's downloads under way and the outcome of the last one.
-class TossReceiveCardModel : public QObject
+class TossReceiveCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,19 +12,11 @@ ScreenPage {
 
     objectName: "tossScreen"
 
-    readonly property TossScreenModel model: toss
+    model: toss
 
     TossScreenModel {
         id: toss
     }
-
-    Polling {
-        feed: toss.inbox
-    }
-
-    Component.onCompleted: if (visible) toss.appear()
-    onVisibleChanged: visible ? toss.appear() : toss.disappear()
-    Component.onDestruction: toss.disappear()
 
     Flickable {
         id: scroller

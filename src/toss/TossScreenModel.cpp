@@ -9,8 +9,8 @@
 TossScreenModel::TossScreenModel(QObject *parent) : TossScreenModel(platform::MotionSource::shared(), parent) {}
 
 TossScreenModel::TossScreenModel(platform::MotionSource &motion, QObject *parent)
-    : QObject(parent)
-    , m_inbox(std::make_shared<Feed<TossInboxDTO>>(QStringLiteral("toss.inbox"), interval, timeout))
+    : ScreenModel(parent)
+    , m_inbox(makeFeed<TossInboxDTO>(QStringLiteral("toss.inbox"), interval, timeout))
     , m_sendCard(new TossSendCardModel(motion, this))
     , m_receiveCard(new TossReceiveCardModel(m_inbox, this))
     , m_libraryCard(new TossLibraryCardModel(this))
@@ -28,13 +28,13 @@ QString TossScreenModel::footnote() const
                          "Away.");
 }
 
-void TossScreenModel::appear()
+void TossScreenModel::appeared()
 {
     m_libraryCard->reload();
-    m_sendCard->setShown(true);
+    m_sendCard->appear();
 }
 
-void TossScreenModel::disappear()
+void TossScreenModel::disappeared()
 {
-    m_sendCard->setShown(false);
+    m_sendCard->disappear();
 }

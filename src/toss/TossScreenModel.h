@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Feed.h"
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "toss/TossLibraryCardModel.h"
 #include "toss/TossReceiveCardModel.h"
@@ -14,11 +15,10 @@
 
 // The Toss page: its three cards, each on a model of its own, the inbox feed it polls while it is
 // on screen, and its footnote.
-class TossScreenModel : public QObject
+class TossScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(FeedBase *inbox READ inboxBase CONSTANT)
     Q_PROPERTY(TossSendCardModel *sendCard READ sendCard CONSTANT)
     Q_PROPERTY(TossReceiveCardModel *receiveCard READ receiveCard CONSTANT)
     Q_PROPERTY(TossLibraryCardModel *libraryCard READ libraryCard CONSTANT)
@@ -39,16 +39,14 @@ public:
     TossLibraryCardModel *libraryCard() const { return m_libraryCard; }
     QString footnote() const;
 
-    // The page came on screen, or left it.
-    Q_INVOKABLE void appear();
-    Q_INVOKABLE void disappear();
-
 signals:
     void namesChanged();
 
-private:
-    FeedBase *inboxBase() const { return m_inbox.get(); }
+protected:
+    void appeared() override;
+    void disappeared() override;
 
+private:
     std::shared_ptr<Feed<TossInboxDTO>> m_inbox;
     TossSendCardModel *m_sendCard;
     TossReceiveCardModel *m_receiveCard;

@@ -17,7 +17,7 @@
 using platform::Haptics;
 
 TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, QObject *parent)
-    : QObject(parent), m_sender(TossSender::shared()), m_wrist(motion), m_papers(new TossPapers(m_sender, this))
+    : ScreenModel(parent), m_sender(TossSender::shared()), m_wrist(motion), m_papers(new TossPapers(m_sender, this))
 {
     m_wristToss = platform::storedBool(*platform::standardDefaults(), wristKey).value_or(true);
     for (const auto signal : {&TossSender::picksChanged, &TossSender::sendingChanged, &TossSender::loadingChanged,
@@ -26,8 +26,9 @@ TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, QObject *pa
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossSendCardModel::changed);
 }
 
-void TossSendCardModel::setClock(Clock clock)
+void TossSendCardModel::setClock(platform::SteadyClock clock)
 {
+    ScreenModel::setClock(clock);
     m_drag.setClock(clock);
     m_wrist.setClock(std::move(clock));
 }
@@ -105,15 +106,9 @@ QStringList TossSendCardModel::photoFilters() const
                            "*.mov *.mp4 *.m4v *.avi *.mkv *.webm *.3gp)")};
 }
 
-void TossSendCardModel::setShown(bool shown)
-{
-    m_shown = shown;
-    watchWrist();
-}
-
 void TossSendCardModel::watchWrist()
 {
-    if (m_shown && m_wristToss)
+    if (isOnScreen() && m_wristToss)
         m_wrist.start([this] { toss(); });
     else
         m_wrist.stop();
@@ -150,18 +145,14 @@ bool TossSendCardModel::toss()
         return false;
     Haptics::shared().notify(Haptics::Notice::Success);
     moveStack(Motion::Fly, flyLift, true);
-    settleAndSend(QPointer<TossSendCardModel>(this), m_sleeper);
+    settleAndSend(QPointer<TossSendCardModel>(this), sleeper());
     return true;
 }
 
 QCoro::Task<void> TossSendCardModel::settleAndSend(QPointer<TossSendCardModel> self, Sleeper sleeper)
 {
     // The send goes on when the page has gone: it belongs to the shared sender.
-    try {
-        co_await sleeper(flight, CancelToken());
-    } catch (const std::exception &) {
-        // A failed sleep only shortens the flight.
-    }
+    co_await pauseWith(sleeper, flight, CancelToken());
     if (self)
         self->moveStack(Motion::Follow, 0, false);
     co_await TossSender::shared().send();

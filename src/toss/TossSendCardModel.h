@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "platform/SteadyClock.h"
 #include "toss/TossPapers.h"
 #include "fling/ThrowDrag.h"
@@ -20,7 +21,7 @@ class TossSender;
 
 // The send card of the Toss page over the shared sender: its papers and texts, the drag and the
 // toss that starts an upload, the wrist toss, and the three sources.
-class TossSendCardModel : public QObject
+class TossSendCardModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -53,13 +54,10 @@ public:
     static constexpr double flyLift = -700;
     static constexpr std::chrono::milliseconds flight{300}; // from the toss to the send
 
-    // Seconds on a steady clock.
-    using Clock = TossMotion::Clock;
 
     explicit TossSendCardModel(platform::MotionSource &motion, QObject *parent = nullptr);
     // The drag's and the wrist's clock, and the wait of a toss's flight.
-    void setClock(Clock clock);
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(platform::SteadyClock clock);
 
     // Whether a drag released at `translation` points, moving at `velocity` points a second
     // (both vertical, negative up), tosses.
@@ -84,9 +82,6 @@ public:
     QUrl picturesFolder() const;
     QStringList photoFilters() const;
 
-    // The page is on screen: the wrist toss is watched while it is and the setting is on.
-    void setShown(bool shown);
-
     // A drag on the stack, its translation from where the finger went down.
     Q_INVOKABLE void dragMoved(qreal dx, qreal dy);
     Q_INVOKABLE void dragEnded(qreal dx, qreal dy);
@@ -108,6 +103,11 @@ signals:
     void stackChanged();
     void wristTossChanged();
 
+protected:
+    // The page is on screen: the wrist toss is watched while it is and the setting is on.
+    void appeared() override { watchWrist(); }
+    void disappeared() override { watchWrist(); }
+
 private:
     static QCoro::Task<void> settleAndSend(QPointer<TossSendCardModel> self, Sleeper sleeper);
     void moveStack(Motion motion, qreal lift, bool flying);
@@ -115,12 +115,10 @@ private:
 
     TossSender &m_sender;
     fling::ThrowDrag m_drag{dragRules};
-    Sleeper m_sleeper = sleepFor;
     TossMotion m_wrist;
     TossPapers *m_papers;
     qreal m_lift = 0;
     bool m_flying = false;
     Motion m_motion = Motion::Follow;
     bool m_wristToss = true;
-    bool m_shown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/PickedItem.h"
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 #include "toss/TossPick.h"
 #include "upload/TossUpload.h"
 
@@ -66,8 +67,7 @@ public:
     // How the upload reaches the computer (the program's LinkClient unless set) and its time-outs.
     void setCaller(toss::Caller caller) { m_caller = std::move(caller); }
     // The time that names a batch of photo-picker items (the current local time unless set).
-    using Clock = std::function<QDateTime()>;
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::WallClock clock) { m_clock = std::move(clock); }
 
 signals:
     void picksChanged();
@@ -100,5 +100,5 @@ private:
     QHash<QUuid, QString> m_unstaged; // picks whose copies could not be made whole, and why
     toss::Caller m_caller;
     toss::Timeouts m_timeouts;
-    Clock m_clock;
+    platform::WallClock m_clock;
 };

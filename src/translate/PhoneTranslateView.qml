@@ -10,7 +10,6 @@ import Kestrel.Translate
 Item {
     id: view
 
-    property alias shown: translate.shown
     readonly property TranslateScreenModel model: translate
 
     TranslateScreenModel {

@@ -198,10 +198,7 @@ void PhoneTranslator::kick()
 QCoro::Task<void> PhoneTranslator::watch(QUuid job)
 {
     const QPointer<PhoneTranslator> self(this);
-    try {
-        co_await m_sleeper(std::chrono::duration_cast<std::chrono::milliseconds>(startWait), m_life);
-    } catch (const Cancelled &) {
-    }
+    co_await pauseWith(m_sleeper, std::chrono::duration_cast<std::chrono::milliseconds>(startWait), m_life);
     if (!self || !m_serving || m_jobs.empty() || m_jobs.front()->id != job)
         co_return;
     const std::shared_ptr<Job> head = m_jobs.front();

@@ -2,6 +2,7 @@
 
 #include "cancel/CancelToken.h"
 #include "platform/Shared.h"
+#include "platform/SteadyClock.h"
 #include "translate/PhoneTranslation.h"
 #include "translate/TranslationBackend.h"
 
@@ -30,8 +31,6 @@ class PhoneTranslator : public QObject, public platform::Shared<PhoneTranslator,
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     static inline const QString key = QStringLiteral("translate.history");
     static inline const QString startDomain = QStringLiteral("Translate");
     static constexpr int startCode = 1;
@@ -48,7 +47,7 @@ public:
     // How the watchdog waits and what time an entry is recorded at: the real ones, unless a test
     // puts its own in.
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setClock(platform::WallClock clock) { m_clock = std::move(clock); }
 
     // The translations of `texts`, position by position; blank texts give "" in their places and
     // are never sent. No `from`: the language is detected. Fails with the engine's, the session's
@@ -94,6 +93,6 @@ private:
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
     Sleeper m_sleeper = sleepFor;
-    Clock m_clock = [] { return QDateTime::currentDateTimeUtc(); };
+    platform::WallClock m_clock = [] { return QDateTime::currentDateTimeUtc(); };
     CancelToken m_life;
 };

@@ -37,7 +37,7 @@ QFuture<Reading> readLater(QImage picture)
 } // namespace
 
 PhotoTabModel::PhotoTabModel(const TranslateLanguages &languages, QObject *parent)
-    : QObject(parent), m_languages(languages)
+    : ScreenModel(parent), m_languages(languages)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/ScreenModel.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QObject>
@@ -20,7 +22,7 @@ class TranslateLanguages;
 // The Photo tab: a picked picture is shown at once, its lines of text are read off the main
 // thread and translated in one request, each translated line listed above the line as read. A
 // reading is never cancelled: each sets the tab when it ends, while the tab exists.
-class PhotoTabModel : public QObject
+class PhotoTabModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

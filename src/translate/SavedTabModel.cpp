@@ -24,7 +24,7 @@ QUuid keyOf(const PhoneTranslation &entry)
 } // namespace
 
 SavedTabModel::SavedTabModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
     , m_recent(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
 {

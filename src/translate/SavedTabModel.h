@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "translate/PhoneTranslation.h"
 #include "translate/Romanization.h"
 
@@ -12,7 +13,7 @@
 // The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
 // and the newest that were not kept, all worked out afresh from the history at every change. It
 // changes nothing but the saved mark.
-class SavedTabModel : public QObject
+class SavedTabModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

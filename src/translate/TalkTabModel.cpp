@@ -11,7 +11,7 @@
 #include <QPointer>
 
 TalkTabModel::TalkTabModel(const TranslateLanguages &languages, QObject *parent)
-    : QObject(parent), m_languages(languages), m_listener(new PhoneListener(this)),
+    : ScreenModel(parent), m_languages(languages), m_listener(new PhoneListener(this)),
       m_talk([](const Turn &turn) { return turn.at; },
              {KeyedRole<Turn>::of("mine", [](const Turn &turn) { return turn.mine; }),
               KeyedRole<Turn>::of("said", [](const Turn &turn) { return turn.said; }),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,7 +18,7 @@ class PhoneListener;
 // translated into the other's language when they let go, added to the conversation and read
 // out. A release's translation outlives the page: it still records and is read out, and adds its
 // turn only while the tab exists.
-class TalkTabModel : public QObject
+class TalkTabModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

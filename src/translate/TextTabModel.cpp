@@ -13,7 +13,7 @@
 #include <QPointer>
 
 TextTabModel::TextTabModel(const TranslateLanguages &languages, QObject *parent)
-    : QObject(parent), m_languages(languages)
+    : ScreenModel(parent), m_languages(languages)
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &TextTabModel::romanizedChanged);
     // A language change translates again at once.
@@ -63,10 +63,7 @@ QCoro::Task<void> TextTabModel::translate(bool now, QString text, CancelToken ca
 {
     QPointer<TextTabModel> self(this);
     if (!now) {
-        try {
-            co_await m_sleeper(pause, cancel);
-        } catch (const Cancelled &) {
-        }
+        co_await pause(typingPause, cancel);
     }
     if (cancel.isCancelled() || !self)
         co_return;

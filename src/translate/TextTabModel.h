@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/Romanization.h"
 
@@ -18,7 +19,7 @@ class TranslateLanguages;
 // changes; the result can be spoken, copied, kept with the star and shared. At most one
 // translation runs: each new one cancels the one before. A translation outlives the page: it still
 // records its result, and reports how it ended only while the tab exists.
-class TextTabModel : public QObject
+class TextTabModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,13 +33,12 @@ class TextTabModel : public QObject
     Q_PROPERTY(QString romanized READ romanized NOTIFY romanizedChanged)
 
 public:
-    static constexpr std::chrono::milliseconds pause{450};
+    static constexpr std::chrono::milliseconds typingPause{450};
     using Romanizer = Romanization::Romanizer;
 
     TextTabModel(const TranslateLanguages &languages, QObject *parent);
     ~TextTabModel() override;
 
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
     void setRomanizer(Romanizer romanizer) { m_romanization.setRomanizer(std::move(romanizer)); }
 
     QString input() const { return m_input; }
@@ -76,7 +76,6 @@ private:
     void setDetected(std::optional<QString> code);
 
     const TranslateLanguages &m_languages;
-    Sleeper m_sleeper = sleepFor;
     QString m_input;
     QString m_output;
     Romanization m_romanization;

@@ -8,12 +8,11 @@ ScreenPage {
 
     objectName: "translateScreen"
 
-    readonly property TranslateScreenModel model: view.model
+    model: view.model
 
     PhoneTranslateView {
         id: view
 
         anchors.fill: parent
-        shown: screen.visible
     }
 }

@@ -30,7 +30,7 @@ QVariantMap option(const QString &code, const QString &name)
 } // namespace
 
 TranslateScreenModel::TranslateScreenModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_tab(tabNamed(stored(tabKey, QString())).value_or(Tab::Text))
     , m_textTab(new TextTabModel(m_languages, this))
     , m_talkTab(new TalkTabModel(m_languages, this))
@@ -41,7 +41,7 @@ TranslateScreenModel::TranslateScreenModel(QObject *parent)
     connect(m_textTab, &TextTabModel::reported, this, &TranslateScreenModel::setProblem);
     connect(m_photoTab, &PhotoTabModel::reported, this, &TranslateScreenModel::setProblem);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::configurationChanged, this, [this] {
-        if (m_shown)
+        if (isOnScreen())
             serveTranslator();
     });
 }
@@ -142,13 +142,9 @@ void TranslateScreenModel::setProblem(std::optional<QString> problem)
     emit problemChanged();
 }
 
-void TranslateScreenModel::setShown(bool shown)
+void TranslateScreenModel::appeared()
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
-    if (m_shown && PhoneTranslator::shared().configuration())
+    if (PhoneTranslator::shared().configuration())
         serveTranslator();
 }
 

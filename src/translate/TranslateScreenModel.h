@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ScreenModel.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
@@ -19,7 +20,7 @@
 // page is shown. Each tab's behaviour is a model of its own, made with this one
 // over the two languages alone: the Text and Photo tabs report how their translations end, and the
 // page shows the error line.
-class TranslateScreenModel : public QObject
+class TranslateScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,8 +36,6 @@ class TranslateScreenModel : public QObject
     Q_PROPERTY(QVariantList tabSegments READ tabSegments CONSTANT)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
-    // Set by the page while it is on view: only then are the translator's sessions served.
-    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(TextTabModel *textTab READ textTab CONSTANT)
     Q_PROPERTY(TalkTabModel *talkTab READ talkTab CONSTANT)
     Q_PROPERTY(PhotoTabModel *photoTab READ photoTab CONSTANT)
@@ -77,8 +76,6 @@ public:
     bool hasProblem() const { return m_problem.has_value(); }
     QString problemText() const { return m_problem.value_or(QString()); }
 
-    bool shown() const { return m_shown; }
-    void setShown(bool shown);
 
     TextTabModel *textTab() const { return m_textTab; }
     TalkTabModel *talkTab() const { return m_talkTab; }
@@ -89,7 +86,10 @@ signals:
     void tabChanged();
     void languagesChanged();
     void problemChanged();
-    void shownChanged();
+
+protected:
+    // Only while the page is on screen are the translator's sessions served.
+    void appeared() override;
 
 private:
     // Hands the translator a session for its pair, as it asks while the page is shown.
@@ -98,7 +98,6 @@ private:
     Tab m_tab;
     TranslateLanguages m_languages;
     std::optional<QString> m_problem;
-    bool m_shown = false;
     TextTabModel *m_textTab;
     TalkTabModel *m_talkTab;
     PhotoTabModel *m_photoTab;

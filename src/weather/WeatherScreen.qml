@@ -13,15 +13,13 @@ ScreenPage {
 
     objectName: "weatherScreen"
 
-    readonly property WeatherScreenModel model: weather
+    model: weather
     readonly property color wayColor: weather.way === "warmer" ? KitPalette.ember
                                     : weather.way === "colder" ? KitPalette.water : KitPalette.secondary
 
     WeatherScreenModel {
         id: weather
     }
-
-    Component.onCompleted: weather.load()
 
     // One detail tile on the look's card colour (never glass).
     component Tile: Rectangle {

@@ -69,7 +69,7 @@ QList<KeyedRole<WeatherText::Tile>> tileRoles()
 } // namespace
 
 WeatherScreenModel::WeatherScreenModel(QObject *parent)
-    : QObject(parent)
+    : ScreenModel(parent)
     , m_call([](JSONObject params, double seconds, CancelToken cancel) {
         return LinkClient::shared().call<ForecastDTO>(QStringLiteral("weather.get"), std::move(params), seconds,
                                                       std::move(cancel));
@@ -111,11 +111,11 @@ QCoro::Task<void> WeatherScreenModel::fetch(CancelToken cancel)
 {
     QPointer<WeatherScreenModel> self(this);
     setRunning(m_running + 1);
-    Attempt got = co_await attempt(timeout, cancel);
+    CallOutcome<ForecastDTO> got = co_await attempt(timeout, cancel);
     if (self && got.alreadyDone) {
         // The computer is still gathering this forecast: one more try, for the place chosen now.
         got = co_await self->attempt(retryTimeout, cancel);
-        if (!got.forecast)
+        if (!got.value)
             got.failure = stillGathering;
     }
     if (!self)
@@ -125,30 +125,16 @@ QCoro::Task<void> WeatherScreenModel::fetch(CancelToken cancel)
         show(std::move(got));
 }
 
-QCoro::Task<WeatherScreenModel::Attempt> WeatherScreenModel::attempt(double seconds, CancelToken cancel)
+QCoro::Task<CallOutcome<ForecastDTO>> WeatherScreenModel::attempt(double seconds, CancelToken cancel)
 {
     JSONObject params;
     params.emplace(QStringLiteral("place"), JSONValue(double(m_placeIndex)));
-    Attempt got;
-    try {
-        got.forecast = co_await m_call(std::move(params), seconds, std::move(cancel));
-    } catch (const Cancelled &) {
-        got.cancelled = true;
-    } catch (const LinkFailure &failure) {
-        got.alreadyDone = failure.kind() == LinkFailure::Case::AlreadyDone;
-        got.failure = failure.userText();
-    } catch (const UserFacingError &error) {
-        got.failure = error.userText();
-    } catch (const std::exception &) {
-        // What a failure without a text of its own shows (outcomeOf() would show its what()).
-        got.failure = unreachable;
-    }
-    co_return got;
+    return outcomeOf(m_call(std::move(params), seconds, std::move(cancel)), unreachable);
 }
 
-void WeatherScreenModel::show(Attempt attempt)
+void WeatherScreenModel::show(CallOutcome<ForecastDTO> attempt)
 {
-    if (!attempt.forecast) {
+    if (!attempt.value) {
         // A forecast on screen stays; the failure shows only while there is none.
         if (m_problem != attempt.failure) {
             m_problem = attempt.failure;
@@ -156,7 +142,7 @@ void WeatherScreenModel::show(Attempt attempt)
         }
         return;
     }
-    m_forecast = std::move(attempt.forecast);
+    m_forecast = std::move(attempt.value);
     if (m_problem) {
         m_problem.reset();
         emit problemChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
 #include "weather/TempCompare.h"
 #include "weather/WeatherText.h"
@@ -19,7 +20,7 @@
 // comes on view, when the place changes, on a pull and on "Try again"; nothing polls. A load
 // that fails keeps a forecast already shown. The advice card's choices live here too: Today or
 // Tomorrow for the life of the page, felt highs and the threshold as stored settings.
-class WeatherScreenModel : public QObject
+class WeatherScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -117,19 +118,15 @@ signals:
     void placeIndexChanged();
     void adviceChanged();
 
-private:
-    struct Attempt
-    {
-        std::optional<ForecastDTO> forecast;
-        QString failure;
-        bool alreadyDone = false;
-        bool cancelled = false;
-    };
+protected:
+    // Every time the page comes on screen, a load.
+    void appeared() override { load(); }
 
+private:
     QCoro::Task<void> fetch(CancelToken cancel);
     // One call for the place chosen now.
-    QCoro::Task<Attempt> attempt(double seconds, CancelToken cancel);
-    void show(Attempt attempt);
+    QCoro::Task<CallOutcome<ForecastDTO>> attempt(double seconds, CancelToken cancel);
+    void show(CallOutcome<ForecastDTO> attempt);
     void setRunning(int running);
     QVariant problemValue() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
 

@@ -13,7 +13,7 @@ ScreenPage {
 
     objectName: "wingmanScreen"
 
-    readonly property WingmanScreenModel model: wingman
+    model: wingman
     readonly property bool asking: wingman.tab === WingmanScreenModel.Ask
 
     WingmanScreenModel {

@@ -41,7 +41,7 @@ QString storedText(const QString &key, const QString &fallback)
 } // namespace
 
 WingmanScreenModel::WingmanScreenModel(QObject *parent)
-    : QObject(parent),
+    : ScreenModel(parent),
       m_ideas([](const Idea &idea) { return idea.at; },
               {KeyedRole<Idea>::of("text", [](const Idea &idea) { return idea.text; }),
                KeyedRole<Idea>::of("tone", [](const Idea &idea) { return idea.tone; }),
@@ -308,11 +308,8 @@ void WingmanScreenModel::copyLine(int index)
 QCoro::Task<void> WingmanScreenModel::hideCopiedLater()
 {
     QPointer<WingmanScreenModel> self(this);
-    try {
-        co_await m_sleeper(copiedFor, CancelToken());
-    } catch (const Cancelled &) {
-        // Hidden all the same.
-    }
+    // Hidden all the same when cut short.
+    co_await pause(copiedFor, CancelToken());
     if (self)
         self->setCopied(QString());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "cancel/CancelToken.h"
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
+#include "cancel/CancelToken.h"
 #include "json/JSONValue.h"
 #include "wingman/WingmanShot.h"
 #include "wire/AssistantRecords.h"
@@ -29,7 +30,7 @@ class PickedItem;
 // last advice and the copied banner. Each tab is a model of its own over this one
 // (`WingmanTabModel`). Requests outlive the page; what they bring back after it has gone is
 // dropped.
-class WingmanScreenModel : public QObject
+class WingmanScreenModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -83,8 +84,6 @@ public:
 
     // Reads the three stored settings.
     explicit WingmanScreenModel(QObject *parent = nullptr);
-    // The banner's wait.
-    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     static const QStringList &tones();
     static QString tabName(Tab tab);
@@ -200,5 +199,4 @@ private:
     bool m_busy = false;
     std::optional<QString> m_problem;
     QString m_copied;
-    Sleeper m_sleeper = sleepFor;
 };

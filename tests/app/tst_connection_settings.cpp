@@ -25,7 +25,7 @@ class ConnectionSettingsTest : public QObject, public testsupport::ClientFixture
     std::unique_ptr<ConnectionSettingsModel> shownPage()
     {
         auto page = std::make_unique<ConnectionSettingsModel>();
-        page->setOnScreen(true);
+        page->appear();
         const int before = callsOf("anywhere.hosts");
         const bool reached = QTest::qWaitFor([&] { return callsOf("anywhere.hosts") > before; }, 5000);
         if (!reached)
@@ -105,15 +105,15 @@ private slots:
         QCOMPARE(more.macName(), computer->name());
         // The page's own call answers: "Connected", by the address that answered.
         ConnectionSettingsModel shown;
-        shown.setOnScreen(true);
+        shown.appear();
         QTRY_COMPARE(page.statusText(), QStringLiteral("Connected"));
         QCOMPARE(more.statusText(), QStringLiteral("Connected"));
         QVERIFY(page.showsRoute());
         QCOMPARE(page.routeText(), "Home network (" + computer->host(1) + ")");
         // The computer no longer accepts this phone.
         computer->fault(QStringLiteral("anywhere.hosts"), Fault::withStatus(401));
-        shown.setOnScreen(false);
-        shown.setOnScreen(true);
+        shown.disappear();
+        shown.appear();
         QTRY_COMPARE(page.statusText(), QStringLiteral("No longer paired"));
         QCOMPARE(more.statusText(), QStringLiteral("No longer paired"));
     }
@@ -167,8 +167,8 @@ private slots:
         else
             computer->answer(QStringLiteral("anywhere.hosts"), peer::Outcome::refusal(QStringLiteral("Not now.")));
         // Asked again each time the page comes on screen: a failure clears what the last reply said.
-        page->setOnScreen(false);
-        page->setOnScreen(true);
+        page->disappear();
+        page->appear();
         QTRY_COMPARE(callsOf("anywhere.hosts"), 2);
         QTRY_COMPARE(page->relayText(), QStringLiteral("\u2013"));
         QCOMPARE(page->awayScreenText(), QStringLiteral("\u2013"));
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(page.giveUp(), 10.0);
         page.setGiveUp(0.3);
         QSignalSpy changes(&page, &ConnectionSettingsModel::changed);
-        page.setOnScreen(true);
+        page.appear();
         // What the page shows first is the giving up: the late reply would have said "On".
         QVERIFY(changes.wait(2500));
         QCOMPARE(page.relayText(), QStringLiteral("\u2013"));
@@ -195,21 +195,21 @@ private slots:
         computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(600));
         {
             ConnectionSettingsModel page;
-            page.setOnScreen(true);
+            page.appear();
             QTRY_COMPARE(callsOf("anywhere.hosts"), 1);
-            page.setOnScreen(false);
+            page.disappear();
             QTest::qWait(900);
             QCOMPARE(page.relayText(), QStringLiteral("\u2013"));
             // A cancelled call says nothing about the connection.
             QCOMPARE(client->reach(), Reach::Connected);
-            page.setOnScreen(true);
+            page.appear();
             QTRY_COMPARE(page.relayText(), QStringLiteral("On"));
         }
         // A page that goes while its call runs.
         computer->fault(QStringLiteral("anywhere.hosts"), Fault::delay(300));
         {
             ConnectionSettingsModel page;
-            page.setOnScreen(true);
+            page.appear();
             QTRY_COMPARE(callsOf("anywhere.hosts"), 3);
         }
         QTest::qWait(500);

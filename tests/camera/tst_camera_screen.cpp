@@ -183,7 +183,7 @@ private slots:
     void cleanup()
     {
         if (screen)
-            screen->setShown(false);
+            screen->disappear();
         computer->release();
         while (sleeper->wake())
             QTest::qWait(10);
@@ -276,7 +276,7 @@ private slots:
             });
         });
 
-        screen->setShown(true);
+        screen->appear();
         int calls = 1;
         for (const Step &step : steps) {
             const QString row = QStringLiteral("step %1").arg(&step - steps.data());
@@ -327,7 +327,7 @@ private slots:
     {
         area->armed = false;
         screen->frameDrawn(); // before any picture: nothing to wait for yet
-        screen->setShown(true);
+        screen->appear();
         QTRY_VERIFY(screen->hasPicture());
         QTRY_COMPARE(sleeper->waiting(), 1);
         QCOMPARE(sleeper->asked().last(), CameraScreenModel::drawWait);
@@ -353,7 +353,7 @@ private slots:
     // The list and the flag come from every events answer; a null one or a failure keeps them.
     void eventsAnswers()
     {
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(screen->events()->rowCount(), int(area->events.size()));
         QVERIFY(screen->events()->rowCount() > 0);
         const int listed = screen->events()->rowCount();
@@ -383,7 +383,7 @@ private slots:
         for (int at = 0; at < 200; ++at)
             many.append(eventWith(QStringLiteral("ev-%1").arg(at), 1797501933 + at, jpeg));
         area->events = many;
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(screen->events()->rowCount(), 200);
         QTest::qWait(50);
         QCOMPARE(screen->photos().kept(), 0);
@@ -407,7 +407,7 @@ private slots:
     {
         area->events = QJsonArray{eventWith(QStringLiteral("same"), 1797501933, plainJpeg(Qt::red)),
                                   eventWith(QStringLiteral("same"), 1797501934, plainJpeg(Qt::blue))};
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(screen->events()->rowCount(), 2);
         QTRY_VERIFY(!screen->photo(0, cellBox).isNull() && !screen->photo(1, cellBox).isNull());
         const QColor first = screen->photo(0, cellBox).pixelColor(10, 10);
@@ -425,7 +425,7 @@ private slots:
         const QByteArray whole = plainJpeg(Qt::red);
         area->events = QJsonArray{eventWith(QStringLiteral("cut"), 1797501933, whole.first(whole.size() / 2)),
                                   eventWith(QStringLiteral("whole"), 1797501934, whole)};
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(screen->events()->rowCount(), 2);
         screen->photo(0, cellBox);
         QTRY_VERIFY(!screen->photo(1, cellBox).isNull());
@@ -494,7 +494,7 @@ private slots:
     {
         notifier.current = platform::Notifier::Permission::NotDetermined;
         computer->fault(QStringLiteral("camera.get"), peer::Fault::hold(), -1);
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(callsOf(QStringLiteral("camera.events")), 1);
         QCOMPARE(notifier.asked, 1);
         QCOMPARE(alerts->object.permission(), platform::Notifier::Permission::Authorised);
@@ -511,7 +511,7 @@ private slots:
         screen->toggleListening();
         QVERIFY(!sound->object.isListening());
         screen->toggleListening();
-        screen->setShown(false);
+        screen->disappear();
         QVERIFY(!sound->object.isListening());
     }
 

@@ -52,7 +52,7 @@ class MacScreenTest : public QObject, testsupport::ClientFixture
     std::unique_ptr<MacScreenModel> loaded()
     {
         auto model = std::make_unique<MacScreenModel>();
-        model->setShown(true);
+        model->appear();
         testsupport::await(model->status().refresh());
         return model;
     }
@@ -104,7 +104,7 @@ private slots:
     {
         area().failingStatus = 1;
         MacScreenModel model;
-        model.setShown(true);
+        model.appear();
         QVERIFY(!model.hasRecord());
         QVERIFY(!model.status().hasLoaded());
         QVERIFY(!model.showsWakeCard());
@@ -200,14 +200,14 @@ private slots:
 
         // Null, then a failure: the wake data stays.
         area().powerInfo = QJsonValue::Null;
-        model->setShown(false);
-        model->setShown(true);
+        model->disappear();
+        model->appear();
         QTRY_COMPARE(callsOf("power.info"), 2);
         QTest::qWait(20);
         QVERIFY(model->wake()->info());
         computer->fault(QStringLiteral("power.info"), peer::Fault::withStatus(500));
-        model->setShown(false);
-        model->setShown(true);
+        model->disappear();
+        model->appear();
         QTRY_COMPARE(computer->requests("/rpc").size() >= 1, true);
         QTest::qWait(50);
         QVERIFY(model->wake()->info());
@@ -219,7 +219,7 @@ private slots:
         computer->fault(QStringLiteral("power.info"), peer::Fault::delay(300));
         auto model = loaded();
         QTRY_COMPARE(callsOf("power.info"), 1);
-        model->setShown(false);
+        model->disappear();
         QTest::qWait(400);
         QCOMPARE(model->wake()->info(), std::nullopt);
         QCOMPARE(WakeMac::saved(), std::nullopt);
@@ -288,7 +288,7 @@ private slots:
         RecordingHaptics haptics;
         testsupport::ManualSleeper hold;
         auto model = loaded();
-        model->setAnswerSleeper(hold.sleeper());
+        model->setSleeper(hold.sleeper());
         computer->clearRecords();
         computer->fault(macDo, peer::Fault::delay(200));
 
@@ -316,7 +316,7 @@ private slots:
     {
         testsupport::ManualSleeper hold;
         auto model = loaded();
-        model->setAnswerSleeper(hold.sleeper());
+        model->setSleeper(hold.sleeper());
         area().refusals.insert("darkMode", "Appearance is managed by your organisation.");
         computer->clearRecords();
         model->perform("darkMode", {}, "Appearance");
@@ -331,7 +331,7 @@ private slots:
     {
         testsupport::ManualSleeper hold;
         auto model = loaded();
-        model->setAnswerSleeper(hold.sleeper());
+        model->setSleeper(hold.sleeper());
         computer->answer(macDo, peer::Outcome::refusal(QStringLiteral("Seen that one."), QStringLiteral("duplicate")));
         model->perform("sleepDisplay", {}, "Sleep display");
         QTRY_COMPARE(model->result(), QStringLiteral("Done."));
@@ -344,7 +344,7 @@ private slots:
     {
         testsupport::ManualSleeper hold;
         auto model = loaded();
-        model->setAnswerSleeper(hold.sleeper());
+        model->setSleeper(hold.sleeper());
         computer->clearRecords();
         const auto finish = [&] {
             QTRY_COMPARE(hold.waiting(), 1);
@@ -376,7 +376,7 @@ private slots:
     {
         testsupport::ManualSleeper hold;
         auto model = loaded();
-        model->setAnswerSleeper(hold.sleeper());
+        model->setSleeper(hold.sleeper());
         computer->clearRecords();
         model->power()->ask("nonsense");
         QCOMPARE(model->power()->pending(), std::nullopt);

@@ -38,7 +38,7 @@ class RemoteScreenTest : public QObject, testsupport::ClientFixture
     bool shownOnce()
     {
         screen->setLive(false);
-        screen->setShown(true);
+        screen->appear();
         return idle() && screen->hasPicture();
     }
     QList<QJsonObject> actions() const
@@ -67,7 +67,7 @@ private slots:
         // Whatever is under way ends before the screen goes: actions waiting for their snapshot,
         // and fetches (a picture decoding on the pool answers on the event loop).
         if (screen) {
-            screen->setShown(false);
+            screen->disappear();
             QVERIFY(QTest::qWaitFor(
                 [this] {
                     sleeper->wake();
@@ -253,7 +253,7 @@ private slots:
     {
         computer->fault(QStringLiteral("screen.get"), peer::Fault::withStatus(500));
         screen->setLive(false);
-        screen->setShown(true);
+        screen->appear();
         QVERIFY(idle());
         QTRY_VERIFY(screen->problem());
         QVERIFY(!screen->hasPicture());
@@ -261,10 +261,10 @@ private slots:
 
     void keepRefreshingLoopsAfterEachFetchEnds()
     {
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(sleeper->waiting(), 1);
         QCOMPARE(fetches(), 1);
-        QCOMPARE(sleeper->asked(), (QList<std::chrono::milliseconds>{RemoteScreenModel::pause}));
+        QCOMPARE(sleeper->asked(), (QList<std::chrono::milliseconds>{RemoteScreenModel::refreshPause}));
         QVERIFY(sleeper->wake());
         QTRY_COMPARE(sleeper->waiting(), 1);
         QCOMPARE(fetches(), 2);
@@ -285,7 +285,7 @@ private slots:
 
     void leavingTheActiveStateStopsTheLoop()
     {
-        screen->setShown(true);
+        screen->appear();
         QTRY_COMPARE(sleeper->waiting(), 1);
         phase->setPhase(platform::ScenePhase::Phase::Background);
         QTRY_COMPARE(fetches(), 2);
@@ -295,7 +295,7 @@ private slots:
         phase->setPhase(platform::ScenePhase::Phase::Active);
         QTRY_COMPARE(sleeper->waiting(), 1);
         QCOMPARE(fetches(), 3);
-        screen->setShown(false);
+        screen->disappear();
         QTRY_COMPARE(sleeper->waiting(), 0);
         QCOMPARE(fetches(), 3);
     }
@@ -304,7 +304,7 @@ private slots:
     {
         computer->fault(QStringLiteral("screen.get"), peer::Fault::delay(300));
         screen->setLive(false);
-        screen->setShown(true);
+        screen->appear();
         QVERIFY(screen->isFetching());
         screen->refresh();
         screen->refresh();

@@ -178,7 +178,7 @@ private slots:
     void showingKeepsTheComputerAwakeAndLeavingLetsGo()
     {
         auto screen = std::make_unique<TrackpadScreenModel>();
-        screen->setShown(true);
+        screen->appear();
         QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit"}));
         sender->hold(true);
         QVERIFY(settled());
@@ -186,12 +186,12 @@ private slots:
         sender->hold(false); // fails: kept
         QVERIFY(settled());
         QCOMPARE(area->lines(), (QList<QString>{"pad.button down", "pad.button up"}));
-        screen->setShown(false);
+        screen->disappear();
         QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release"}));
         QTRY_COMPARE(area->lines().size(), 3);
         QCOMPARE(area->lines().last(), "pad.button up");
 
-        screen->setShown(true);
+        screen->appear();
         screen.reset(); // gone while shown: like leaving
         QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release", "inhibit", "release"}));
     }
@@ -268,12 +268,12 @@ private slots:
     void theMotionViewRunsThePointerWhileShown()
     {
         MotionPadScreenModel view(*motion, [this] { return source->now; });
-        view.setShown(true);
+        view.appear();
         QVERIFY(source->running);
         view.toggleWalking();
         QCOMPARE(motion->walking(), Walking::Forward);
         QCOMPARE(view.walkTitle(), "Stop");
-        view.setShown(false); // leaving the motion mode lets go of the walking key
+        view.disappear(); // leaving the motion mode lets go of the walking key
         QVERIFY(!source->running);
         QVERIFY(settled());
         QCOMPARE(area->lines(), (QList<QString>{"pad.key w down", "pad.key w up"}));

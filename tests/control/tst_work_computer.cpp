@@ -161,7 +161,7 @@ private slots:
     {
         computer->fault("screenshare.status", peer::Fault::delay(200));
         auto model = std::make_unique<WorkComputerModel>();
-        model->setOnScreen(true);
+        model->appear();
         QTRY_COMPARE(callsOf("screenshare.status"), 1);
         model.reset();
         QTest::qWait(300);
@@ -170,21 +170,21 @@ private slots:
     void everyShowingAsksAndLeavingDropsItsAnswer()
     {
         WorkComputerModel model;
-        model.setOnScreen(true);
+        model.appear();
         QTRY_VERIFY(model.hasStatus());
-        model.setOnScreen(true);
+        model.appear();
         QCOMPARE(callsOf("screenshare.status"), 1);
 
         // Left while the answer is on its way: it is not shown, and the next showing asks anew.
         computer->fault("screenshare.status", peer::Fault::delay(200));
-        model.setOnScreen(false);
-        model.setOnScreen(true);
+        model.disappear();
+        model.appear();
         QTRY_COMPARE(callsOf("screenshare.status"), 2);
         area().shareStatus.insert("on", false);
-        model.setOnScreen(false);
+        model.disappear();
         QTest::qWait(300);
         QCOMPARE(model.statusText(), QStringLiteral("On"));
-        model.setOnScreen(true);
+        model.appear();
         QTRY_COMPARE(model.statusText(), QStringLiteral("Off on the Mac"));
         QCOMPARE(callsOf("screenshare.status"), 3);
     }

@@ -50,7 +50,7 @@ class MyPageEditorTest : public QObject
         pages->save();
         editor = std::make_unique<MyPageEditorModel>();
         editor->setPageID(page.id.toString(QUuid::WithoutBraces));
-        editor->show();
+        editor->appear();
     }
 
 private slots:
@@ -133,7 +133,7 @@ private slots:
     {
         edit();
         editor->setName("Mine");
-        editor->show();
+        editor->appear();
         QCOMPARE(editor->name(), QStringLiteral("Mine"));
     }
 
@@ -161,7 +161,7 @@ private slots:
     {
         editor = std::make_unique<MyPageEditorModel>();
         editor->setPageID(QUuid::createUuid().toString());
-        editor->show();
+        editor->appear();
         QVERIFY(!editor->hasPage());
         editor->addButton();
         QCOMPARE(editor->blocks()->rowCount(), 0);

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(detail.subject(), "Invoice #2211 paid");
         QCOMPARE(detail.from(), "Northwind Billing");
         QVERIFY(!detail.dateText().isEmpty());
-        detail.load();
+        detail.appear();
         QTRY_VERIFY(detail.text().has_value());
         QCOMPARE(*detail.text(), mail().bodies.value("m-north"));
         QCOMPARE(detail.problem(), std::nullopt);
@@ -115,7 +115,8 @@ private slots:
         QCOMPARE(calls.first().params, (QJsonObject{{"id", "m-north"}}));
 
         // Each time it comes on view, it asks again.
-        detail.load();
+        detail.disappear();
+        detail.appear();
         QTRY_COMPARE(callsOf("mail.body"), 2);
 
         // Undated: no date in the header.
@@ -166,7 +167,7 @@ private slots:
             firsts << first;
         });
         QSignalSpy fillingChanged(&detail, &MailDetailModel::fillingChanged);
-        detail.load();
+        detail.appear();
         QTRY_VERIFY(!runs.isEmpty());
         QTRY_VERIFY(!detail.filling());
         QVERIFY(runs.size() > 1);
@@ -189,7 +190,7 @@ private slots:
     {
         MailDetailModel detail;
         detail.setMessage({{"id", "gone"}, {"subject", "Old"}});
-        detail.load();
+        detail.appear();
         QTRY_VERIFY(detail.problem().has_value());
         QCOMPARE(*detail.problem(), "That message isn't in the inbox any more.");
         QCOMPARE(detail.text(), std::nullopt);
@@ -200,7 +201,7 @@ private slots:
         MailDetailModel detail;
         detail.setMessage({{"id", "m-sam"}});
         computer.reset(); // every host goes quiet
-        detail.load();
+        detail.appear();
         QTRY_VERIFY_WITH_TIMEOUT(detail.problem().has_value(), 10000);
         QVERIFY2(detail.problem()->startsWith("Can't reach your Mac."), qPrintable(*detail.problem()));
     }
@@ -212,9 +213,9 @@ private slots:
         auto detail = std::make_unique<MailDetailModel>();
         detail->setMessage({{"id", "m-sam"}});
         QSignalSpy loaded(detail.get(), &MailDetailModel::loaded);
-        detail->load();
+        detail->appear();
         QTRY_COMPARE(computer->heldAnswers(), 1);
-        detail->cancel();
+        detail->disappear();
         QCOMPARE(computer->release("mail.body"), 1);
         QTest::qWait(200);
         QCOMPARE(loaded.count(), 0);
@@ -223,7 +224,7 @@ private slots:
 
         // Gone altogether, while its fetch waits.
         computer->fault("mail.body", Fault::hold());
-        detail->load();
+        detail->appear();
         QTRY_COMPARE(computer->heldAnswers(), 1);
         detail.reset();
         QCOMPARE(computer->release("mail.body"), 1);

@@ -125,9 +125,9 @@ private slots:
         setTrack(10, 240, true);
         auto model = loaded();
         QVERIFY(!model->isTicking());
-        model->setShown(true);
+        model->appear();
         QVERIFY(model->isTicking());
-        model->setShown(false);
+        model->disappear();
         QVERIFY(!model->isTicking());
     }
 

@@ -401,7 +401,7 @@ private slots:
         // The list reloads without the parcel: the page keeps what it opened with.
         setParcels({});
         load();
-        detail.appeared();
+        detail.appear();
         QCOMPARE(detail.title(), "Running shoes");
     }
 

@@ -21,7 +21,7 @@ class BackgroundSchedulerTest : public QObject
     double m_now = 1000; // seconds
     QList<double> m_runs; // the clock at each run
 
-    TimerBackgroundScheduler::Clock clock()
+    platform::SteadyClock clock()
     {
         return [this] { return m_now; };
     }

@@ -40,7 +40,7 @@ class PitchboxScreenModelTest : public QObject, testsupport::ShareFixture
         view = std::make_unique<PitchboxScreenModel>(*model, motion);
         view->setClock([this] { return now; });
         view->setSleeper(sleeper->sleeper());
-        view->setShown(true);
+        view->appear();
     }
 
     int throws() const { return int(haptics->played.count("impact:medium")); }
@@ -224,7 +224,7 @@ private slots:
         view = std::make_unique<PitchboxScreenModel>(*model, motion);
         view->setClock([this] { return now; });
         view->setSleeper(sleeper->sleeper());
-        view->setShown(true);
+        view->appear();
         now = 1;
         motion.replay({turn(-9)}); // while loading: refused
         QCOMPARE(throws(), 0);
@@ -233,8 +233,8 @@ private slots:
         motion.replay({turn(-9)});
         QCOMPARE(throws(), 0);
 
-        view->setShown(false);
-        view->setShown(true);
+        view->disappear();
+        view->appear();
         now = 2.6;
         motion.replay({turn(-9)});
 

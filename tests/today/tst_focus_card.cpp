@@ -15,7 +15,6 @@
 using peer::Fault;
 using peer::Outcome;
 using namespace std::chrono_literals;
-using Moment = FocusCardModel::Moment;
 
 namespace {
 
@@ -134,9 +133,8 @@ private slots:
         QFETCH(QString, primary);
         QFETCH(QString, second);
         const FocusDTO focus = focusOf(status, phase, remaining, total);
-        const Moment received{};
-        const Moment now = received
-            + std::chrono::duration_cast<Moment::duration>(std::chrono::duration<double>(elapsed));
+        const double received = 0;
+        const double now = received + elapsed;
         const double left = FocusCardModel::timeLeft(focus, received, now);
         QCOMPARE(TimeText::clock(left), clock);
         QVERIFY2(qAbs(FocusCardModel::progress(focus, left) - progress) < 1e-9,
@@ -176,7 +174,7 @@ private slots:
         QCOMPARE(pair(), "value");
         model = std::make_unique<TodayModel>();
         card = model->focus();
-        card->setMonotonicClock([this] { return clockNow; });
+        card->setClock([this] { return clockNow; });
     }
 
     void cleanup()
@@ -213,7 +211,7 @@ private slots:
         answerWith(focusOf("running", "focus", 600, 1500));
         testsupport::await(model->feed().refresh());
         QVERIFY(!card->isTicking()); // not on screen
-        card->setShown(true);
+        card->appear();
         QVERIFY(card->isTicking());
 
         answerWith(focusOf("paused", "focus", 300.2, 1500));
@@ -225,16 +223,16 @@ private slots:
         answerWith(focusOf("running", "focus", 300, 1500));
         testsupport::await(model->feed().refresh());
         QVERIFY(card->isTicking());
-        card->setShown(false);
+        card->disappear();
         QVERIFY(!card->isTicking());
     }
 
     void theRealTickMovesTheClockTwiceASecond()
     {
-        card->setMonotonicClock([] { return std::chrono::steady_clock::now(); });
+        card->setClock(platform::steadySeconds);
         answerWith(focusOf("running", "focus", 600, 1500));
         testsupport::await(model->feed().refresh());
-        card->setShown(true);
+        card->appear();
         QSignalSpy changes(card, &FocusCardModel::changed);
         QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, 3000);
         QVERIFY(card->timeLeft() < 600);
@@ -316,13 +314,13 @@ private:
 
     void advance(std::chrono::milliseconds by)
     {
-        clockNow += by;
+        clockNow += std::chrono::duration<double>(by).count();
         card->tick();
     }
 
     std::unique_ptr<TodayModel> model;
     FocusCardModel *card = nullptr;
-    Moment clockNow = Moment{} + 1h;
+    double clockNow = 3600;
 };
 
 QTEST_GUILESS_MAIN(FocusCardTest)

@@ -162,7 +162,7 @@ class TranslateTabsTest : public QObject
         view = std::make_unique<TranslateScreenModel>();
         view->textTab()->setSleeper(world->pauses.sleeper());
         view->talkTab()->listener().setSleeper(world->lastWords.sleeper());
-        view->setShown(true);
+        view->appear();
     }
 
     static void store(const QString &key, const QVariant &value) { platform::standardDefaults()->setValue(key, value); }
@@ -310,7 +310,7 @@ private slots:
         for (int i = 1; i <= word.size(); ++i)
             text().setInput(word.left(i));
         QTRY_COMPARE(world->pauses.cancelled(), 4);
-        QCOMPARE(world->pauses.asked(), QList<std::chrono::milliseconds>(5, TextTabModel::pause));
+        QCOMPARE(world->pauses.asked(), QList<std::chrono::milliseconds>(5, TextTabModel::typingPause));
         QCoreApplication::processEvents();
         QVERIFY(backend().batches.isEmpty());
         QVERIFY(world->pauses.wake());
@@ -358,12 +358,12 @@ private slots:
     void servedOnlyWhileShown()
     {
         open();
-        view->setShown(false);
+        view->disappear();
         typed(QStringLiteral("Hidden"));
         QCoreApplication::processEvents();
         QVERIFY(backend().opened.isEmpty());
         QCOMPARE(text().output(), "");
-        view->setShown(true);
+        view->appear();
         QTRY_COMPARE(text().output(), "[ja] Hidden");
         QCOMPARE(backend().opened.size(), 1);
     }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "cancel/CancelToken.h"
+#include "client/Feed.h"
+#include "platform/SteadyClock.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <memory>
+
+// What every screen and card model is built on: the life that ends what it started, whether its
+// page is on screen, its feed if it has one, and the seams of time a test sets (a steady and a
+// wall clock, and the sleeper every pause goes through).
+//
+// A feed is held by a shared owner, made with `makeFeed`: the model, the card models that read
+// the same record, and every action's coroutine, which runs on after its page has gone (a tap is
+// carried out even when the user leaves at once). Whatever such a coroutine does after a
+// `co_await` it does on its own `std::shared_ptr` of the feed, so the feed it writes into is
+// always alive, only read by nothing once the page has gone; anything else of the model it
+// reaches through a `QPointer`.
+//
+// The kit's `ScreenPage` calls `appear()` when its page comes on screen and `disappear()` when it
+// goes (hidden, covered in a stack, or destroyed); a model starts and stops its work there.
+class ScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Every screen has a model of its own.")
+    Q_PROPERTY(bool onScreen READ isOnScreen NOTIFY onScreenChanged)
+    // The feed the page polls while it is on screen, and whose loading and failed actions it
+    // shows; null for a model without one.
+    Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
+
+public:
+    explicit ScreenModel(QObject *parent = nullptr);
+    ~ScreenModel() override;
+
+    bool isOnScreen() const { return m_onScreen; }
+    FeedBase *feedBase() const { return m_feed.get(); }
+
+    // Its page came on screen, or went. Calling either twice in a row does nothing more.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(platform::SteadyClock clock) { m_steadyClock = std::move(clock); }
+    void setClock(platform::WallClock clock) { m_wallClock = std::move(clock); }
+
+signals:
+    void onScreenChanged();
+
+protected:
+    // Called as the page comes on screen and as it goes.
+    virtual void appeared() {}
+    virtual void disappeared() {}
+
+    template<class T>
+    std::shared_ptr<Feed<T>> makeFeed(QString method, double interval, double timeout)
+    {
+        auto feed = std::make_shared<Feed<T>>(std::move(method), interval, timeout);
+        m_feed = feed;
+        return feed;
+    }
+
+    // Cancelled when the model goes: whatever follows its page's life waits on it.
+    const CancelToken &life() const { return m_life; }
+    // Waits through the model's sleeper: true when the time ran out, false when `cancel` cut it
+    // short. Touches nothing of the model once started, so a coroutine may await it past its model.
+    QCoro::Task<bool> pause(std::chrono::milliseconds duration, CancelToken cancel) const
+    {
+        return pauseWith(m_sleeper, duration, std::move(cancel));
+    }
+    const Sleeper &sleeper() const { return m_sleeper; }
+    double steadyNow() const { return m_steadyClock(); }
+    QDateTime wallNow() const { return m_wallClock(); }
+    const platform::SteadyClock &steadyClock() const { return m_steadyClock; }
+    const platform::WallClock &wallClock() const { return m_wallClock; }
+
+private:
+    CancelToken m_life;
+    std::shared_ptr<FeedBase> m_feed;
+    Sleeper m_sleeper = sleepFor;
+    platform::SteadyClock m_steadyClock = platform::steadySeconds;
+    platform::WallClock m_wallClock = [] { return QDateTime::currentDateTime(); };
+    bool m_onScreen = false;
+};

@@ -1,0 +1,86 @@
+// The program's sources, read as text: what the screen skeleton does once stays done once. A
+// model waits with its base's pause instead of catching a cancel by hand, and reads one of the
+// platform's two clocks instead of declaring a clock type of its own.
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString sources = QStringLiteral(KX_SOURCE_ROOT);
+
+// Every C++ file under src, as its path from there.
+QStringList cppFiles()
+{
+    QStringList files;
+    QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(sources).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The files outside `allowed` (folders or files, from src) whose text matches `pattern`, each
+// with its first matching line.
+QStringList offenders(const QRegularExpression &pattern, const QStringList &allowed)
+{
+    QStringList found;
+    for (const QString &file : cppFiles()) {
+        const bool exempt = std::any_of(allowed.begin(), allowed.end(), [&file](const QString &place) {
+            return file == place || file.startsWith(place + QLatin1Char('/'));
+        });
+        if (exempt)
+            continue;
+        QFile source(sources + QLatin1Char('/') + file);
+        if (!source.open(QIODevice::ReadOnly))
+            return {file + QStringLiteral(": unreadable")};
+        const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (pattern.match(lines.at(i)).hasMatch()) {
+                found << QStringLiteral("%1:%2: %3").arg(file).arg(i + 1).arg(lines.at(i).trimmed());
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class SkeletonTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theSourcesAreFound() { QVERIFY2(cppFiles().contains("client/ScreenModel.h"), qPrintable(sources)); }
+
+    void nothingIsWrittenTwice_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("allowed");
+        // The share program's send runs on a link of its own, and ends quietly when it is cancelled.
+        QTest::newRow("cancel caught by hand")
+            << QStringLiteral(R"(catch\s*\(\s*(const\s+)?(Cancelled|CancelToken)\b)")
+            << QStringList{"link", "cancel", "client", "share/ShareModel.cpp"};
+        QTest::newRow("clock type of a class's own")
+            << QStringLiteral(R"(using\s+\w*Clock\s*=)") << QStringList{"platform", "link"};
+        QTest::newRow("hand-made steady clock")
+            << QStringLiteral(R"(std::chrono::steady_clock::now\(\))") << QStringList{"platform", "link"};
+    }
+
+    void nothingIsWrittenTwice()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, allowed);
+        const QRegularExpression expression(pattern);
+        QVERIFY(expression.isValid());
+        const QStringList found = offenders(expression, allowed);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(SkeletonTest)
+#include "tst_skeleton.moc"
