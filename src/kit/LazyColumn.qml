@@ -15,6 +15,8 @@ Item {
     property alias delegate: rows.delegate
     property alias spacing: rows.spacing
     readonly property alias count: rows.count
+    // The list view inside, to find the row under a point.
+    readonly property alias list: rows
     // The page that scrolls; the nearest Flickable among the parents unless given.
     property Flickable page: null
 

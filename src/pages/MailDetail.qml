@@ -103,34 +103,13 @@ ScreenPage {
             }
         }
 
-        // One piece: drawn as the whole text would draw its lines, its part of the selection
-        // shown.
-        delegate: TextEdit {
-            required property string piece
-            required property int start
-            required property int selectedFrom
-            required property int selectedTo
-            required property int index
-
+        // One piece, its part of the selection shown.
+        delegate: LongTextPiece {
             objectName: "detailRun_" + index
             x: Spacing.inset
             width: list.width - 2 * Spacing.inset
-            text: piece
             textFormat: body.textFormat
             readOnly: body.readOnly
-            selectByMouse: false
-            activeFocusOnPress: false
-            persistentSelection: true
-            wrapMode: TextEdit.Wrap
-            font.pixelSize: TextSize.body
-            color: KitPalette.primary
-            selectionColor: LookStore.accentColor
-            selectedTextColor: LookStore.onAccent
-
-            function showSelection() { select(selectedFrom, selectedTo) }
-            onSelectedFromChanged: showSelection()
-            onSelectedToChanged: showSelection()
-            Component.onCompleted: showSelection()
         }
 
         footer: Item { height: Spacing.inset }

@@ -2,7 +2,7 @@
 
 #include "cancel/CancelToken.h"
 #include "client/ScreenModel.h"
-#include "pages/MailBody.h"
+#include "kit/LongText.h"
 #include "wire/HomeMailRecords.h"
 
 #include <QElapsedTimer>
@@ -37,7 +37,7 @@ class MailDetailModel : public ScreenModel
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY loaded)
     // Runs of the text are still to come.
     Q_PROPERTY(bool filling READ filling NOTIFY fillingChanged)
-    Q_PROPERTY(MailBody *body READ body CONSTANT)
+    Q_PROPERTY(LongText *body READ body CONSTANT)
 
 public:
     static constexpr double timeout = 40;
@@ -57,7 +57,7 @@ public:
     const std::optional<QString> &text() const { return m_text; }
     const std::optional<QString> &problem() const { return m_problem; }
     bool filling() const { return m_filling; }
-    MailBody *body() { return &m_body; }
+    LongText *body() { return &m_body; }
 
     // Where a run of about `length` characters from `from` ends: after the last line break within
     // `length`, else after the next one (or at the end of the text).
@@ -86,7 +86,7 @@ private:
     std::optional<QString> m_text;
     std::optional<QString> m_problem;
     CancelToken m_fetching;
-    MailBody m_body;
+    LongText m_body;
     QTimer m_runs;
     bool m_filling = false;
     qsizetype m_sent = 0;

@@ -65,18 +65,19 @@ ColumnLayout {
         Layout.fillWidth: true
         title: tab.model.resultTitle
 
-        SelectableText {
+        // The result and its reading come from outside at any length: each is laid out in pieces.
+        LongTextView {
             objectName: "outputText"
             Layout.fillWidth: true
             text: tab.model.output === "" ? " " : tab.model.output
+            selectable: true
             font.pixelSize: TextSize.title3
         }
-        PlainText {
+        LongTextView {
             objectName: "outputRomanized"
             visible: tab.model.romanized !== ""
             Layout.fillWidth: true
             text: tab.model.romanized
-            wrapMode: Text.Wrap
             font.pixelSize: TextSize.subheadline
             color: KitPalette.secondary
         }

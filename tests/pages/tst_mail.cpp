@@ -178,10 +178,10 @@ private slots:
             QVERIFY(run.endsWith(u'\n'));
         QCOMPARE(fillingChanged.count(), 2);
         // Its body holds a piece a line, their breaks left out, and the empty line after the last.
-        const MailBody *body = detail.body();
+        const LongText *body = detail.body();
         QStringList pieces;
         for (int row = 0; row < body->rowCount(); ++row)
-            pieces << body->index(row).data(MailBody::PieceRole).toString();
+            pieces << body->index(row).data(LongText::PieceRole).toString();
         QCOMPARE(pieces.join("\r\n"), text);
         QCOMPARE(pieces.last(), QString());
     }

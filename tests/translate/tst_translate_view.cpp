@@ -20,6 +20,7 @@
 #include "translate/TextTabModel.h"
 
 #include <QFont>
+#include <QJsonArray>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -124,6 +125,19 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         QTRY_COMPARE(shownTexts(root(), "hearing"), QStringList{words});
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
         QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "bubbleDetail").size(), turns + 1, 20000);
+    }
+
+    // The computer answers every text with `result`; Hebrew into Japanese is left to it.
+    void answerJapanese(const QString &result)
+    {
+        computer->handle(QStringLiteral("translate.online"), [result](const peer::Call &call) {
+            QJsonArray answers;
+            for (qsizetype n = call.params.value(QStringLiteral("texts")).toArray().size(); n > 0; --n)
+                answers.append(result);
+            return peer::Outcome::success(answers);
+        });
+        platform::standardDefaults()->setValue(TranslateLanguages::fromKey, "he");
+        platform::standardDefaults()->setValue(TranslateLanguages::toKey, "ja");
     }
 
 private slots:
@@ -293,6 +307,70 @@ private slots:
         }));
         QVERIFY(testsupport::itemsNamed(root(), "bubble").size() < 60);
         save(QStringLiteral("translate-talk-long.png"));
+    }
+
+    // A Japanese result of a usual length, in each look: the result and its reading in Latin
+    // letters under it.
+    void aJapaneseResult_data() { testsupport::addLookRows(); }
+
+    void aJapaneseResult()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        const QString japanese = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
+        answerJapanese(japanese);
+        open();
+        findItem(root(), "inputField")->setProperty("text", "שלום, מה שלומך?");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "outputRomanized"), 20000);
+        QCOMPARE(shownTexts(root(), "outputText"), QStringList{japanese});
+        const QString latin = shownTexts(root(), "outputRomanized").value(0);
+        QVERIFY2(latin.contains("shi") && !latin.contains(u'の'), qPrintable(latin));
+        save(QStringLiteral("translate-japanese-%1.png").arg(look));
+    }
+
+    // A result of more than a megabyte and its reading: each drawn in pieces made only near the
+    // page's view, and the page scrolls to the end of both.
+    void aLongResultIsDrawnInPieces()
+    {
+        const QString sentence = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
+        const QString japanese = sentence.repeated(int((1 << 20) / (3 * sentence.size())) + 1);
+        QVERIFY(japanese.toUtf8().size() >= 1 << 20);
+        answerJapanese(japanese);
+        open();
+        findItem(root(), "inputField")->setProperty("text", "שלום, מה שלומך?");
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "outputRomanized"), 120000);
+        QCOMPARE(shownTexts(root(), "outputText"), QStringList{japanese});
+        const QString latin = shownTexts(root(), "outputRomanized").value(0);
+        QVERIFY(latin.size() > japanese.size());
+
+        const auto pieces = [&](const char *view) { return testsupport::itemsNamed(findItem(root(), view), "longTextPiece"); };
+        // The piece of `view` that ends its text, when on screen.
+        const auto endShown = [&](const char *view, const QString &text) {
+            return std::ranges::any_of(pieces(view), [&](QQuickItem *piece) {
+                return piece->property("start").toInt() + piece->property("text").toString().size() == text.size()
+                    && testsupport::onScreen(piece);
+            });
+        };
+        QTRY_VERIFY(!pieces("outputText").isEmpty());
+        QVERIFY2(pieces("outputText").size() + pieces("outputRomanized").size() < 12,
+                 qPrintable(QStringLiteral("%1 + %2").arg(pieces("outputText").size()).arg(pieces("outputRomanized").size())));
+
+        QQuickItem *page = findItem(root(), "translateScroller");
+        QVERIFY(testsupport::scrollToEnd(page));
+        QTRY_VERIFY(endShown("outputRomanized", latin));
+        QVERIFY(testsupport::onScreen(shownItem(window.get(), "resultButtons")));
+        QVERIFY(pieces("outputText").size() + pieces("outputRomanized").size() < 12);
+
+        // The result's end: the page moved until the result ends at the foot of its view.
+        QQuickItem *result = findItem(root(), "outputText");
+        for (int tries = 0; tries < 50 && !endShown("outputText", japanese); ++tries) {
+            const QPointF foot = result->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF(0, result->height()));
+            page->setProperty("contentY", foot.y() - page->height() / 2);
+            QTest::qWait(20);
+        }
+        QVERIFY(endShown("outputText", japanese));
+        QVERIFY(pieces("outputText").size() + pieces("outputRomanized").size() < 12);
+        save(QStringLiteral("translate-japanese-long.png"));
     }
 };
 

@@ -1,7 +1,7 @@
-// A message's text in pieces: where a piece ends, the pieces a whole text gives, and the one
+// A long text in pieces: where a piece ends, the pieces a whole text gives, and the one
 // selection across them.
 
-#include "pages/MailBody.h"
+#include "kit/LongText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,11 +11,11 @@
 namespace {
 
 // The shown text of every piece.
-QStringList piecesOf(const MailBody &body)
+QStringList piecesOf(const LongText &body)
 {
     QStringList pieces;
     for (int row = 0; row < body.rowCount(); ++row)
-        pieces << body.index(row).data(MailBody::PieceRole).toString();
+        pieces << body.index(row).data(LongText::PieceRole).toString();
     return pieces;
 }
 
@@ -26,7 +26,7 @@ QString repeated(const QString &text, int times)
 
 } // namespace
 
-class MailBodyTest : public QObject
+class LongTextTest : public QObject
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, longest);
         QFETCH(int, end);
-        QCOMPARE(MailBody::pieceEnd(text, from, longest), end);
+        QCOMPARE(LongText::pieceEnd(text, from, longest), end);
     }
 
     // Every text in pieces of at most longestPiece that join to it with their breaks, none begun
@@ -83,7 +83,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, pieces);
-        MailBody body;
+        LongText body;
         body.setText(text);
         QVERIFY(body.takeIn(text.size()));
         const QStringList got = piecesOf(body);
@@ -92,9 +92,9 @@ private slots:
         QString joined;
         for (int row = 0; row < body.rowCount(); ++row) {
             const QString piece = got.at(row);
-            const int start = body.index(row).data(MailBody::StartRole).toInt();
+            const int start = body.index(row).data(LongText::StartRole).toInt();
             QCOMPARE(start, joined.size());
-            QVERIFY(piece.size() <= MailBody::longestPiece);
+            QVERIFY(piece.size() <= LongText::longestPiece);
             QVERIFY2(piece.isEmpty() || !piece.front().isLowSurrogate(), qPrintable(QString::number(row)));
             QVERIFY2(piece.isEmpty() || !piece.back().isHighSurrogate(), qPrintable(QString::number(row)));
             joined += piece;
@@ -106,18 +106,18 @@ private slots:
                 joined += "\n";
         }
         QCOMPARE(joined, text);
-        if (text.size() > MailBody::longestPiece && !text.contains(u'\n'))
-            QVERIFY(got.size() > text.size() / MailBody::longestPiece);
+        if (text.size() > LongText::longestPiece && !text.contains(u'\n'))
+            QVERIFY(got.size() > text.size() / LongText::longestPiece);
     }
 
     // Taken in up to a line's start, and then the rest, gives the same pieces as at once.
     void takenInRunByRun()
     {
         const QString text = QStringLiteral("first line\n") + repeated("word ", 2000) + "\nlast\n";
-        MailBody whole;
+        LongText whole;
         whole.setText(text);
         whole.takeIn(text.size());
-        MailBody inRuns;
+        LongText inRuns;
         inRuns.setText(text);
         QSignalSpy inserted(&inRuns, &QAbstractItemModel::rowsInserted);
         QVERIFY(inRuns.takeIn(11));
@@ -133,12 +133,12 @@ private slots:
     void aSelectionAcrossPieces()
     {
         const QString text = QStringLiteral("alpha\nbravo\ncharlie\ndelta");
-        MailBody body;
+        LongText body;
         body.setText(text);
         body.takeIn(text.size());
         QCOMPARE(body.rowCount(), 4);
         QSignalSpy changed(&body, &QAbstractItemModel::dataChanged);
-        QSignalSpy selection(&body, &MailBody::selectionChanged);
+        QSignalSpy selection(&body, &LongText::selectionChanged);
         body.startSelection(8);
         body.extendSelection(14);
         QCOMPARE(body.selectionStart(), 8);
@@ -147,8 +147,8 @@ private slots:
         // What a piece shows selected.
         const auto part = [&body](int row) {
             const QModelIndex at = body.index(row);
-            const int from = at.data(MailBody::SelectedFromRole).toInt();
-            return at.data(MailBody::PieceRole).toString().mid(from, at.data(MailBody::SelectedToRole).toInt() - from);
+            const int from = at.data(LongText::SelectedFromRole).toInt();
+            return at.data(LongText::PieceRole).toString().mid(from, at.data(LongText::SelectedToRole).toInt() - from);
         };
         QCOMPARE(part(0), QString());
         QCOMPARE(part(1), "avo");
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, at);
         QFETCH(QString, selected);
-        MailBody body;
+        LongText body;
         body.setText(text);
         body.takeIn(text.size());
         body.selectWordAt(at);
@@ -205,7 +205,7 @@ private slots:
     void aWordInALongLine()
     {
         const QString text = repeated("word ", 5000) + "needle " + repeated("word ", 5000);
-        MailBody body;
+        LongText body;
         body.setText(text);
         body.takeIn(text.size());
         body.selectWordAt(int(text.indexOf("needle")) + 3);
@@ -217,7 +217,7 @@ private slots:
     void anEmptySelectionCopiesNothing()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-        MailBody body;
+        LongText body;
         body.setText(QStringLiteral("some text"));
         body.takeIn(9);
         body.startSelection(4);
@@ -231,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MailBodyTest)
-#include "tst_mail_body.moc"
+QTEST_MAIN(LongTextTest)
+#include "tst_long_text.moc"

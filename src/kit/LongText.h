@@ -5,24 +5,26 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <chrono>
 
-// A message's text as a list of pieces, each laid out and drawn on its own, so a page draws only
-// the pieces near the screen whatever the length of the text; and the one selection over the
-// whole text, which may span pieces.
+// A text from outside as a list of pieces, each laid out and drawn on its own, so a page draws
+// only the pieces near the screen whatever the length of the text; and the one selection over the
+// whole text, which may span pieces. A mail's page cuts its text in runs of its own; a view that
+// only shows a text gives it with show().
 //
 // A piece is a line of the text (its line break not shown), or, where a line is longer than
 // longestPiece, a part of it cut where a line may wrap (else between two characters as the user
 // sees them, never inside a surrogate pair): a long line laid out whole stalls the page, an
 // unbroken one for seconds. After the last line break there is always one more piece, empty
 // when the text ends with one, as a text shows an empty last line there.
-class MailBody : public QAbstractListModel
+class LongText : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("A message's page makes its body.")
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged)
@@ -35,8 +37,10 @@ public:
     static constexpr qsizetype longestPiece = 4096;
     // How far back from a piece's longest end a place to wrap is looked for.
     static constexpr qsizetype wrapSearch = 256;
+    // How long show() cuts pieces in one turn of the event loop.
+    static constexpr std::chrono::milliseconds turnBudget{10};
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit LongText(QObject *parent = nullptr);
 
     // Where the piece starting at `from` ends: after the next line break within `longest`, at
     // the text's end within it, else at the last place within it where a line may wrap, else at
@@ -48,6 +52,9 @@ public:
     // Cuts the text into pieces up to `to` (a line's start or the text's end), or as far as it
     // gets until `deadline`; whether it got there.
     bool takeIn(qsizetype to, QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // A new text, cut into pieces over as many turns of the event loop as it takes, the first
+    // pieces at once; the same text again changes nothing.
+    Q_INVOKABLE void show(const QString &text);
 
     const QString &text() const { return m_text; }
     int length() const { return int(m_text.size()); }
@@ -84,6 +91,7 @@ private:
     void appendPieces(const QList<qsizetype> &ends);
 
     QString m_text;
+    QTimer m_turns; // the next turn of show()'s cutting
     QList<qsizetype> m_ends; // each piece's end in the text
     bool m_whole = false; // the last piece is in
     qsizetype m_anchor = 0;

@@ -1,4 +1,4 @@
-#include "pages/MailBody.h"
+#include "kit/LongText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ qsizetype breakAtEnd(QStringView text)
 
 } // namespace
 
-qsizetype MailBody::pieceEnd(QStringView text, qsizetype from, qsizetype longest)
+qsizetype LongText::pieceEnd(QStringView text, qsizetype from, qsizetype longest)
 {
     // Room for a surrogate pair, so a piece is never empty.
     const qsizetype limit = std::min(text.size(), from + std::max<qsizetype>(longest, 2));
@@ -50,8 +50,29 @@ qsizetype MailBody::pieceEnd(QStringView text, qsizetype from, qsizetype longest
     return text.at(limit - 1).isHighSurrogate() && text.at(limit).isLowSurrogate() ? limit - 1 : limit;
 }
 
-void MailBody::setText(const QString &text)
+LongText::LongText(QObject *parent)
+    : QAbstractListModel(parent)
 {
+    m_turns.setSingleShot(true);
+    m_turns.setInterval(0);
+    connect(&m_turns, &QTimer::timeout, this, [this] {
+        if (!takeIn(m_text.size(), QDeadlineTimer(turnBudget)))
+            m_turns.start();
+    });
+}
+
+void LongText::show(const QString &text)
+{
+    if (text == m_text && (m_whole || m_turns.isActive()))
+        return;
+    setText(text);
+    if (!takeIn(m_text.size(), QDeadlineTimer(turnBudget)))
+        m_turns.start();
+}
+
+void LongText::setText(const QString &text)
+{
+    m_turns.stop();
     beginResetModel();
     m_text = text;
     m_ends.clear();
@@ -62,7 +83,7 @@ void MailBody::setText(const QString &text)
     emit selectionChanged();
 }
 
-bool MailBody::takeIn(qsizetype to, QDeadlineTimer deadline)
+bool LongText::takeIn(qsizetype to, QDeadlineTimer deadline)
 {
     to = std::min(to, m_text.size());
     QList<qsizetype> ends;
@@ -82,7 +103,7 @@ bool MailBody::takeIn(qsizetype to, QDeadlineTimer deadline)
     return cut >= to;
 }
 
-void MailBody::appendPieces(const QList<qsizetype> &ends)
+void LongText::appendPieces(const QList<qsizetype> &ends)
 {
     if (ends.isEmpty())
         return;
@@ -91,12 +112,12 @@ void MailBody::appendPieces(const QList<qsizetype> &ends)
     endInsertRows();
 }
 
-QString MailBody::selectedText() const
+QString LongText::selectedText() const
 {
     return m_text.sliced(selectionStart(), selectionEnd() - selectionStart());
 }
 
-void MailBody::select(int anchor, int cursor)
+void LongText::select(int anchor, int cursor)
 {
     const qsizetype oldStart = selectionStart();
     const qsizetype oldEnd = selectionEnd();
@@ -115,7 +136,7 @@ void MailBody::select(int anchor, int cursor)
     emit selectionChanged();
 }
 
-void MailBody::selectWordAt(int at)
+void LongText::selectWordAt(int at)
 {
     if (m_text.isEmpty())
         return;
@@ -131,31 +152,31 @@ void MailBody::selectWordAt(int at)
     select(int(from + start), int(from + end));
 }
 
-void MailBody::copy() const
+void LongText::copy() const
 {
     if (selectionEnd() > selectionStart())
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
-int MailBody::rowCount(const QModelIndex &parent) const
+int LongText::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_ends.size());
 }
 
-qsizetype MailBody::shownEndOf(int row) const
+qsizetype LongText::shownEndOf(int row) const
 {
     const qsizetype start = startOf(row);
     const qsizetype end = m_ends.at(row);
     return end - breakAtEnd(QStringView(m_text).sliced(start, end - start));
 }
 
-int MailBody::rowAt(qsizetype at) const
+int LongText::rowAt(qsizetype at) const
 {
     const auto after = std::upper_bound(m_ends.cbegin(), m_ends.cend(), at);
     return int(std::min<qsizetype>(after - m_ends.cbegin(), m_ends.size() - 1));
 }
 
-QVariant MailBody::data(const QModelIndex &index, int role) const
+QVariant LongText::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -178,7 +199,7 @@ QVariant MailBody::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> MailBody::roleNames() const
+QHash<int, QByteArray> LongText::roleNames() const
 {
     return {{PieceRole, "piece"}, {StartRole, "start"}, {SelectedFromRole, "selectedFrom"}, {SelectedToRole, "selectedTo"}};
 }
