@@ -19,7 +19,9 @@
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
 
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
 #include <QQmlEngine>
@@ -127,8 +129,9 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "bubbleDetail").size(), turns + 1, 20000);
     }
 
-    // The computer answers every text with `result`; Hebrew into Japanese is left to it.
-    void answerJapanese(const QString &result)
+    // Hebrew typed and translated into Japanese by the computer, which answers every text with
+    // `result`: the result shown, with its reading in Latin letters, which is returned.
+    QString showJapanese(const QString &result)
     {
         computer->handle(QStringLiteral("translate.online"), [result](const peer::Call &call) {
             QJsonArray answers;
@@ -138,6 +141,14 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         });
         platform::standardDefaults()->setValue(TranslateLanguages::fromKey, "he");
         platform::standardDefaults()->setValue(TranslateLanguages::toKey, "ja");
+        open();
+        if (QTest::currentTestFailed())
+            return {};
+        findItem(root(), "inputField")->setProperty("text", "שלום, מה שלומך?");
+        // A megabyte is read in Latin letters in seconds.
+        if (!QTest::qWaitFor([&] { return shownItem(window.get(), "outputRomanized") != nullptr; }, 120000))
+            return {};
+        return shownTexts(root(), "outputText") == QStringList{result} ? shownTexts(root(), "outputRomanized").value(0) : QString();
     }
 
 private slots:
@@ -318,14 +329,27 @@ private slots:
         QFETCH(QString, look);
         AppLook::shared().setBackground(look);
         const QString japanese = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
-        answerJapanese(japanese);
-        open();
-        findItem(root(), "inputField")->setProperty("text", "שלום, מה שלומך?");
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "outputRomanized"), 20000);
-        QCOMPARE(shownTexts(root(), "outputText"), QStringList{japanese});
-        const QString latin = shownTexts(root(), "outputRomanized").value(0);
+        const QString latin = showJapanese(japanese);
         QVERIFY2(latin.contains("shi") && !latin.contains(u'の'), qPrintable(latin));
         save(QStringLiteral("translate-japanese-%1.png").arg(look));
+
+        // A mouse drag over the result selects from where it began, and the copy key copies it; its
+        // reading is only shown.
+        const auto drag = [&](const char *name) {
+            QQuickItem *text = findItem(root(), name);
+            const QPoint from = text->mapToScene(QPointF(2, 4)).toPoint();
+            const QPoint to = text->mapToScene(QPointF(text->width() / 2, 4)).toPoint();
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(window.get(), to);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+            return text->property("selectedText").toString();
+        };
+        const QString selected = drag("outputText");
+        QVERIFY2(selected.size() > 3 && japanese.startsWith(selected) && selected != japanese, qPrintable(selected));
+        QTest::keySequence(window.get(), QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        QCOMPARE(drag("outputRomanized"), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
     }
 
     // A result of more than a megabyte and its reading: each drawn in pieces made only near the
@@ -335,12 +359,7 @@ private slots:
         const QString sentence = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
         const QString japanese = sentence.repeated(int((1 << 20) / (3 * sentence.size())) + 1);
         QVERIFY(japanese.toUtf8().size() >= 1 << 20);
-        answerJapanese(japanese);
-        open();
-        findItem(root(), "inputField")->setProperty("text", "שלום, מה שלומך?");
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "outputRomanized"), 120000);
-        QCOMPARE(shownTexts(root(), "outputText"), QStringList{japanese});
-        const QString latin = shownTexts(root(), "outputRomanized").value(0);
+        const QString latin = showJapanese(japanese);
         QVERIFY(latin.size() > japanese.size());
 
         const auto pieces = [&](const char *view) { return testsupport::itemsNamed(findItem(root(), view), "longTextPiece"); };
