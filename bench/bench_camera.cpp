@@ -116,7 +116,7 @@ struct Rig
         clientInPlace.emplace(*client);
         if (view == View::ModelAlone) {
             model = std::make_unique<CameraScreenModel>();
-            model->setShown(true);
+            model->appear();
             screen = model.get();
         } else {
             showScreen();
@@ -126,7 +126,7 @@ struct Rig
     ~Rig()
     {
         if (model)
-            model->setShown(false);
+            model->disappear();
         model.reset();
         window.reset();
         engine.reset();
