@@ -142,7 +142,8 @@ bool TextWriter::plain(const Char *text, qsizetype size)
     char *__restrict out = m_text.data() + start;
     *out++ = '"';
     if constexpr (sizeof(Char) == 1) {
-        std::memcpy(out, text, size_t(size));
+        if (size > 0) // an empty text may come as no pointer at all
+            std::memcpy(out, text, size_t(size));
     } else {
         for (qsizetype i = 0; i < size; ++i)
             out[i] = char(text[i]);

@@ -111,6 +111,8 @@ private slots:
         finger = QTest::createTouchDevice();
     }
 
+    void cleanupTestCase() { delete finger; }
+
     void init()
     {
         QVERIFY(start());
