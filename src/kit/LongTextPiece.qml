@@ -1,7 +1,7 @@
 import QtQuick
 import Kestrel.Kit
 
-// One piece of a LongText, drawn as the whole text would draw its lines, its part of the text's
+// One piece of a LongText, drawn as the whole text would draw its lines, its share of the text's
 // one selection shown; the selection itself is made over all the pieces by the view around them.
 TextEdit {
     required property string piece
