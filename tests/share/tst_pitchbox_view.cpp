@@ -153,7 +153,7 @@ private slots:
         QTRY_VERIFY(findItem(root(), "problem")->isVisible());
         QVERIFY(shownTexts(root(), "problem").first().startsWith("Can't reach <b>x</b>" + image));
         QTRY_VERIFY(findItem(root(), "sendButton")->isVisible());
-        QCOMPARE(view->lift(), 0);
+        QCOMPARE(view->stack()->lift(), 0);
         // Back at rest at once, not faded in again.
         QCOMPARE(findItem(root(), "paperStack")->opacity(), 1.0);
         // Once the failure text is laid out.
