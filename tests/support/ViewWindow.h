@@ -1,9 +1,7 @@
 #pragma once
 
-// The views of a test that shows the program's QML offscreen: an engine, a phone-sized window and
-// the stack a screen is opened in. Header only: save() writes into the test's own
-// KX_SCREENSHOT_DIR, and is there when its CMake names one. A test of the client's screens uses
-// ViewFixture, which holds this; one without the client (the share program) derives from it.
+// For tests that show QML offscreen. Header only: save() writes into the test's own
+// KX_SCREENSHOT_DIR, and is there when its CMake names one.
 
 #include "support/QuickItems.h"
 
@@ -22,6 +20,9 @@
 
 namespace testsupport {
 
+// The views of a test: an engine, a phone-sized window and the stack a screen is opened in. A
+// test of the client's screens has them from ViewFixture; one without the client (the share
+// program's) derives from this after QObject and ends with closeViews() in cleanup().
 class ViewWindow
 {
 protected:
