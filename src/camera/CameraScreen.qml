@@ -28,39 +28,6 @@ ScreenPage {
         }
     }
 
-    // A flag of the camera over the picture.
-    component Badge: Rectangle {
-        id: badge
-
-        property string text
-        property string symbol
-
-        implicitWidth: badgeRow.implicitWidth + 16
-        implicitHeight: badgeRow.implicitHeight + 8
-        radius: height / 2
-
-        Row {
-            id: badgeRow
-
-            anchors.centerIn: parent
-            spacing: 4
-
-            Symbol {
-                name: badge.symbol
-                size: TextSize.caption
-                color: KitPalette.inkOn(badge.color)
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            PlainText {
-                text: badge.text
-                font.pixelSize: TextSize.caption
-                font.weight: Font.DemiBold
-                color: KitPalette.inkOn(badge.color)
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
-    }
-
     Flickable {
         id: scroller
 

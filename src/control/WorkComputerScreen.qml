@@ -17,29 +17,6 @@ ScreenPage {
         id: model
     }
 
-    component LabelledRow: RowLayout {
-        property string label
-        property string value
-
-        Layout.fillWidth: true
-        spacing: Spacing.item
-
-        PlainText {
-            text: parent.label
-        }
-        Item {
-            Layout.fillWidth: true
-        }
-        PlainText {
-            objectName: "rowValue"
-            Layout.maximumWidth: screen.width * 0.6
-            text: parent.value
-            color: KitPalette.secondary
-            horizontalAlignment: Text.AlignRight
-            elide: Text.ElideMiddle
-        }
-    }
-
     Flickable {
         id: flick
 

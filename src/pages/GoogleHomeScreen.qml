@@ -18,43 +18,6 @@ ScreenPage {
         id: home
     }
 
-    // One whole-home action: its symbol and title across the full width.
-    component Quick: PressScale {
-        id: quick
-
-        property string symbol
-        property string title
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: label.implicitHeight + 2 * Spacing.item
-
-        background: GlassCard {
-            radius: 14
-        }
-        contentItem: Item {
-            Row {
-                id: label
-
-                anchors.centerIn: parent
-                spacing: 6
-
-                Symbol {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: quick.symbol
-                    size: TextSize.subheadline
-                    color: LookStore.accentText
-                }
-                PlainText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: quick.title
-                    font.pixelSize: TextSize.subheadline
-                    font.weight: Font.DemiBold
-                }
-            }
-        }
-    }
-
     // The rooms' cards are made only near the screen: the devices come room after room, and a
     // room's first device carries the room's name above its card.
     ListView {
@@ -105,16 +68,16 @@ ScreenPage {
                     Layout.fillWidth: true
                     spacing: Spacing.row
 
-                    Quick {
+                    GlassButton {
                         objectName: "allOn"
                         symbol: "lightbulb.fill"
-                        title: "All lights on"
+                        text: "All lights on"
                         onClicked: home.quick("allOn")
                     }
-                    Quick {
+                    GlassButton {
                         objectName: "allOff"
                         symbol: "lightbulb.slash"
-                        title: "All lights off"
+                        text: "All lights off"
                         onClicked: home.quick("allOff")
                     }
                 }

@@ -23,55 +23,6 @@ ScreenPage {
         onChanged: if (hasRecord) screen.title = title
     }
 
-    // A big button: its symbol and title on a rounded fill of its colour, across its width.
-    component BigButton: PressScale {
-        id: big
-
-        property string symbol
-        property color fill
-        property string actionWord
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        onClicked: printer.act(actionWord)
-
-        contentItem: Item {
-            implicitHeight: label.implicitHeight + 30
-            implicitWidth: label.implicitWidth + 2 * Spacing.item
-
-            Row {
-                id: label
-
-                anchors.centerIn: parent
-                spacing: Spacing.tight
-
-                Symbol {
-                    id: bigSymbol
-                    name: big.symbol
-                    size: TextSize.headline
-                    color: KitPalette.inkOn(big.fill)
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                PlainText {
-                    objectName: "bigButtonText"
-                    // From the button's own width, so the row's width never feeds back into it.
-                    width: Math.min(implicitWidth, big.availableWidth - bigSymbol.implicitWidth - label.spacing
-                                    - 2 * Spacing.tight)
-                    text: big.text
-                    elide: Text.ElideRight
-                    font.pixelSize: TextSize.headline
-                    font.weight: Font.DemiBold
-                    color: KitPalette.inkOn(big.fill)
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-        }
-        background: Rectangle {
-            radius: 16
-            color: big.fill
-        }
-    }
-
     // One temperature: its title, the reading and the target line, on a glass card.
     component Gauge: GlassCard {
         id: gauge
@@ -452,13 +403,13 @@ ScreenPage {
                 visible: printer.setUp
                 spacing: Spacing.row
 
-                BigButton {
+                FillButton {
                     objectName: "plateClearButton"
                     visible: printer.showsPlateClear
                     text: "Plate is clear"
                     symbol: "checkmark.circle.fill"
                     fill: KitPalette.good
-                    actionWord: "plateClear"
+                    onClicked: printer.act("plateClear")
                 }
 
                 RowLayout {
@@ -466,29 +417,29 @@ ScreenPage {
                     visible: printer.pauseAction !== "" || printer.showsNext || printer.lightAction !== ""
                     spacing: Spacing.row
 
-                    BigButton {
+                    FillButton {
                         objectName: "pauseButton"
                         visible: printer.pauseAction !== ""
                         text: printer.pauseAction === "resume" ? "Resume" : "Pause"
                         symbol: printer.pauseAction === "resume" ? "play.fill" : "pause.fill"
                         fill: printer.pauseAction === "resume" ? KitPalette.good : KitPalette.ember
-                        actionWord: printer.pauseAction
+                        onClicked: printer.act(printer.pauseAction)
                     }
-                    BigButton {
+                    FillButton {
                         objectName: "nextButton"
                         visible: printer.showsNext
                         text: printer.nextText
                         symbol: "printer.fill"
                         fill: KitPalette.water
-                        actionWord: "next"
+                        onClicked: printer.act("next")
                     }
-                    BigButton {
+                    FillButton {
                         objectName: "lightButton"
                         visible: printer.lightAction !== ""
                         text: printer.lightAction === "lightOff" ? "Light off" : "Light on"
                         symbol: printer.lightAction === "lightOff" ? "lightbulb.slash.fill" : "lightbulb.fill"
                         fill: KitPalette.pair(0xC9A100, 0xF2C94C, KitPalette.dark)
-                        actionWord: printer.lightAction
+                        onClicked: printer.act(printer.lightAction)
                     }
                 }
 

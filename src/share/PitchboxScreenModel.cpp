@@ -98,7 +98,7 @@ void PitchboxScreenModel::dragMoved(qreal dy)
 {
     if (!m_model->canSend())
         return;
-    moveStack(Motion::Follow, *m_drag.moved(0, dy), m_flying);
+    m_stack.move(Motion::Follow, *m_drag.moved(0, dy), m_stack.isFlying());
 }
 
 void PitchboxScreenModel::dragEnded(qreal dy)
@@ -107,7 +107,7 @@ void PitchboxScreenModel::dragEnded(qreal dy)
         toss();
         return;
     }
-    moveStack(Motion::Spring, 0, m_flying);
+    m_stack.move(Motion::Spring, 0, m_stack.isFlying());
 }
 
 void PitchboxScreenModel::toss()
@@ -115,7 +115,7 @@ void PitchboxScreenModel::toss()
     if (!m_model->canSend())
         return;
     platform::Haptics::shared().impact(platform::Haptics::Impact::Medium);
-    moveStack(Motion::Fly, throwLift, true);
+    m_stack.move(Motion::Fly, throwLift, true);
     // The flight's pause ends when the sheet goes: nothing is left to send from.
     flyAndSend(QPointer<PitchboxScreenModel>(this), sleeper(), life());
 }
@@ -129,7 +129,7 @@ QCoro::Task<void> PitchboxScreenModel::flyAndSend(QPointer<PitchboxScreenModel> 
     const QPointer<ShareModel> model = self->m_model;
     co_await model->send();
     if (self && model && model->stage() != ShareModel::Stage::Sent)
-        self->moveStack(Motion::Follow, 0, false);
+        self->m_stack.move(Motion::Follow, 0, false);
 }
 
 void PitchboxScreenModel::appeared()
@@ -147,15 +147,4 @@ void PitchboxScreenModel::setClock(platform::SteadyClock clock)
     ScreenModel::setClock(clock);
     m_drag.setClock(clock);
     m_wrist.setClock(std::move(clock));
-}
-
-void PitchboxScreenModel::moveStack(Motion motion, qreal lift, bool flying)
-{
-    if (std::exchange(m_motion, motion) != motion)
-        emit motionChanged();
-    if (m_lift == lift && m_flying == flying)
-        return;
-    m_lift = lift;
-    m_flying = flying;
-    emit stackChanged();
 }

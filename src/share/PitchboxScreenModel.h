@@ -1,12 +1,13 @@
 #pragma once
 
-#include "client/ScreenModel.h"
 #include "ShareModel.h"
 #include "cancel/CancelToken.h"
-#include "platform/MotionSource.h"
-#include "platform/SteadyClock.h"
+#include "client/ScreenModel.h"
+#include "fling/PaperStack.h"
 #include "fling/ThrowDrag.h"
 #include "fling/TossMotion.h"
+#include "platform/MotionSource.h"
+#include "platform/SteadyClock.h"
 
 #include <QImage>
 #include <QList>
@@ -35,21 +36,16 @@ class PitchboxScreenModel : public ScreenModel
     Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY textsChanged)
     Q_PROPERTY(int badge READ badge NOTIFY textsChanged)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
-    Q_PROPERTY(qreal lift READ lift NOTIFY stackChanged)
-    Q_PROPERTY(bool flying READ isFlying NOTIFY stackChanged)
-    Q_PROPERTY(Motion motion READ motion NOTIFY motionChanged)
+    Q_PROPERTY(fling::PaperStack *stack READ stack CONSTANT)
 
 public:
-    // How the stack moves to its new place: with the finger, springing back, or thrown.
-    enum class Motion { Follow, Spring, Fly };
-    Q_ENUM(Motion)
+    using Motion = fling::PaperStack::Motion;
 
     static constexpr int shownCards = 4;
     static constexpr qreal throwLift = -700;
     // A drag begins at once; the stack follows the finger 20 points down.
     static constexpr fling::ThrowDrag::Rules dragRules{0, 20, -90, -260};
     static constexpr std::chrono::milliseconds flight{300}; // the thrown stack's flight before sending
-
 
     // A card's size from its thumbnail's (none, or an empty one: a plain card).
     static QSizeF cardSize(QSizeF thumb);
@@ -72,9 +68,7 @@ public:
     QVariantList cards() const;
     // The picture of card `index`: its pick's thumbnail, a null image without one.
     Q_INVOKABLE QImage face(int index) const;
-    qreal lift() const { return m_lift; }
-    bool isFlying() const { return m_flying; }
-    Motion motion() const { return m_motion; }
+    fling::PaperStack *stack() { return &m_stack; }
 
     // The drag of the stack area, by its vertical translation (up is negative).
     Q_INVOKABLE void dragMoved(qreal dy);
@@ -88,9 +82,6 @@ public:
 signals:
     void textsChanged();
     void cardsChanged();
-    void stackChanged();
-    // Told before the move it belongs to, so the view animates the move as it says.
-    void motionChanged();
 
 protected:
     // The wrist toss runs while the sheet is shown.
@@ -99,12 +90,9 @@ protected:
 
 private:
     static QCoro::Task<void> flyAndSend(QPointer<PitchboxScreenModel> self, Sleeper sleeper, CancelToken life);
-    void moveStack(Motion motion, qreal lift, bool flying);
 
     QPointer<ShareModel> m_model;
     TossMotion m_wrist;
     fling::ThrowDrag m_drag{dragRules};
-    qreal m_lift = 0;
-    bool m_flying = false;
-    Motion m_motion = Motion::Follow;
+    fling::PaperStack m_stack;
 };

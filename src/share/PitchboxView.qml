@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kestrel.Fling
 import Kestrel.Kit
 import Kestrel.Share
 
@@ -150,23 +151,23 @@ Item {
                     objectName: "paperStack"
                     width: parent.width
                     height: parent.height
-                    y: sheet.view.lift
-                    opacity: sheet.view.flying ? 0 : 1
-                    scale: sheet.view.flying ? 0.7 : 1
+                    y: sheet.view.stack.lift
+                    opacity: sheet.view.stack.flying ? 0 : 1
+                    scale: sheet.view.stack.flying ? 0.7 : 1
 
                     Behavior on y {
-                        enabled: sheet.view.motion !== PitchboxScreenModel.Follow
+                        enabled: sheet.view.stack.motion !== PaperStack.Follow
                         NumberAnimation {
-                            duration: sheet.view.motion === PitchboxScreenModel.Fly ? 280 : 350
-                            easing.type: sheet.view.motion === PitchboxScreenModel.Fly ? Easing.InQuad : Easing.OutBack
+                            duration: sheet.view.stack.motion === PaperStack.Fly ? 280 : 350
+                            easing.type: sheet.view.stack.motion === PaperStack.Fly ? Easing.InQuad : Easing.OutBack
                         }
                     }
                     Behavior on opacity {
-                        enabled: sheet.view.motion === PitchboxScreenModel.Fly
+                        enabled: sheet.view.stack.motion === PaperStack.Fly
                         NumberAnimation { duration: 280; easing.type: Easing.InQuad }
                     }
                     Behavior on scale {
-                        enabled: sheet.view.motion === PitchboxScreenModel.Fly
+                        enabled: sheet.view.stack.motion === PaperStack.Fly
                         NumberAnimation { duration: 280; easing.type: Easing.InQuad }
                     }
 

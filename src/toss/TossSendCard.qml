@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Kestrel.Fling
 import Kestrel.Kit
 import Kestrel.Toss
 
@@ -85,28 +86,28 @@ GlassCard {
                 objectName: "paperStack"
                 width: parent.width
                 height: 260
-                y: card.model.lift
-                opacity: card.model.flying ? 0 : 1
+                y: card.model.stack.lift
+                opacity: card.model.stack.flying ? 0 : 1
                 scale: card.model.stackScale
 
                 Behavior on y {
-                    enabled: card.model.motion !== TossSendCardModel.Follow
+                    enabled: card.model.stack.motion !== PaperStack.Follow
                     NumberAnimation {
                         // The spring back: a response of 0.35 s, a little overshoot.
-                        duration: card.model.motion === TossSendCardModel.Fly ? 280 : 350
-                        easing.type: card.model.motion === TossSendCardModel.Fly ? Easing.InQuad : Easing.OutBack
+                        duration: card.model.stack.motion === PaperStack.Fly ? 280 : 350
+                        easing.type: card.model.stack.motion === PaperStack.Fly ? Easing.InQuad : Easing.OutBack
                         easing.overshoot: 1
                     }
                 }
                 Behavior on scale {
-                    enabled: card.model.motion !== TossSendCardModel.Follow
+                    enabled: card.model.stack.motion !== PaperStack.Follow
                     NumberAnimation {
-                        duration: card.model.motion === TossSendCardModel.Fly ? 280 : 350
-                        easing.type: card.model.motion === TossSendCardModel.Fly ? Easing.InQuad : Easing.OutQuad
+                        duration: card.model.stack.motion === PaperStack.Fly ? 280 : 350
+                        easing.type: card.model.stack.motion === PaperStack.Fly ? Easing.InQuad : Easing.OutQuad
                     }
                 }
                 Behavior on opacity {
-                    enabled: card.model.motion === TossSendCardModel.Fly
+                    enabled: card.model.stack.motion === PaperStack.Fly
                     NumberAnimation {
                         duration: 280
                         easing.type: Easing.InQuad

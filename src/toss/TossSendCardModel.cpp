@@ -24,6 +24,7 @@ TossSendCardModel::TossSendCardModel(platform::MotionSource &motion, QObject *pa
                               &TossSender::statusChanged})
         connect(&m_sender, signal, this, &TossSendCardModel::changed);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossSendCardModel::changed);
+    connect(&m_stack, &fling::PaperStack::stackChanged, this, &TossSendCardModel::stackScaleChanged);
 }
 
 void TossSendCardModel::setClock(platform::SteadyClock clock)
@@ -82,7 +83,7 @@ QString TossSendCardModel::toTitle() const
 
 qreal TossSendCardModel::stackScale() const
 {
-    return m_flying ? 0.7 : 1 - std::min(std::abs(m_lift) / 2500, 0.08);
+    return m_stack.isFlying() ? 0.7 : 1 - std::min(std::abs(m_stack.lift()) / 2500, 0.08);
 }
 
 void TossSendCardModel::setWristToss(bool on)
@@ -117,26 +118,26 @@ void TossSendCardModel::watchWrist()
 void TossSendCardModel::dragMoved(qreal dx, qreal dy)
 {
     const std::optional<double> lift = m_drag.moved(dx, dy);
-    if (!lift || isSending() || m_flying)
+    if (!lift || isSending() || m_stack.isFlying())
         return;
-    moveStack(Motion::Follow, *lift, false);
+    m_stack.move(Motion::Follow, *lift, false);
 }
 
 void TossSendCardModel::dragEnded(qreal dx, qreal dy)
 {
     const std::optional<bool> throws = m_drag.released(dx, dy);
-    if (!throws || m_flying)
+    if (!throws || m_stack.isFlying())
         return;
     if (*throws && toss())
         return;
-    moveStack(Motion::Spring, 0, false);
+    m_stack.move(Motion::Spring, 0, false);
 }
 
 void TossSendCardModel::dragCancelled()
 {
     m_drag.cancel();
-    if (!m_flying)
-        moveStack(Motion::Spring, 0, false);
+    if (!m_stack.isFlying())
+        m_stack.move(Motion::Spring, 0, false);
 }
 
 bool TossSendCardModel::toss()
@@ -144,7 +145,7 @@ bool TossSendCardModel::toss()
     if (m_sender.picks().isEmpty() || isSending())
         return false;
     Haptics::shared().notify(Haptics::Notice::Success);
-    moveStack(Motion::Fly, flyLift, true);
+    m_stack.move(Motion::Fly, flyLift, true);
     settleAndSend(QPointer<TossSendCardModel>(this), sleeper());
     return true;
 }
@@ -154,21 +155,8 @@ QCoro::Task<void> TossSendCardModel::settleAndSend(QPointer<TossSendCardModel> s
     // The send goes on when the page has gone: it belongs to the shared sender.
     co_await pauseWith(sleeper, flight, CancelToken());
     if (self)
-        self->moveStack(Motion::Follow, 0, false);
+        self->m_stack.move(Motion::Follow, 0, false);
     co_await TossSender::shared().send();
-}
-
-void TossSendCardModel::moveStack(Motion motion, qreal lift, bool flying)
-{
-    if (m_motion == motion && m_lift == lift && m_flying == flying)
-        return;
-    if (std::exchange(m_motion, motion) != motion)
-        emit motionChanged();
-    if (m_lift == lift && m_flying == flying)
-        return;
-    m_lift = lift;
-    m_flying = flying;
-    emit stackChanged();
 }
 
 void TossSendCardModel::clear()

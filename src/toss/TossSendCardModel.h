@@ -2,10 +2,11 @@
 
 #include "cancel/CancelToken.h"
 #include "client/ScreenModel.h"
-#include "platform/SteadyClock.h"
-#include "toss/TossPapers.h"
+#include "fling/PaperStack.h"
 #include "fling/ThrowDrag.h"
 #include "fling/TossMotion.h"
+#include "platform/SteadyClock.h"
+#include "toss/TossPapers.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -35,25 +36,20 @@ class TossSendCardModel : public ScreenModel
     Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QString toTitle READ toTitle NOTIFY changed)
-    Q_PROPERTY(qreal lift READ lift NOTIFY stackChanged)
-    Q_PROPERTY(bool flying READ isFlying NOTIFY stackChanged)
-    Q_PROPERTY(qreal stackScale READ stackScale NOTIFY stackChanged)
-    Q_PROPERTY(Motion motion READ motion NOTIFY motionChanged)
+    Q_PROPERTY(fling::PaperStack *stack READ stack CONSTANT)
+    Q_PROPERTY(qreal stackScale READ stackScale NOTIFY stackScaleChanged)
     Q_PROPERTY(bool wristToss READ wristToss WRITE setWristToss NOTIFY wristTossChanged)
     Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
     Q_PROPERTY(QStringList photoFilters READ photoFilters CONSTANT)
 
 public:
-    // How the stack goes to a new lift: with the finger, flying off (ease-in), or springing back.
-    enum class Motion { Follow, Fly, Spring };
-    Q_ENUM(Motion)
+    using Motion = fling::PaperStack::Motion;
 
     static inline const QString wristKey = QStringLiteral("toss.wrist");
     // Past 10 points a drag begins; the stack follows a finger 20 points down.
     static constexpr fling::ThrowDrag::Rules dragRules{10, 20, -110, -320};
     static constexpr double flyLift = -700;
     static constexpr std::chrono::milliseconds flight{300}; // from the toss to the send
-
 
     explicit TossSendCardModel(platform::MotionSource &motion, QObject *parent = nullptr);
     // The drag's and the wrist's clock, and the wait of a toss's flight.
@@ -72,10 +68,9 @@ public:
     QString sendLabel() const;
     QString hint() const;
     QString toTitle() const;
-    qreal lift() const { return m_lift; }
-    bool isFlying() const { return m_flying; }
+    fling::PaperStack *stack() { return &m_stack; }
+    // The stack shrinks a little as it is dragged, and more as it flies.
     qreal stackScale() const;
-    Motion motion() const { return m_motion; }
     bool wristToss() const { return m_wristToss; }
     void setWristToss(bool on);
     bool isWatchingWrist() const { return m_wrist.isRunning(); }
@@ -98,9 +93,7 @@ public:
 
 signals:
     void changed();
-    // Before the lift it applies to, so the view picks its animation first.
-    void motionChanged();
-    void stackChanged();
+    void stackScaleChanged();
     void wristTossChanged();
 
 protected:
@@ -110,15 +103,12 @@ protected:
 
 private:
     static QCoro::Task<void> settleAndSend(QPointer<TossSendCardModel> self, Sleeper sleeper);
-    void moveStack(Motion motion, qreal lift, bool flying);
     void watchWrist();
 
     TossSender &m_sender;
     fling::ThrowDrag m_drag{dragRules};
     TossMotion m_wrist;
     TossPapers *m_papers;
-    qreal m_lift = 0;
-    bool m_flying = false;
-    Motion m_motion = Motion::Follow;
+    fling::PaperStack m_stack;
     bool m_wristToss = true;
 };

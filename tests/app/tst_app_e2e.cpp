@@ -1,11 +1,9 @@
 // The program's own window, offscreen, paired with the test computer by pasting its code.
 
 #include "QrImages.h"
-#include "support/ClientFixture.h"
-#include "support/FakeBackends.h"
 #include "support/LateSecretStore.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "client/Feed.h"
 #include "platform/FrameSource.h"
@@ -13,11 +11,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <optional>
 
 #include "KestrelModules.h"
 
@@ -25,34 +22,18 @@ using testsupport::click;
 using testsupport::shownItem;
 using testsupport::texts;
 
-namespace {
-
-// Saves what the window shows, for a person to look at.
-void screenshot(QQuickWindow *window, const QString &name)
-{
-    QVERIFY(testsupport::screenshot(window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-}
-
-} // namespace
-
-class AppEndToEndTest : public QObject, testsupport::ClientFixture
+class AppEndToEndTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    // What the program's window needs in place of the desktop's devices, while it is shown.
-    struct ProgramFakes
-    {
-        FakeBackends backends;
-        RecordingHaptics haptics;
-        // Over the fake, the program's own phase, from its windows, as main() puts it in place.
-        platform::InPlace<platform::DesktopScenePhase> phase;
-    };
+    std::optional<RecordingHaptics> haptics;
+    // Over the fake, the program's own phase, from its windows, as main() puts it in place.
+    std::optional<platform::InPlace<platform::DesktopScenePhase>> phase;
 
     // The program's window, shown offscreen at a phone's width, on the pairing screen.
-    static std::unique_ptr<QQuickWindow> showProgram(QQmlApplicationEngine &engine, int height = 844)
+    void showProgram(int height = 844)
     {
-        return testsupport::showWindow(
-            engine, "import Kestrel.App\nMain { width: 390; height: " + QByteArray::number(height) + " }");
+        openWindow("import Kestrel.App\nMain { width: 390; height: " + QByteArray::number(height) + " }", height);
     }
 
     static QPoint centreOf(QQuickItem *item)
@@ -61,67 +42,77 @@ class AppEndToEndTest : public QObject, testsupport::ClientFixture
     }
 
 private slots:
-    void init() { QVERIFY(start()); }
-    void cleanup() { stop(); }
+    void init()
+    {
+        renewBackends();
+        QVERIFY(start());
+        haptics.emplace();
+        phase.emplace();
+    }
+
+    void cleanup()
+    {
+        closeViews();
+        phase.reset();
+        haptics.reset();
+        stopViews();
+    }
 
     void pairsByPasteAndShowsTheTabs()
     {
-        ProgramFakes fakes;
-        fakes.backends.camera.state = platform::CameraAccess::Status::Authorized;
+        backends.camera.state = platform::CameraAccess::Status::Authorized;
 
-        QQmlApplicationEngine engine;
-        const std::unique_ptr<QQuickWindow> made = showProgram(engine);
-        QQuickWindow *window = made.get();
+        showProgram();
         QVERIFY(window);
 
-        QTRY_VERIFY(shownItem(window, "pairingScreen"));
-        QVERIFY(!shownItem(window, "mainTabs"));
-        QVERIFY(!shownItem(window, "pairingProblem"));
-        QVERIFY(!shownItem(window, "pairingProgress"));
-        QVERIFY(!shownItem(window, "cameraBlocked"));
-        screenshot(window, QStringLiteral("pairing.png"));
+        QTRY_VERIFY(shownItem(window.get(), "pairingScreen"));
+        QVERIFY(!shownItem(window.get(), "mainTabs"));
+        QVERIFY(!shownItem(window.get(), "pairingProblem"));
+        QVERIFY(!shownItem(window.get(), "pairingProgress"));
+        QVERIFY(!shownItem(window.get(), "cameraBlocked"));
+        screenshot(QStringLiteral("pairing.png"));
 
         // The scanner opens over the screen, and "Cancel" closes it.
-        click(shownItem(window, "scanButton"));
-        QTRY_VERIFY(shownItem(window, "scannerCancel"));
-        click(shownItem(window, "scannerCancel"));
-        QTRY_VERIFY(!shownItem(window, "scannerCancel"));
+        click(shownItem(window.get(), "scanButton"));
+        QTRY_VERIFY(shownItem(window.get(), "scannerCancel"));
+        click(shownItem(window.get(), "scannerCancel"));
+        QTRY_VERIFY(!shownItem(window.get(), "scannerCancel"));
 
         QGuiApplication::clipboard()->setText(computer->pairingCode());
-        QQuickItem *paste = shownItem(window, "pasteButton");
+        QQuickItem *paste = shownItem(window.get(), "pasteButton");
         QVERIFY(paste);
         click(paste);
 
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 15000);
         QVERIFY(client->isPaired());
-        QVERIFY(!shownItem(window, "pairingScreen"));
-        QQuickItem *bar = shownItem(window, "tabBar");
+        QVERIFY(!shownItem(window.get(), "pairingScreen"));
+        QQuickItem *bar = shownItem(window.get(), "tabBar");
         QVERIFY(bar);
         QCOMPARE(texts(bar, QStringLiteral("tabTitle")), (QStringList{"Today", "Quill", "Mac", "Music", "More"}));
         // Each tab opens on its screen: Today shows the computer's day.
-        QQuickItem *today = shownItem(window, "tabPage0");
+        QQuickItem *today = shownItem(window.get(), "tabPage0");
         QVERIFY(today);
         QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 5000);
         QCOMPARE(texts(today, QStringLiteral("taskTitle")).first(), QStringLiteral("Send the invoice to Northwind"));
         QVERIFY(window->isExposed());
-        screenshot(window, QStringLiteral("tabs.png"));
+        screenshot(QStringLiteral("tabs.png"));
 
-        click(shownItem(window, "tab2"));
-        QTRY_VERIFY(shownItem(window, "tabPage2"));
+        click(shownItem(window.get(), "tab2"));
+        QTRY_VERIFY(shownItem(window.get(), "tabPage2"));
         // The computer tab is the computer's own screen.
-        QTRY_VERIFY(testsupport::findItem(shownItem(window, "tabPage2"), QStringLiteral("macScreen")));
-        QVERIFY(!shownItem(window, "tabPage0"));
-        QCOMPARE(fakes.haptics.played, (QList<QString>{"notice:success", "selection"}));
+        QTRY_VERIFY(testsupport::findItem(shownItem(window.get(), "tabPage2"), QStringLiteral("macScreen")));
+        QVERIFY(!shownItem(window.get(), "tabPage0"));
+        QCOMPARE(haptics->played, (QList<QString>{"notice:success", "selection"}));
 
         // More's stack opens a screen over its first and goes back to it.
-        click(shownItem(window, "tab4"));
-        QQuickItem *more = shownItem(window, "tabPage4");
+        click(shownItem(window.get(), "tab4"));
+        QQuickItem *more = shownItem(window.get(), "tabPage4");
         QVERIFY(more);
         QVERIFY(QMetaObject::invokeMethod(more, "open", Q_ARG(QVariant, QStringLiteral("settings")),
                                           Q_ARG(QVariant, QVariant())));
         QTRY_COMPARE(texts(more, QStringLiteral("stackTitle")), QStringList{"Settings"});
         QTRY_VERIFY(!testsupport::findItem(more, QStringLiteral("stackViews"))->property("busy").toBool());
-        screenshot(window, QStringLiteral("stack.png"));
+        screenshot(QStringLiteral("stack.png"));
         click(testsupport::findItem(more, QStringLiteral("stackBack")));
         QTRY_COMPARE(more->property("depth").toInt(), 1);
     }
@@ -130,42 +121,39 @@ private slots:
     // and a code the camera shows pairs the phone.
     void theScannerSheetIsModalAndReadsTheCode()
     {
-        ProgramFakes fakes;
-        fakes.backends.camera.state = platform::CameraAccess::Status::Authorized;
-        QQmlApplicationEngine engine;
+        backends.camera.state = platform::CameraAccess::Status::Authorized;
         // Short enough for the page to scroll beneath the sheet.
-        const std::unique_ptr<QQuickWindow> made = showProgram(engine, 600);
-        QQuickWindow *window = made.get();
+        showProgram(600);
         QVERIFY(window);
-        QTRY_VERIFY(shownItem(window, "pairingScreen"));
-        QQuickItem *paste = shownItem(window, "pasteButton");
+        QTRY_VERIFY(shownItem(window.get(), "pairingScreen"));
+        QQuickItem *paste = shownItem(window.get(), "pasteButton");
         QVERIFY(paste);
         const QPoint onPaste = centreOf(paste);
 
-        click(shownItem(window, "scanButton"));
-        QTRY_VERIFY(shownItem(window, "scannerCancel"));
-        screenshot(window, QStringLiteral("scanner.png"));
+        click(shownItem(window.get(), "scanButton"));
+        QTRY_VERIFY(shownItem(window.get(), "scannerCancel"));
+        screenshot(QStringLiteral("scanner.png"));
         // A click on the camera picture, right above "Paste a code instead", with a code on the
         // clipboard: nothing beneath hears it.
         QGuiApplication::clipboard()->setText(computer->pairingCode());
-        QTest::mouseClick(window, Qt::LeftButton, {}, onPaste);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, onPaste);
         QTest::qWait(100);
-        QVERIFY(!shownItem(window, "pairingProgress"));
+        QVERIFY(!shownItem(window.get(), "pairingProgress"));
         QCOMPARE(callsOf("pair.confirm"), 0);
-        QQuickItem *page = testsupport::findItem(shownItem(window, "pairingScreen"), "pairingPage");
+        QQuickItem *page = testsupport::findItem(shownItem(window.get(), "pairingScreen"), "pairingPage");
         QVERIFY(page);
         QWheelEvent wheel(onPaste, window->mapToGlobal(onPaste), QPoint(), QPoint(0, -600), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(window, &wheel);
+        QGuiApplication::sendEvent(window.get(), &wheel);
         QTest::qWait(100);
         QCOMPARE(page->property("contentY").toReal(), 0.0);
         // Escape closes it like "Cancel".
-        QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!shownItem(window, "scannerCancel"));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window.get(), "scannerCancel"));
 
         // Opened again, it reads the code from its frames and the pairing runs.
-        click(shownItem(window, "scanButton"));
-        QTRY_VERIFY(shownItem(window, "scannerCancel"));
+        click(shownItem(window.get(), "scanButton"));
+        QTRY_VERIFY(shownItem(window.get(), "scannerCancel"));
         QQuickItem *sheet = testsupport::findItem(window->contentItem(), "scannerSheet");
         QVERIFY(sheet);
         auto *shown = sheet->property("item").value<QQuickItem *>();
@@ -178,51 +166,48 @@ private slots:
         const QImage code = qrImage(computer->pairingCode(), 600);
         const auto framesUntilTabs = [&] {
             emit frames.frameArrived(code);
-            return shownItem(window, "mainTabs") != nullptr;
+            return shownItem(window.get(), "mainTabs") != nullptr;
         };
         QTRY_VERIFY_WITH_TIMEOUT(framesUntilTabs(), 15000);
         QVERIFY(client->isPaired());
-        QCOMPARE(fakes.haptics.played.count("notice:success"), 2); // the code read, then the pairing
+        QCOMPARE(haptics->played.count("notice:success"), 2); // the code read, then the pairing
     }
 
     // The pairing screen's states as the user sees them: the camera switched off, a problem,
     // then the spinner while a pairing runs.
     void thePairingScreensStates()
     {
-        ProgramFakes fakes;
-        fakes.backends.camera.state = platform::CameraAccess::Status::Denied;
-        QQmlApplicationEngine engine;
-        const std::unique_ptr<QQuickWindow> made = showProgram(engine, 900);
-        QQuickWindow *window = made.get();
+        backends.camera.state = platform::CameraAccess::Status::Denied;
+        showProgram(900);
         QVERIFY(window);
-        QTRY_VERIFY(shownItem(window, "pairingScreen"));
+        QTRY_VERIFY(shownItem(window.get(), "pairingScreen"));
 
-        click(shownItem(window, "scanButton"));
-        QTRY_VERIFY(shownItem(window, "cameraBlocked"));
-        QVERIFY(shownItem(window, "openSettings"));
-        QVERIFY(!shownItem(window, "scannerCancel"));
-        screenshot(window, QStringLiteral("pairing-blocked.png"));
+        click(shownItem(window.get(), "scanButton"));
+        QTRY_VERIFY(shownItem(window.get(), "cameraBlocked"));
+        QVERIFY(shownItem(window.get(), "openSettings"));
+        QVERIFY(!shownItem(window.get(), "scannerCancel"));
+        screenshot(QStringLiteral("pairing-blocked.png"));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("hello there"));
-        click(shownItem(window, "pasteButton"));
-        QTRY_VERIFY(shownItem(window, "pairingProblem"));
-        QCOMPARE(texts(shownItem(window, "pairingProblem"), QStringLiteral("pairingProblemText")),
+        click(shownItem(window.get(), "pasteButton"));
+        QTRY_VERIFY(shownItem(window.get(), "pairingProblem"));
+        QCOMPARE(texts(shownItem(window.get(), "pairingProblem"), QStringLiteral("pairingProblemText")),
                  QStringList{QStringLiteral("That isn't a Kestrel pairing code. On your Mac or PC, open Kestrel and "
                                             "choose Pair an iPhone.")});
-        QVERIFY(shownItem(window, "cameraBlocked")); // pasting does not hide the panel
-        screenshot(window, QStringLiteral("pairing-problem.png"));
+        QVERIFY(shownItem(window.get(), "cameraBlocked")); // pasting does not hide the panel
+        screenshot(QStringLiteral("pairing-problem.png"));
 
         computer->fault("pair.confirm", peer::Fault::delay(1500));
         QGuiApplication::clipboard()->setText(computer->pairingCode());
-        click(shownItem(window, "pasteButton"));
-        QTRY_VERIFY(shownItem(window, "pairingProgress"));
-        QVERIFY(!shownItem(window, "pairingProblem"));
-        QVERIFY(!shownItem(window, "pasteButton")->isEnabled());
-        QVERIFY(!shownItem(window, "scanButton")->isEnabled());
-        QVERIFY(shownItem(window, "pairingSpinner")->property("running").toBool());
+        click(shownItem(window.get(), "pasteButton"));
+        QTRY_VERIFY(shownItem(window.get(), "pairingProgress"));
+        QVERIFY(!shownItem(window.get(), "pairingProblem"));
+        QVERIFY(!shownItem(window.get(), "pasteButton")->isEnabled());
+        QVERIFY(!shownItem(window.get(), "scanButton")->isEnabled());
+        QVERIFY(shownItem(window.get(), "pairingSpinner")->property("running").toBool());
         QTest::qWait(400); // the spinner fades in
-        screenshot(window, QStringLiteral("pairing-progress.png"));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+        screenshot(QStringLiteral("pairing-progress.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 15000);
     }
 
     // Right after a pairing, on a fresh phone and after unpairing, the tabs open on the
@@ -230,14 +215,11 @@ private slots:
     // computer refused this phone, not even for a moment.
     void aFreshPairingGoesStraightToItsScreens()
     {
-        ProgramFakes fakes;
-        QQmlApplicationEngine engine;
-        const std::unique_ptr<QQuickWindow> made = showProgram(engine);
-        QQuickWindow *window = made.get();
+        showProgram();
         QVERIFY(window);
 
         for (const char *when : {"on a fresh phone", "after unpairing"}) {
-            QTRY_VERIFY(shownItem(window, "pairingScreen"));
+            QTRY_VERIFY(shownItem(window.get(), "pairingScreen"));
             computer->clearRecords();
             // Every problem Today's feed reports, from the moment the tabs are made: the root
             // view makes them as the pairing comes into force, before this hears of it.
@@ -248,7 +230,7 @@ private slots:
                     problems << *feed->problem();
             };
             const auto watch = connect(client.get(), &LinkClient::endpointChanged, this, [&] {
-                QQuickItem *today = shownItem(window, "todayScreen");
+                QQuickItem *today = shownItem(window.get(), "todayScreen");
                 if (!today || feed)
                     return;
                 feed = today->property("model").value<QObject *>()->property("feed").value<FeedBase *>();
@@ -257,14 +239,14 @@ private slots:
             });
 
             QGuiApplication::clipboard()->setText(computer->pairingCode());
-            click(shownItem(window, "pasteButton"));
-            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 15000);
+            click(shownItem(window.get(), "pasteButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 15000);
             QVERIFY2(feed, when);
-            QQuickItem *today = shownItem(window, "tabPage0");
+            QQuickItem *today = shownItem(window.get(), "tabPage0");
             QTRY_VERIFY_WITH_TIMEOUT(testsupport::findItem(today, QStringLiteral("todayHeader"))->isVisible(), 5000);
             disconnect(watch);
             QVERIFY2(problems.isEmpty(), qPrintable(QString::fromLatin1(when) + ": " + problems.join(" / ")));
-            QVERIFY(!shownItem(window, "loadingHint"));
+            QVERIFY(!shownItem(window.get(), "loadingHint"));
             // The computer opened each request of the new pairing and answered it.
             QCOMPARE(callsOf("today.get"), 1);
             for (const peer::Recorded &request : computer->requests("/rpc"))
@@ -283,18 +265,15 @@ private slots:
         auto late = std::make_shared<LateSecretStore>(store);
         late->hold("read KestrelLink " + computer->device());
         useClient(std::make_unique<LinkClient>(late));
-        ProgramFakes fakes;
-        QQmlApplicationEngine engine;
-        const std::unique_ptr<QQuickWindow> made = showProgram(engine);
-        QQuickWindow *window = made.get();
+        showProgram();
         QVERIFY(window);
-        QTRY_VERIFY(shownItem(window, "restoringPairing"));
-        QVERIFY(shownItem(window, "loadingSpinner"));
-        QVERIFY(!shownItem(window, "pairingScreen"));
-        QVERIFY(!shownItem(window, "mainTabs"));
+        QTRY_VERIFY(shownItem(window.get(), "restoringPairing"));
+        QVERIFY(shownItem(window.get(), "loadingSpinner"));
+        QVERIFY(!shownItem(window.get(), "pairingScreen"));
+        QVERIFY(!shownItem(window.get(), "mainTabs"));
         late->release();
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, "mainTabs"), 5000);
-        QVERIFY(!shownItem(window, "restoringPairing"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
+        QVERIFY(!shownItem(window.get(), "restoringPairing"));
     }
 };
 

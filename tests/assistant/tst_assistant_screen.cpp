@@ -4,21 +4,18 @@
 // microphone held and let go; the message field of one to five lines. Screenshots are left in the
 // build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBackends.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "areas/AssistantArea.h"
 #include "kit/LookStore.h"
 #include "kit/Palette.h"
 
 #include <QJsonArray>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
+
+#include <optional>
 
 #include "KestrelModules.h"
 
@@ -45,33 +42,6 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &name)
 {
     return visibleItem(window->contentItem(), name);
 }
-
-// The chat screen in a window of a phone's size, over fakes of every platform service.
-struct ShownChat
-{
-    FakeBackends backends;
-    RecordingHaptics haptics;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> made;
-    QString problem;
-
-    ~ShownChat()
-    {
-        made.reset();
-        QTest::qWait(50);
-    }
-
-    // The window once exposed; nullptr with `problem` set when it could not be made.
-    QQuickWindow *show()
-    {
-        made = testsupport::showWindow(engine,
-                                       "import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Assistant\n"
-                                       "ApplicationWindow { width: 390; height: 760; visible: true\n"
-                                       "  AssistantScreen { anchors.fill: parent } }\n",
-                                       &problem);
-        return made.get();
-    }
-};
 
 // The first line's text item (a bubble's or a note's) on view that shows `text`, at or under `item`.
 QQuickItem *lineShowing(QQuickItem *item, const QString &text)
@@ -126,27 +96,33 @@ QList<std::pair<QString, QString>> someLines(int count, const QString &tag)
 
 } // namespace
 
-class AssistantScreenTest : public QObject, testsupport::ClientFixture
+class AssistantScreenTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    static void screenshot(QQuickWindow *window, const QString &name)
+    std::optional<RecordingHaptics> haptics;
+
+    // The chat screen in a window of a phone's size.
+    void show()
     {
-        QVERIFY(testsupport::screenshot(window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        openWindow("import QtQuick\nimport QtQuick.Controls\nimport Kestrel.Assistant\n"
+                   "ApplicationWindow { width: 390; height: 760; visible: true\n"
+                   "  AssistantScreen { anchors.fill: parent } }\n",
+                   760);
     }
 
-    static QString textOf(QQuickWindow *window, const QString &name)
+    QString textOf(const QString &name) const
     {
-        QQuickItem *item = shownItem(window, name);
+        QQuickItem *item = shownItem(window.get(), name);
         return item ? item->property("text").toString() : QString();
     }
 
     // What keeps the transcript from resting at its end, "" when it does: a layout or a glide
     // still to come, the newest line's text out of view, or the end marker's bottom anywhere but
     // on the bottom margin of the view.
-    static QString whyNotAtEnd(QQuickWindow *window, const QString &newest)
+    QString whyNotAtEnd(const QString &newest) const
     {
-        if (QQuickTest::qIsPolishScheduled(window))
+        if (QQuickTest::qIsPolishScheduled(window.get()))
             return "a layout is pending";
         QQuickItem *list = testsupport::findItem(window->contentItem(), "transcript");
         if (!list)
@@ -168,83 +144,91 @@ class AssistantScreenTest : public QObject, testsupport::ClientFixture
     }
 
 private slots:
-    void init() { QVERIFY(start()); }
-    void cleanup() { stop(); }
+    void init()
+    {
+        renewBackends();
+        haptics.emplace();
+        QVERIFY(start());
+    }
+
+    void cleanup()
+    {
+        stopViews();
+        haptics.reset();
+    }
 
     void aConversation()
     {
         QCOMPARE(pair(), "value");
         peer::AssistantArea &area = computer->area<peer::AssistantArea>();
-        ShownChat chat;
-        QQuickWindow *window = chat.show();
-        QVERIFY2(window, qPrintable(chat.problem));
+        show();
 
         // The empty conversation's hint, then a message typed and sent with the button.
-        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
-        QQuickItem *field = shownItem(window, "messageField");
+        QTRY_COMPARE(textOf("hintTitle"), "Ask Quill anything");
+        QQuickItem *field = shownItem(window.get(), "messageField");
         QVERIFY(field);
-        QVERIFY(!shownItem(window, "sendButton")->isEnabled());
+        QVERIFY(!shownItem(window.get(), "sendButton")->isEnabled());
         field->setProperty("text", "  What's on tomorrow?\n");
-        QTRY_VERIFY(shownItem(window, "sendButton")->isEnabled());
-        click(shownItem(window, "sendButton"));
+        QTRY_VERIFY(shownItem(window.get(), "sendButton")->isEnabled());
+        click(shownItem(window.get(), "sendButton"));
         QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
         QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(), "What's on tomorrow?");
         QTRY_COMPARE(field->property("text").toString(), QString());
-        QVERIFY(chat.haptics.played.contains("impact:light"));
-        QTRY_COMPARE(textOf(window, "statusText"), "Thinking it over");
-        QVERIFY(shownItem(window, "statusStop"));
+        QVERIFY(haptics->played.contains("impact:light"));
+        QTRY_COMPARE(textOf("statusText"), "Thinking it over");
+        QVERIFY(shownItem(window.get(), "statusStop"));
 
         // The reply, with its tools, read aloud once in the computer's voice.
         area.reply("Tomorrow you have the dentist at 9:30 and a call with Sam at 14:00.", {"calendar_read", "weather"});
         QTRY_COMPARE_WITH_TIMEOUT(area.spoken.size(), 1, 5000);
-        QTRY_COMPARE(textOf(window, "toolCaption"), "calendar read \u00B7 weather");
-        QTRY_COMPARE(chat.backends.speech.played.size(), 1);
+        QTRY_COMPARE(textOf("toolCaption"), "calendar read \u00B7 weather");
+        QTRY_COMPARE(backends.speech.played.size(), 1);
         QTest::qWait(1700); // another poll: nothing more is said
         QCOMPARE(area.spoken.size(), 1);
         area.addLines({{"system", "Computer use switched on"}});
         QTRY_VERIFY(testsupport::texts(window->contentItem(), "noteText").contains("Computer use switched on"));
-        screenshot(window, "assistant-chat.png");
+        screenshot("assistant-chat.png");
 
         // An approval, allowed.
         area.ask("appr-1", QString("Quill wants to move \u201CDentist\u201D to Friday 10:00. Allow?"));
-        QTRY_VERIFY(shownItem(window, "approvalCard"));
-        QCOMPARE(textOf(window, "approvalTitle"), "Quill is asking first");
-        screenshot(window, "assistant-approval.png");
-        click(shownItem(window, "allowButton"));
+        QTRY_VERIFY(shownItem(window.get(), "approvalCard"));
+        QCOMPARE(textOf("approvalTitle"), "Quill is asking first");
+        screenshot("assistant-approval.png");
+        click(shownItem(window.get(), "allowButton"));
         QTRY_COMPARE(computer->calls("assistant.approve").size(), 1);
         const QJsonObject approved = computer->calls("assistant.approve").first().params;
         QCOMPARE(approved, (QJsonObject{{"id", "appr-1"}, {"allow", true}}));
-        QTRY_VERIFY(!shownItem(window, "approvalCard"));
+        QTRY_VERIFY(!shownItem(window.get(), "approvalCard"));
 
         // An answer that the stop was already done is no failure; a refusal is.
         auto *alert = window->findChild<QObject *>(QStringLiteral("noticeAlert"));
         QVERIFY(alert);
         area.state.insert("busy", true);
         area.state.insert("activity", "Looking at your calendar");
-        QTRY_COMPARE(textOf(window, "statusText"), "Looking at your calendar");
+        QTRY_COMPARE(textOf("statusText"), "Looking at your calendar");
         computer->answer("assistant.stop", peer::Outcome::refusal(QString("Already stopped."), QString("duplicate")));
-        click(shownItem(window, "statusStop"));
+        click(shownItem(window.get(), "statusStop"));
         QTRY_COMPARE(computer->calls("assistant.stop").size(), 1);
         QTest::qWait(300);
         QVERIFY(!alert->property("visible").toBool());
         computer->answer("assistant.stop", peer::Outcome::refusal(QString("Quill can't stop now.")));
-        click(shownItem(window, "statusStop"));
+        click(shownItem(window.get(), "statusStop"));
         QTRY_VERIFY(alert->property("visible").toBool());
         QCOMPARE(alert->property("title").toString(), "That didn't go through");
         QMetaObject::invokeMethod(alert, "accept");
         QTRY_VERIFY(!alert->property("visible").toBool());
 
         // Clearing, from the menu, confirmed.
-        click(shownItem(window, "assistantMenuButton"));
-        QTRY_VERIFY(shownItem(window, "clearMenuItem"));
-        QVERIFY(shownItem(window, "computerUseSwitch"));
-        screenshot(window, "assistant-menu.png");
-        click(shownItem(window, "clearMenuItem"));
-        QTRY_VERIFY(shownItem(window, "clearConfirmButton"));
-        screenshot(window, "assistant-clear.png");
-        click(shownItem(window, "clearConfirmButton"));
+        click(shownItem(window.get(), "assistantMenuButton"));
+        QTRY_VERIFY(shownItem(window.get(), "clearMenuItem"));
+        QVERIFY(shownItem(window.get(), "computerUseSwitch"));
+        screenshot("assistant-menu.png");
+        click(shownItem(window.get(), "clearMenuItem"));
+        QTRY_VERIFY(shownItem(window.get(), "clearConfirmButton"));
+        screenshot("assistant-clear.png");
+        click(shownItem(window.get(), "clearConfirmButton"));
         QTRY_COMPARE(computer->calls("assistant.clear").size(), 1);
-        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        QTRY_COMPARE(textOf("hintTitle"), "Ask Quill anything");
     }
 
     // Lines that arrive glide the transcript to its end, where it comes to rest exactly, also
@@ -253,32 +237,30 @@ private slots:
     {
         QCOMPARE(pair(), "value");
         peer::AssistantArea &area = computer->area<peer::AssistantArea>();
-        ShownChat chat;
-        QQuickWindow *window = chat.show();
-        QVERIFY2(window, qPrintable(chat.problem));
-        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
+        show();
+        QTRY_COMPARE(textOf("hintTitle"), "Ask Quill anything");
         QQuickItem *list = testsupport::findItem(window->contentItem(), "transcript");
         QVERIFY(list);
 
         const qreal from = list->property("contentY").toReal();
         ScrollRecorder glide(list);
         area.addLines(someLines(12, "First"));
-        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(12, "First").last().second), QString(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(someLines(12, "First").last().second), QString(), 10000);
         const qreal to = list->property("contentY").toReal();
         QVERIFY2(std::any_of(glide.values.begin(), glide.values.end(),
                              [&](qreal y) { return y > from + 1 && y < to - 1; }),
                  "the transcript jumped to its end instead of gliding there");
 
         area.addLines(someLines(12, "Second"));
-        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(12, "Second").last().second), QString(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(someLines(12, "Second").last().second), QString(), 10000);
 
         QVERIFY(QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, 6000)));
         QTRY_VERIFY(!list->property("moving").toBool());
-        QVERIFY(!whyNotAtEnd(window, someLines(12, "Second").last().second).isEmpty());
+        QVERIFY(!whyNotAtEnd(someLines(12, "Second").last().second).isEmpty());
         area.addLines(someLines(12, "Third"));
         const QString newest = someLines(12, "Third").last().second;
-        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, newest), QString(), 10000);
-        screenshot(window, "assistant-transcript-end.png");
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(newest), QString(), 10000);
+        screenshot("assistant-transcript-end.png");
 
         QJsonArray lines = area.state.value("lines").toArray();
         QJsonObject last = lines.last().toObject();
@@ -288,7 +270,7 @@ private slots:
         area.state.insert("lines", lines);
         const qreal before = list->property("contentY").toReal();
         QTRY_VERIFY(lineShowing(list, longer));
-        QVERIFY(QQuickTest::qWaitForPolish(window));
+        QVERIFY(QQuickTest::qWaitForPolish(window.get()));
         QCOMPARE(list->property("contentY").toReal(), before);
     }
 
@@ -298,52 +280,50 @@ private slots:
     void microphoneHeldAndLetGo()
     {
         QCOMPARE(pair(), "value");
-        ShownChat chat;
-        QQuickWindow *window = chat.show();
-        QVERIFY2(window, qPrintable(chat.problem));
-        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
-        QQuickItem *microphone = shownItem(window, "microphone");
+        show();
+        QTRY_COMPARE(textOf("hintTitle"), "Ask Quill anything");
+        QQuickItem *microphone = shownItem(window.get(), "microphone");
         QVERIFY(microphone);
         const QPoint centre = microphone->mapToScene(QPointF(21, 21)).toPoint();
         const auto colour = [microphone] { return microphone->property("color").value<QColor>(); };
-        FakeAudioInput *input = chat.backends.microphones.opened;
+        FakeAudioInput *input = backends.microphones.opened;
         QVERIFY(input);
-        const std::shared_ptr<FakeSpeechRecognizer> recognizer = chat.backends.recognizers.offered.value("en_US");
+        const std::shared_ptr<FakeSpeechRecognizer> recognizer = backends.recognizers.offered.value("en_US");
 
-        QTest::mousePress(window, Qt::LeftButton, {}, centre);
-        QCOMPARE(chat.backends.permissions.asked, QList<QString>{"speech"});
-        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
-        QVERIFY(chat.backends.permissions.answerSpeech(true));
-        QVERIFY(chat.backends.permissions.answerMicrophone(true));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QCOMPARE(backends.permissions.asked, QList<QString>{"speech"});
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        QVERIFY(backends.permissions.answerSpeech(true));
+        QVERIFY(backends.permissions.answerMicrophone(true));
         QVERIFY(!input->calls.contains("start"));
-        QVERIFY(!shownItem(window, "statusLine"));
+        QVERIFY(!shownItem(window.get(), "statusLine"));
         QCOMPARE(colour(), LookStore::cardFill());
 
-        QTest::mousePress(window, Qt::LeftButton, {}, centre);
-        QVERIFY(chat.backends.permissions.answerSpeech(false));
-        QVERIFY(chat.backends.permissions.answerMicrophone(true));
-        QTRY_COMPARE(textOf(window, "statusText"),
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QVERIFY(backends.permissions.answerSpeech(false));
+        QVERIFY(backends.permissions.answerMicrophone(true));
+        QTRY_COMPARE(textOf("statusText"),
                      "Talking needs the microphone and speech recognition. Switch them on for Kestrel in Settings.");
-        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
         QVERIFY(!input->calls.contains("start"));
-        screenshot(window, "assistant-microphone-refused.png");
+        screenshot("assistant-microphone-refused.png");
 
-        QTest::mousePress(window, Qt::LeftButton, {}, centre);
-        QTest::mouseMove(window, centre + QPoint(3, -2));
-        QVERIFY(chat.backends.permissions.answerSpeech(true));
-        QVERIFY(chat.backends.permissions.answerMicrophone(true));
-        QTRY_COMPARE(textOf(window, "statusText"), "Listening");
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window.get(), centre + QPoint(3, -2));
+        QVERIFY(backends.permissions.answerSpeech(true));
+        QVERIFY(backends.permissions.answerMicrophone(true));
+        QTRY_COMPARE(textOf("statusText"), "Listening");
         QCOMPARE(input->calls.count("start"), 1);
         QCOMPARE(colour(), Palette::pick(Palette::warnPair));
         QVERIFY(!recognizer->recognitions.isEmpty());
         recognizer->recognitions.last()->hear("Open Spotify on the big screen ");
-        QTRY_COMPARE(textOf(window, "statusText"), "Open Spotify on the big screen ");
-        screenshot(window, "assistant-listening.png");
-        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(textOf("statusText"), "Open Spotify on the big screen ");
+        screenshot("assistant-listening.png");
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
         QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
         QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(),
                  "Open Spotify on the big screen");
-        QCOMPARE(chat.backends.permissions.asked,
+        QCOMPARE(backends.permissions.asked,
                  (QList<QString>{"speech", "microphone", "speech", "microphone", "speech", "microphone"}));
         QTRY_COMPARE(colour(), LookStore::cardFill());
     }
@@ -353,15 +333,13 @@ private slots:
     void messageFieldOfOneToFiveLines()
     {
         QCOMPARE(pair(), "value");
-        ShownChat chat;
-        QQuickWindow *window = chat.show();
-        QVERIFY2(window, qPrintable(chat.problem));
+        show();
         window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_COMPARE(textOf(window, "hintTitle"), "Ask Quill anything");
-        QQuickItem *field = shownItem(window, "messageField");
-        QQuickItem *box = shownItem(window, "messageBox");
-        QQuickItem *scroller = shownItem(window, "messageScroller");
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(textOf("hintTitle"), "Ask Quill anything");
+        QQuickItem *field = shownItem(window.get(), "messageField");
+        QQuickItem *box = shownItem(window.get(), "messageBox");
+        QQuickItem *scroller = shownItem(window.get(), "messageScroller");
         QVERIFY(field && box && scroller);
         click(field);
         QTRY_VERIFY(field->hasActiveFocus());
@@ -369,11 +347,11 @@ private slots:
         QList<qreal> heights;
         for (int line = 1; line <= 7; ++line) {
             if (line > 1)
-                QTest::keyClick(window, Qt::Key_Return);
+                QTest::keyClick(window.get(), Qt::Key_Return);
             for (const char key : QStringLiteral("line %1").arg(line).toLatin1())
-                QTest::keyClick(window, key);
+                QTest::keyClick(window.get(), key);
             QTRY_COMPARE(field->property("lineCount").toInt(), line);
-            QVERIFY(QQuickTest::qWaitForPolish(window));
+            QVERIFY(QQuickTest::qWaitForPolish(window.get()));
             heights << box->height();
         }
         QCOMPARE(field->property("text").toString(), "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7");
@@ -389,7 +367,7 @@ private slots:
         QCOMPARE(scrolled, 2 * lineHeight);
         const QRectF cursor = field->property("cursorRectangle").toRectF();
         QVERIFY(cursor.top() >= scrolled && cursor.bottom() <= scrolled + scroller->height() + 0.5);
-        screenshot(window, "assistant-composer.png");
+        screenshot("assistant-composer.png");
         QVERIFY(computer->calls("assistant.send").isEmpty());
     }
 
@@ -398,10 +376,8 @@ private slots:
     {
         QCOMPARE(pair(), "value");
         computer->area<peer::AssistantArea>().addLines(someLines(30, "Earlier"));
-        ShownChat chat;
-        QQuickWindow *window = chat.show();
-        QVERIFY2(window, qPrintable(chat.problem));
-        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, someLines(30, "Earlier").last().second), QString(), 10000);
+        show();
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(someLines(30, "Earlier").last().second), QString(), 10000);
     }
 
     // A transcript of 20,000 lines makes only the bubbles near the screen, and opens at its end
@@ -411,13 +387,11 @@ private slots:
         QCOMPARE(pair(), "value");
         const QList<std::pair<QString, QString>> lines = someLines(20000, "Line");
         computer->area<peer::AssistantArea>().addLines(lines);
-        ShownChat chat;
-        QQuickWindow *window = chat.show();
-        QVERIFY2(window, qPrintable(chat.problem));
-        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(window, lines.last().second), QString(), 20000);
+        show();
+        QTRY_COMPARE_WITH_TIMEOUT(whyNotAtEnd(lines.last().second), QString(), 20000);
         const qsizetype made = testsupport::itemsNamed(window->contentItem(), "bubble").size();
         QVERIFY2(made > 0 && made < 60, qPrintable(QString::number(made)));
-        screenshot(window, QStringLiteral("assistant-long.png"));
+        screenshot(QStringLiteral("assistant-long.png"));
     }
 };
 

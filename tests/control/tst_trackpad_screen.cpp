@@ -1,25 +1,19 @@
 #include "areas/PointerArea.h"
-#include "support/ClientFixture.h"
-#include "support/FakeIdleInhibitor.h"
-#include "support/FakeMotionSource.h"
-#include "support/FakeScenePhase.h"
 #include "support/ManualSleeper.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
 #include "control/MotionPad.h"
 #include "control/MotionPadScreenModel.h"
 #include "control/PadSender.h"
 #include "control/RemoteScreenModel.h"
 #include "control/TrackpadScreenModel.h"
-#include "kit/ViewEngine.h"
 #include "platform/Defaults.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
+
+#include <optional>
 
 #include "KestrelModules.h"
 
@@ -27,15 +21,13 @@ using Walking = MotionPad::Walking;
 
 // The trackpad page, its motion mode and the remote screen: their models against the test
 // computer, and the real views offscreen, photographed into the build folder.
-class TrackpadScreenTest : public QObject, testsupport::ClientFixture
+class TrackpadScreenTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
     peer::PointerArea *area = nullptr;
-    std::unique_ptr<FakeScenePhase> phase;
-    std::unique_ptr<FakeIdleInhibitor> inhibitor;
-    std::unique_ptr<RecordingHaptics> haptics;
-    std::unique_ptr<FakeMotionSource> source;
+    std::optional<RecordingHaptics> haptics;
+    FakeMotionSource *source = nullptr;
     std::unique_ptr<PadSender> sender;
     std::optional<PadSender::Scope> senderInPlace;
     std::unique_ptr<MotionPad> motion;
@@ -47,26 +39,43 @@ class TrackpadScreenTest : public QObject, testsupport::ClientFixture
         return QTest::qWaitFor([this] { return !sender->isBusy(); }, 5000);
     }
 
-    // `file` under Kestrel/Control, made in `window` at phone size.
-    QQuickItem *show(QQmlEngine &engine, QQuickWindow &window, const char *file)
+    // `file` under Kestrel/Control, made in a new window at phone size but not yet in it.
+    QQuickItem *make(const char *file)
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Control/") + QLatin1String(file)));
+        openWindow("import QtQuick\nWindow { width: 390; height: 760; visible: true }", 760);
+        if (!window)
+            return nullptr;
+        QQmlComponent component(engine.get(),
+                                QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/Control/") + QLatin1String(file)));
         if (!component.isReady()) {
             qWarning() << component.errorString();
             return nullptr;
         }
         auto *item = qobject_cast<QQuickItem *>(component.create());
-        if (!item)
-            return nullptr;
-        item->setParent(&window);
-        item->setParentItem(window.contentItem());
-        item->setSize(window.size());
+        if (item)
+            item->setParent(window.get());
         return item;
     }
 
-    static void photograph(QQuickWindow &window, const QString &name)
+    // The item made by make() filling its window, where it comes on screen.
+    void place(QQuickItem *item)
     {
-        QVERIFY(testsupport::screenshot(&window, QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        item->setParentItem(window->contentItem());
+        item->setSize(window->size());
+    }
+
+    QQuickItem *show(const char *file)
+    {
+        QQuickItem *item = make(file);
+        if (item)
+            place(item);
+        return item;
+    }
+
+    // What the window shows, at once, not settled: a finger held a moment longer taps no more.
+    void photograph(const QString &name)
+    {
+        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
     }
 
 private slots:
@@ -75,13 +84,12 @@ private slots:
 
     void init()
     {
+        renewBackends();
         QVERIFY(start());
         QCOMPARE(pair(), "value");
         area = &computer->area<peer::PointerArea>();
-        phase = std::make_unique<FakeScenePhase>();
-        inhibitor = std::make_unique<FakeIdleInhibitor>();
-        haptics = std::make_unique<RecordingHaptics>();
-        source = std::make_unique<FakeMotionSource>();
+        haptics.emplace();
+        source = &backends.motion.object;
         sender = std::make_unique<PadSender>(nullptr);
         senderInPlace.emplace(*sender);
         motion = std::make_unique<MotionPad>(*source, *sender);
@@ -96,12 +104,10 @@ private slots:
         QVERIFY(settled());
         senderInPlace.reset();
         sender.reset();
-        source.reset();
+        source = nullptr;
         haptics.reset();
-        inhibitor.reset();
-        phase.reset();
         area = nullptr;
-        stop();
+        stopViews();
     }
 
     void theStoredModeChoosesTheLayout_data()
@@ -179,7 +185,7 @@ private slots:
     {
         auto screen = std::make_unique<TrackpadScreenModel>();
         screen->appear();
-        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit"}));
+        QCOMPARE(backends.inhibitor.asked, (QList<QString>{"inhibit"}));
         sender->hold(true);
         QVERIFY(settled());
         area->answerNext(QStringLiteral("pad.button"), peer::Outcome::refusal(QStringLiteral("Busy.")));
@@ -187,13 +193,13 @@ private slots:
         QVERIFY(settled());
         QCOMPARE(area->lines(), (QList<QString>{"pad.button down", "pad.button up"}));
         screen->disappear();
-        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release"}));
+        QCOMPARE(backends.inhibitor.asked, (QList<QString>{"inhibit", "release"}));
         QTRY_COMPARE(area->lines().size(), 3);
         QCOMPARE(area->lines().last(), "pad.button up");
 
         screen->appear();
         screen.reset(); // gone while shown: like leaving
-        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release", "inhibit", "release"}));
+        QCOMPARE(backends.inhibitor.asked, (QList<QString>{"inhibit", "release", "inhibit", "release"}));
     }
 
     void motionTextsFollowTheModel_data()
@@ -281,55 +287,43 @@ private slots:
 
     void theTrackpadWithAFingerDown()
     {
-        QQmlEngine engine;
-        ViewEngine::setUp(engine);
-        QQuickWindow window;
-        window.resize(390, 760);
-        QQuickItem *screen = show(engine, window, "TrackpadScreen.qml");
+        QQuickItem *screen = show("TrackpadScreen.qml");
         QVERIFY(screen);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit"}));
+        QCOMPARE(backends.inhibitor.asked, (QList<QString>{"inhibit"}));
 
         QQuickItem *surface = testsupport::findItem(screen, QStringLiteral("padSurface"));
         QVERIFY(surface);
         const QPoint middle = surface->mapToScene(QPointF(surface->width() / 2, surface->height() / 2)).toPoint();
-        QTest::touchEvent(&window, finger).press(0, middle);
+        QTest::touchEvent(window.get(), finger).press(0, middle);
         QQuickItem *title = testsupport::findItem(screen, QStringLiteral("padHintTitle"));
         QTRY_COMPARE(testsupport::findItem(screen, QStringLiteral("padHint"))->opacity(), 0.25);
         QCOMPARE(title->property("text").toString(), "Trackpad");
-        photograph(window, QStringLiteral("trackpad-finger.png"));
-        QTest::touchEvent(&window, finger).release(0, middle);
+        photograph(QStringLiteral("trackpad-finger.png"));
+        QTest::touchEvent(window.get(), finger).release(0, middle);
         QTRY_COMPARE(area->lines(), (QList<QString>{"pad.click left 1"}));
 
         delete screen;
-        QCOMPARE(inhibitor->asked, (QList<QString>{"inhibit", "release"}));
+        QCOMPARE(backends.inhibitor.asked, (QList<QString>{"inhibit", "release"}));
     }
 
     void theMotionPadInTheGameStyle()
     {
         platform::standardDefaults()->setValue(TrackpadScreenModel::modeKey, QStringLiteral("motion"));
         motion->setStyle(MotionPad::Style::Game);
-        QQmlEngine engine;
-        ViewEngine::setUp(engine);
-        QQuickWindow window;
-        window.resize(390, 760);
-        QQuickItem *screen = show(engine, window, "TrackpadScreen.qml");
+        QQuickItem *screen = show("TrackpadScreen.qml");
         QVERIFY(screen);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(testsupport::shownItem(&window, QStringLiteral("motionPadView")));
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("motionPadView")));
         QVERIFY(source->running);
-        QVERIFY(testsupport::shownItem(&window, QStringLiteral("gameRow")));
-        QVERIFY(!testsupport::shownItem(&window, QStringLiteral("touchPad")));
-        QCOMPARE(testsupport::shownItem(&window, QStringLiteral("motionStatus"))->property("text").toString(),
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("gameRow")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("touchPad")));
+        QCOMPARE(testsupport::shownItem(window.get(), QStringLiteral("motionStatus"))->property("text").toString(),
                  "Move the phone to look");
-        photograph(window, QStringLiteral("trackpad-motion-game.png"));
+        photograph(QStringLiteral("trackpad-motion-game.png"));
 
         // A double tap is two short touches and a double click besides.
         QQuickItem *touch = testsupport::findItem(screen, QStringLiteral("motionTouch"));
         QVERIFY(touch);
-        QTest::mouseDClick(&window, Qt::LeftButton, {}, touch->mapToScene(QPointF(100, 100)).toPoint());
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, touch->mapToScene(QPointF(100, 100)).toPoint());
         QTRY_COMPARE(area->lines().size(), 3);
         QCOMPARE(area->lines(), (QList<QString>{"pad.click left 1", "pad.click left 2", "pad.click left 1"}));
         QVERIFY(!motion->touching());
@@ -340,17 +334,12 @@ private slots:
     void theRemoteScreenWithItsMarker()
     {
         testsupport::ManualSleeper sleeper;
-        QQmlEngine engine;
-        ViewEngine::setUp(engine);
-        QQuickWindow window;
-        window.resize(390, 760);
-        QQuickItem *screen = show(engine, window, "RemoteScreen.qml");
+        QQuickItem *screen = make("RemoteScreen.qml");
         QVERIFY(screen);
         auto *model = screen->findChild<RemoteScreenModel *>();
         QVERIFY(model);
         model->setSleeper(sleeper.sleeper());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        place(screen);
         QTRY_VERIFY(model->hasPicture());
         model->setLive(false); // one more fetch, then the picture stays
         QTRY_COMPARE(callsOf(QStringLiteral("screen.get")), 2);
@@ -359,16 +348,16 @@ private slots:
         QVERIFY(picture);
         QCOMPARE(picture->width(), 390.0);
         QCOMPARE(picture->height(), 390.0 * 800 / 1280);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, picture->mapToScene(QPointF(117, 73)).toPoint());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, picture->mapToScene(QPointF(117, 73)).toPoint());
         QTRY_COMPARE(area->pointer, QPoint(384, 240));
-        QVERIFY(testsupport::shownItem(&window, QStringLiteral("tapMarker")));
-        photograph(window, QStringLiteral("remote-screen-marker.png"));
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("tapMarker")));
+        photograph(QStringLiteral("remote-screen-marker.png"));
         QTRY_COMPARE(sleeper.waiting(), 1); // the click's answer came: the marker's wait began
         QVERIFY(sleeper.wake());             // the snapshot after the click shows the pointer there
         QTRY_VERIFY(!model->hasMarker());
         QTRY_COMPARE(callsOf(QStringLiteral("screen.get")), 3);
         QTRY_VERIFY(!model->isFetching());
-        photograph(window, QStringLiteral("remote-screen-after.png"));
+        photograph(QStringLiteral("remote-screen-after.png"));
         delete screen;
         QTest::qWait(50);
     }
@@ -378,22 +367,17 @@ private slots:
         computer->handle(QStringLiteral("screen.get"), [](const peer::Call &) {
             return peer::Outcome::refusal(QStringLiteral("Screen recording is off for Kestrel."));
         });
-        QQmlEngine engine;
-        ViewEngine::setUp(engine);
-        QQuickWindow window;
-        window.resize(390, 760);
-        QQuickItem *screen = show(engine, window, "RemoteScreen.qml");
+        QQuickItem *screen = make("RemoteScreen.qml");
         QVERIFY(screen);
         auto *model = screen->findChild<RemoteScreenModel *>();
         model->setLive(false);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(testsupport::shownItem(&window, QStringLiteral("remoteHint")));
+        place(screen);
+        QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("remoteHint")));
         QCOMPARE(testsupport::texts(screen, QStringLiteral("hintMessage")),
                  (QStringList{"Screen recording is off for Kestrel."}));
-        QVERIFY(testsupport::shownItem(&window, QStringLiteral("tryAgain")));
-        QVERIFY(!testsupport::shownItem(&window, QStringLiteral("remoteProblem")));
-        photograph(window, QStringLiteral("remote-screen-problem.png"));
+        QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("tryAgain")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("remoteProblem")));
+        photograph(QStringLiteral("remote-screen-problem.png"));
         delete screen;
         QTest::qWait(50);
     }

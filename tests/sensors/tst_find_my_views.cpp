@@ -18,8 +18,6 @@ class FindMyViewsTest : public QObject, public ViewFixture
 {
     Q_OBJECT
 
-    // Each row starts from a location source never asked, over the fixture's.
-    std::unique_ptr<FakeBackends> rowBackends;
     QLocale before;
 
     QQuickItem *section() { return shownItem(window.get(), QStringLiteral("findMySection")); }
@@ -35,19 +33,15 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanupTestCase() { QLocale::setDefault(before); }
 
+    // Each row starts from a location source never asked.
     void init()
     {
+        renewBackends();
         QVERIFY(start());
         QCOMPARE(pair(), QStringLiteral("value"));
-        rowBackends = std::make_unique<FakeBackends>();
     }
 
-    void cleanup()
-    {
-        closeViews();
-        rowBackends.reset();
-        stopViews();
-    }
+    void cleanup() { stopViews(); }
 
     void offThenOn_data() { addLookRows(); }
 
@@ -71,21 +65,21 @@ private slots:
                              "Mac, over the encrypted link the app already uses."});
         screenshot(QStringLiteral("more-findmy-off-%1.png").arg(look));
 
-        rowBackends->location.answer(Authorization::AuthorizedAlways);
+        backends.location.answer(Authorization::AuthorizedAlways);
         click(shownItem(window.get(), "share"));
         QTRY_VERIFY(shownItem(window.get(), "sendNow"));
         QCOMPARE(shown("lastSent"), QStringList{"Not yet"});
-        QCOMPARE(rowBackends->location.calls, (QStringList{"startChanges", "fix"}));
-        rowBackends->location.deliver(51.5007, -0.1246, QDateTime::currentDateTimeUtc());
+        QCOMPARE(backends.location.calls, (QStringList{"startChanges", "fix"}));
+        backends.location.deliver(51.5007, -0.1246, QDateTime::currentDateTimeUtc());
         QTRY_COMPARE(computer->area<peer::SensorsArea>().reports.size(), 1);
         QTRY_COMPARE(shown("lastSent"), QStringList{"now"});
         QCOMPARE(shown("findMyStatus"), QStringList{"Sharing with your Mac, also in the background"});
         screenshot(QStringLiteral("more-findmy-on-%1.png").arg(look));
 
         // "Send now" asks for a fix; "Stop sharing" goes back to the offer at once.
-        rowBackends->location.calls.clear();
+        backends.location.calls.clear();
         click(shownItem(window.get(), "sendNow"));
-        QCOMPARE(rowBackends->location.calls, QStringList{"fix"});
+        QCOMPARE(backends.location.calls, QStringList{"fix"});
         click(shownItem(window.get(), "stopSharing"));
         QTRY_VERIFY(shownItem(window.get(), "share"));
         QVERIFY(!shownItem(window.get(), "sendNow"));

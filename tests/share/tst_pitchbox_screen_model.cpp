@@ -145,15 +145,15 @@ private slots:
             now = moves[i].x();
             view->dragMoved(moves[i].y());
         }
-        QCOMPARE(view->lift(), heldAt);
-        QCOMPARE(view->motion(), Motion::Follow);
+        QCOMPARE(view->stack()->lift(), heldAt);
+        QCOMPARE(view->stack()->motion(), Motion::Follow);
         now = moves.last().x();
         view->dragEnded(moves.last().y());
 
         QCOMPARE(throws(), thrown ? 1 : 0);
-        QCOMPARE(view->isFlying(), thrown);
-        QCOMPARE(view->lift(), thrown ? PitchboxScreenModel::throwLift : 0);
-        QCOMPARE(view->motion(), thrown ? Motion::Fly : Motion::Spring);
+        QCOMPARE(view->stack()->isFlying(), thrown);
+        QCOMPARE(view->stack()->lift(), thrown ? PitchboxScreenModel::throwLift : 0);
+        QCOMPARE(view->stack()->motion(), thrown ? Motion::Fly : Motion::Spring);
     }
 
     void aStackThatCannotSendOnlySpringsBack()
@@ -162,11 +162,11 @@ private slots:
         QCOMPARE(model->stage(), ShareModel::Stage::Failed);
 
         view->dragMoved(-200);
-        QCOMPARE(view->lift(), 0);
+        QCOMPARE(view->stack()->lift(), 0);
         view->dragEnded(-200);
 
         QCOMPARE(throws(), 0);
-        QCOMPARE(view->motion(), Motion::Spring);
+        QCOMPARE(view->stack()->motion(), Motion::Spring);
     }
 
     void aThrowSendsAfterItsFlightAndComesBackAfterAFailure()
@@ -176,7 +176,7 @@ private slots:
         view->toss();
         QCOMPARE(sleeper->asked(), QList<std::chrono::milliseconds>{std::chrono::milliseconds(300)});
         QCOMPARE(model->stage(), ShareModel::Stage::Ready);
-        QVERIFY(view->isFlying());
+        QVERIFY(view->stack()->isFlying());
         // A second throw within the flight runs all its steps too; the model sends once.
         view->toss();
         QCOMPARE(throws(), 2);
@@ -188,9 +188,9 @@ private slots:
 
         QTRY_COMPARE(model->stage(), ShareModel::Stage::Failed); // nothing listens
         QCOMPARE(sendings, 1);
-        QCOMPARE(view->lift(), 0);
-        QVERIFY(!view->isFlying());
-        QCOMPARE(view->motion(), Motion::Follow);
+        QCOMPARE(view->stack()->lift(), 0);
+        QVERIFY(!view->stack()->isFlying());
+        QCOMPARE(view->stack()->motion(), Motion::Follow);
         QVERIFY(model->canSend());
     }
 

@@ -6,18 +6,14 @@
 #include "support/FullDisk.h"
 #include "support/Jpeg.h"
 #include "support/ManualSleeper.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewWindow.h"
 
 #include "areas/TossArea.h"
 #include "kit/AppLook.h"
 #include "share/PitchboxScreenModel.h"
 
 #include <QPainter>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -48,7 +44,7 @@ QImage hills()
 
 } // namespace
 
-class PitchboxViewTest : public QObject, testsupport::ShareFixture
+class PitchboxViewTest : public QObject, testsupport::ShareFixture, testsupport::ViewWindow
 {
     Q_OBJECT
 
@@ -56,29 +52,15 @@ class PitchboxViewTest : public QObject, testsupport::ShareFixture
     std::optional<RecordingHaptics> haptics;
     std::optional<testsupport::ManualSleeper> pause;
     std::unique_ptr<PitchboxScreenModel> view;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 
     void open()
     {
         view = std::make_unique<PitchboxScreenModel>(*model, motion);
-        engine = std::make_unique<QQmlEngine>();
-        engine->rootContext()->setContextProperty(QStringLiteral("sheetView"), view.get());
-        QString problem;
-        window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Share\n"
-                                         "Window { width: 400; height: 760; visible: true\n"
-                                         "  PitchboxView { anchors.fill: parent; view: sheetView } }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
+        openWindow("import QtQuick\nimport Kestrel.Share\n"
+                   "Window { width: 400; height: 760; visible: true\n"
+                   "  PitchboxView { anchors.fill: parent; view: sheetView } }",
+                   760, {{QStringLiteral("sheetView"), QVariant::fromValue(view.get())}});
     }
-
-    void screenshot(const QString &name)
-    {
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-    }
-
-    QQuickItem *root() const { return window->contentItem(); }
 
 private slots:
     void init()
@@ -89,8 +71,7 @@ private slots:
 
     void cleanup()
     {
-        window.reset();
-        engine.reset();
+        closeViews();
         view.reset();
         pause.reset();
         haptics.reset();
@@ -153,7 +134,7 @@ private slots:
         QTRY_VERIFY(findItem(root(), "problem")->isVisible());
         QVERIFY(shownTexts(root(), "problem").first().startsWith("Can't reach <b>x</b>" + image));
         QTRY_VERIFY(findItem(root(), "sendButton")->isVisible());
-        QCOMPARE(view->lift(), 0);
+        QCOMPARE(view->stack()->lift(), 0);
         // Back at rest at once, not faded in again.
         QCOMPARE(findItem(root(), "paperStack")->opacity(), 1.0);
         // Once the failure text is laid out.

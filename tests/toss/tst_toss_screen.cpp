@@ -107,9 +107,9 @@ private slots:
             at.ry() -= 20;
             QTest::mouseMove(window.get(), at, 16);
         }
-        QTRY_VERIFY(model()->sendCard()->lift() < -150);
+        QTRY_VERIFY(model()->sendCard()->stack()->lift() < -150);
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at, 16);
-        QTRY_VERIFY(model()->sendCard()->isFlying());
+        QTRY_VERIFY(model()->sendCard()->stack()->isFlying());
         QCOMPARE(haptics.played.last(), "notice:success");
 
         auto &toss = computer->area<peer::TossArea>();
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(toss.links.size(), 1);
         QTRY_COMPARE(shownTexts(root, "sendStatus"), QStringList{"All 3 are on your Mac."});
         QVERIFY(findItem(root, "emptyStack")->isVisible());
-        QVERIFY(!model()->sendCard()->isFlying());
+        QVERIFY(!model()->sendCard()->stack()->isFlying());
     }
 
     void anAcceptedOfferReachesTheLibrary()

@@ -125,19 +125,19 @@ private slots:
     {
         addLink("https://example.com/a");
         model->sendCard()->dragMoved(0, -6); // not a drag yet
-        QCOMPARE(model->sendCard()->lift(), 0.0);
+        QCOMPARE(model->sendCard()->stack()->lift(), 0.0);
         model->sendCard()->dragMoved(0, -200);
-        QCOMPARE(model->sendCard()->lift(), -200.0);
+        QCOMPARE(model->sendCard()->stack()->lift(), -200.0);
         QCOMPARE(model->sendCard()->stackScale(), 0.92);
         model->sendCard()->dragMoved(0, -400);
         QCOMPARE(model->sendCard()->stackScale(), 0.92);
         model->sendCard()->dragMoved(0, 50);
-        QCOMPARE(model->sendCard()->lift(), 20.0);
-        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Follow);
+        QCOMPARE(model->sendCard()->stack()->lift(), 20.0);
+        QCOMPARE(model->sendCard()->stack()->motion(), TossSendCardModel::Motion::Follow);
         now += 1; // held still before letting go
         model->sendCard()->dragEnded(0, 50);
-        QCOMPARE(model->sendCard()->lift(), 0.0);
-        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Spring);
+        QCOMPARE(model->sendCard()->stack()->lift(), 0.0);
+        QCOMPARE(model->sendCard()->stack()->motion(), TossSendCardModel::Motion::Spring);
         QVERIFY(haptics->played.isEmpty());
     }
 
@@ -149,14 +149,14 @@ private slots:
             model->sendCard()->dragMoved(0, -10 * step);
         }
         model->sendCard()->dragEnded(0, -100);
-        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Spring);
-        QVERIFY(!model->sendCard()->isFlying());
+        QCOMPARE(model->sendCard()->stack()->motion(), TossSendCardModel::Motion::Spring);
+        QVERIFY(!model->sendCard()->stack()->isFlying());
 
         model->sendCard()->dragMoved(0, -20);
         now += 0.03;
         model->sendCard()->dragMoved(0, -60);
         model->sendCard()->dragEnded(0, -60); // about -1300 points a second
-        QVERIFY(model->sendCard()->isFlying());
+        QVERIFY(model->sendCard()->stack()->isFlying());
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
     }
 
@@ -165,17 +165,17 @@ private slots:
         addLink("https://example.com/a");
         QVERIFY(model->sendCard()->toss());
         QCOMPARE(haptics->played, QList<QString>{"notice:success"});
-        QCOMPARE(model->sendCard()->lift(), -700.0);
-        QVERIFY(model->sendCard()->isFlying());
+        QCOMPARE(model->sendCard()->stack()->lift(), -700.0);
+        QVERIFY(model->sendCard()->stack()->isFlying());
         QCOMPARE(model->sendCard()->stackScale(), 0.7);
-        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Fly);
+        QCOMPARE(model->sendCard()->stack()->motion(), TossSendCardModel::Motion::Fly);
         QCOMPARE(sleeper->asked(), QList<std::chrono::milliseconds>{std::chrono::milliseconds(300)});
         QCOMPARE(callsOf("toss.link"), 0);
 
         QVERIFY(sleeper->wake());
-        QTRY_VERIFY(!model->sendCard()->isFlying());
-        QCOMPARE(model->sendCard()->lift(), 0.0);
-        QCOMPARE(model->sendCard()->motion(), TossSendCardModel::Motion::Follow);
+        QTRY_VERIFY(!model->sendCard()->stack()->isFlying());
+        QCOMPARE(model->sendCard()->stack()->lift(), 0.0);
+        QCOMPARE(model->sendCard()->stack()->motion(), TossSendCardModel::Motion::Follow);
         QTRY_COMPARE(model->sendCard()->pickCount(), 0);
         QCOMPARE(callsOf("toss.link"), 1);
         QCOMPARE(model->sendCard()->status(), "On your Mac.");
@@ -201,9 +201,9 @@ private slots:
         haptics->played.clear();
         QVERIFY(!model->sendCard()->toss());
         model->sendCard()->dragMoved(0, -300);
-        QCOMPARE(model->sendCard()->lift(), 0.0);
+        QCOMPARE(model->sendCard()->stack()->lift(), 0.0);
         model->sendCard()->dragEnded(0, -300);
-        QVERIFY(!model->sendCard()->isFlying());
+        QVERIFY(!model->sendCard()->stack()->isFlying());
         QVERIFY(haptics->played.isEmpty());
         QVERIFY(sleeper->asked().isEmpty());
         testsupport::await(std::move(sending));

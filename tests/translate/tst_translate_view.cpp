@@ -2,31 +2,24 @@
 // computer: English to Spanish on this machine's apertium, Hebrew through the computer, a
 // conversation, a photo's lines and the phrasebook; its screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
-#include "support/FakeBackends.h"
 #include "support/FakePickedItem.h"
 #include "support/Png.h"
-#include "support/QuickItems.h"
 #include "support/RecordingHaptics.h"
+#include "support/ViewFixture.h"
 
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "platform/Defaults.h"
-#include "translate/TranslateLanguages.h"
-#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
+#include "translate/TranslateLanguages.h"
+#include "translate/TranslateScreenModel.h"
 
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -55,19 +48,13 @@ QImage menuPicture()
 
 } // namespace
 
-class TranslateViewTest : public QObject, testsupport::ClientFixture
+class TranslateViewTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackends> backends;
     std::unique_ptr<RecordingHaptics> haptics;
     std::unique_ptr<PhoneTranslator> translator;
     std::unique_ptr<PhoneTranslator::Scope> translatorInPlace;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> stack;
-
-    QQuickItem *root() const { return window->contentItem(); }
 
     TranslateScreenModel *model() const
     {
@@ -77,14 +64,7 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
 
     void open()
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine, "import QtQuick\nWindow { width: 390; height: 1200; visible: true }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->setColor(LookStore::pageColor());
-        stack = testsupport::showStack(*engine, *window, QStringLiteral("translate"), &problem);
-        QVERIFY2(stack, qPrintable(problem));
+        ViewFixture::open(QStringLiteral("translate"), 1200);
         QTRY_VERIFY(model());
     }
 
@@ -103,15 +83,13 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
     void save(const QString &name)
     {
         QTest::qWait(400); // the stack's push and the tab's layout
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
-        const QStringList past = testsupport::pastRight(root(), window->width());
-        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
+        ViewFixture::save(name);
     }
 
     // Holds a talk button, is heard saying `words` and lets go; the turn is added.
     void talk(const QString &button, const QString &locale, const QString &words)
     {
-        std::shared_ptr<FakeSpeechRecognizer> &recognizer = backends->recognizers.offered[locale];
+        std::shared_ptr<FakeSpeechRecognizer> &recognizer = backends.recognizers.offered[locale];
         if (!recognizer)
             recognizer = std::make_shared<FakeSpeechRecognizer>();
         const qsizetype turns = shownTexts(root(), "bubbleDetail").size();
@@ -119,8 +97,8 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         QVERIFY(held);
         const QPoint centre = held->mapToScene(QPointF(held->width() / 2, held->height() / 2)).toPoint();
         QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
-        QVERIFY(backends->permissions.answerSpeech(true));
-        QVERIFY(backends->permissions.answerMicrophone(true));
+        QVERIFY(backends.permissions.answerSpeech(true));
+        QVERIFY(backends.permissions.answerMicrophone(true));
         QTRY_VERIFY(shownItem(window.get(), "hearing"));
         QCOMPARE(shownTexts(root(), "hearing"), QStringList{"Listening…"});
         recognizer->recognitions.last()->hear(words);
@@ -148,7 +126,8 @@ class TranslateViewTest : public QObject, testsupport::ClientFixture
         // A megabyte is read in Latin letters in seconds.
         if (!QTest::qWaitFor([&] { return shownItem(window.get(), "outputRomanized") != nullptr; }, 120000))
             return {};
-        return shownTexts(root(), "outputText") == QStringList{result} ? shownTexts(root(), "outputRomanized").value(0) : QString();
+        return shownTexts(root(), "outputText") == QStringList{result} ? shownTexts(root(), "outputRomanized").value(0)
+                                                                       : QString();
     }
 
 private slots:
@@ -156,10 +135,10 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey,
-                                   TranslateLanguages::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey, TranslateLanguages::toKey,
+                                   PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
-        backends = std::make_unique<FakeBackends>();
+        renewBackends();
         haptics = std::make_unique<RecordingHaptics>();
         translator = std::make_unique<PhoneTranslator>();
         translatorInPlace = std::make_unique<PhoneTranslator::Scope>(*translator);
@@ -169,15 +148,10 @@ private slots:
 
     void cleanup()
     {
-        stack.reset();
-        window.reset();
-        engine.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stop();
+        stopViews();
         translatorInPlace.reset();
         translator.reset();
         haptics.reset();
-        backends.reset();
     }
 
     // A first start: the Text tab, Detect and Japanese, the swap off.
@@ -362,7 +336,9 @@ private slots:
         const QString latin = showJapanese(japanese);
         QVERIFY(latin.size() > japanese.size());
 
-        const auto pieces = [&](const char *view) { return testsupport::itemsNamed(findItem(root(), view), "longTextPiece"); };
+        const auto pieces = [&](const char *view) {
+            return testsupport::itemsNamed(findItem(root(), view), "longTextPiece");
+        };
         // The piece of `view` that ends its text, when on screen.
         const auto endShown = [&](const char *view, const QString &text) {
             return std::ranges::any_of(pieces(view), [&](QQuickItem *piece) {
@@ -372,7 +348,8 @@ private slots:
         };
         QTRY_VERIFY(!pieces("outputText").isEmpty());
         QVERIFY2(pieces("outputText").size() + pieces("outputRomanized").size() < 12,
-                 qPrintable(QStringLiteral("%1 + %2").arg(pieces("outputText").size()).arg(pieces("outputRomanized").size())));
+                 qPrintable(
+                     QStringLiteral("%1 + %2").arg(pieces("outputText").size()).arg(pieces("outputRomanized").size())));
 
         QQuickItem *page = findItem(root(), "translateScroller");
         QVERIFY(testsupport::scrollToEnd(page));
@@ -383,7 +360,8 @@ private slots:
         // The result's end: the page moved until the result ends at the foot of its view.
         QQuickItem *result = findItem(root(), "outputText");
         for (int tries = 0; tries < 50 && !endShown("outputText", japanese); ++tries) {
-            const QPointF foot = result->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF(0, result->height()));
+            const QPointF foot = result->mapToItem(page->property("contentItem").value<QQuickItem *>(),
+                                                   QPointF(0, result->height()));
             page->setProperty("contentY", foot.y() - page->height() / 2);
             QTest::qWait(20);
         }

@@ -2,14 +2,11 @@
 // test computer: the reply tab with its advice and the ask tab with a conversation. The
 // screenshots are left in the build folder.
 
-#include "support/ClientFixture.h"
 #include "support/FakePickedItem.h"
 #include "support/Png.h"
-#include "support/QuickItems.h"
+#include "support/ViewFixture.h"
 
 #include "areas/WingmanArea.h"
-#include "kit/AppLook.h"
-#include "kit/LookStore.h"
 #include "wingman/AskTabModel.h"
 #include "wingman/OpenersTabModel.h"
 #include "wingman/ReplyTabModel.h"
@@ -19,9 +16,6 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -52,32 +46,17 @@ QByteArray chatShot()
 
 } // namespace
 
-class WingmanViewsTest : public QObject, testsupport::ClientFixture
+class WingmanViewsTest : public QObject, testsupport::ViewFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
 
     peer::WingmanArea &area() { return computer->area<peer::WingmanArea>(); }
 
     void open(int height)
     {
-        engine = std::make_unique<QQmlEngine>();
-        QString problem;
-        window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Kit\n"
-                                         "Window { width: 390; height: 844; visible: true\n"
-                                         "  ScreenStack { objectName: \"stack\"; anchors.fill: parent; "
-                                         "root: \"wingman\" } }",
-                                         &problem);
-        QVERIFY2(window, qPrintable(problem));
-        window->setColor(LookStore::pageColor());
-        window->resize(390, height);
+        ViewFixture::open(QStringLiteral("wingman"), height);
         QTRY_VERIFY(shownItem(window.get(), "wingmanScreen"));
     }
-
-    QQuickItem *root() const { return window->contentItem(); }
 
     // A click once the item has its place in the laid-out page.
     void clickShown(const char *name)
@@ -94,7 +73,7 @@ class WingmanViewsTest : public QObject, testsupport::ClientFixture
     }
 
     // The model of a tab, by its card's name.
-    template <class TabModel>
+    template<class TabModel>
     TabModel *tab(const char *card) const
     {
         return testsupport::findItem(root(), card)->property("model").value<TabModel *>();
@@ -105,7 +84,7 @@ class WingmanViewsTest : public QObject, testsupport::ClientFixture
     void save(const QString &name)
     {
         QTest::qWait(400); // the banner's and the spinners' animations
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/") + name));
+        screenshot(name);
         // The tone chips scroll sideways by design: only what else reaches past the edge counts.
         QStringList past;
         for (const QString &item : testsupport::pastRight(root(), window->width()))
@@ -121,13 +100,7 @@ private slots:
         QCOMPARE(pair(), "value");
     }
 
-    void cleanup()
-    {
-        window.reset();
-        engine.reset();
-        AppLook::shared().setBackground(QStringLiteral("system"));
-        stop();
-    }
+    void cleanup() { stopViews(); }
 
     // The reply tab with a screenshot and advice: the read with its score and tip, the ideas with
     // their tones, every text from the computer as it stands; a tap on a line copies it.
@@ -244,8 +217,10 @@ private slots:
         QTest::addColumn<bool>("asking");
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<QString>("textName");
-        QTest::newRow("ideas") << false << "ideaLine" << "ideaText";
-        QTest::newRow("conversation") << true << "bubble" << "bubbleText";
+        QTest::newRow("ideas") << false << "ideaLine"
+                               << "ideaText";
+        QTest::newRow("conversation") << true << "bubble"
+                                      << "bubbleText";
     }
 
     void longListsAreDrawnLazily()
