@@ -33,9 +33,10 @@ class ScreenModel : public QObject
     // The feed the page polls while it is on screen, and whose loading and failed actions it
     // shows; null for a model without one.
     Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
-    // What went wrong on this screen, and a passing word about what went right (a copy made, a
-    // request sent); empty when there is none. Its feed's own load failure is the feed's.
+    // The screen's problem (what failed) and its notice (what the last action came to), each
+    // empty while there is none; the feed's own failures stay the feed's.
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
@@ -45,6 +46,7 @@ public:
     bool isOnScreen() const { return m_onScreen; }
     FeedBase *feedBase() const { return m_feed.get(); }
     const QString &problem() const { return m_problem; }
+    bool hasProblem() const { return !m_problem.isEmpty(); }
     const QString &notice() const { return m_notice; }
 
     // Its page came on screen, or went. Calling either twice in a row does nothing more.

@@ -82,6 +82,7 @@ private slots:
         model.setProblem(QStringLiteral("Couldn't reach the computer."));
         QCOMPARE(problems.count(), 1);
         QCOMPARE(model.property("problem").toString(), QStringLiteral("Couldn't reach the computer."));
+        QVERIFY(model.property("hasProblem").toBool());
         model.setProblem(QStringLiteral("The computer refused it."));
         QCOMPARE(problems.count(), 2);
 
@@ -94,6 +95,7 @@ private slots:
         model.clearProblem();
         QCOMPARE(problems.count(), 3);
         QVERIFY(model.problem().isEmpty());
+        QVERIFY(!model.hasProblem());
         QCOMPARE(model.notice(), QStringLiteral("Copied."));
         QCOMPARE(notices.count(), 1);
 
