@@ -80,7 +80,7 @@ void MyPageScreenModel::press(int tile)
         return;
     const MyBlock block = m_tiles.rows().at(tile);
     platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
-    setProblem({});
+    clearProblem();
     if (block.kind == MyBlock::Kind::command) {
         send(QPointer<MyPageScreenModel>(this), block.value, sleeper(), life());
     } else if (block.kind == MyBlock::Kind::link) {
@@ -133,12 +133,4 @@ void MyPageScreenModel::setSent(const QString &sent)
         return;
     m_sent = sent;
     emit sentChanged();
-}
-
-void MyPageScreenModel::setProblem(const QString &problem)
-{
-    if (problem == m_problem)
-        return;
-    m_problem = problem;
-    emit problemChanged();
 }
