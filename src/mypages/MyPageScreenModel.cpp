@@ -121,16 +121,8 @@ QCoro::Task<void> MyPageScreenModel::send(QPointer<MyPageScreenModel> self, QStr
         self->setProblem(sent.failure->isEmpty() ? fallback : *sent.failure);
         co_return;
     }
-    self->setSent(QStringLiteral("Sent: ") + text);
+    self->setNotice(QStringLiteral("Sent: ") + text);
     co_await pauseWith(sleeper, bannerShown, life);
     if (self)
-        self->setSent({});
-}
-
-void MyPageScreenModel::setSent(const QString &sent)
-{
-    if (sent == m_sent)
-        return;
-    m_sent = sent;
-    emit sentChanged();
+        self->setNotice({});
 }
