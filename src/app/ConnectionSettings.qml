@@ -115,12 +115,12 @@ SettingsList {
         }
         PlainText {
             objectName: "addressNote"
-            visible: connection.note !== ""
+            visible: connection.notice !== ""
             Layout.fillWidth: true
             Layout.leftMargin: Spacing.inset
             Layout.rightMargin: Spacing.inset
             Layout.bottomMargin: Spacing.row
-            text: connection.note
+            text: connection.notice
             wrapMode: Text.WordWrap
             font.pixelSize: TextSize.footnote
             color: KitPalette.secondary

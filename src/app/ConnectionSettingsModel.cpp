@@ -180,7 +180,7 @@ QCoro::Task<void> ConnectionSettingsModel::addAddress()
     if (!canAdd())
         co_return;
     m_adding = true;
-    m_note.reset();
+    setNotice({});
     emit changed();
     // Nothing of the page is touched after the probe: it may be gone by then.
     co_await probe(QPointer(this), m_newAddress);
@@ -205,7 +205,7 @@ QCoro::Task<void> ConnectionSettingsModel::probe(QPointer<ConnectionSettingsMode
     page->m_adding = false;
     if (wasAdded)
         page->m_newAddress.clear();
-    page->m_note = wasAdded ? added : notAdded;
+    page->setNotice(wasAdded ? added : notAdded);
     emit page->changed();
 }
 

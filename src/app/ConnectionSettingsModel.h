@@ -14,7 +14,8 @@
 
 // The connection page: which computer, whether it answers and by which route, what it offers for
 // reaching it from away ("anywhere.hosts", asked while the page is on screen), another address
-// to add, and unpairing. Texts with the computer word read it when they are asked for.
+// to add, and unpairing. Its notice is what the last address added came to. Texts with the
+// computer word read it when they are asked for.
 class ConnectionSettingsModel : public ScreenModel
 {
     Q_OBJECT
@@ -34,8 +35,6 @@ class ConnectionSettingsModel : public ScreenModel
     Q_PROPERTY(QString newAddress READ newAddress WRITE setNewAddress NOTIFY changed)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(bool adding READ adding NOTIFY changed)
-    // Empty while there is no note.
-    Q_PROPERTY(QString note READ note NOTIFY changed)
 
 public:
     // The ending of the overlay network's host names (Tailscale's MagicDNS).
@@ -66,7 +65,6 @@ public:
     void setNewAddress(const QString &text);
     bool canAdd() const;
     bool adding() const { return m_adding; }
-    QString note() const { return m_note.value_or(QString()); }
 
     // How long the away information may take, in seconds.
     double giveUp() const { return m_giveUp; }
@@ -95,7 +93,6 @@ private:
     std::optional<AnywhereDTO> m_anywhere;
     QString m_newAddress;
     bool m_adding = false;
-    std::optional<QString> m_note;
     std::optional<CancelToken> m_loading;
     double m_giveUp = 10;
 };

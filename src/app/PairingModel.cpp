@@ -13,7 +13,7 @@ namespace {
 const QString unexpected = QStringLiteral("Pairing didn't work. Try again.");
 } // namespace
 
-PairingModel::PairingModel(QObject *parent) : QObject(parent) {}
+PairingModel::PairingModel(QObject *parent) : ScreenModel(parent) {}
 
 void PairingModel::setShowScanner(bool show)
 {
@@ -25,7 +25,7 @@ void PairingModel::setShowScanner(bool show)
 
 void PairingModel::startScanning()
 {
-    setProblem(std::nullopt);
+    clearProblem();
     setCameraBlocked(false);
     platform::CameraAccess &camera = platform::CameraAccess::shared();
     if (!camera.hasCamera()) {
@@ -57,7 +57,7 @@ void PairingModel::startScanning()
 
 void PairingModel::pasteCode()
 {
-    setProblem(std::nullopt);
+    clearProblem();
     // As it stands: the client trims.
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) {
@@ -78,7 +78,7 @@ void PairingModel::pair(const QString &code)
     if (m_isPairing)
         return;
     setPairing(true);
-    setProblem(std::nullopt);
+    clearProblem();
     attempt(code);
 }
 
@@ -99,7 +99,7 @@ QCoro::Task<void> PairingModel::attempt(QString code)
     if (!self)
         co_return;
     if (failure)
-        self->setProblem(std::move(failure));
+        self->setProblem(std::move(*failure));
     self->setPairing(false);
 }
 
@@ -116,14 +116,6 @@ void PairingModel::setPairing(bool pairing)
         return;
     m_isPairing = pairing;
     emit isPairingChanged();
-}
-
-void PairingModel::setProblem(std::optional<QString> problem)
-{
-    if (problem == m_problem)
-        return;
-    m_problem = std::move(problem);
-    emit problemChanged();
 }
 
 void PairingModel::setCameraBlocked(bool blocked)

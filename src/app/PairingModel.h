@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/ScreenModel.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -7,19 +9,17 @@
 
 // The pairing screen's state: scanning the code the computer shows, or pasting a copied one,
 // then one pairing attempt at a time. Every failure ends in one visible message: `problem`, or
-// the camera-blocked panel.
+// the camera-blocked panel. The problem's text may come from the computer, so it is shown as plain
+// text.
 //
 // A code is handed straight to the client and kept nowhere: not in a property, not in the
 // defaults, not in a log. Only the key it carries is stored, in the keychain.
-class PairingModel : public QObject
+class PairingModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool showScanner READ showScanner WRITE setShowScanner NOTIFY showScannerChanged)
     Q_PROPERTY(bool isPairing READ isPairing NOTIFY isPairingChanged)
-    // The message line; its text may come from the computer, so it is shown as plain text.
-    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
-    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(bool cameraBlocked READ cameraBlocked NOTIFY cameraBlockedChanged)
 
 public:
@@ -34,8 +34,6 @@ public:
     bool showScanner() const { return m_showScanner; }
     void setShowScanner(bool show);
     bool isPairing() const { return m_isPairing; }
-    QString problem() const { return m_problem.value_or(QString()); }
-    bool hasProblem() const { return m_problem.has_value(); }
     bool cameraBlocked() const { return m_cameraBlocked; }
 
     // Opens the scanner, or shows why it cannot open.
@@ -52,17 +50,14 @@ public:
 signals:
     void showScannerChanged();
     void isPairingChanged();
-    void problemChanged();
     void cameraBlockedChanged();
 
 private:
     QCoro::Task<void> attempt(QString code);
     void setPairing(bool pairing);
-    void setProblem(std::optional<QString> problem);
     void setCameraBlocked(bool blocked);
 
     bool m_showScanner = false;
     bool m_isPairing = false;
-    std::optional<QString> m_problem;
     bool m_cameraBlocked = false;
 };

@@ -306,19 +306,3 @@ void CameraEventSheetModel::setProgress(double progress)
     m_progress = progress;
     emit progressChanged();
 }
-
-void CameraEventSheetModel::setProblem(const QString &problem)
-{
-    if (problem == m_problem)
-        return;
-    m_problem = problem;
-    emit problemChanged();
-}
-
-void CameraEventSheetModel::setNotice(const QString &notice)
-{
-    if (notice == m_notice)
-        return;
-    m_notice = notice;
-    emit noticeChanged();
-}

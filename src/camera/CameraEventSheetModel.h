@@ -17,7 +17,8 @@
 // kept in the cache, and saving or sharing either. The clip streams into a temporary file beside
 // the cache and becomes the clip only once it is whole, so a sheet closed half-way leaves nothing
 // behind and the next opening starts again; a clip already in the cache asks the computer
-// nothing. There is no retry: closing and opening the sheet again is the retry.
+// nothing. There is no retry: closing and opening the sheet again is the retry. Its notice is what
+// the last save or share came to.
 // Main thread only.
 class CameraEventSheetModel : public ScreenModel
 {
@@ -31,13 +32,10 @@ class CameraEventSheetModel : public ScreenModel
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     Q_PROPERTY(bool downloading READ isDownloading NOTIFY progressChanged)
-    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
     // The clip on the phone, once it is whole; empty until then.
     Q_PROPERTY(QUrl clip READ clipUrl NOTIFY clipChanged)
     // Set when the player cannot play the clip that came.
     Q_PROPERTY(QString playbackProblem READ playbackProblem NOTIFY playbackProblemChanged)
-    // What the last save or share came to.
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     // The most a clip may hold: a camera clip is half a minute, far below it.
@@ -59,10 +57,8 @@ public:
     double progress() const { return m_progress; }
     QString progressText() const;
     bool isDownloading() const { return m_downloading; }
-    const QString &problem() const { return m_problem; }
     QUrl clipUrl() const;
     const QString &playbackProblem() const { return m_playbackProblem; }
-    const QString &notice() const { return m_notice; }
 
     // The folder the clips are kept in, in the user's cache.
     static QString clipsFolder();
@@ -87,10 +83,8 @@ public:
 signals:
     void photoChanged();
     void progressChanged();
-    void problemChanged();
     void clipChanged();
     void playbackProblemChanged();
-    void noticeChanged();
 
 private:
     QCoro::Task<void> decodePhoto(QByteArray bytes);
@@ -101,17 +95,13 @@ private:
     // is none (the reason is shown).
     QString sharedFile();
     void setProgress(double progress);
-    void setProblem(const QString &problem);
-    void setNotice(const QString &notice);
 
     CameraEventDTO m_event;
     QImage m_photo;
     double m_progress = 0;
     bool m_downloading = false;
-    QString m_problem;
     QString m_clip;
     QString m_playbackProblem;
-    QString m_notice;
     CancelToken m_cancel;
     qint64 m_ceiling = clipCeiling;
     bool m_shown = false;

@@ -116,7 +116,7 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
         if (!self || got.cancelled || cancel.isCancelled())
             co_return;
         if (!got.value) {
-            self->setProblem(got.failure);
+            self->setProblem(got.failure.value_or(QString()));
             self->setFps(0);
             co_await self->pause(retryPause, cancel);
             continue;
@@ -144,7 +144,7 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
                 self->setFps(double(stamps.size()) * 0.5);
             }
         }
-        self->setProblem(std::nullopt);
+        self->clearProblem();
         const double now = self->steadyNow();
         if (now - lastEventsRead > eventsEvery || (wasRecording && !self->m_recording)) {
             lastEventsRead = now;
@@ -239,7 +239,7 @@ QCoro::Task<void> CameraScreenModel::actTask(QPointer<CameraScreenModel> self, Q
     if (!self)
         co_return;
     if (done.failure) {
-        self->setProblem(done.failure);
+        self->setProblem(*done.failure);
     } else if (!done.cancelled) {
         if (action == u"arm" || action == u"disarm") {
             self->setArmed(action == u"arm");
@@ -249,7 +249,7 @@ QCoro::Task<void> CameraScreenModel::actTask(QPointer<CameraScreenModel> self, Q
             self->m_recording = true;
         }
         emit self->flagsChanged();
-        self->setProblem(std::nullopt);
+        self->clearProblem();
     }
     self->setBusy(false);
 }
@@ -351,14 +351,6 @@ void CameraScreenModel::setArmed(bool armed)
     if (m_armed != armed) {
         m_armed = armed;
         emit armNoteChanged();
-    }
-}
-
-void CameraScreenModel::setProblem(std::optional<QString> problem)
-{
-    if (m_problem != problem) {
-        m_problem = std::move(problem);
-        emit problemChanged();
     }
 }
 

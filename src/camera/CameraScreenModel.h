@@ -37,7 +37,6 @@ class CameraScreenModel : public ScreenModel
     Q_PROPERTY(bool armed READ isArmed NOTIFY flagsChanged)
     Q_PROPERTY(bool alarm READ isAlarm NOTIFY flagsChanged)
     Q_PROPERTY(bool recording READ isRecording NOTIFY flagsChanged)
-    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(double fps READ fps NOTIFY fpsChanged)
     // "LIVE · 3 fps"; empty while there is no rate to show.
@@ -79,8 +78,6 @@ public:
     bool isArmed() const { return m_armed; }
     bool isAlarm() const { return m_alarm; }
     bool isRecording() const { return m_recording; }
-    const std::optional<QString> &problem() const { return m_problem; }
-    QString problemText() const { return m_problem.value_or(QString()); }
     bool isBusy() const { return m_busy; }
     double fps() const { return m_fps; }
     QString rateText() const;
@@ -125,7 +122,6 @@ signals:
     void namesChanged();
     void pictureChanged();
     void flagsChanged();
-    void problemChanged();
     void busyChanged();
     void fpsChanged();
     void rateTextChanged();
@@ -150,7 +146,6 @@ private:
     void applyFlags(const CameraDTO &reply);
     void setEvents(const CameraEventsDTO &record);
     void setArmed(bool armed);
-    void setProblem(std::optional<QString> problem);
     void setFps(double fps);
     void setBusy(bool busy);
 
@@ -164,7 +159,6 @@ private:
     bool m_armed = false;
     bool m_alarm = false;
     bool m_recording = false;
-    std::optional<QString> m_problem;
     bool m_busy = false;
     double m_fps = 0;
     KeyedList<CameraEventDTO> *m_events;

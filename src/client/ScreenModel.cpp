@@ -24,3 +24,19 @@ void ScreenModel::disappear()
     emit onScreenChanged();
     disappeared();
 }
+
+void ScreenModel::setProblem(QString problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = std::move(problem);
+    emit problemChanged();
+}
+
+void ScreenModel::setNotice(QString notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = std::move(notice);
+    emit noticeChanged();
+}

@@ -12,8 +12,8 @@
 #include <memory>
 
 // What every screen and card model is built on: the life that ends what it started, whether its
-// page is on screen, its feed if it has one, and the seams of time a test sets (a steady and a
-// wall clock, and the sleeper every pause goes through).
+// page is on screen, its feed if it has one, the problem and notice texts it shows, and the seams
+// of time a test sets (a steady and a wall clock, and the sleeper every pause goes through).
 //
 // A feed is held by a shared owner, made with `makeFeed`: the model, the card models that read
 // the same record, and every action's coroutine, which runs on after its page has gone (a tap is
@@ -33,6 +33,11 @@ class ScreenModel : public QObject
     // The feed the page polls while it is on screen, and whose loading and failed actions it
     // shows; null for a model without one.
     Q_PROPERTY(FeedBase *feed READ feedBase CONSTANT)
+    // The screen's problem (what failed) and its notice (what the last action came to), each
+    // empty while there is none; the feed's own failures stay the feed's.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     explicit ScreenModel(QObject *parent = nullptr);
@@ -40,6 +45,9 @@ public:
 
     bool isOnScreen() const { return m_onScreen; }
     FeedBase *feedBase() const { return m_feed.get(); }
+    const QString &problem() const { return m_problem; }
+    bool hasProblem() const { return !m_problem.isEmpty(); }
+    const QString &notice() const { return m_notice; }
 
     // Its page came on screen, or went. Calling either twice in a row does nothing more.
     Q_INVOKABLE void appear();
@@ -51,6 +59,8 @@ public:
 
 signals:
     void onScreenChanged();
+    void problemChanged();
+    void noticeChanged();
 
 protected:
     // Called as the page comes on screen and as it goes.
@@ -64,6 +74,11 @@ protected:
         m_feed = feed;
         return feed;
     }
+
+    // Each signals only when the text changes.
+    void setProblem(QString problem);
+    void clearProblem() { setProblem({}); }
+    void setNotice(QString notice);
 
     // Cancelled when the model goes: whatever follows its page's life waits on it.
     const CancelToken &life() const { return m_life; }
@@ -85,5 +100,7 @@ private:
     Sleeper m_sleeper = sleepFor;
     platform::SteadyClock m_steadyClock = platform::steadySeconds;
     platform::WallClock m_wallClock = [] { return QDateTime::currentDateTime(); };
+    QString m_problem;
+    QString m_notice;
     bool m_onScreen = false;
 };

@@ -232,7 +232,7 @@ ScreenPage {
         target: model
 
         function onProblemChanged() {
-            const has = model.problem !== undefined && model.problem !== null
+            const has = model.problem !== ""
             if (has && !problemAlert.visible)
                 problemAlert.open()
             else if (!has && problemAlert.visible)
@@ -265,7 +265,7 @@ ScreenPage {
 
         Label {
             width: parent.width
-            text: model.problem !== undefined && model.problem !== null ? String(model.problem) : ""
+            text: model.problem
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }

@@ -86,7 +86,7 @@ QCoro::Task<void> MacScreenModel::runAction(QPointer<MacScreenModel> self, JSONO
     if (!self || ran.cancelled)
         co_return;
     if (ran.failure) {
-        self->setProblem(ran.failure);
+        self->setProblem(*ran.failure);
         self->setBusy(std::nullopt);
         co_return;
     }
@@ -117,15 +117,7 @@ void MacScreenModel::setResult(std::optional<QString> text)
     emit resultChanged();
 }
 
-void MacScreenModel::setProblem(std::optional<QString> text)
-{
-    if (m_problem == text)
-        return;
-    m_problem = std::move(text);
-    emit problemChanged();
-}
-
 void MacScreenModel::dismissProblem()
 {
-    setProblem(std::nullopt);
+    clearProblem();
 }

@@ -41,7 +41,6 @@ class MacScreenModel : public ScreenModel
 
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
     Q_PROPERTY(QVariant result READ resultVariant NOTIFY resultChanged)
-    Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
 
 public:
     static constexpr double actionTimeout = 45;
@@ -69,7 +68,6 @@ public:
     bool isBusy() const { return m_busy.has_value(); }
     const std::optional<QString> &busyLabel() const { return m_busy; }
     const std::optional<QString> &result() const { return m_result; }
-    const std::optional<QString> &problem() const { return m_problem; }
 
     // One action on the computer; dropped while another runs.
     Q_INVOKABLE void perform(const QString &action, const QVariantMap &params, const QString &label);
@@ -79,7 +77,6 @@ signals:
     void statusChanged();
     void busyChanged();
     void resultChanged();
-    void problemChanged();
 
 protected:
     // The wake card polls while the page is on screen.
@@ -92,9 +89,7 @@ private:
     MacPerform performer();
     void setBusy(std::optional<QString> label);
     void setResult(std::optional<QString> text);
-    void setProblem(std::optional<QString> text);
     QVariant resultVariant() const { return m_result ? QVariant(*m_result) : QVariant(); }
-    QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
 
     std::shared_ptr<Feed<MacDTO>> m_feed = makeFeed<MacDTO>(QStringLiteral("mac.get"), 3, 12);
     // The cards follow the feed and go before it.
@@ -107,5 +102,4 @@ private:
     PowerCardModel m_power{m_wake, performer(), this};
     std::optional<QString> m_busy;
     std::optional<QString> m_result;
-    std::optional<QString> m_problem;
 };

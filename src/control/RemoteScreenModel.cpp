@@ -172,9 +172,9 @@ QCoro::Task<void> RemoteScreenModel::fetch()
     if (decoded) {
         m_picture = *decoded;
         emit pictureChanged();
-        setProblem(std::nullopt);
+        clearProblem();
     } else if (failure) {
-        setProblem(failure);
+        setProblem(*failure);
     }
     setFetching(false);
 }
@@ -221,7 +221,7 @@ QCoro::Task<void> RemoteScreenModel::actTask(QPointer<RemoteScreenModel> self, J
     const CallOutcome<QString> done = co_await outcomeOf(
         LinkClient::shared().run(QStringLiteral("screen.do"), params, doTimeout));
     if (self)
-        self->setProblem(done.failure);
+        self->setProblem(done.failure.value_or(QString()));
     co_await pauseWith(sleeper, settle, CancelToken());
     if (!self)
         co_return;
@@ -263,14 +263,6 @@ void RemoteScreenModel::setFetching(bool fetching)
     if (m_fetching != fetching) {
         m_fetching = fetching;
         emit fetchingChanged();
-    }
-}
-
-void RemoteScreenModel::setProblem(std::optional<QString> problem)
-{
-    if (m_problem != problem) {
-        m_problem = std::move(problem);
-        emit problemChanged();
     }
 }
 

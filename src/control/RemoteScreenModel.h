@@ -30,7 +30,6 @@ class RemoteScreenModel : public ScreenModel
     Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
     // In pixels; the view draws it at its own aspect ratio.
     Q_PROPERTY(QSizeF pictureSize READ pictureSize NOTIFY pictureChanged)
-    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
     Q_PROPERTY(bool live READ isLive WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(bool fetching READ isFetching NOTIFY fetchingChanged)
     Q_PROPERTY(TapMode mode READ mode WRITE setMode NOTIFY modeChanged)
@@ -61,8 +60,6 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
     const QImage &picture() const { return m_picture; }
     QSizeF pictureSize() const { return m_picture.size(); }
-    const std::optional<QString> &problem() const { return m_problem; }
-    QString problemText() const { return m_problem.value_or(QString()); }
     bool isLive() const { return m_live; }
     void setLive(bool live);
     bool isFetching() const { return m_fetching; }
@@ -97,7 +94,6 @@ signals:
     // The computer word changed: the placeholder and the chords follow it.
     void namesChanged();
     void pictureChanged();
-    void problemChanged();
     void liveChanged();
     void fetchingChanged();
     void modeChanged();
@@ -116,13 +112,11 @@ private:
     static QCoro::Task<void> loop(QPointer<RemoteScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> actTask(QPointer<RemoteScreenModel> self, JSONObject params, Sleeper sleeper);
     void setFetching(bool fetching);
-    void setProblem(std::optional<QString> problem);
     void setMarker(std::optional<QPointF> marker);
 
     std::optional<CancelToken> m_loop;
     bool m_loopKey = false;
     QImage m_picture;
-    std::optional<QString> m_problem;
     bool m_live = true;
     bool m_fetching = false;
     TapMode m_mode = TapMode::Click;

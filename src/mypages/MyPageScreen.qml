@@ -184,7 +184,7 @@ ScreenPage {
         id: banner
 
         objectName: "sentBanner"
-        readonly property bool shown: page.sent !== ""
+        readonly property bool shown: page.notice !== ""
         property string text
 
         anchors.horizontalCenter: parent.horizontalCenter
@@ -197,7 +197,7 @@ ScreenPage {
         visible: opacity > 0
         // The text stays while the banner leaves.
         onShownChanged: if (shown)
-            text = page.sent
+            text = page.notice
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 250 } }
 
@@ -207,7 +207,7 @@ ScreenPage {
             objectName: "sentText"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, banner.width - 32)
-            text: banner.shown ? page.sent : banner.text
+            text: banner.shown ? page.notice : banner.text
             font.pixelSize: TextSize.subheadline
             font.weight: Font.DemiBold
             elide: Text.ElideRight

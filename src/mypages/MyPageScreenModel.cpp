@@ -80,7 +80,7 @@ void MyPageScreenModel::press(int tile)
         return;
     const MyBlock block = m_tiles.rows().at(tile);
     platform::Haptics::shared().impact(platform::Haptics::Impact::Light);
-    setProblem({});
+    clearProblem();
     if (block.kind == MyBlock::Kind::command) {
         send(QPointer<MyPageScreenModel>(this), block.value, sleeper(), life());
     } else if (block.kind == MyBlock::Kind::link) {
@@ -121,24 +121,8 @@ QCoro::Task<void> MyPageScreenModel::send(QPointer<MyPageScreenModel> self, QStr
         self->setProblem(sent.failure->isEmpty() ? fallback : *sent.failure);
         co_return;
     }
-    self->setSent(QStringLiteral("Sent: ") + text);
+    self->setNotice(QStringLiteral("Sent: ") + text);
     co_await pauseWith(sleeper, bannerShown, life);
     if (self)
-        self->setSent({});
-}
-
-void MyPageScreenModel::setSent(const QString &sent)
-{
-    if (sent == m_sent)
-        return;
-    m_sent = sent;
-    emit sentChanged();
-}
-
-void MyPageScreenModel::setProblem(const QString &problem)
-{
-    if (problem == m_problem)
-        return;
-    m_problem = problem;
-    emit problemChanged();
+        self->setNotice({});
 }

@@ -17,7 +17,8 @@
 
 // One of the user's pages on screen: its buttons and links as tiles, its notes as cards, looked up
 // in the store on every change, so edits and deletions show at once. A button asks the computer's
-// assistant to do its sentence, a link opens on the phone.
+// assistant to do its sentence, a link opens on the phone. Its problem is the last failure, until
+// the next press; its notice the banner after a button's sentence went through, for a while.
 class MyPageScreenModel : public ScreenModel
 {
     Q_OBJECT
@@ -36,10 +37,6 @@ class MyPageScreenModel : public ScreenModel
     Q_PROPERTY(KeyedListModel *notes READ notes CONSTANT)
     Q_PROPERTY(QString commandCaption READ commandCaption NOTIFY namesChanged)
     Q_PROPERTY(QString linkCaption READ linkCaption CONSTANT)
-    // The banner after a button's sentence went through; empty while none shows.
-    Q_PROPERTY(QString sent READ sent NOTIFY sentChanged)
-    // The last failure, until the next press; empty while there is none.
-    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
     // Whether the editor is open over the page.
     Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY editingChanged)
 
@@ -60,8 +57,6 @@ public:
     KeyedListModel *notes() { return &m_notes; }
     static QString commandCaption();
     static QString linkCaption() { return QStringLiteral("Opens on this iPhone"); }
-    QString sent() const { return m_sent; }
-    QString problem() const { return m_problem; }
     bool editing() const { return m_editing; }
     void setEditing(bool editing);
 
@@ -72,22 +67,16 @@ public:
 signals:
     void pageChanged();
     void namesChanged();
-    void sentChanged();
-    void problemChanged();
     void editingChanged();
 
 private:
     void reload();
     static QCoro::Task<void> send(QPointer<MyPageScreenModel> self, QString text, Sleeper sleeper, CancelToken life);
-    void setSent(const QString &sent);
-    void setProblem(const QString &problem);
 
     QString m_pageText;
     QUuid m_pageID;
     std::optional<MyPage> m_page;
     KeyedRows<MyBlock, QUuid> m_tiles;
     KeyedRows<MyBlock, QUuid> m_notes;
-    QString m_sent;
-    QString m_problem;
     bool m_editing = false;
 };

@@ -15,7 +15,7 @@ ScreenPage {
     property var message: ({})
     model: detail
     readonly property bool hasText: detail.text !== undefined && detail.text !== null
-    readonly property bool hasProblem: detail.problem !== undefined && detail.problem !== null
+    readonly property bool hasProblem: detail.problem !== ""
 
     MailDetailModel {
         id: detail

@@ -64,7 +64,7 @@ QCoro::Task<void> MailDetailModel::fetch(CancelToken cancel)
         m_sent = m_runEnd = 0;
         m_runLength = firstRunLength;
     } else {
-        m_problem = got.failure.value_or(QString());
+        setProblem(got.failure.value_or(QString()));
     }
     emit loaded();
     if (got.value)

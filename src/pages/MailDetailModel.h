@@ -34,7 +34,6 @@ class MailDetailModel : public ScreenModel
     Q_PROPERTY(QString from READ from NOTIFY messageChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY messageChanged)
     Q_PROPERTY(QVariant text READ textVariant NOTIFY loaded)
-    Q_PROPERTY(QVariant problem READ problemVariant NOTIFY loaded)
     // Runs of the text are still to come.
     Q_PROPERTY(bool filling READ filling NOTIFY fillingChanged)
     Q_PROPERTY(LongText *body READ body CONSTANT)
@@ -55,7 +54,6 @@ public:
     QString from() const { return m_message.value(QStringLiteral("from")).toString(); }
     QString dateText() const;
     const std::optional<QString> &text() const { return m_text; }
-    const std::optional<QString> &problem() const { return m_problem; }
     bool filling() const { return m_filling; }
     LongText *body() { return &m_body; }
 
@@ -79,12 +77,10 @@ protected:
 private:
     QCoro::Task<void> fetch(CancelToken cancel);
     QVariant textVariant() const { return m_text ? QVariant(*m_text) : QVariant(); }
-    QVariant problemVariant() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
     void sendRun();
 
     QVariantMap m_message;
     std::optional<QString> m_text;
-    std::optional<QString> m_problem;
     CancelToken m_fetching;
     LongText m_body;
     QTimer m_runs;

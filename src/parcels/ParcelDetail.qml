@@ -198,7 +198,7 @@ ScreenPage {
 
             RowLayout {
                 objectName: "parcelDetailProblem"
-                visible: detail.hasProblem
+                visible: detail.hasParcelProblem
                 Layout.fillWidth: true
                 Layout.topMargin: Spacing.item
                 Layout.bottomMargin: Spacing.item
@@ -211,7 +211,7 @@ ScreenPage {
                 }
                 PlainText {
                     Layout.fillWidth: true
-                    text: detail.problem
+                    text: detail.parcelProblem
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.warn
                     wrapMode: Text.Wrap
@@ -219,7 +219,7 @@ ScreenPage {
             }
 
             Rectangle {
-                visible: detail.hasProblem
+                visible: detail.hasParcelProblem
                 Layout.fillWidth: true
                 implicitHeight: 1
                 color: KitPalette.hairline

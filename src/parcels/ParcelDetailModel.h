@@ -37,8 +37,10 @@ class ParcelDetailModel : public ScreenModel
     Q_PROPERTY(QString symbol READ symbol NOTIFY parcelChanged)
     Q_PROPERTY(bool delivered READ delivered NOTIFY parcelChanged)
     Q_PROPERTY(QString deliveryLine READ deliveryLine NOTIFY parcelChanged)
-    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY parcelChanged)
-    Q_PROPERTY(QString problem READ problem NOTIFY parcelChanged)
+    // The problem the computer reports with the parcel (an empty one still shows); the page's
+    // own `problem` is another text.
+    Q_PROPERTY(bool hasParcelProblem READ hasParcelProblem NOTIFY parcelChanged)
+    Q_PROPERTY(QString parcelProblem READ parcelProblem NOTIFY parcelChanged)
     // The steps, each with the roles "when" (its time as shown, read only when the view makes its
     // row), "place" (upper-cased, empty for none) and "text".
     Q_PROPERTY(KeyedListModel *steps READ steps CONSTANT)
@@ -70,8 +72,8 @@ public:
     QString symbol() const;
     bool delivered() const { return parcel().status == QLatin1String("delivered"); }
     QString deliveryLine() const;
-    bool hasProblem() const { return parcel().problem.has_value(); }
-    QString problem() const { return parcel().problem.value_or(QString()); }
+    bool hasParcelProblem() const { return parcel().problem.has_value(); }
+    QString parcelProblem() const { return parcel().problem.value_or(QString()); }
     KeyedListModel *steps() const { return m_steps; }
     QString noStepsText() const;
     bool mapShown() const;

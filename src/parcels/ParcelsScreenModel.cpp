@@ -134,7 +134,7 @@ void ParcelsScreenModel::setShowDelivered(bool shown)
 
 bool ParcelsScreenModel::emptyShown() const
 {
-    return (m_data || m_problem) && m_narrowed.active.isEmpty() && m_narrowed.delivered.isEmpty();
+    return (m_data || hasProblem()) && m_narrowed.active.isEmpty() && m_narrowed.delivered.isEmpty();
 }
 
 QString ParcelsScreenModel::deliveredHeader() const
@@ -279,14 +279,14 @@ QCoro::Task<bool> ParcelsScreenModel::call(QString method, JSONObject params, do
     if (got.value) {
         m_data = std::move(got.value);
         m_shared = false;
-        m_problem.reset();
+        clearProblem();
     } else {
         const QString text = got.failure.value_or(QString());
-        m_problem = text.isEmpty() ? QStringLiteral("Couldn't reach the Mac.") : text;
+        setProblem(text.isEmpty() ? QStringLiteral("Couldn't reach the Mac.") : text);
     }
     showRows();
     emit changed();
-    co_return m_problem == std::nullopt;
+    co_return !hasProblem();
 }
 
 QCoro::Task<bool> ParcelsScreenModel::add(QString number, QString title, QString carrier)

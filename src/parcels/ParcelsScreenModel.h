@@ -41,8 +41,6 @@ class ParcelsScreenModel : public ScreenModel
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
     Q_PROPERTY(bool online READ online NOTIFY changed)
-    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY changed)
-    Q_PROPERTY(QString problem READ problemText NOTIFY changed)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(bool showDelivered READ showDelivered WRITE setShowDelivered NOTIFY showDeliveredChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
@@ -95,9 +93,6 @@ public:
     const std::optional<ParcelsDTO> &data() const { return m_data; }
     bool hasData() const { return m_data.has_value(); }
     bool online() const { return m_data && m_data->online; }
-    const std::optional<QString> &problem() const { return m_problem; }
-    bool hasProblem() const { return m_problem.has_value(); }
-    QString problemText() const { return m_problem.value_or(QString()); }
     QString search() const { return m_search; }
     void setSearch(const QString &search);
     bool showDelivered() const { return m_showDelivered; }
@@ -106,7 +101,7 @@ public:
     bool adding() const { return m_adding; }
     void setAdding(bool adding);
     bool optInShown() const { return m_data && !m_data->online; }
-    bool spinnerShown() const { return !m_data && !m_problem; }
+    bool spinnerShown() const { return !m_data && !hasProblem(); }
     bool emptyShown() const;
     QString deliveredHeader() const;
 
@@ -160,7 +155,6 @@ private:
     bool m_shared = false; // m_narrowed.all holds the parcels of m_data
     int m_generation = 0; // of the list and search a narrowing on the pool was started for
     std::optional<ParcelsDTO> m_data;
-    std::optional<QString> m_problem;
     QString m_search;
     bool m_showDelivered = false;
     int m_refreshing = 0;

@@ -289,12 +289,12 @@ QString ShareModel::explain(const std::exception &error, const QString &mac)
 
 void ShareModel::setStage(Stage stage, QString problem)
 {
-    if (stage == m_stage && problem == m_problem)
-        return;
     const bool could = canSend();
-    m_stage = stage;
-    m_problem = std::move(problem);
-    emit stageChanged();
+    setProblem(std::move(problem));
+    if (stage != m_stage) {
+        m_stage = stage;
+        emit stageChanged();
+    }
     if (could != canSend())
         emit canSendChanged();
 }

@@ -20,15 +20,14 @@
 // The share program's state: the picks taken from what was shared, copied into a private
 // working folder, and their sending to the paired computer over a link of its own. Main thread
 // only. The program ends through finish() (everything went through) or cancel(); both remove
-// the working folder and say so with ended().
+// the working folder and say so with ended(). Its problem is the text of the failed stage, empty in
+// the others.
 class ShareModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the program")
     Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
-    // The text of the failed stage; empty in the others.
-    Q_PROPERTY(QString problem READ problem NOTIFY stageChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString macName READ macName NOTIFY macNameChanged)
     Q_PROPERTY(int count READ count NOTIFY picksChanged)
@@ -45,7 +44,6 @@ public:
     explicit ShareModel(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
 
     Stage stage() const { return m_stage; }
-    const QString &problem() const { return m_problem; }
     double progress() const { return m_progress; }
     const QString &macName() const { return m_macName; }
     const QList<SharePick> &picks() const { return m_picks; }
@@ -97,7 +95,6 @@ private:
     std::shared_ptr<platform::SecretStore> m_secrets;
     QList<SharePick> m_picks;
     Stage m_stage = Stage::Loading;
-    QString m_problem;
     double m_progress = 0;
     QString m_macName = QStringLiteral("your Mac");
     QString m_temp;

@@ -67,9 +67,9 @@ Card {
 
     PlainText {
         objectName: "libraryNotice"
-        visible: card.model.libraryNotice !== ""
+        visible: card.model.notice !== ""
         Layout.fillWidth: true
-        text: card.model.libraryNotice
+        text: card.model.notice
         wrapMode: Text.Wrap
         font.pixelSize: TextSize.footnote
         color: KitPalette.secondary

@@ -51,11 +51,7 @@ void TossLibraryCardModel::share(const QString &file)
         return;
     using Outcome = platform::ShareSheet::Outcome;
     const Outcome outcome = platform::ShareSheet::shared().share(file);
-    const QString notice = outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString();
-    if (notice == m_libraryNotice)
-        return;
-    m_libraryNotice = notice;
-    emit changed();
+    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString());
 }
 
 void TossLibraryCardModel::deleteFile(const QString &file)

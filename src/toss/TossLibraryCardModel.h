@@ -10,7 +10,7 @@
 class TossReceiver;
 
 // The library card of the Toss page: the newest files the shared receiver took in, and sharing
-// and deleting them.
+// and deleting them. Its notice is what became of the last file shared, when the user must be told.
 class TossLibraryCardModel : public ScreenModel
 {
     Q_OBJECT
@@ -19,7 +19,6 @@ class TossLibraryCardModel : public ScreenModel
     // The newest files, each a row keyed by its path, with its "path" and its "name".
     Q_PROPERTY(KeyedListModel *files READ files CONSTANT)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY changed)
-    Q_PROPERTY(QString libraryNotice READ libraryNotice NOTIFY changed)
 
 public:
     static constexpr qsizetype libraryShown = 30;
@@ -30,8 +29,6 @@ public:
     // The paths the rows show, newest first.
     const QStringList &libraryFiles() const { return m_files->rows(); }
     int libraryCount() const;
-    // What became of the last file shared, when the user must be told: empty otherwise.
-    QString libraryNotice() const { return m_libraryNotice; }
 
     static QString fileName(const QString &file);
     // Reads the library folder again.
@@ -47,5 +44,4 @@ private:
 
     TossReceiver &m_receiver;
     KeyedRows<QString, QString> *m_files;
-    QString m_libraryNotice;
 };

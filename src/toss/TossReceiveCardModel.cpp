@@ -11,8 +11,10 @@ TossReceiveCardModel::TossReceiveCardModel(std::shared_ptr<Feed<TossInboxDTO>> i
     , m_inbox(std::move(inbox))
     , m_offers(new KeyedList<TossOfferDTO>(*m_inbox, &TossInboxDTO::offers, this))
 {
-    for (const auto signal : {&TossReceiver::takingChanged, &TossReceiver::noticeChanged})
-        connect(&m_receiver, signal, this, &TossReceiveCardModel::changed);
+    connect(&m_receiver, &TossReceiver::takingChanged, this, &TossReceiveCardModel::changed);
+    const auto showNotice = [this] { setNotice(m_receiver.notice().value_or(QString())); };
+    connect(&m_receiver, &TossReceiver::noticeChanged, this, showNotice);
+    showNotice();
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &TossReceiveCardModel::changed);
     connect(m_inbox.get(), &FeedBase::valueChanged, this, &TossReceiveCardModel::hasInboxChanged);
 }
@@ -43,11 +45,6 @@ QString TossReceiveCardModel::nothingWaiting() const
 QVariantMap TossReceiveCardModel::taking() const
 {
     return m_receiver.property("taking").toMap();
-}
-
-QString TossReceiveCardModel::notice() const
-{
-    return m_receiver.notice().value_or(QString());
 }
 
 std::optional<TossOfferDTO> TossReceiveCardModel::offer(const QString &id) const

@@ -16,7 +16,7 @@
 class TossReceiver;
 
 // The receive card of the Toss page: what the computer offers, from the page's inbox feed, with
-// the shared receiver's downloads under way and the outcome of the last one.
+// the shared receiver's downloads under way and, as its notice, the outcome of the last one.
 class TossReceiveCardModel : public ScreenModel
 {
     Q_OBJECT
@@ -29,7 +29,6 @@ class TossReceiveCardModel : public ScreenModel
     Q_PROPERTY(QString fromTitle READ fromTitle NOTIFY changed)
     Q_PROPERTY(QString nothingWaiting READ nothingWaiting NOTIFY changed)
     Q_PROPERTY(QVariantMap taking READ taking NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
 
 public:
     explicit TossReceiveCardModel(std::shared_ptr<Feed<TossInboxDTO>> inbox, QObject *parent = nullptr);
@@ -43,7 +42,6 @@ public:
     QString fromTitle() const;
     QString nothingWaiting() const;
     QVariantMap taking() const;
-    QString notice() const;
 
     Q_INVOKABLE void acceptOffer(const QString &id);
     Q_INVOKABLE void declineOffer(const QString &id);

@@ -38,8 +38,9 @@ TranslateScreenModel::TranslateScreenModel(QObject *parent)
     , m_savedTab(new SavedTabModel(this))
 {
     connect(&m_languages, &TranslateLanguages::changed, this, &TranslateScreenModel::languagesChanged);
-    connect(m_textTab, &TextTabModel::reported, this, &TranslateScreenModel::setProblem);
-    connect(m_photoTab, &PhotoTabModel::reported, this, &TranslateScreenModel::setProblem);
+    const auto report = [this](const std::optional<QString> &problem) { setProblem(problem.value_or(QString())); };
+    connect(m_textTab, &TextTabModel::reported, this, report);
+    connect(m_photoTab, &PhotoTabModel::reported, this, report);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::configurationChanged, this, [this] {
         if (isOnScreen())
             serveTranslator();
@@ -132,14 +133,6 @@ void TranslateScreenModel::swap()
     setFrom(to());
     setTo(formerFrom);
     platform::Haptics::shared().selection();
-}
-
-void TranslateScreenModel::setProblem(std::optional<QString> problem)
-{
-    if (m_problem == problem)
-        return;
-    m_problem = std::move(problem);
-    emit problemChanged();
 }
 
 void TranslateScreenModel::appeared()

@@ -34,8 +34,6 @@ class TranslateScreenModel : public ScreenModel
     Q_PROPERTY(int toIndex READ toIndex NOTIFY languagesChanged)
     Q_PROPERTY(bool canSwap READ canSwap NOTIFY languagesChanged)
     Q_PROPERTY(QVariantList tabSegments READ tabSegments CONSTANT)
-    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
-    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
     Q_PROPERTY(TextTabModel *textTab READ textTab CONSTANT)
     Q_PROPERTY(TalkTabModel *talkTab READ talkTab CONSTANT)
     Q_PROPERTY(PhotoTabModel *photoTab READ photoTab CONSTANT)
@@ -71,11 +69,8 @@ public:
     QVariantList tabSegments() const;
     Q_INVOKABLE void swap();
 
-    const std::optional<QString> &problem() const { return m_problem; }
-    void setProblem(std::optional<QString> problem);
-    bool hasProblem() const { return m_problem.has_value(); }
-    QString problemText() const { return m_problem.value_or(QString()); }
-
+    // The problem line the tabs report into; open to a test, which may set one first.
+    using ScreenModel::setProblem;
 
     TextTabModel *textTab() const { return m_textTab; }
     TalkTabModel *talkTab() const { return m_talkTab; }
@@ -85,7 +80,6 @@ public:
 signals:
     void tabChanged();
     void languagesChanged();
-    void problemChanged();
 
 protected:
     // Only while the page is on screen are the translator's sessions served.
@@ -97,7 +91,6 @@ private:
 
     Tab m_tab;
     TranslateLanguages m_languages;
-    std::optional<QString> m_problem;
     TextTabModel *m_textTab;
     TalkTabModel *m_talkTab;
     PhotoTabModel *m_photoTab;

@@ -106,13 +106,13 @@ ScreenPage {
             ColumnLayout {
                 objectName: "weatherFailed"
                 Layout.fillWidth: true
-                visible: !weather.hasForecast && weather.problem !== undefined
+                visible: !weather.hasForecast && weather.problem !== ""
                 spacing: Spacing.item
 
                 PlainText {
                     objectName: "weatherProblem"
                     Layout.fillWidth: true
-                    text: weather.problem !== undefined ? weather.problem : ""
+                    text: weather.problem
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: TextSize.subheadline
@@ -130,7 +130,7 @@ ScreenPage {
                 objectName: "weatherSpinner"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: 40
-                visible: !weather.hasForecast && weather.problem === undefined
+                visible: !weather.hasForecast && weather.problem === ""
                 running: visible
             }
 

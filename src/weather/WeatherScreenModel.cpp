@@ -136,17 +136,11 @@ void WeatherScreenModel::show(CallOutcome<ForecastDTO> attempt)
 {
     if (!attempt.value) {
         // A forecast on screen stays; the failure shows only while there is none.
-        if (m_problem != attempt.failure) {
-            m_problem = attempt.failure;
-            emit problemChanged();
-        }
+        setProblem(attempt.failure.value_or(QString()));
         return;
     }
     m_forecast = std::move(attempt.value);
-    if (m_problem) {
-        m_problem.reset();
-        emit problemChanged();
-    }
+    clearProblem();
     const QLocale locale;
     m_hours->setRows(WeatherText::hours(*m_forecast, locale));
     m_days->setRows(WeatherText::days(*m_forecast, locale));

@@ -25,8 +25,6 @@ class WeatherScreenModel : public ScreenModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasForecast READ hasForecast NOTIFY forecastChanged)
-    // The failure's text while there is nothing to show, else undefined.
-    Q_PROPERTY(QVariant problem READ problemValue NOTIFY problemChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int placeIndex READ placeIndex WRITE choosePlace NOTIFY placeIndexChanged)
     Q_PROPERTY(QStringList places READ places NOTIFY forecastChanged)
@@ -80,7 +78,6 @@ public:
     Q_INVOKABLE double barWidth(double from, double to, double width) const;
 
     const std::optional<ForecastDTO> &forecast() const { return m_forecast; }
-    const std::optional<QString> &problem() const { return m_problem; }
     bool hasForecast() const { return m_forecast.has_value(); }
     bool loading() const { return m_running > 0; }
     int placeIndex() const { return m_placeIndex; }
@@ -113,7 +110,6 @@ public:
 
 signals:
     void forecastChanged();
-    void problemChanged();
     void loadingChanged();
     void placeIndexChanged();
     void adviceChanged();
@@ -128,12 +124,10 @@ private:
     QCoro::Task<CallOutcome<ForecastDTO>> attempt(double seconds, CancelToken cancel);
     void show(CallOutcome<ForecastDTO> attempt);
     void setRunning(int running);
-    QVariant problemValue() const { return m_problem ? QVariant(*m_problem) : QVariant(); }
 
     Call m_call;
     int m_placeIndex = 0;
     std::optional<ForecastDTO> m_forecast;
-    std::optional<QString> m_problem;
     bool m_tomorrow = false;
     int m_running = 0;
     CancelToken m_loads; // every load of the chosen place

@@ -84,7 +84,7 @@ void WingmanScreenModel::setTab(Tab tab)
         m_result.reset();
         emit resultChanged();
     }
-    setProblem(std::nullopt);
+    clearProblem();
 }
 
 void WingmanScreenModel::setMode(const QString &mode)
@@ -244,7 +244,7 @@ void WingmanScreenModel::advise(QString method, JSONObject params)
     if (m_busy)
         return;
     setBusy(true);
-    setProblem(std::nullopt);
+    clearProblem();
     Haptics::shared().impact(Haptics::Impact::Light);
     requestAdvice(std::move(method), std::move(params));
 }
@@ -261,7 +261,7 @@ QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject p
         emit resultChanged();
         Haptics::shared().notify(Haptics::Notice::Success);
     } else if (!got.cancelled) {
-        setProblem(got.failure);
+        setProblem(got.failure.value_or(QString()));
         Haptics::shared().notify(Haptics::Notice::Warning);
     }
     setBusy(false);
@@ -272,7 +272,7 @@ void WingmanScreenModel::ask(JSONObject params)
     if (m_busy)
         return;
     setBusy(true);
-    setProblem(std::nullopt);
+    clearProblem();
     requestAnswer(std::move(params));
 }
 
@@ -286,7 +286,7 @@ QCoro::Task<void> WingmanScreenModel::requestAnswer(JSONObject params)
     if (got.value) {
         emit answered(*got.value);
     } else if (!got.cancelled) {
-        setProblem(got.failure);
+        setProblem(got.failure.value_or(QString()));
     }
     setBusy(false);
 }
@@ -322,13 +322,6 @@ void WingmanScreenModel::setBusy(bool busy)
     emit busyChanged();
 }
 
-void WingmanScreenModel::setProblem(std::optional<QString> problem)
-{
-    if (problem == m_problem)
-        return;
-    m_problem = std::move(problem);
-    emit problemChanged();
-}
 
 void WingmanScreenModel::setCopied(const QString &text)
 {

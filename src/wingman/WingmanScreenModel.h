@@ -51,8 +51,6 @@ class WingmanScreenModel : public ScreenModel
     Q_PROPERTY(bool hasProfileShot READ hasProfileShot NOTIFY shotsChanged)
 
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
-    Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
-    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
 
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
     Q_PROPERTY(QString read READ readText NOTIFY resultChanged)
@@ -110,8 +108,6 @@ public:
     std::optional<QString> shotData(Shot which) const;
 
     bool isBusy() const { return m_busy; }
-    bool hasProblem() const { return m_problem.has_value(); }
-    QString problemText() const { return m_problem.value_or(QString()); }
 
     const std::optional<WingmanReadDTO> &result() const { return m_result; }
     bool hasResult() const { return m_result.has_value(); }
@@ -159,7 +155,6 @@ signals:
     void bioChanged();
     void shotsChanged();
     void busyChanged();
-    void problemChanged();
     void resultChanged();
     void copiedChanged();
     void answered(const QString &text);
@@ -184,7 +179,6 @@ private:
     QCoro::Task<void> requestAnswer(JSONObject params);
     QCoro::Task<void> hideCopiedLater();
     void setBusy(bool busy);
-    void setProblem(std::optional<QString> problem);
     void setCopied(const QString &text);
     void storeTones(const QStringList &tones);
 
@@ -197,6 +191,5 @@ private:
     std::optional<WingmanReadDTO> m_result;
     Ideas m_ideas;
     bool m_busy = false;
-    std::optional<QString> m_problem;
     QString m_copied;
 };

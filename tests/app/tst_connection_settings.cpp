@@ -243,9 +243,9 @@ private slots:
         page.add();
         QVERIFY(page.adding());
         QVERIFY(!page.canAdd());
-        QCOMPARE(page.note(), QString());
+        QCOMPARE(page.notice(), QString());
         QTRY_VERIFY(!page.adding());
-        QCOMPARE(page.note(), ConnectionSettingsModel::added);
+        QCOMPARE(page.notice(), ConnectionSettingsModel::added);
         QCOMPARE(page.newAddress(), QString());
         QCOMPARE(page.statusText(), QStringLiteral("Connected"));
         QCOMPARE(page.routeText(), "Home network (" + computer->host(2) + ")");
@@ -268,7 +268,7 @@ private slots:
         page.setNewAddress(typed);
         page.add();
         QTRY_VERIFY(!page.adding());
-        QCOMPARE(page.note(), ConnectionSettingsModel::notAdded);
+        QCOMPARE(page.notice(), ConnectionSettingsModel::notAdded);
         QCOMPARE(page.newAddress(), typed);
         QVERIFY(!client->endpoint()->hosts.contains(typed));
     }
@@ -282,7 +282,7 @@ private slots:
         page.setNewAddress(impostor.host(3));
         page.add();
         QTRY_VERIFY_WITH_TIMEOUT(!page.adding(), 10000);
-        QCOMPARE(page.note(), ConnectionSettingsModel::notAdded);
+        QCOMPARE(page.notice(), ConnectionSettingsModel::notAdded);
         QVERIFY(!client->endpoint()->hosts.contains(impostor.host(3)));
         QCOMPARE(client->workingHost(), computer->host(1));
     }

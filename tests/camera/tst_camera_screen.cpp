@@ -306,7 +306,7 @@ private slots:
             QVERIFY2(screen->hasPicture() == (pictureKey != 0 || step.newPicture), qPrintable(row));
             QCOMPARE(screen->fps(), step.kind == Step::Fails ? 0.0 : step.fps);
             QCOMPARE(screen->rateText(), step.kind == Step::Fails ? QString() : step.rate);
-            QCOMPARE(screen->problemText(), step.kind == Step::Fails ? refusal : QString());
+            QCOMPARE(screen->problem(), step.kind == Step::Fails ? refusal : QString());
             if (step.kind != Step::Fails && step.kind != Step::Background) {
                 QVERIFY2(screen->isArmed() == step.armed, qPrintable(row));
                 QVERIFY2(screen->isRecording() == step.recording, qPrintable(row));
@@ -482,7 +482,7 @@ private slots:
         computer->answer(QStringLiteral("camera.do"), peer::Outcome::refusal(refusal));
         screen->act(QStringLiteral("record"));
         QTRY_VERIFY(!screen->isBusy());
-        QCOMPARE(screen->problemText(), refusal);
+        QCOMPARE(screen->problem(), refusal);
         QVERIFY(!screen->isRecording());
         QCOMPARE(haptics->played.last(), QStringLiteral("notice:warning"));
         QCOMPARE(callsOf(QStringLiteral("camera.do")), 2);

@@ -1,5 +1,5 @@
-// The base of every screen and card model: the on-screen flag its page sets, and the one pause
-// every model waits with, through the sleeper a test sets.
+// The base of every screen and card model: the on-screen flag its page sets, its problem and
+// notice texts, and the one pause every model waits with, through the sleeper a test sets.
 
 #include "support/Await.h"
 #include "support/ManualSleeper.h"
@@ -23,6 +23,10 @@ public:
     {
         return pause(duration, std::move(cancel));
     }
+
+    using ScreenModel::clearProblem;
+    using ScreenModel::setNotice;
+    using ScreenModel::setProblem;
 
 protected:
     void appeared() override { told << QStringLiteral("appeared"); }
@@ -57,6 +61,48 @@ private slots:
         QCOMPARE(changes.count(), 3);
         QVERIFY(model.isOnScreen());
         QCOMPARE(model.feedBase(), nullptr);
+    }
+
+    // A text set again as it stands says nothing; each change, clearing too, says so once, and
+    // the two texts never stir each other.
+    void theTextsSignalOnlyTheirChanges()
+    {
+        NotedModel model;
+        QSignalSpy problems(&model, &ScreenModel::problemChanged);
+        QSignalSpy notices(&model, &ScreenModel::noticeChanged);
+        QVERIFY(model.problem().isEmpty());
+        QVERIFY(model.notice().isEmpty());
+
+        model.clearProblem();
+        model.setNotice({});
+        QCOMPARE(problems.count(), 0);
+        QCOMPARE(notices.count(), 0);
+
+        model.setProblem(QStringLiteral("Couldn't reach the computer."));
+        model.setProblem(QStringLiteral("Couldn't reach the computer."));
+        QCOMPARE(problems.count(), 1);
+        QCOMPARE(model.property("problem").toString(), QStringLiteral("Couldn't reach the computer."));
+        QVERIFY(model.property("hasProblem").toBool());
+        model.setProblem(QStringLiteral("The computer refused it."));
+        QCOMPARE(problems.count(), 2);
+
+        model.setNotice(QStringLiteral("Copied."));
+        model.setNotice(QStringLiteral("Copied."));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(model.property("notice").toString(), QStringLiteral("Copied."));
+
+        model.clearProblem();
+        model.clearProblem();
+        QCOMPARE(problems.count(), 3);
+        QVERIFY(model.problem().isEmpty());
+        QVERIFY(!model.hasProblem());
+        QCOMPARE(model.notice(), QStringLiteral("Copied."));
+        QCOMPARE(notices.count(), 1);
+
+        model.setNotice({});
+        QCOMPARE(notices.count(), 2);
+        QVERIFY(model.notice().isEmpty());
+        QCOMPARE(problems.count(), 3);
     }
 
     void aPauseRunsOutOrIsCutShort_data()

@@ -280,7 +280,7 @@ private slots:
         QTRY_COMPARE(model->problem(), QStringLiteral("The volume is locked."));
         QTRY_COMPARE(callsOf(macGet), 1);
         model->dismissProblem();
-        QCOMPARE(model->problem(), std::nullopt);
+        QCOMPARE(model->problem(), QString());
     }
 
     void performHoldsTheAnswerUntilAfterTheRefresh()
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(hold.wake());
         QTRY_VERIFY(!model->isBusy());
         QCOMPARE(model->result(), std::nullopt);
-        QCOMPARE(model->problem(), std::nullopt);
+        QCOMPARE(model->problem(), QString());
     }
 
     void aRefusalAlertsAtOnceWithoutARefresh()

@@ -179,14 +179,14 @@ private slots:
 
         area->picture = picture;
         testsupport::await(screen->fetch());
-        QCOMPARE(screen->problemText(), problem);
+        QCOMPARE(screen->problem(), problem);
         QCOMPARE(screen->picture(), good);
         QVERIFY(!screen->isFetching());
 
         area->picture = Picture::Desktop;
         area->pointer = {10, 10};
         testsupport::await(screen->fetch());
-        QVERIFY(!screen->problem());
+        QVERIFY(screen->problem().isEmpty());
         QVERIFY(screen->picture() != good);
     }
 
@@ -242,11 +242,11 @@ private slots:
             return peer::Outcome::success(QJsonObject{{QStringLiteral("jpeg"), area->screenText()}});
         });
         testsupport::await(screen->fetch());
-        QCOMPARE(screen->problemText(), "Screen recording is off.");
+        QCOMPARE(screen->problem(), "Screen recording is off.");
         QVERIFY(screen->hasPicture());
         refuse = false;
         testsupport::await(screen->fetch());
-        QVERIFY(!screen->problem());
+        QVERIFY(screen->problem().isEmpty());
     }
 
     void theFirstFailureShowsWithoutAPicture()
@@ -255,7 +255,7 @@ private slots:
         screen->setLive(false);
         screen->appear();
         QVERIFY(idle());
-        QTRY_VERIFY(screen->problem());
+        QTRY_VERIFY(!screen->problem().isEmpty());
         QVERIFY(!screen->hasPicture());
     }
 
@@ -336,12 +336,12 @@ private slots:
         computer->fault(QStringLiteral("screen.do"), peer::Fault::withStatus(500));
         screen->tapped(10, 10, 390, 243.75);
         QTRY_COMPARE(sleeper->waiting(), 1);
-        QVERIFY(screen->problem());
+        QVERIFY(!screen->problem().isEmpty());
         QVERIFY(sleeper->wake());
         QTRY_COMPARE(fetches(), 2);
         QVERIFY(!screen->hasMarker());
         QVERIFY(idle());
-        QVERIFY(!screen->problem()); // the snapshot came
+        QVERIFY(screen->problem().isEmpty()); // the snapshot came
     }
 
     void anActionOutlivesItsScreen()

@@ -166,13 +166,13 @@ private slots:
         QCOMPARE(haptics->played, QList<QString>{"impact:light"});
         QTRY_COMPARE(sends().size(), 1);
         QCOMPARE(sends().first().params, (QJsonObject{{"text", value}}));
-        QTRY_VERIFY2(model->sent() == sent && model->problem() == problem, qPrintable(model->problem()));
+        QTRY_VERIFY2(model->notice() == sent && model->problem() == problem, qPrintable(model->problem()));
         if (sent.isEmpty())
             return;
         QTRY_COMPARE(sleeper.waiting(), 1);
         QCOMPARE(sleeper.asked(), QList<std::chrono::milliseconds>{MyPageScreenModel::bannerShown});
         QVERIFY(sleeper.wake());
-        QTRY_COMPARE(model->sent(), QString());
+        QTRY_COMPARE(model->notice(), QString());
     }
 
     // The next press clears the last failure, a link's press too; the computer is not asked.
@@ -194,12 +194,12 @@ private slots:
     {
         show({blockOf(MyBlock::Kind::command, "A", "first"), blockOf(MyBlock::Kind::command, "B", "second")});
         model->press(0);
-        QTRY_COMPARE(model->sent(), QStringLiteral("Sent: first"));
+        QTRY_COMPARE(model->notice(), QStringLiteral("Sent: first"));
         model->press(1);
-        QTRY_COMPARE(model->sent(), QStringLiteral("Sent: second"));
+        QTRY_COMPARE(model->notice(), QStringLiteral("Sent: second"));
         QTRY_COMPARE(sleeper.waiting(), 2);
         QVERIFY(sleeper.wake());
-        QTRY_COMPARE(model->sent(), QString());
+        QTRY_COMPARE(model->notice(), QString());
         QVERIFY(sleeper.wake());
     }
 

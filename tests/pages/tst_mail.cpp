@@ -109,7 +109,7 @@ private slots:
         detail.appear();
         QTRY_VERIFY(detail.text().has_value());
         QCOMPARE(*detail.text(), mail().bodies.value("m-north"));
-        QCOMPARE(detail.problem(), std::nullopt);
+        QCOMPARE(detail.problem(), QString());
         const QList<peer::Call> calls = computer->calls("mail.body");
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().params, (QJsonObject{{"id", "m-north"}}));
@@ -191,8 +191,8 @@ private slots:
         MailDetailModel detail;
         detail.setMessage({{"id", "gone"}, {"subject", "Old"}});
         detail.appear();
-        QTRY_VERIFY(detail.problem().has_value());
-        QCOMPARE(*detail.problem(), "That message isn't in the inbox any more.");
+        QTRY_VERIFY(!detail.problem().isEmpty());
+        QCOMPARE(detail.problem(), "That message isn't in the inbox any more.");
         QCOMPARE(detail.text(), std::nullopt);
     }
 
@@ -202,8 +202,8 @@ private slots:
         detail.setMessage({{"id", "m-sam"}});
         computer.reset(); // every host goes quiet
         detail.appear();
-        QTRY_VERIFY_WITH_TIMEOUT(detail.problem().has_value(), 10000);
-        QVERIFY2(detail.problem()->startsWith("Can't reach your Mac."), qPrintable(*detail.problem()));
+        QTRY_VERIFY_WITH_TIMEOUT(!detail.problem().isEmpty(), 10000);
+        QVERIFY2(detail.problem().startsWith("Can't reach your Mac."), qPrintable(detail.problem()));
     }
 
     // Leaving the page ends its fetch: nothing is applied, and no problem shows.
@@ -220,7 +220,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(loaded.count(), 0);
         QCOMPARE(detail->text(), std::nullopt);
-        QCOMPARE(detail->problem(), std::nullopt);
+        QCOMPARE(detail->problem(), QString());
 
         // Gone altogether, while its fetch waits.
         computer->fault("mail.body", Fault::hold());

@@ -472,7 +472,7 @@ private slots:
         QVERIFY(detail.noStepsText().isEmpty());
         QVERIFY(detail.mapShown());
         QVERIFY(!detail.linkShown());
-        QVERIFY(!detail.hasProblem());
+        QVERIFY(!detail.hasParcelProblem());
 
         ParcelDetailModel empty;
         empty.setList(list.get());
@@ -481,7 +481,7 @@ private slots:
         QVERIFY(!empty.mapShown());
         QVERIFY(empty.linkShown());
         QCOMPARE(empty.linkLabel(), "Open on UPS");
-        QVERIFY(empty.hasProblem());
+        QVERIFY(empty.hasParcelProblem());
 
         FakeUrlOpener opener;
         empty.openLink();

@@ -385,7 +385,7 @@ private slots:
         text().setInput(QStringLiteral(" \n "));
         QCOMPARE(text().output(), "");
         QCOMPARE(world->pauses.asked().size(), 1);
-        QCOMPARE(view->problemText(), "Earlier");
+        QCOMPARE(view->problem(), "Earlier");
     }
 
     // The swap exchanges the languages once, with one haptic; the first of its two translations is
@@ -469,7 +469,7 @@ private slots:
 
         typed(QStringLiteral("three"));
         QVERIFY(world->batches.wake());
-        QTRY_COMPARE(view->problemText(), "That pair is missing.");
+        QTRY_COMPARE(view->problem(), "That pair is missing.");
         QTRY_COMPARE(backend().batches.size(), 3);
         QVERIFY(world->batches.wake());
         QTRY_COMPARE(text().output(), "[ja] three");
@@ -541,7 +541,7 @@ private slots:
         text().clear();
         QCOMPARE(text().input(), "");
         QCOMPARE(text().output(), "");
-        QCOMPARE(view->problemText(), "Kept");
+        QCOMPARE(view->problem(), "Kept");
     }
 
     // Speaking cuts off what is said and speaks in the language's voice, slowly at 0.65.
@@ -581,12 +581,12 @@ private slots:
         const QList<PhotoTabModel::Line> pairs = photo.photoLines();
         backend().translateFailure = QStringLiteral("No pair for that.");
         QCoro::waitFor(photo.readPhoto(FakePickedItem::photo(testsupport::pngOf(printed({"TEA"})))));
-        QCOMPARE(view->problemText(), "No pair for that.");
+        QCOMPARE(view->problem(), "No pair for that.");
         QCOMPARE(photo.photoLines().size(), pairs.size());
         QCOMPARE(photo.picture().height(), printed({"TEA"}).height());
 
         QCoro::waitFor(photo.readPhoto(FakePickedItem::photo(testsupport::pngOf(printed({})))));
-        QCOMPARE(view->problemText(), PhotoTabModel::noText);
+        QCOMPARE(view->problem(), PhotoTabModel::noText);
         QVERIFY(photo.photoLines().isEmpty());
         QVERIFY(!photo.busy());
 
@@ -597,7 +597,7 @@ private slots:
         lost->fails = true;
         QCoro::waitFor(photo.readPhoto(lost));
         QCOMPARE(photo.picture().height(), printed({}).height());
-        QCOMPARE(view->problemText(), PhotoTabModel::noText);
+        QCOMPARE(view->problem(), PhotoTabModel::noText);
     }
 
     // Each side listens in its own language and is translated into the other's, then read out;

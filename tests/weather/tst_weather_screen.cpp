@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(computer->calls("weather.get").at(0).params.value("place").toDouble(), 1.0);
         QCOMPARE(model->place(), "Lisbon");
         QCOMPARE(model->places(), (QStringList{"Manchester", "Lisbon", "Home"}));
-        QCOMPARE(model->problem(), std::nullopt);
+        QCOMPARE(model->problem(), QString());
         QCOMPARE(model->days()->rowCount(), 7);
         QCOMPARE(model->hours()->rowCount(), 24);
         QCOMPARE(model->tiles()->rowCount(), 8);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(asked.at(1).timeout, 30.0);
         QCOMPARE(asked.at(1).place, 0.0);
         QCOMPARE(model->place(), "Manchester");
-        QCOMPARE(model->problem(), std::nullopt);
+        QCOMPARE(model->problem(), QString());
     }
 
     // A second refusal shows the page's own words, and nothing is asked a third time.
@@ -207,11 +207,11 @@ private slots:
         auto model = recorded();
         computer->fault(QStringLiteral("weather.get"), peer::Fault::withStatus(500));
         loadAndSettle(*model);
-        QVERIFY(model->problem().has_value());
+        QVERIFY(!model->problem().isEmpty());
         QVERIFY(!model->hasForecast());
         loadAndSettle(*model);
         QVERIFY(model->hasForecast());
-        QCOMPARE(model->problem(), std::nullopt);
+        QCOMPARE(model->problem(), QString());
         const QString before = model->temperature();
         computer->fault(QStringLiteral("weather.get"), peer::Fault::withStatus(500));
         QSignalSpy changed(model.get(), &WeatherScreenModel::forecastChanged);

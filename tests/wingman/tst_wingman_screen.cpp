@@ -513,7 +513,7 @@ private slots:
 
         computer->answer("wingman.polish", Outcome::refusal(QStringLiteral("The coach is resting.")));
         adviseAndWait();
-        QCOMPARE(model->problemText(), "The coach is resting.");
+        QCOMPARE(model->problem(), "The coach is resting.");
         QVERIFY(model->hasResult());
         QCOMPARE(model->readText(), area().advice.value("read").toString());
         QCOMPARE(haptics->played.mid(2), (QList<QString>{"impact:light", "notice:warning"}));
@@ -531,7 +531,7 @@ private slots:
         computer->fault("wingman.polish", Fault::of(Fault::Kind::Drop), -1);
         advise();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isBusy(), 20000);
-        QCOMPARE(model->problemText(), LinkFailure::unreachable().userText());
+        QCOMPARE(model->problem(), LinkFailure::unreachable().userText());
     }
 
     // What the record coder refuses as a whole shows as a reply the phone cannot read; what it
@@ -594,8 +594,8 @@ private slots:
         model->setTab(Tab::Openers);
         adviseAndWait();
         QCOMPARE(model->hasResult(), reads);
-        QCOMPARE(model->problemText(), reads ? QString() : LinkFailure::garbled().userText());
-        QVERIFY(reads || model->problemText().contains(computerWord()));
+        QCOMPARE(model->problem(), reads ? QString() : LinkFailure::garbled().userText());
+        QVERIFY(reads || model->problem().contains(computerWord()));
         QCOMPARE(model->interestText(), interest);
         QCOMPARE(ideas().size(), lines);
         if (lines > 0) {
@@ -617,7 +617,7 @@ private slots:
         for (const Tab tab : {Tab::Reply, Tab::Openers, Tab::Polish, Tab::Bio}) {
             model->setTab(tab);
             adviseAndWait();
-            QVERIFY2(model->hasResult(), qPrintable(model->problemText()));
+            QVERIFY2(model->hasResult(), qPrintable(model->problem()));
             QVERIFY(!ideas().isEmpty());
             firstLines << ideas().first().toMap().value("text").toString();
         }
@@ -710,7 +710,7 @@ private slots:
         setField("question", "And then?");
         ask();
         QTRY_VERIFY(!model->isBusy());
-        QCOMPARE(model->problemText(), "<b>Not now</b>");
+        QCOMPARE(model->problem(), "<b>Not now</b>");
         QCOMPARE(conversation().size(), 5);
         QCOMPARE(conversation().last(), entry(true, "And then?"));
         QCOMPARE(callsOf("wingman.ask"), 3);
