@@ -13,7 +13,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,11 +143,34 @@ private:
         {
             return a.hash == b.hash && a.occurrence == b.occurrence && a.key == b.key;
         }
-        friend size_t qHash(const RowKey &rowKey, size_t seed = 0) { return wire::hashCombine(seed, rowKey.hash); }
     };
 
-    // Where each row of a list is, by its key.
-    using Place = QHash<RowKey, int>;
+    // Where each row of a list is, by its key: open addressing over the keys' hashes, each slot a
+    // row's place beside a part of its hash, so a look-up reads a slot or two and compares one
+    // key. Flat, and at most half full: 100,000 rows are looked up in 2 MB, not in a node per
+    // key, and dropping it frees one block.
+    class KeyIndex
+    {
+    public:
+        explicit KeyIndex(qsizetype count);
+        // The place of `key` in `keys`, the list this indexes; -1 when it is not there.
+        int placeOf(const QList<RowKey> &keys, const RowKey &key) const;
+        // Enters `key` at `place` unless an equal key is in `keys` already; whether it was entered.
+        bool enter(const QList<RowKey> &keys, const RowKey &key, int place);
+
+    private:
+        struct Slot
+        {
+            quint32 tag = 0;
+            qint32 place = -1; // -1: empty
+        };
+        // The slot that holds `key`, else the empty slot where it would go.
+        size_t slotOf(const QList<RowKey> &keys, const RowKey &key) const;
+
+        std::vector<Slot> m_slots;
+        int m_shift = 0;
+    };
+    using Index = std::shared_ptr<const KeyIndex>;
 
     // A row of the reply (by its position there) and the roles in which it differs from now.
     using Changes = std::vector<std::pair<int, quint64>>;
@@ -160,26 +186,32 @@ private:
         // True when `next` holds the keys `keys`, in their order: the usual poll.
         bool sameKeysInOrder(const QList<RowKey> &keys, const QList<Row> &next) const;
         // The keys of `rows`, and where each is.
-        std::pair<QList<RowKey>, Place> keysOf(const QList<Row> &rows) const;
+        std::pair<QList<RowKey>, Index> keysOf(const QList<Row> &rows) const;
         // The roles that differ, as bits by their place in the role table.
         quint64 changedRoles(const Row &before, const Row &after) const;
     };
 
-    // The list as it stands, as a plan is worked out against it.
+    // The list as it stands, as a plan is worked out against it. A list that came whole into an
+    // empty one has no keys yet: the next list works them out, on the pool when it is long.
     struct Now
     {
         QList<Row> rows;
         QList<RowKey> keys;
-        Place place;
+        Index index;
+
+        bool indexed() const { return keys.size() == rows.size() && index; }
     };
 
     // What turns the list into `next`: worked out from the list as it stands, then applied.
     struct Plan
     {
         QList<Row> next;
+        bool fill = false;     // the list was empty: `next` comes in whole, its keys left for later
         bool sameKeys = false; // the keys of now, in their order: only changes
+        std::optional<QList<RowKey>> nowKeys; // the keys of now, when they were worked out here
+        Index nowIndex;
         QList<RowKey> nextKeys;
-        Place place;
+        Index index;
         std::vector<int> from;  // where each row of `next` is now, -1 for a new one
         std::vector<bool> kept; // which rows of now stay
         bool replace = false;   // too many runs of insertions and removals: one reset
@@ -202,6 +234,7 @@ private:
     // Which positions of `ranks` form one longest strictly increasing run of its values.
     static std::vector<bool> longestIncreasing(const std::vector<int> &ranks);
 
+    void fill(QList<Row> next);
     void replaceAll(QList<Row> next, QList<RowKey> nextKeys);
     void removeMissing(const std::vector<bool> &kept);
     void reorder(const QList<Row> &next, const std::vector<int> &from, const std::vector<bool> &kept);
@@ -214,9 +247,9 @@ private:
     std::shared_ptr<Rules> m_rules;
     QList<Row> m_rows;
     QList<RowKey> m_keys;
-    // Where each row is, by its key: kept from one list to the next, so a reply costs one
-    // look-up per row whatever the list's length.
-    Place m_place;
+    // Where each row is, by its key: kept from one list to the next (and shared with the plans
+    // under way), so a reply costs one look-up per row whatever the list's length.
+    Index m_index;
     // Raised by every new list: a list worked out on the pool is applied only while it holds.
     quint64 m_generation = 0;
     QMetaObject::Connection m_following;
@@ -372,36 +405,68 @@ bool KeyedRows<Row, Key>::Rules::sameKeysInOrder(const QList<RowKey> &keys, cons
 }
 
 template<class Row, class Key>
-auto KeyedRows<Row, Key>::Rules::keysOf(const QList<Row> &rows) const -> std::pair<QList<RowKey>, Place>
+KeyedRows<Row, Key>::KeyIndex::KeyIndex(qsizetype count)
+{
+    const size_t length = std::bit_ceil(std::max<size_t>(16, 2 * size_t(count)));
+    m_slots.resize(length);
+    m_shift = 64 - std::countr_zero(length);
+}
+
+template<class Row, class Key>
+size_t KeyedRows<Row, Key>::KeyIndex::slotOf(const QList<RowKey> &keys, const RowKey &key) const
+{
+    const quint32 tag = quint32(key.hash);
+    const size_t mask = m_slots.size() - 1;
+    // Fibonacci hashing: the top bits of the product, whatever bits of the hash vary.
+    for (size_t at = size_t((quint64(key.hash) * 0x9E3779B97F4A7C15ull) >> m_shift);; at = (at + 1) & mask) {
+        const Slot &slot = m_slots[at];
+        if (slot.place < 0 || (slot.tag == tag && keys.at(slot.place) == key))
+            return at;
+    }
+}
+
+template<class Row, class Key>
+int KeyedRows<Row, Key>::KeyIndex::placeOf(const QList<RowKey> &keys, const RowKey &key) const
+{
+    return m_slots[slotOf(keys, key)].place;
+}
+
+template<class Row, class Key>
+bool KeyedRows<Row, Key>::KeyIndex::enter(const QList<RowKey> &keys, const RowKey &key, int place)
+{
+    Slot &slot = m_slots[slotOf(keys, key)];
+    if (slot.place >= 0)
+        return false;
+    slot = {quint32(key.hash), qint32(place)};
+    return true;
+}
+
+template<class Row, class Key>
+auto KeyedRows<Row, Key>::Rules::keysOf(const QList<Row> &rows) const -> std::pair<QList<RowKey>, Index>
 {
     QList<RowKey> keys;
     keys.reserve(rows.size());
-    Place place;
-    place.reserve(rows.size());
+    auto index = std::make_shared<KeyIndex>(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         RowKey rowKey{keyOf(rows.at(i)), 0, 0};
         const size_t hash = qHash(rowKey.key, size_t(0));
         // A key met before is its next occurrence; keys come once but for the computer's mistakes.
         for (;;) {
             rowKey.hash = wire::hashCombine(hash, size_t(rowKey.occurrence));
-            const qsizetype before = place.size();
-            int &at = place[rowKey];
-            if (place.size() != before) {
-                at = i;
+            if (index->enter(keys, rowKey, i))
                 break;
-            }
             ++rowKey.occurrence;
         }
         keys.append(std::move(rowKey));
     }
-    return {std::move(keys), std::move(place)};
+    return {std::move(keys), std::move(index)};
 }
 
 template<class Row, class Key>
 void KeyedRows<Row, Key>::setRows(QList<Row> next)
 {
     ++m_generation;
-    Plan plan = planFor(*m_rules, Now{m_rows, m_keys, m_place}, std::move(next));
+    Plan plan = planFor(*m_rules, Now{m_rows, m_keys, m_index}, std::move(next));
     apply(std::move(plan)); // with nothing else holding the rows, so they change in place
 }
 
@@ -419,7 +484,7 @@ template<class Row, class Key>
 void KeyedRows<Row, Key>::makeElsewhere(quint64 generation, std::function<QList<Row>()> make)
 {
     QThreadPool::globalInstance()->start([self = QPointer<KeyedRows>(this), generation, rules = m_rules,
-                                          now = Now{m_rows, m_keys, m_place}, make = std::move(make)]() mutable {
+                                          now = Now{m_rows, m_keys, m_index}, make = std::move(make)]() mutable {
         auto plan = std::make_shared<Plan>(planFor(*rules, now, make()));
         now = Now(); // let go here, so the list changes in place when the plan is applied
         make = nullptr;
@@ -447,7 +512,16 @@ template<class Row, class Key>
 auto KeyedRows<Row, Key>::planFor(const Rules &rules, const Now &now, QList<Row> next) -> Plan
 {
     Plan plan;
-    if (rules.sameKeysInOrder(now.keys, next)) {
+    if (now.rows.isEmpty()) {
+        plan.fill = true;
+        plan.next = std::move(next);
+        return plan;
+    }
+    if (!now.indexed())
+        std::tie(plan.nowKeys, plan.nowIndex) = rules.keysOf(now.rows);
+    const QList<RowKey> &nowKeys = plan.nowKeys ? *plan.nowKeys : now.keys;
+    const KeyIndex &nowIndex = plan.nowIndex ? *plan.nowIndex : *now.index;
+    if (rules.sameKeysInOrder(nowKeys, next)) {
         plan.sameKeys = true;
         for (int i = 0; i < next.size(); ++i) {
             if (const quint64 roles = rules.changedRoles(now.rows.at(i), next.at(i)))
@@ -456,20 +530,20 @@ auto KeyedRows<Row, Key>::planFor(const Rules &rules, const Now &now, QList<Row>
         plan.next = std::move(next);
         return plan;
     }
-    std::tie(plan.nextKeys, plan.place) = rules.keysOf(next);
+    std::tie(plan.nextKeys, plan.index) = rules.keysOf(next);
     // One look-up per row of the reply: where it is now (-1 for a new row), and so which rows of
     // now are kept.
     plan.from.assign(size_t(plan.nextKeys.size()), -1);
-    plan.kept.assign(size_t(now.keys.size()), false);
+    plan.kept.assign(size_t(now.rows.size()), false);
     for (qsizetype i = 0; i < plan.nextKeys.size(); ++i) {
-        const int at = now.place.value(plan.nextKeys.at(i), -1);
+        const int at = nowIndex.placeOf(nowKeys, plan.nextKeys.at(i));
         plan.from[size_t(i)] = at;
         if (at >= 0)
             plan.kept[size_t(at)] = true;
     }
     const auto &kept = plan.kept;
     const auto &from = plan.from;
-    const int removals = runsOf(now.keys.size(), [&kept](qsizetype p) { return !kept[size_t(p)]; });
+    const int removals = runsOf(now.rows.size(), [&kept](qsizetype p) { return !kept[size_t(p)]; });
     const int insertions = runsOf(plan.nextKeys.size(), [&from](qsizetype i) { return from[size_t(i)] < 0; });
     plan.replace = removals + insertions > rowSignalLimit;
     if (!plan.replace) {
@@ -488,6 +562,14 @@ auto KeyedRows<Row, Key>::planFor(const Rules &rules, const Now &now, QList<Row>
 template<class Row, class Key>
 void KeyedRows<Row, Key>::apply(Plan plan)
 {
+    if (plan.fill) {
+        fill(std::move(plan.next));
+        return;
+    }
+    if (plan.nowKeys) {
+        m_keys = std::move(*plan.nowKeys);
+        m_index = std::move(plan.nowIndex);
+    }
     if (plan.sameKeys) {
         takeChanged(std::move(plan.next), plan.changes);
         return;
@@ -501,9 +583,7 @@ void KeyedRows<Row, Key>::apply(Plan plan)
         insertNew(plan.next, plan.nextKeys, plan.from);
         takeChanged(std::move(plan.next), plan.changes);
     }
-    std::swap(m_place, plan.place);
-    if (plan.place.size() >= madeElsewhereFrom)
-        dropElsewhere(std::move(plan.place));
+    m_index = std::move(plan.index);
     if (size() != before)
         emit countChanged();
 }
@@ -520,6 +600,19 @@ int KeyedRows<Row, Key>::runsOf(qsizetype count, Missing missing)
         inRun = out;
     }
     return runs;
+}
+
+template<class Row, class Key>
+void KeyedRows<Row, Key>::fill(QList<Row> next)
+{
+    // Into an empty list: the rows as they are, one signal, no key worked out yet.
+    if (next.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(next.size()) - 1);
+    m_rows = std::move(next);
+    m_index.reset();
+    endInsertRows();
+    emit countChanged();
 }
 
 template<class Row, class Key>

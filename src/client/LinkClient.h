@@ -195,9 +195,11 @@ QCoro::Task<std::optional<T>> LinkClient::read(OpenedReply reply)
     if (reply.text.size() < readElsewhereFrom)
         co_return reply.read<T>();
     // Accepted or refused, the text is read on the pool only: the main thread takes the record
-    // or throws the failure the outcome names. (Made apart: GCC 12 destroys a lambda inside a
-    // co_await expression twice.)
-    QFuture<OpenedReply::Read<T>> reading = QtConcurrent::run([reply] { return reply.readApart<T>(); });
+    // or throws the failure the outcome names. The text goes with the reading, which reads it
+    // where it lies and drops it there. (Made apart: GCC 12 destroys a lambda inside a co_await
+    // expression twice.)
+    QFuture<OpenedReply::Read<T>> reading = QtConcurrent::run(
+        [taken = std::move(reply)]() mutable { return std::exchange(taken, {}).readApartInPlace<T>(); });
     OpenedReply::Read<T> read = co_await reading;
     co_return OpenedReply::take(std::move(read));
 }

@@ -115,6 +115,39 @@ std::string_view numberText(od::value &value)
     return token;
 }
 
+// The text between a string's quotes that start at `quote`, when it holds no escape: then it is
+// the string itself, read where it lies (stage one of the parser has checked its UTF-8 and that
+// it holds no raw control character). Nothing when it holds an escape.
+std::optional<std::string_view> unescapedAt(const char *quote)
+{
+    const char *end = quote + 1;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '\\')
+        return std::nullopt;
+    return std::string_view(quote + 1, size_t(end - quote - 1));
+}
+
+// A string's text, valid until the reading ends. Only a string with escapes is written out, into
+// the parser's string buffer: one that holds every string would take as much memory again as
+// the text.
+std::string_view stringOf(od::value &value)
+{
+    const std::string_view token = value.raw_json_token();
+    if (!token.empty() && token.front() == '"') {
+        if (const auto plain = unescapedAt(token.data()))
+            return *plain;
+    }
+    return take(value.get_string()); // also refuses what is not a string
+}
+
+std::string_view nameOf(od::field &field)
+{
+    if (const auto plain = unescapedAt(field.key().raw() - 1))
+        return *plain;
+    return take(field.unescaped_key());
+}
+
 // Digits before the exponent, leading zeros included.
 int mantissaDigits(std::string_view number)
 {
@@ -250,7 +283,7 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
     case od::json_type::number:
         return tree.number(value);
     case od::json_type::string:
-        return tree.string(take(value.get_string()));
+        return tree.string(stringOf(value));
     case od::json_type::array: {
         if (depth >= maxDepth)
             throw JSONReadError();
@@ -265,7 +298,7 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
         typename Tree::Object members;
         for (auto member : take(value.get_object())) {
             od::field field = take(std::move(member));
-            auto key = tree.key(take(field.unescaped_key()));
+            auto key = tree.key(nameOf(field));
             // Two values for one name would make the record ambiguous.
             if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1)))
                 throw JSONReadError();
@@ -366,6 +399,26 @@ void readWrapped(Workspace &space, QByteArrayView text, Read read)
         throw JSONReadError();
 }
 
+// Whether the text is an object or an array, which can be read without a wrapper around it.
+bool isContainer(QByteArrayView text)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    return first != text.end() && (*first == '{' || *first == '[');
+}
+
+// Calls `read` with the one value of `text`, an object or array followed by `SIMDJSON_PADDING`
+// bytes of zeros.
+template<class Read>
+void readContainer(od::parser &parser, const char *text, size_t length, Read read)
+{
+    od::document document = take(parser.iterate(text, length, length + simdjson::SIMDJSON_PADDING));
+    read(take(document.get_value()));
+    // Nothing may follow: a second value stays in the parser's index unread.
+    const char *rest = nullptr;
+    if (document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        throw JSONReadError();
+}
+
 template<class Tree>
 typename Tree::Value readText(Tree &tree, QByteArrayView text)
 {
@@ -421,8 +474,8 @@ public:
     {
         return m_reading.exactIntegers ? readInteger(m_value) : std::nullopt;
     }
-    QString string() const override { return text(take(m_value.get_string())); }
-    std::string_view utf8() const override { return take(m_value.get_string()); }
+    QString string() const override { return text(stringOf(m_value)); }
+    std::string_view utf8() const override { return stringOf(m_value); }
 
     void forEachElement(json::Visit<void(const TextValue &)> read) const override
     {
@@ -441,7 +494,7 @@ public:
         names.clear();
         for (auto member : take(m_value.get_object())) {
             od::field field = take(std::move(member));
-            const std::string_view name = take(field.unescaped_key());
+            const std::string_view name = nameOf(field);
             if (checked)
                 names.push_back(name);
             read(name, InOrderValue(m_reading, field.value(), m_depth + 1));
@@ -503,6 +556,24 @@ void json::readInOrder(QByteArrayView text, bool exactIntegers, Visit<void(const
     const auto done = qScopeGuard([&space] { space.busy = false; });
     Reading reading{exactIntegers, {}};
     readWrapped(space, text, [&](od::value element) { read(InOrderValue(reading, element, 0)); });
+}
+
+void json::readInOrder(QByteArray &text, bool exactIntegers, Visit<void(const TextValue &)> read)
+{
+    // A short text on the main thread is read in the kept workspace, as a copy costs little there.
+    const bool kept = text.size() <= keptWorkspaceText && onMainThread();
+    if (kept || !text.isDetached() || !isContainer(text)) {
+        readInOrder(QByteArrayView(text), exactIntegers, read);
+        return;
+    }
+    const qsizetype length = text.size();
+    text.resize(length + qsizetype(simdjson::SIMDJSON_PADDING));
+    const auto restore = qScopeGuard([&text, length] { text.resize(length); });
+    std::memset(text.data() + length, 0, simdjson::SIMDJSON_PADDING);
+    od::parser parser;
+    Reading reading{exactIntegers, {}};
+    readContainer(parser, text.constData(), size_t(length),
+                  [&](od::value element) { read(InOrderValue(reading, element, 0)); });
 }
 
 QString json::textOf(std::string_view utf8)

@@ -215,6 +215,10 @@ protected:
 // `exactIntegers` as json::readExact reads them, else every number as a double. Throws
 // JSONReadError for what is not JSON, and whatever `read` throws.
 void readInOrder(QByteArrayView text, bool exactIntegers, Visit<void(const TextValue &)> read);
+// The same, reading an object or array where it lies when nothing else holds the bytes of
+// `text`: no copy of a long reply. The text grows by the parser's slack for the reading (within
+// its capacity when it has that room) and is given back as it was.
+void readInOrder(QByteArray &text, bool exactIntegers, Visit<void(const TextValue &)> read);
 // A member name or string as the readers make it of its UTF-8.
 QString textOf(std::string_view utf8);
 

@@ -372,7 +372,8 @@ bool Transfer::takeHeader(QByteArrayView line)
     return true;
 }
 
-// Keeps the body within the cap, and its buffer too: it grows by doubling, never past the cap.
+// Keeps the body within the cap, and its buffer too: it grows by doubling, never past the cap and
+// its slack.
 bool Transfer::takeBody(const char *data, size_t size)
 {
     const qint64 needed = qint64(m_body.size()) + qint64(size);
@@ -382,9 +383,9 @@ bool Transfer::takeBody(const char *data, size_t size)
         m_body.squeeze();
         return false;
     }
-    if (needed > m_body.capacity()) {
+    if (needed + HttpSession::bodySlack > m_body.capacity()) {
         const qint64 wanted = std::max<qint64>(needed, m_declaredLength.value_or(2 * m_body.capacity()));
-        m_body.reserve(qsizetype(std::min<qint64>(wanted, HttpSession::maxReplyBytes)));
+        m_body.reserve(qsizetype(std::min<qint64>(wanted, HttpSession::maxReplyBytes) + HttpSession::bodySlack));
     }
     m_body.append(data, qsizetype(size));
     return true;

@@ -46,6 +46,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>
 public:
     // Largest reply body read; a larger one counts as malformed and is never held whole.
     static constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
+    // Room a body's buffer keeps past its end, so that the JSON reader, which reads a little past
+    // a text, can read an opened reply where it lies.
+    static constexpr qint64 bodySlack = 64;
 
     HttpSession();
     ~HttpSession();

@@ -70,10 +70,10 @@ QCoro::Task<LinkWireReply> HttpTransport::send(LinkWireRequest request, CancelTo
         http.body = request.body;
     http.timeout = request.timeout;
 
-    const HttpOutcome outcome = co_await exchange(std::move(http), std::move(cancel));
+    HttpOutcome outcome = co_await exchange(std::move(http), std::move(cancel));
     switch (outcome.kind) {
     case HttpOutcome::Kind::Reply:
-        co_return LinkWireReply{outcome.status, outcome.body};
+        co_return LinkWireReply{outcome.status, std::move(outcome.body)};
     case HttpOutcome::Kind::Malformed:
         throw LinkFailure::garbled();
     case HttpOutcome::Kind::Cancelled:

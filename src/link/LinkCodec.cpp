@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -102,12 +103,21 @@ QByteArray LinkCodec::seal(QByteArrayView plaintext, QByteArrayView key, QByteAr
     return box;
 }
 
-QByteArray LinkCodec::open(QByteArrayView box, QByteArrayView key, QByteArrayView context)
+namespace {
+
+void checkOpenable(QByteArrayView box, QByteArrayView key)
 {
     checkKey(key);
-    if (box.size() < nonceSize + tagSize)
+    if (box.size() < LinkCodec::nonceSize + LinkCodec::tagSize)
         throw LinkError(QStringLiteral("The message is too short to be genuine."));
     ensureSodium();
+}
+
+} // namespace
+
+QByteArray LinkCodec::open(QByteArrayView box, QByteArrayView key, QByteArrayView context)
+{
+    checkOpenable(box, key);
     const qsizetype length = box.size() - nonceSize - tagSize;
     QByteArray plaintext(length, Qt::Uninitialized);
     unsigned char tag[tagSize];
@@ -116,4 +126,23 @@ QByteArray LinkCodec::open(QByteArrayView box, QByteArrayView key, QByteArrayVie
                reinterpret_cast<unsigned char *>(plaintext.data()), tag))
         throw LinkError(lockedOut);
     return plaintext;
+}
+
+QByteArray LinkCodec::open(QByteArray &&box, QByteArrayView key, QByteArrayView context)
+{
+    QByteArray taken = std::exchange(box, QByteArray());
+    if (!taken.isDetached())
+        return open(QByteArrayView(taken), key, context);
+    checkOpenable(taken, key);
+    const qsizetype length = taken.size() - nonceSize - tagSize;
+    unsigned char tag[tagSize];
+    std::copy_n(bytes(taken) + nonceSize + length, tagSize, tag);
+    // Both ciphers open a text over itself; OpenSSL checks the tag only after, so a box that fails
+    // is dropped with the bytes it left.
+    auto *text = reinterpret_cast<unsigned char *>(taken.data()) + nonceSize;
+    if (!crypt(false, key, bytes(taken), context, text, length, text, tag))
+        throw LinkError(lockedOut);
+    taken.truncate(nonceSize + length);
+    taken.remove(0, nonceSize); // moves where the array starts, copies nothing
+    return taken;
 }

@@ -12,5 +12,9 @@ inline constexpr qsizetype tagSize = 16;
 
 QByteArray seal(QByteArrayView plaintext, QByteArrayView key, QByteArrayView context);
 QByteArray open(QByteArrayView box, QByteArrayView key, QByteArrayView context);
+// Opens `box` in its own bytes when nothing else holds them, so a long reply is never held twice;
+// a box shared with another holder is opened into a new array, as above. Either way the box is
+// left empty.
+QByteArray open(QByteArray &&box, QByteArrayView key, QByteArrayView context);
 
 } // namespace LinkCodec

@@ -84,10 +84,11 @@ QCoro::Task<void> probe(std::shared_ptr<LinkTransport> transport, LinkWireReques
     race->finish(answer);
 }
 
-QByteArray openedBody(const QByteArray &body, const QByteArray &key, const QByteArray &context)
+// Opened in the body's own bytes: a long reply is not held sealed and opened at once.
+QByteArray openedBody(QByteArray body, const QByteArray &key, const QByteArray &context)
 {
     try {
-        return LinkCodec::open(body, key, context);
+        return LinkCodec::open(std::move(body), key, context);
     } catch (const LinkError &) {
         throw LinkFailure::garbled();
     }
@@ -376,11 +377,11 @@ QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QSt
                        {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
     request.body = sealed;
     request.timeout = timeout;
-    const LinkWireReply reply = co_await m_transport->send(request, cancel);
+    LinkWireReply reply = co_await m_transport->send(request, cancel);
 
     if (reply.status == 401)
         throw LinkFailure::refused();
     if (reply.status != 200)
         throw LinkFailure::garbled();
-    co_return OpenedReply{openedBody(reply.body, m_key, m_replyContext), std::move(id)};
+    co_return OpenedReply{openedBody(std::move(reply.body), m_key, m_replyContext), std::move(id)};
 }

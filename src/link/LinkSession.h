@@ -47,9 +47,14 @@ struct OpenedReply
     template<class T>
     Read<T> readApart() const
     {
-        if (std::optional<T> answered = wire::answeredResult<T>(text, id))
-            return {std::move(answered), {Outcome::Kind::Success, {}}};
-        return {std::nullopt, outcome()};
+        return readOf<T>(text);
+    }
+    // The same, reading the text where it lies when nothing else holds it: a long reply is not
+    // copied again for the reader.
+    template<class T>
+    Read<T> readApartInPlace()
+    {
+        return readOf<T>(text);
     }
     // The record, or nothing for a success whose result does not read as T. Throws LinkFailure for
     // a reply that is not a success; on the main thread, since a refusal's text may name the
@@ -68,6 +73,15 @@ struct OpenedReply
         return take(readApart<T>());
     }
     static void throwUnlessSuccess(const Outcome &outcome);
+
+private:
+    template<class T, class Text>
+    Read<T> readOf(Text &replyText) const
+    {
+        if (std::optional<T> answered = wire::answeredResult<T>(replyText, id))
+            return {std::move(answered), {Outcome::Kind::Success, {}}};
+        return {std::nullopt, outcome()};
+    }
 };
 
 // Seals, delivers and opens requests for one pairing: the computer's endpoint, the pairing key

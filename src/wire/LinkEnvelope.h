@@ -73,9 +73,9 @@ namespace wire {
 
 // The result of the opened reply `text` to request `id` as T, read as a method's result is (every
 // number a double), when the reply is a success whose result reads as T; nothing for any other
-// reply, which LinkResponse then tells apart.
-template<class T>
-std::optional<T> answeredResult(QByteArrayView text, const QString &id)
+// reply, which LinkResponse then tells apart. Reads the text as readInOrder does.
+template<class T, class Text>
+std::optional<T> answeredResult(Text &&text, const QString &id)
 {
     std::optional<LinkAnswer<T>> answer;
     try {

@@ -872,9 +872,10 @@ T decodeResult(const JSONValue &result)
 }
 
 // T read as the text is read, or nothing when the record does not read (the text may then be
-// anything). Throws JSONReadError for text found not to be JSON on the way.
-template<class T>
-std::optional<T> readInOrder(QByteArrayView text, bool exactIntegers)
+// anything). Throws JSONReadError for text found not to be JSON on the way. A QByteArray lvalue
+// is read where it lies when nothing else holds it (json::readInOrder).
+template<class T, class Text>
+std::optional<T> readInOrder(Text &&text, bool exactIntegers)
 {
     std::optional<T> value;
     try {

@@ -405,6 +405,69 @@ private slots:
         }
     }
 
+    // The index a list keeps of its keys stays right through a long run of replies, each adding,
+    // removing, moving, renaming or repeating rows (a key seen twice, then once again): every
+    // reply leaves the rows it holds and signals what a list that held only the reply before it
+    // would. The long run goes through the pool; each starts from an empty list, whose first
+    // rows come in whole.
+    void aKeptIndexStaysRight_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("replies");
+        QTest::newRow("short, on the main thread") << 30 << 300;
+        QTest::newRow("long, on the pool") << int(KeyedList<Row>::madeElsewhereFrom) + 100 << 12;
+    }
+
+    void aKeptIndexStaysRight()
+    {
+        QFETCH(int, length);
+        QFETCH(int, replies);
+        std::mt19937 random(11);
+        const auto below = [&random](qsizetype n) { return qsizetype(random() % quint32(std::max<qsizetype>(n, 1))); };
+        QList<Row> reply = numbered(length);
+        int next = length;
+        KeyedList<Row> list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Journal journal(list);
+        QList<Row> before;
+        for (int step = 0; step < replies; ++step) {
+            KeyedList<Row> fresh;
+            fresh.setRows(before);
+            Journal freshJournal(fresh);
+            fresh.setRows(reply);
+            list.setRowsMade(reply);
+            QTRY_COMPARE(text(list.rows()), text(reply));
+            QCOMPARE(journal.taken(), freshJournal.taken());
+            before = reply;
+            // The next reply: a few of these at once, so some come row by row and some whole.
+            for (qsizetype edits = 1 + below(step % 3 == 0 ? 12 : 3); edits > 0; --edits) {
+                switch (below(6)) {
+                case 0: // added
+                    reply.insert(below(reply.size() + 1), numbered(next + 1).last()), ++next;
+                    break;
+                case 1: // removed
+                    if (!reply.isEmpty())
+                        reply.remove(below(reply.size()));
+                    break;
+                case 2: // moved
+                    if (!reply.isEmpty())
+                        reply.move(below(reply.size()), below(reply.size()));
+                    break;
+                case 3: // a key seen twice
+                    if (!reply.isEmpty())
+                        reply.insert(below(reply.size() + 1), reply.at(below(reply.size())));
+                    break;
+                case 4: // renamed
+                    if (!reply.isEmpty())
+                        reply[below(reply.size())].title = QStringLiteral("t%1").arg(step);
+                    break;
+                default: // nothing changed
+                    break;
+                }
+            }
+        }
+    }
+
     void aLayoutChangeKeepsIndexesOnTheirRows()
     {
         KeyedList<Row> list;

@@ -337,6 +337,10 @@ private slots:
         QJsonObject today = QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
         today.insert("computer", "PC");
         QJsonArray tasks = today.value("tasks").toArray();
+        // Text the reader takes as it lies beside text it unescapes: a quote, a line break, a tab.
+        QJsonObject quoted = tasks.first().toObject();
+        quoted.insert("title", QStringLiteral("Say \"hi\"\n\tto Zoë 🐦 at 9"));
+        tasks.replace(0, quoted);
         const QJsonArray someTasks = tasks;
         while (QJsonDocument(QJsonArray(tasks)).toJson().size() < LinkClient::readElsewhereFrom)
             for (const QJsonValue &task : someTasks)

@@ -7,8 +7,73 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
+#include <thread>
 
 using Kind = JSONValue::Kind;
+
+namespace {
+
+// The value as reading in order sees it, through every call a record's reader makes.
+JSONValue inOrder(const json::TextValue &v)
+{
+    switch (v.kind()) {
+    case json::TextValue::Kind::Null:
+        return {};
+    case json::TextValue::Kind::Bool:
+        return v.boolean();
+    case json::TextValue::Kind::Number:
+        return v.number();
+    case json::TextValue::Kind::String:
+        return v.string();
+    case json::TextValue::Kind::Array: {
+        JSONValue::Array elements;
+        v.forEachElement([&](const json::TextValue &element) { elements.push_back(inOrder(element)); });
+        return elements;
+    }
+    case json::TextValue::Kind::Object: {
+        JSONValue::Object members;
+        v.forEachMember([&](std::string_view name,
+                            const json::TextValue &member) { members.emplace(json::textOf(name), inOrder(member)); },
+                        json::TextValue::Names::CheckedByReader);
+        return members;
+    }
+    }
+    return {};
+}
+
+// A text read in order where it lies, as the thread pool reads a long reply: its value, or
+// nothing when it is refused; and whether the text came back as it was, in the same bytes.
+struct InPlace
+{
+    std::optional<JSONValue> value;
+    bool intact = false;
+};
+
+InPlace readInPlace(const QByteArray &text)
+{
+    QByteArray own(text.constData(), text.size());
+    own.reserve(own.size() + 64); // the slack a reply's body keeps
+    const char *where = own.constData();
+    InPlace read;
+    std::thread([&] {
+        try {
+            json::readInOrder(own, false, [&](const json::TextValue &v) { read.value = inOrder(v); });
+        } catch (const JSONReadError &) {
+            read.value.reset();
+        }
+    }).join();
+    read.intact = own == text && own.constData() == where;
+    return read;
+}
+
+// The text as the value of a member, so that a scalar is read inside an object as well.
+QByteArray asMember(const QByteArray &text)
+{
+    return "{\"v\":" + text + "}";
+}
+
+} // namespace
 
 class JSONValueTest : public QObject
 {
@@ -156,6 +221,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(JSONReadError, JSONValue::read(text));
         QVERIFY_THROWS_EXCEPTION(JSONReadError, json::parse(text));
         QVERIFY_THROWS_EXCEPTION(JSONReadError, json::readExact(text));
+        for (const QByteArray &whole : {text, asMember(text)}) {
+            const InPlace read = readInPlace(whole);
+            QVERIFY2(!read.value, whole.constData());
+            QVERIFY(read.intact);
+        }
     }
 
     // Valid JSON at the edges of the grammar reads, as the value the text means.
@@ -231,6 +301,19 @@ private slots:
         QCOMPARE(wire::decode<JSONValue>(text).encode(), value.encode());
         // Qt's tree holds a whole double as an integer, so it keeps no sign of zero.
         QCOMPARE(JSONValue::fromQJson(json::parse(text)), value);
+        // Read in order, from a copy and where the text lies, alone and as a member's value.
+        QList<std::pair<QByteArray, JSONValue>> readings{{text, value}};
+        if (QByteArrayView(QTest::currentDataTag()) != "512 levels") // one level more is too deep
+            readings.append({asMember(text), JSONValue::Object{{"v", value}}});
+        for (const auto &[whole, expected] : readings) {
+            json::readInOrder(QByteArrayView(whole), false, [&](const json::TextValue &v) {
+                QCOMPARE(inOrder(v).encode(), expected.encode());
+            });
+            const InPlace read = readInPlace(whole);
+            QVERIFY(read.value);
+            QCOMPARE(read.value->encode(), expected.encode());
+            QVERIFY(read.intact);
+        }
     }
 
     void writesCompactShortestNumbers_data()

@@ -125,6 +125,47 @@ private slots:
         QCOMPARE(LinkCodec::open(again, key32, context), QByteArray("hello"));
     }
 
+    // A box nothing else holds is opened in its own bytes, by either cipher (the wide one from
+    // 4 KiB); one that is shared is opened into new bytes and stays as it was.
+    void opensInItsOwnBytes_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : {0, 5, 4095, 4096, 100000})
+            QTest::addRow("%d bytes", length) << length;
+    }
+
+    void opensInItsOwnBytes()
+    {
+        QFETCH(int, length);
+        QByteArray plaintext(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            plaintext[i] = char(i * 7 + i / 251);
+        const QByteArray context = SealingContext::reply("phone-1");
+        const QByteArray box = LinkCodec::seal(plaintext, key32, context);
+
+        QByteArray owned(box.constData(), box.size());
+        const char *start = owned.constData();
+        const QByteArray opened = LinkCodec::open(std::move(owned), key32, context);
+        QCOMPARE(opened, plaintext);
+        QVERIFY(owned.isEmpty());
+        if (length > 0)
+            QCOMPARE(opened.constData(), start + LinkCodec::nonceSize);
+
+        QByteArray shared = box;
+        QCOMPARE(LinkCodec::open(std::move(shared), key32, context), plaintext);
+        QCOMPARE(LinkCodec::open(box, key32, context), plaintext);
+
+        QByteArray tampered(box.constData(), box.size());
+        tampered[tampered.size() - 1] = char(tampered.back() ^ 0x01);
+        try {
+            LinkCodec::open(std::move(tampered), key32, context);
+            QFAIL("a tampered box opened");
+        } catch (const LinkError &error) {
+            QCOMPARE(error.message(), locked);
+        }
+        QVERIFY(tampered.isEmpty()); // nothing unchecked is left behind
+    }
+
     void checksInOrder_data()
     {
         QTest::addColumn<QByteArray>("box");
