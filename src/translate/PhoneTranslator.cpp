@@ -115,7 +115,8 @@ PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(s
 {
     connect(&m_writing, &QFutureWatcherBase::finished, this, &PhoneTranslator::writeNext);
     // The program's own translator is never destroyed.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PhoneTranslator::finishWriting);
+    if (const QCoreApplication *program = QCoreApplication::instance())
+        connect(program, &QCoreApplication::aboutToQuit, this, &PhoneTranslator::finishWriting);
 }
 
 PhoneTranslator::~PhoneTranslator()

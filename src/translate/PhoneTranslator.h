@@ -26,7 +26,8 @@
 // translate screen answers by opening that pair on the backend and handing the session to
 // serve(). A job no session took within 25 seconds fails. Pairs with Hebrew that the phone cannot
 // translate go to the computer instead. It also keeps the history and the phrasebook, which it
-// writes to storage on the thread pool. Main thread only. The program's own is made on first use; tests put another in place.
+// writes to storage on the thread pool. Main thread only. The program's own is made on first use;
+// tests put another in place.
 class PhoneTranslator : public QObject, public platform::Shared<PhoneTranslator, PhoneTranslator>
 {
     Q_OBJECT

@@ -16,10 +16,15 @@ QList<KeyedRole<SavedTabModel::Row>> SavedTabModel::rowRoles()
     };
 }
 
+QUuid SavedTabModel::keyOf(const Row &row)
+{
+    return row.entry.id;
+}
+
 SavedTabModel::SavedTabModel(QObject *parent)
     : ScreenModel(parent)
-    , m_saved(new KeyedRows<Row, QUuid>([](const Row &row) { return row.entry.id; }, rowRoles(), this))
-    , m_recent(new KeyedRows<Row, QUuid>([](const Row &row) { return row.entry.id; }, rowRoles(), this))
+    , m_saved(new KeyedRows<Row, QUuid>(keyOf, rowRoles(), this))
+    , m_recent(new KeyedRows<Row, QUuid>(keyOf, rowRoles(), this))
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &SavedTabModel::cardRomanizedChanged);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::historyChanged, this, &SavedTabModel::reload);

@@ -69,6 +69,7 @@ private:
         QString sourcePreview;
     };
 
+    static QUuid keyOf(const Row &row);
     static QList<KeyedRole<Row>> rowRoles();
     void reload();
     // The entry as a row, its previews kept from the last rows when it was among them.

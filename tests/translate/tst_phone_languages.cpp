@@ -88,13 +88,17 @@ private slots:
     void piecesReadAsTheWhole_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("Japanese") << QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。\n"
-                                                    "こんにちは、元気ですか？ はい、元気です！\nカタカナのテキスト。ッカ。ヴァ、ャッ");
+        QTest::newRow("Japanese") << QStringLiteral(
+            "四半期の数字を添付しました。二つ目の表には地域別の内訳があります。\n"
+            "こんにちは、元気ですか？ はい、元気です！\nカタカナのテキスト。ッカ。ヴァ、ャッ");
         QTest::newRow("Chinese") << QStringLiteral("你好，世界。我很好。\n谢谢你！中文。我是，学生、老师！");
-        QTest::newRow("Russian") << QStringLiteral("Привет, как дела?\nВсё хорошо. Спасибо!\nЁлка и ёж. Её, ещё. Щука, Юла, Яма.");
+        QTest::newRow("Russian") << QStringLiteral(
+            "Привет, как дела?\nВсё хорошо. Спасибо!\nЁлка и ёж. Её, ещё. Щука, Юла, Яма.");
         QTest::newRow("Greek") << QStringLiteral("Γειά σου κόσμε. Τι κάνεις;\nΕυχαριστώ! Ότι, αυτό.");
-        QTest::newRow("Arabic and Hebrew") << QStringLiteral("مرحبا، كيف حالك؟\nأنا بخير. شكرا!\nשלום, מה שלומך? אני בסדר. תודה!");
-        QTest::newRow("Korean and Hindi") << QStringLiteral("안녕하세요. 잘 지내요?\n네, 잘 지내요! नमस्ते, आप कैसे हैं? मैं ठीक हूँ।");
+        QTest::newRow("Arabic and Hebrew")
+            << QStringLiteral("مرحبا، كيف حالك؟\nأنا بخير. شكرا!\nשלום, מה שלומך? אני בסדר. תודה!");
+        QTest::newRow("Korean and Hindi")
+            << QStringLiteral("안녕하세요. 잘 지내요?\n네, 잘 지내요! नमस्ते, आप कैसे हैं? मैं ठीक हूँ।");
         QTest::newRow("Latin with signs and pairs")
             << QStringLiteral("Café – 5 € ☺. Zürich! 😀 𠀋𠀋, ナイス。\r\n\nEnd.\n");
     }

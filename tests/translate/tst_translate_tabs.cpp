@@ -11,9 +11,9 @@
 #include "support/RecordingHaptics.h"
 
 #include "platform/Defaults.h"
+#include "translate/EntryPreview.h"
 #include "translate/LanguageName.h"
 #include "translate/LanguageTable.h"
-#include "translate/EntryPreview.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneListener.h"
 #include "translate/TranslateLanguages.h"

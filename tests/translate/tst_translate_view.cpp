@@ -386,8 +386,8 @@ private slots:
         QTRY_COMPARE(shownTexts(root(), "cardResult"), QStringList{japanese});
         QTRY_COMPARE(shownTexts(root(), "cardRomanized"), QStringList{latin});
         QTRY_VERIFY(!pieces("cardResult").isEmpty());
-        QVERIFY2(pieces("cardResult").size() + pieces("cardRomanized").size() < 12,
-                 qPrintable(QStringLiteral("%1 + %2").arg(pieces("cardResult").size()).arg(pieces("cardRomanized").size())));
+        const auto cardPieces = [&] { return pieces("cardResult").size() + pieces("cardRomanized").size(); };
+        QVERIFY2(cardPieces() < 12, qPrintable(QString::number(cardPieces())));
         QCOMPARE(shownTexts(root(), "entryResult"), QStringList{EntryPreview::of(japanese)});
         save(QStringLiteral("translate-saved-long.png"));
     }
