@@ -13,6 +13,7 @@ Item {
     property bool selectable: false
     property font font: Qt.font({pixelSize: TextSize.body})
     property color color: KitPalette.primary
+    property int horizontalAlignment: Text.AlignLeft
     readonly property LongText pieces: pieces
     readonly property int length: pieces.length
     readonly property int selectionStart: pieces.selectionStart
@@ -59,6 +60,7 @@ Item {
             width: ListView.view.width
             font: view.font
             color: view.color
+            horizontalAlignment: view.horizontalAlignment
         }
     }
 
@@ -75,6 +77,7 @@ Item {
             wrapMode: Text.Wrap
             font: view.font
             color: view.color
+            horizontalAlignment: view.horizontalAlignment
         }
     }
 

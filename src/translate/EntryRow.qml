@@ -3,14 +3,15 @@ import QtQuick.Layouts
 import Kestrel.Kit
 import Kestrel.Translate
 
-// One history entry of the phrasebook: its result over its source, with speak and star buttons.
+// One history entry of the phrasebook: its result over its source, with speak and star buttons. It
+// shows the start of each text (the model's previews): a row never lays out a long text whole.
 RowLayout {
     id: entry
 
     required property SavedTabModel phrasebook
     required property string entryId
-    required property string source
-    required property string result
+    required property string sourcePreview
+    required property string resultPreview
     required property bool saved
 
     objectName: "entryRow"
@@ -27,7 +28,7 @@ RowLayout {
         PlainText {
             objectName: "entryResult"
             width: parent.width
-            text: entry.result
+            text: entry.resultPreview
             wrapMode: Text.Wrap
             font.pixelSize: TextSize.body
             font.weight: Font.Medium
@@ -35,7 +36,7 @@ RowLayout {
         PlainText {
             objectName: "entrySource"
             width: parent.width
-            text: entry.source
+            text: entry.sourcePreview
             wrapMode: Text.Wrap
             font.pixelSize: TextSize.footnote
             color: KitPalette.secondary

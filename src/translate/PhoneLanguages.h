@@ -10,8 +10,14 @@ namespace PhoneLanguages {
 // The text's dominant language ("en", "he", "zh-Hans"), or nothing when it cannot be told.
 std::optional<QString> detect(const QString &text);
 
+// How long a piece of text romanized() transforms at a time, in UTF-16 units.
+constexpr qsizetype readingPiece = 1024;
+
 // The text in Latin letters without accents, when it holds a character beyond Latin Extended-B and
 // the reading differs from it; nothing otherwise.
 std::optional<QString> romanized(const QString &text);
+// The same, the text transformed in pieces of about `longest` units, each given the text around it
+// as context: the transforms take time growing with the square of what they are given at once.
+std::optional<QString> romanizedInPieces(const QString &text, qsizetype longest);
 
 } // namespace PhoneLanguages

@@ -6,7 +6,9 @@
 #include "translate/PhoneLanguages.h"
 #include "wire/Record.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <coroutine>
@@ -89,6 +91,19 @@ QList<PhoneTranslation> storedHistory()
     return wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray()).value_or(QList<PhoneTranslation>{});
 }
 
+// The history under its key, replacing what was there; nothing when it cannot be encoded. Any
+// thread: each use makes its own settings object over the shared file.
+void writeHistory(const QList<PhoneTranslation> &history)
+{
+    QByteArray stored;
+    try {
+        stored = wire::encode(history);
+    } catch (const wire::EncodeError &) {
+        return;
+    }
+    platform::standardDefaults()->setValue(PhoneTranslator::key, stored);
+}
+
 bool sameText(const QString &a, const QString &b)
 {
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
@@ -96,10 +111,17 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace
 
-PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(storedHistory()) {}
+PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(storedHistory())
+{
+    connect(&m_writing, &QFutureWatcherBase::finished, this, &PhoneTranslator::writeNext);
+    // The program's own translator is never destroyed.
+    if (const QCoreApplication *program = QCoreApplication::instance())
+        connect(program, &QCoreApplication::aboutToQuit, this, &PhoneTranslator::finishWriting);
+}
 
 PhoneTranslator::~PhoneTranslator()
 {
+    finishWriting();
     m_life.cancel();
     for (const std::shared_ptr<Job> &job : m_jobs)
         job->fail(std::make_exception_ptr(Cancelled()));
@@ -284,11 +306,30 @@ void PhoneTranslator::save()
                      [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
     m_history = std::move(kept);
     emit historyChanged();
-    QByteArray stored;
-    try {
-        stored = wire::encode(m_history);
-    } catch (const wire::EncodeError &) {
+    // Encoding and writing a long history takes long: only the newest waits for the write under way.
+    m_unwritten = m_history;
+    if (!m_storing)
+        writeNext();
+}
+
+void PhoneTranslator::finishWriting()
+{
+    m_writing.waitForFinished();
+    if (m_unwritten) {
+        writeHistory(*m_unwritten);
+        m_unwritten.reset();
+    }
+}
+
+void PhoneTranslator::writeNext()
+{
+    if (!m_unwritten) {
+        m_storing = false;
+        emit historyStored();
         return;
     }
-    platform::standardDefaults()->setValue(key, stored);
+    m_storing = true;
+    QList<PhoneTranslation> history = std::move(*m_unwritten);
+    m_unwritten.reset();
+    m_writing.setFuture(QtConcurrent::run(writeHistory, std::move(history)));
 }

@@ -36,31 +36,29 @@ ColumnLayout {
                 font.weight: Font.DemiBold
                 color: KitPalette.secondary
             }
-            PlainText {
+            // The card shows an entry whole, at any length: each text is laid out in pieces.
+            LongTextView {
                 objectName: "cardSource"
                 width: parent.width
                 text: tab.model.cardSource
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: TextSize.title2
                 font.weight: Font.DemiBold
                 font.family: "serif"
             }
-            PlainText {
+            LongTextView {
                 objectName: "cardResult"
                 visible: tab.model.revealed
                 width: parent.width
                 text: tab.model.cardResult
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: TextSize.title3
             }
-            PlainText {
+            LongTextView {
                 objectName: "cardRomanized"
                 visible: tab.model.revealed && tab.model.cardRomanized !== ""
                 width: parent.width
                 text: tab.model.cardRomanized
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary

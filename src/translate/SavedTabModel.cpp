@@ -1,32 +1,30 @@
 #include "translate/SavedTabModel.h"
 
+#include "translate/EntryPreview.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/TranslateVoice.h"
 
-namespace {
-
-QList<KeyedRole<PhoneTranslation>> entryRoles()
+QList<KeyedRole<SavedTabModel::Row>> SavedTabModel::rowRoles()
 {
-    using Entry = PhoneTranslation;
     return {
-        KeyedRole<Entry>::of("entryId", [](const Entry &entry) { return entry.id.toString(QUuid::WithoutBraces); }),
-        KeyedRole<Entry>::of("source", [](const Entry &entry) { return entry.source; }),
-        KeyedRole<Entry>::of("result", [](const Entry &entry) { return entry.result; }),
-        KeyedRole<Entry>::of("saved", [](const Entry &entry) { return entry.saved; }),
+        KeyedRole<Row>::of("entryId", [](const Row &row) { return row.entry.id.toString(QUuid::WithoutBraces); }),
+        KeyedRole<Row>::of("source", [](const Row &row) { return row.entry.source; }),
+        KeyedRole<Row>::of("result", [](const Row &row) { return row.entry.result; }),
+        KeyedRole<Row>::of("saved", [](const Row &row) { return row.entry.saved; }),
+        KeyedRole<Row>::of("sourcePreview", [](const Row &row) { return row.sourcePreview; }),
+        KeyedRole<Row>::of("resultPreview", [](const Row &row) { return row.resultPreview; }),
     };
 }
 
-QUuid keyOf(const PhoneTranslation &entry)
+QUuid SavedTabModel::keyOf(const Row &row)
 {
-    return entry.id;
+    return row.entry.id;
 }
-
-} // namespace
 
 SavedTabModel::SavedTabModel(QObject *parent)
     : ScreenModel(parent)
-    , m_saved(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
-    , m_recent(new KeyedRows<PhoneTranslation, QUuid>(keyOf, entryRoles(), this))
+    , m_saved(new KeyedRows<Row, QUuid>(keyOf, rowRoles(), this))
+    , m_recent(new KeyedRows<Row, QUuid>(keyOf, rowRoles(), this))
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &SavedTabModel::cardRomanizedChanged);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::historyChanged, this, &SavedTabModel::reload);
@@ -37,18 +35,31 @@ SavedTabModel::~SavedTabModel() = default;
 
 void SavedTabModel::reload()
 {
-    QList<PhoneTranslation> saved;
-    QList<PhoneTranslation> recent;
+    QHash<QUuid, Row> before;
+    for (const auto *rows : {m_saved, m_recent})
+        for (const Row &row : rows->rows())
+            before.insert(row.entry.id, row);
+    QList<Row> saved;
+    QList<Row> recent;
     for (const PhoneTranslation &entry : PhoneTranslator::shared().history()) {
         if (entry.saved)
-            saved.append(entry);
+            saved.append(rowOf(entry, before));
         else if (recent.size() < recentCount)
-            recent.append(entry);
+            recent.append(rowOf(entry, before));
     }
     m_saved->setRows(saved);
     m_recent->setRows(recent);
     emit historyChanged();
     changeCard();
+}
+
+SavedTabModel::Row SavedTabModel::rowOf(const PhoneTranslation &entry, const QHash<QUuid, Row> &before)
+{
+    // An entry's texts never change: only its saved mark does.
+    const auto kept = before.constFind(entry.id);
+    if (kept != before.cend())
+        return {entry, kept->resultPreview, kept->sourcePreview};
+    return {entry, EntryPreview::of(entry.result), EntryPreview::of(entry.source)};
 }
 
 void SavedTabModel::changeCard()
@@ -59,10 +70,10 @@ void SavedTabModel::changeCard()
 
 std::optional<PhoneTranslation> SavedTabModel::current() const
 {
-    const QList<PhoneTranslation> &saved = m_saved->rows();
+    const QList<Row> &saved = m_saved->rows();
     if (saved.isEmpty())
         return std::nullopt;
-    return saved.at(m_card % saved.size());
+    return saved.at(m_card % saved.size()).entry;
 }
 
 QString SavedTabModel::cardSource() const

@@ -5,6 +5,7 @@
 #include "translate/PhoneTranslation.h"
 #include "translate/Romanization.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -12,7 +13,8 @@
 
 // The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
 // and the newest that were not kept, all worked out afresh from the history at every change. It
-// changes nothing but the saved mark.
+// changes nothing but the saved mark. A row shows the start of its texts (EntryPreview), worked out
+// once per entry.
 class SavedTabModel : public ScreenModel
 {
     Q_OBJECT
@@ -59,14 +61,26 @@ signals:
     void cardRomanizedChanged();
 
 private:
+    // One entry as its row shows it.
+    struct Row
+    {
+        PhoneTranslation entry;
+        QString resultPreview;
+        QString sourcePreview;
+    };
+
+    static QUuid keyOf(const Row &row);
+    static QList<KeyedRole<Row>> rowRoles();
     void reload();
+    // The entry as a row, its previews kept from the last rows when it was among them.
+    static Row rowOf(const PhoneTranslation &entry, const QHash<QUuid, Row> &before);
     // The card may be another: told, and its answer read.
     void changeCard();
     std::optional<PhoneTranslation> entry(const QString &id) const;
     std::optional<PhoneTranslation> current() const;
 
-    KeyedRows<PhoneTranslation, QUuid> *m_saved;
-    KeyedRows<PhoneTranslation, QUuid> *m_recent;
+    KeyedRows<Row, QUuid> *m_saved;
+    KeyedRows<Row, QUuid> *m_recent;
     int m_card = 0;
     bool m_revealed = false;
     Romanization m_romanization;

@@ -77,6 +77,9 @@ ColumnLayout {
             objectName: "outputRomanized"
             visible: tab.model.romanized !== ""
             Layout.fillWidth: true
+            // The layout sizes only what it shows: the reading's first pieces are laid out at
+            // the card's width, not at none and then again.
+            width: parent.width
             text: tab.model.romanized
             font.pixelSize: TextSize.subheadline
             color: KitPalette.secondary

@@ -1,4 +1,5 @@
-// Detection with cld2 and readings in Latin letters with ICU, over texts of many scripts.
+// Detection with cld2 and readings in Latin letters with ICU, over texts of many scripts, whole and
+// in pieces.
 
 #include "translate/PhoneLanguages.h"
 
@@ -80,6 +81,59 @@ private slots:
             for (const QChar c : *reading)
                 QVERIFY2(c.unicode() < 0x0250 && c.category() != QChar::Mark_NonSpacing, qPrintable(*reading));
         }
+    }
+
+    // A text read in pieces reads as it does whole: cut after spaces, signs and line breaks, each
+    // piece read with the text around it, whatever the pieces' length.
+    void piecesReadAsTheWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Japanese") << QStringLiteral(
+            "四半期の数字を添付しました。二つ目の表には地域別の内訳があります。\n"
+            "こんにちは、元気ですか？ はい、元気です！\nカタカナのテキスト。ッカ。ヴァ、ャッ");
+        QTest::newRow("Chinese") << QStringLiteral("你好，世界。我很好。\n谢谢你！中文。我是，学生、老师！");
+        QTest::newRow("Russian") << QStringLiteral(
+            "Привет, как дела?\nВсё хорошо. Спасибо!\nЁлка и ёж. Её, ещё. Щука, Юла, Яма.");
+        QTest::newRow("Greek") << QStringLiteral("Γειά σου κόσμε. Τι κάνεις;\nΕυχαριστώ! Ότι, αυτό.");
+        QTest::newRow("Arabic and Hebrew")
+            << QStringLiteral("مرحبا، كيف حالك؟\nأنا بخير. شكرا!\nשלום, מה שלומך? אני בסדר. תודה!");
+        QTest::newRow("Korean and Hindi")
+            << QStringLiteral("안녕하세요. 잘 지내요?\n네, 잘 지내요! नमस्ते, आप कैसे हैं? मैं ठीक हूँ।");
+        QTest::newRow("Latin with signs and pairs")
+            << QStringLiteral("Café – 5 € ☺. Zürich! 😀 𠀋𠀋, ナイス。\r\n\nEnd.\n");
+    }
+
+    void piecesReadAsTheWhole()
+    {
+        QFETCH(QString, text);
+        const std::optional<QString> whole = PhoneLanguages::romanizedInPieces(text, text.size());
+        QVERIFY(whole && !whole->isEmpty());
+        QCOMPARE(PhoneLanguages::romanized(text), whole);
+        for (const qsizetype longest : {8, 13, 40})
+            QCOMPARE(PhoneLanguages::romanizedInPieces(text, longest), whole);
+    }
+
+    // A megabyte of Japanese in one line reads, in pieces, as its sentences do one after another.
+    void aLongTextReads()
+    {
+        const QString sentence = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
+        const int times = int((1 << 20) / (3 * sentence.size())) + 1;
+        const std::optional<QString> one = PhoneLanguages::romanized(sentence);
+        QVERIFY(one);
+        const std::optional<QString> reading = PhoneLanguages::romanized(sentence.repeated(times));
+        QVERIFY(reading);
+        QCOMPARE(reading->size(), one->size() * times);
+        QVERIFY(*reading == one->repeated(times));
+    }
+
+    // Where a long text has nowhere to cut, it is cut between two characters, never inside a
+    // surrogate pair nor before a mark: the reading keeps every letter.
+    void aTextWithNowhereToCutReads()
+    {
+        const QString text = QStringLiteral("д\u0301😀").repeated(2000);
+        const std::optional<QString> reading = PhoneLanguages::romanizedInPieces(text, 10);
+        QVERIFY(reading);
+        QCOMPARE(reading, PhoneLanguages::romanizedInPieces(text, text.size()));
     }
 };
 

@@ -1,6 +1,6 @@
 // The translator page's models without a window, on a fake translation backend: the languages
 // and tabs as stored, the Text tab's timing, detection, dropped and kept outcomes and the star,
-// the Photo tab's readings, and the phrasebook's cards and lists.
+// the Photo tab's readings, and the phrasebook's cards, lists and what its rows show.
 
 #include "support/FakeBackends.h"
 #include "support/FakePickedItem.h"
@@ -11,6 +11,7 @@
 #include "support/RecordingHaptics.h"
 
 #include "platform/Defaults.h"
+#include "translate/EntryPreview.h"
 #include "translate/LanguageName.h"
 #include "translate/LanguageTable.h"
 #include "translate/PhoneLanguages.h"
@@ -802,6 +803,62 @@ private slots:
         QCOMPARE(saved.cardSource(), "word 42");
         saved.speakEntry(third);
         QCOMPARE(world->backends.speech.said, QList<QString>{"ja: [ja] 42"});
+    }
+
+    // What a row shows of a text: the text itself while it is short, else its start, cut where a
+    // line may wrap and never inside a surrogate pair, over at most a few lines, with "…".
+    void entryPreviews_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown"); // "" for the text itself
+        const QString word = QStringLiteral("word ");
+        QTest::newRow("short") << "Hello, world" << "";
+        QTest::newRow("as long as a row takes") << QString(EntryPreview::longest, u'x') << "";
+        QTest::newRow("a few lines") << "one\ntwo\nthree\nfour" << "";
+        QTest::newRow("words, cut after the last that fits")
+            << word.repeated(100) << word.repeated(60).trimmed() + EntryPreview::ellipsis;
+        QTest::newRow("lines beyond the few")
+            << "one\ntwo\nthree\nfour\nfive\nsix" << "one\ntwo\nthree\nfour" + EntryPreview::ellipsis;
+        QTest::newRow("a megabyte of Japanese")
+            << QStringLiteral("四半期の数字を添付しました。").repeated(75000) << "bounded";
+        QTest::newRow("pairs") << QStringLiteral("😀").repeated(EntryPreview::longest) << "bounded";
+        QTest::newRow("one unbroken word") << QString(100000, u'x') << "bounded";
+    }
+
+    void entryPreviews()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const QString preview = EntryPreview::of(text);
+        if (shown.isEmpty()) {
+            QCOMPARE(preview, text);
+            return;
+        }
+        if (shown != QLatin1String("bounded"))
+            QCOMPARE(preview, shown);
+        QVERIFY(preview.endsWith(EntryPreview::ellipsis));
+        const QString start = preview.chopped(EntryPreview::ellipsis.size());
+        QVERIFY(!start.isEmpty() && text.startsWith(start));
+        QVERIFY2(start.size() <= EntryPreview::longest + 1, qPrintable(QString::number(start.size())));
+        QVERIFY(start.count(u'\n') < EntryPreview::lines);
+        QVERIFY(!start.back().isHighSurrogate());
+    }
+
+    // A row of the phrasebook shows its entry's start, worked out once; the entry keeps its whole
+    // text, which the card shows.
+    void rowsShowTheirStart()
+    {
+        const QString japanese = QStringLiteral("四半期の数字を添付しました。").repeated(75000);
+        translator().record("Hi", japanese, "en", "ja");
+        open();
+        SavedTabModel &saved = *view->savedTab();
+        const QVariantMap recent = saved.recent()->get(0);
+        QCOMPARE(recent.value("resultPreview").toString(), EntryPreview::of(japanese));
+        QCOMPARE(recent.value("sourcePreview").toString(), "Hi");
+        QCOMPARE(recent.value("result").toString(), japanese);
+        saved.toggle(recent.value("entryId").toString());
+        QCOMPARE(saved.saved()->get(0).value("resultPreview").toString(), EntryPreview::of(japanese));
+        QCOMPARE(saved.cardResult(), japanese);
     }
 };
 

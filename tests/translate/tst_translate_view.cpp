@@ -1,6 +1,7 @@
 // The translator page in real QML, offscreen, opened through the screen table against the test
 // computer: English to Spanish on this machine's apertium, Hebrew through the computer, a
-// conversation, a photo's lines and the phrasebook; its screenshots are left in the build folder.
+// conversation, a photo's lines and the phrasebook, a megabyte's result in it too; its screenshots
+// are left in the build folder.
 
 #include "support/FakePickedItem.h"
 #include "support/Png.h"
@@ -8,6 +9,7 @@
 #include "support/ViewFixture.h"
 
 #include "platform/Defaults.h"
+#include "translate/EntryPreview.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/TalkTabModel.h"
@@ -327,7 +329,8 @@ private slots:
     }
 
     // A result of more than a megabyte and its reading: each drawn in pieces made only near the
-    // page's view, and the page scrolls to the end of both.
+    // page's view, and the page scrolls to the end of both; in the phrasebook its row shows its
+    // start and its flashcard the whole, in pieces.
     void aLongResultIsDrawnInPieces()
     {
         const QString sentence = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
@@ -368,6 +371,25 @@ private slots:
         QVERIFY(endShown("outputText", japanese));
         QVERIFY(pieces("outputText").size() + pieces("outputRomanized").size() < 12);
         save(QStringLiteral("translate-japanese-long.png"));
+
+        // The phrasebook's row shows the entry's start; starred, its flashcard shows it whole, in
+        // pieces made near the page's view.
+        page->setProperty("contentY", page->property("originY"));
+        QTRY_VERIFY(testsupport::onScreen(shownItem(window.get(), "tabPicker")));
+        chooseTab("Saved");
+        QTRY_VERIFY(shownItem(window.get(), "savedTab"));
+        QCOMPARE(shownTexts(root(), "entryResult"), QStringList{EntryPreview::of(japanese)});
+        QVERIFY(shownTexts(root(), "entryResult").value(0).size() <= EntryPreview::longest + 2);
+        testsupport::click(shownItem(window.get(), "entryStar"));
+        QTRY_COMPARE(shownTexts(root(), "cardSource"), QStringList{"שלום, מה שלומך?"});
+        testsupport::click(shownItem(window.get(), "showOrHear"));
+        QTRY_COMPARE(shownTexts(root(), "cardResult"), QStringList{japanese});
+        QTRY_COMPARE(shownTexts(root(), "cardRomanized"), QStringList{latin});
+        QTRY_VERIFY(!pieces("cardResult").isEmpty());
+        const auto cardPieces = [&] { return pieces("cardResult").size() + pieces("cardRomanized").size(); };
+        QVERIFY2(cardPieces() < 12, qPrintable(QString::number(cardPieces())));
+        QCOMPARE(shownTexts(root(), "entryResult"), QStringList{EntryPreview::of(japanese)});
+        save(QStringLiteral("translate-saved-long.png"));
     }
 };
 

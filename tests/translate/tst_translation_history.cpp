@@ -1,6 +1,6 @@
 // The history and phrasebook through the real defaults file: which records are skipped, the
 // 200 unsaved entries kept, the saved ones never dropped, the stable order by date, the stored
-// JSON and what an unreadable value gives.
+// JSON, what an unreadable value gives, and the writes on the thread pool, in order and whole.
 
 #include "support/TestSupport.h"
 
@@ -9,6 +9,8 @@
 #include "translate/PhoneTranslator.h"
 
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -22,11 +24,6 @@ struct Step
     QString to = QStringLiteral("ja");
     bool toggle = false;
 };
-
-QByteArray stored()
-{
-    return platform::standardDefaults()->value(PhoneTranslator::key).toByteArray();
-}
 
 QList<QString> sourcesOf(const QList<PhoneTranslation> &history)
 {
@@ -46,6 +43,20 @@ class TranslationHistoryTest : public QObject
 
     std::unique_ptr<PhoneTranslator> translator;
     int second = 0;
+
+    // Whether the translator's writes have all ended.
+    bool written() const
+    {
+        return QTest::qWaitFor([this] { return !translator->storing(); }, 30000);
+    }
+
+    // What is stored, once the translator has written it.
+    QByteArray stored() const
+    {
+        if (translator && !written())
+            return "still being written";
+        return platform::standardDefaults()->value(PhoneTranslator::key).toByteArray();
+    }
 
     // A translator whose clock moves one second at each reading.
     std::unique_ptr<PhoneTranslator> ticking()
@@ -77,6 +88,9 @@ private slots:
         second = 0;
         translator = ticking();
     }
+
+    // A translator goes before the next test clears the defaults: it finishes its writes first.
+    void cleanup() { translator.reset(); }
 
     void recording_data()
     {
@@ -179,6 +193,7 @@ private slots:
     {
         run({{"a", "1"}, {"b", "2"}, {"a", "", "", "", true}});
         const QList<PhoneTranslation> before = translator->history();
+        QVERIFY(written());
         translator = ticking();
         QCOMPARE(translator->history(), before);
     }
@@ -190,12 +205,67 @@ private slots:
         const QString odd = QString(QChar(0xdc00)) + QChar(0) + u"\u001f\uFFFE\U0001F600"_qs + QChar(0xd800);
         const QString repaired = u"\ufffd"_qs + QChar(0) + u"\u001f\uFFFE\U0001F600\ufffd"_qs;
         run({{odd, odd, odd, "ja"}});
+        QVERIFY(written());
         translator = ticking();
         QCOMPARE(translator->history().size(), 1);
         const PhoneTranslation &entry = translator->history().first();
         QCOMPARE(entry.source, repaired);
         QCOMPARE(entry.result, repaired);
         QCOMPARE(entry.from, repaired);
+    }
+
+    // A long entry is written on the thread pool while more changes come: the history has each at
+    // once, one write follows another in order, and when they end the newest history is stored.
+    void writesKeepTheirOrder()
+    {
+        const QString japanese = QStringLiteral("四半期の数字を添付しました。").repeated(40000);
+        QSignalSpy changed(translator.get(), &PhoneTranslator::historyChanged);
+        QSignalSpy written(translator.get(), &PhoneTranslator::historyStored);
+        translator->record("long", japanese, "he", "ja");
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(translator->history().first().result, japanese);
+        QVERIFY(translator->storing());
+        run({{"a", "1"}, {"b", "2"}, {"long", "", "", "", true}, {"a", "", "", "", true}, {"c", "3"}});
+        QCOMPARE(changed.size(), 6);
+        QVERIFY(translator->storing());
+        QVERIFY(written.wait(30000));
+        QCOMPARE(written.size(), 1);
+        QVERIFY(!translator->storing());
+        const QByteArray bytes = platform::standardDefaults()->value(PhoneTranslator::key).toByteArray();
+        const QList<PhoneTranslation> kept = wire::decode<QList<PhoneTranslation>>(bytes);
+        QCOMPARE(sourcesOf(kept), (QList<QString>{"c", "b", "a*", "long*"}));
+        QCOMPARE(kept, translator->history());
+    }
+
+    // A translator that goes the moment after its changes writes them first: the next one reads
+    // the newest history whole.
+    void nothingLostWhenTheTranslatorGoes()
+    {
+        const QString japanese = QStringLiteral("二つ目の表には地域別の内訳があります。").repeated(30000);
+        translator->record("long", japanese, "he", "ja");
+        run({{"a", "1"}, {"long", "", "", "", true}, {"b", "2"}});
+        QVERIFY(translator->storing());
+        const QList<PhoneTranslation> last = translator->history();
+        translator.reset();
+        translator = ticking();
+        QCOMPARE(translator->history(), last);
+        QCOMPARE(translator->history().last().result, japanese);
+    }
+
+    // A history that cannot be encoded (a date that is no number) is not written: what was stored
+    // stays, the history in memory keeps the change, and the write still ends.
+    void unencodableLeavesTheStoredValue()
+    {
+        translator->record("Hi", "Salut", "en", "fr");
+        const QByteArray before = stored();
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(before).size(), 1);
+        PhoneTranslation odd = translator->history().first();
+        odd.id = QUuid::createUuid();
+        odd.date = std::numeric_limits<double>::infinity();
+        translator->toggleSaved(odd);
+        QCOMPARE(translator->history().size(), 2);
+        QCOMPARE(stored(), before);
+        QVERIFY(!translator->storing());
     }
 
     void unreadableGivesEmpty_data()
