@@ -151,14 +151,7 @@ ScreenPage {
             y: 16
             spacing: 16
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-            Loading {
-                objectName: "assistantLoading"
-                problem: assistant.feed.hasLoaded ? assistant.feed.problem : undefined
-                Layout.fillWidth: true
-            }
+            PageHead {}
         }
     }
 

@@ -54,9 +54,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: Spacing.inset
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
+            PageHead {}
 
             // The live picture.
             Item {

@@ -24,6 +24,8 @@ class FeedBase : public QObject
     QML_NAMED_ELEMENT(Feed)
     QML_UNCREATABLE("A screen's model owns its feed.")
     Q_PROPERTY(QVariant value READ valueVariant NOTIFY valueChanged)
+    // Whether a record has come, without making the record a map for QML as `value` does.
+    Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY valueChanged)
     Q_PROPERTY(QVariant problem READ problemVariant NOTIFY problemChanged)
     Q_PROPERTY(QVariant notice READ noticeVariant NOTIFY noticeChanged)
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
@@ -41,6 +43,7 @@ public:
     bool hasLoaded() const { return m_hasLoaded; }
     bool isPolling() const { return m_loop.has_value(); }
     bool isReloading() const { return m_reloading; }
+    virtual bool hasRecord() const = 0;
 
     // Starts polling: the first refresh at once, then one refresh after another with the sleep
     // time between them. Does nothing while already polling.
@@ -116,6 +119,7 @@ public:
     ~Feed() override { life().cancel(); }
 
     const std::optional<T> &value() const { return m_value; }
+    bool hasRecord() const override { return m_value.has_value(); }
 
     // Sends an action whose reply is the whole new record. True when it went through. The call runs
     // to its end even when the feed goes away meanwhile; its reply is then dropped.

@@ -49,17 +49,8 @@ ScreenPage {
                 elide: Text.ElideRight
             }
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            // Nothing yet: the spinner, then the failure and the wake card.
-            Loading {
-                objectName: "macLoading"
-                visible: !model.hasRecord
-                Layout.fillWidth: true
-                problem: model.feed.hasLoaded ? model.feed.problem : undefined
-            }
+            // Nothing yet: the spinner, then the failure, with the wake card below.
+            PageHead {}
 
             Card {
                 objectName: "wakePowerCard"

@@ -8,7 +8,9 @@ import Kestrel.Kit
 // `barActionTapped`.
 // Its `model` is told when the page comes on screen and when it goes (hidden, covered in a stack,
 // a tab not selected, or destroyed); while it is on screen and the scene is active, the model's
-// feed, if it has one, is polled, and the alert of a failed action shows.
+// feed, if it has one, is polled, and the alert of a failed action shows. The first item of the
+// screen's content is a `PageHead`: the connection strip and, while that feed has no record, the
+// loading state.
 Item {
     id: page
 

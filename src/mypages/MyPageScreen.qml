@@ -100,9 +100,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: 14
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
+            PageHead {}
 
             // Rows in a positioner of their own: a layout does not take rows that come and go.
             Grid {

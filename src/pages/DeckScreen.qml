@@ -67,16 +67,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: 16
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                objectName: "deckLoading"
-                visible: !deck.hasRecord
-                Layout.fillWidth: true
-                problem: deck.feed.hasLoaded ? deck.feed.problem : undefined
-            }
+            PageHead {}
 
             // A segment per page: they share the width while they fit, else the strip scrolls
             // and only the segments near it are made.

@@ -42,16 +42,7 @@ ScreenPage {
                 width: parent.width - 2 * Spacing.inset
                 spacing: 18
 
-                ConnectionStrip {
-                    Layout.fillWidth: true
-                }
-
-                Loading {
-                    objectName: "homeLoading"
-                    visible: !home.hasRecord
-                    Layout.fillWidth: true
-                    problem: home.feed.hasLoaded ? home.feed.problem : undefined
-                }
+                PageHead {}
 
                 Hint {
                     objectName: "connectHint"

@@ -49,11 +49,8 @@ ScreenPage {
                 width: parent.width - 2 * Spacing.inset
                 spacing: Spacing.item
 
-                Loading {
-                    objectName: "mailLoading"
-                    visible: !mail.hasRecord
-                    Layout.fillWidth: true
-                    problem: mail.feed.hasLoaded ? mail.feed.problem : undefined
+                PageHead {
+                    strip: false
                 }
 
                 Hint {

@@ -56,16 +56,7 @@ ScreenPage {
                 elide: Text.ElideRight
             }
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                objectName: "musicLoading"
-                visible: !music.hasRecord
-                Layout.fillWidth: true
-                problem: music.feed.hasLoaded ? music.feed.problem : undefined
-            }
+            PageHead {}
 
             // Why there is no player, and what to do about it.
             Card {

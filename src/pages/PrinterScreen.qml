@@ -103,15 +103,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: Spacing.inset
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                Layout.fillWidth: true
-                visible: !printer.hasRecord
-                problem: printer.feed.problem
-            }
+            PageHead {}
 
             Card {
                 objectName: "noPrinter"

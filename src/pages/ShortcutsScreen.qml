@@ -130,11 +130,8 @@ ScreenPage {
                     }
                 }
 
-                Loading {
-                    objectName: "shortcutsLoading"
-                    visible: !shortcuts.hasRecord
-                    Layout.fillWidth: true
-                    problem: shortcuts.feed.hasLoaded ? shortcuts.feed.problem : undefined
+                PageHead {
+                    strip: false
                 }
 
                 RowLayout {

@@ -36,16 +36,7 @@ ScreenPage {
             width: flick.width - 2 * Spacing.inset
             spacing: Spacing.inset
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                objectName: "soundLoading"
-                visible: !sound.hasRecord
-                Layout.fillWidth: true
-                problem: sound.feed.problem
-            }
+            PageHead {}
 
             // The volume card, whatever the record says of the volume.
             GlassCard {

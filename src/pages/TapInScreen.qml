@@ -41,15 +41,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: 18
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                Layout.fillWidth: true
-                visible: !tapIn.hasRecord
-                problem: tapIn.feed.problem
-            }
+            PageHead {}
 
             GlassCard {
                 id: stateCard

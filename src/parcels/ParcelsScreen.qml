@@ -50,9 +50,7 @@ ScreenPage {
                 Layout.preferredHeight: Spacing.inset - Spacing.item
             }
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
+            PageHead {}
 
             TextField {
                 id: searchField

@@ -51,16 +51,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: Spacing.inset
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
-
-            Loading {
-                objectName: "todayLoading"
-                visible: !today.hasRecord
-                Layout.fillWidth: true
-                problem: today.feed.hasLoaded ? today.feed.problem : undefined
-            }
+            PageHead {}
 
             // The header.
             ColumnLayout {

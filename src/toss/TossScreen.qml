@@ -38,8 +38,9 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: Spacing.inset
 
-            ConnectionStrip {
-                Layout.fillWidth: true
+            // The inbox's loading shows in the receive card.
+            PageHead {
+                loading: false
             }
 
             TossSendCard {

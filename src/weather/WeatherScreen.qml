@@ -99,9 +99,7 @@ ScreenPage {
             width: flick.width - 2 * Spacing.inset
             spacing: 16
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
+            PageHead {}
 
             ColumnLayout {
                 objectName: "weatherFailed"

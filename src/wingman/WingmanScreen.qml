@@ -40,9 +40,7 @@ ScreenPage {
             width: scroller.width - 2 * Spacing.inset
             spacing: Spacing.inset
 
-            ConnectionStrip {
-                Layout.fillWidth: true
-            }
+            PageHead {}
 
             Segments {
                 objectName: "tabPicker"

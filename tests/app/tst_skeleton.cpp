@@ -1,6 +1,7 @@
 // The program's sources, read as text: what the screen skeleton does once stays done once. A
 // model waits with its base's pause instead of catching a cancel by hand, and reads one of the
-// platform's two clocks instead of declaring a clock type of its own.
+// platform's two clocks instead of declaring a clock type of its own; a screen is headed by the
+// kit's PageHead instead of placing the connection strip itself.
 
 #include <QDirIterator>
 #include <QFile>
@@ -10,25 +11,26 @@
 namespace {
 
 const QString sources = QStringLiteral(KX_SOURCE_ROOT);
+const QStringList cpp = {QStringLiteral("*.cpp"), QStringLiteral("*.h")};
+const QStringList qml = {QStringLiteral("*.qml")};
 
-// Every C++ file under src, as its path from there.
-QStringList cppFiles()
+// Every file under src whose name matches one of `kinds`, as its path from there.
+QStringList sourceFiles(const QStringList &kinds)
 {
     QStringList files;
-    QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(sources, kinds, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(sources).relativeFilePath(it.next());
     files.sort();
     return files;
 }
 
-// The files outside `allowed` (folders or files, from src) whose text matches `pattern`, each
-// with its first matching line.
-QStringList offenders(const QRegularExpression &pattern, const QStringList &allowed)
+// The files of `kinds` outside `allowed` (folders or files, from src) whose text matches
+// `pattern`, each with its first matching line.
+QStringList offenders(const QRegularExpression &pattern, const QStringList &kinds, const QStringList &allowed)
 {
     QStringList found;
-    for (const QString &file : cppFiles()) {
+    for (const QString &file : sourceFiles(kinds)) {
         const bool exempt = std::any_of(allowed.begin(), allowed.end(), [&file](const QString &place) {
             return file == place || file.startsWith(place + QLatin1Char('/'));
         });
@@ -55,29 +57,38 @@ class SkeletonTest : public QObject
     Q_OBJECT
 
 private slots:
-    void theSourcesAreFound() { QVERIFY2(cppFiles().contains("client/ScreenModel.h"), qPrintable(sources)); }
+    void theSourcesAreFound()
+    {
+        QVERIFY2(sourceFiles(cpp).contains("client/ScreenModel.h"), qPrintable(sources));
+        QVERIFY2(sourceFiles(qml).contains("kit/PageHead.qml"), qPrintable(sources));
+    }
 
     void nothingIsWrittenTwice_data()
     {
         QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("kinds");
         QTest::addColumn<QStringList>("allowed");
         // The share program's send runs on a link of its own, and ends quietly when it is cancelled.
         QTest::newRow("cancel caught by hand")
-            << QStringLiteral(R"(catch\s*\(\s*(const\s+)?(Cancelled|CancelToken)\b)")
+            << QStringLiteral(R"(catch\s*\(\s*(const\s+)?(Cancelled|CancelToken)\b)") << cpp
             << QStringList{"link", "cancel", "client", "share/ShareModel.cpp"};
         QTest::newRow("clock type of a class's own")
-            << QStringLiteral(R"(using\s+\w*Clock\s*=)") << QStringList{"platform", "link"};
+            << QStringLiteral(R"(using\s+\w*Clock\s*=)") << cpp << QStringList{"platform", "link"};
         QTest::newRow("hand-made steady clock")
-            << QStringLiteral(R"(std::chrono::steady_clock::now\(\))") << QStringList{"platform", "link"};
+            << QStringLiteral(R"(std::chrono::steady_clock::now\(\))") << cpp << QStringList{"platform", "link"};
+        // A screen's content starts with the kit's PageHead, which places the strip.
+        QTest::newRow("connection strip placed by hand")
+            << QStringLiteral(R"(\bConnectionStrip\s*\{)") << qml << QStringList{"kit"};
     }
 
     void nothingIsWrittenTwice()
     {
         QFETCH(QString, pattern);
+        QFETCH(QStringList, kinds);
         QFETCH(QStringList, allowed);
         const QRegularExpression expression(pattern);
         QVERIFY(expression.isValid());
-        const QStringList found = offenders(expression, allowed);
+        const QStringList found = offenders(expression, kinds, allowed);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };

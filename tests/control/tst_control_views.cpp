@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(title->property("text").toString(), QStringLiteral("Alex's MacBook Pro"));
         QCOMPARE(title->property("textFormat").toInt(), int(Qt::PlainText));
         QCOMPARE(shownTexts(screen, QStringLiteral("gaugePercent")), (QStringList{"23%", "61%", "48%"}));
-        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("macLoading")));
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("pageLoading")));
         QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("wakePowerCard")));
         QTRY_VERIFY(testsupport::shownItem(window.get(), QStringLiteral("powerFootnote")));
         QTest::qWait(400); // the rings' animation

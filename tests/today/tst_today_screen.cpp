@@ -39,7 +39,7 @@ private slots:
         open();
         QQuickItem *root = window->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(findItem(root, "todayHeader")->isVisible(), 5000);
-        QVERIFY(!findItem(root, "todayLoading")->isVisible());
+        QVERIFY(!findItem(root, "pageLoading")->isVisible());
         QCOMPARE(shownTexts(root, "greeting").size(), 1);
         QVERIFY(shownTexts(root, "greeting").first().startsWith("Good "));
         QCOMPARE(shownTexts(root, "weatherLabel"), QStringList{"12° light rain in Manchester"});
