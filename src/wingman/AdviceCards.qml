@@ -13,6 +13,26 @@ ColumnLayout {
 
     spacing: Spacing.inset
 
+    // An advice text longer than a LongText piece, laid out in pieces in place of its whole text
+    // (which then stays empty), so an answer of any length shows at once.
+    component LongAdvice: Loader {
+        id: advice
+
+        property string text
+        property real pixelSize: TextSize.body
+        property color color: KitPalette.primary
+
+        active: text.length > LongText.LongestPiece
+        visible: active
+        sourceComponent: Component {
+            LongTextView {
+                text: advice.text
+                font.pixelSize: advice.pixelSize
+                color: advice.color
+            }
+        }
+    }
+
     Card {
         objectName: "readCard"
         visible: cards.page.read !== ""
@@ -30,11 +50,21 @@ ColumnLayout {
             }
             PlainText {
                 objectName: "readText"
+                visible: !longRead.active
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                text: longRead.active ? "" : cards.page.read
+                wrapMode: Text.Wrap
+                font.pixelSize: TextSize.subheadline
+            }
+            LongAdvice {
+                id: longRead
+
+                objectName: "longReadText"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: cards.page.read
-                wrapMode: Text.Wrap
-                font.pixelSize: TextSize.subheadline
+                pixelSize: TextSize.subheadline
             }
             Column {
                 objectName: "interest"
@@ -69,10 +99,20 @@ ColumnLayout {
             }
             PlainText {
                 objectName: "tipText"
+                visible: !longTip.active
                 Layout.fillWidth: true
-                text: cards.page.tip
+                text: longTip.active ? "" : cards.page.tip
                 wrapMode: Text.Wrap
                 font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+            }
+            LongAdvice {
+                id: longTip
+
+                objectName: "longTipText"
+                Layout.fillWidth: true
+                text: cards.page.tip
+                pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
         }
