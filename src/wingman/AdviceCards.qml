@@ -14,16 +14,18 @@ ColumnLayout {
     spacing: Spacing.inset
 
     // An advice text longer than a LongText piece, laid out in pieces in place of its whole text
-    // (which then stays empty), so an answer of any length shows at once.
+    // (which then stays empty), so an answer of any length shows at once. The pieces are made once
+    // the layout has given their width: laid out narrower first, each would wrap at every letter.
     component LongAdvice: Loader {
         id: advice
 
         property string text
         property real pixelSize: TextSize.body
         property color color: KitPalette.primary
+        readonly property bool inPieces: text.length > LongText.LongestPiece
 
-        active: text.length > LongText.LongestPiece
-        visible: active
+        active: inPieces && width > 0
+        visible: inPieces
         sourceComponent: Component {
             LongTextView {
                 text: advice.text
@@ -50,10 +52,10 @@ ColumnLayout {
             }
             PlainText {
                 objectName: "readText"
-                visible: !longRead.active
+                visible: !longRead.inPieces
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                text: longRead.active ? "" : cards.page.read
+                text: longRead.inPieces ? "" : cards.page.read
                 wrapMode: Text.Wrap
                 font.pixelSize: TextSize.subheadline
             }
@@ -99,9 +101,9 @@ ColumnLayout {
             }
             PlainText {
                 objectName: "tipText"
-                visible: !longTip.active
+                visible: !longTip.inPieces
                 Layout.fillWidth: true
-                text: longTip.active ? "" : cards.page.tip
+                text: longTip.inPieces ? "" : cards.page.tip
                 wrapMode: Text.Wrap
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
