@@ -398,10 +398,13 @@ ScreenPage {
                         objectName: "eventCells"
                         interactive: false
                         y: grid.shownTop
-                        width: grid.width + grid.spacing
+                        // Two cells across, the width following the cells': were the cells' width
+                        // to follow the view's, for a moment the view would hold a wider row of the
+                        // narrow cells of before and make a few hundred of them.
+                        width: 2 * cellWidth
                         height: grid.shownBottom - grid.shownTop
                         contentY: grid.shownTop
-                        cellWidth: width / 2
+                        cellWidth: grid.cellWidth + grid.spacing
                         cellHeight: grid.cellHeight
                         cacheBuffer: grid.cellHeight * 2
                         // No current cell: a view keeps its current one made wherever it is.
@@ -417,7 +420,6 @@ ScreenPage {
                             // Asked for again whenever a photo is decoded and when the row's own changes.
                             readonly property var photo: {
                                 camera.photosRevision;
-                                cell.row.thumb;
                                 return camera.photo(cell.rowIndex, Qt.size(Math.ceil(grid.cellWidth * Screen.devicePixelRatio),
                                                                         Math.ceil(grid.photoHeight * Screen.devicePixelRatio)));
                             }

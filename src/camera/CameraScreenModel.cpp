@@ -21,10 +21,16 @@ CameraScreenModel::CameraScreenModel(QObject *parent)
     : ScreenModel(parent), m_events(new KeyedList<CameraEventDTO>(this)),
       m_photos(new EventPhotos(this))
 {
-    connect(m_photos, &EventPhotos::changed, this, [this] {
-        ++m_photosRevision;
-        emit photosChanged();
-    });
+    connect(m_photos, &EventPhotos::changed, this, &CameraScreenModel::askForPhotosAgain);
+    // A cell asks again when its row's photo changes. It never reads the photo's text itself: each
+    // would become a script string, and a screenful of them sets off the script heap's collection
+    // over and over.
+    connect(m_events, &QAbstractItemModel::dataChanged, this,
+            [this, thumb = m_events->roleNames().key(QByteArrayLiteral("thumb"))](
+                const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(thumb))
+                    askForPhotosAgain();
+            });
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::namesChanged);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &CameraScreenModel::armNoteChanged);
     connect(&platform::ScenePhase::shared(), &platform::ScenePhase::phaseChanged, this, [this] {
@@ -210,6 +216,12 @@ void CameraScreenModel::frameDrawn()
     const CancelToken drawn = *m_undrawn;
     m_undrawn.reset();
     drawn.cancel();
+}
+
+void CameraScreenModel::askForPhotosAgain()
+{
+    ++m_photosRevision;
+    emit photosChanged();
 }
 
 QImage CameraScreenModel::photo(int row, QSize box)

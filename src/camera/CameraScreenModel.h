@@ -46,7 +46,7 @@ class CameraScreenModel : public ScreenModel
     Q_PROPERTY(CameraEventSheetModel *sheet READ sheet NOTIFY sheetChanged)
     // "7 recent"; empty without events.
     Q_PROPERTY(QString eventsTrailing READ eventsTrailing NOTIFY eventsTrailingChanged)
-    // Goes up whenever an event's photo is decoded.
+    // Goes up whenever an event's photo is decoded or a row's photo changes.
     Q_PROPERTY(int photosRevision READ photosRevision NOTIFY photosChanged)
     // Texts naming the computer, read each time.
     Q_PROPERTY(QString armNote READ armNote NOTIFY armNoteChanged)
@@ -143,6 +143,7 @@ private:
     static QCoro::Task<void> watch(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> readEvents(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> actTask(QPointer<CameraScreenModel> self, QString action);
+    void askForPhotosAgain();
     void applyFlags(const CameraDTO &reply);
     void setEvents(const CameraEventsDTO &record);
     void setArmed(bool armed);

@@ -33,8 +33,12 @@ class LongText : public QAbstractListModel
 
 public:
     enum Role { PieceRole = Qt::UserRole + 1, StartRole, SelectedFromRole, SelectedToRole };
+    // The longest piece, as QML reads it (`LongText.LongestPiece`): a view that shows a text
+    // whole while it is short changes to pieces past it.
+    enum Bound { LongestPiece = 4096 };
+    Q_ENUM(Bound)
 
-    static constexpr qsizetype longestPiece = 4096;
+    static constexpr qsizetype longestPiece = LongestPiece;
     // How far back from a piece's longest end a place to wrap is looked for.
     static constexpr qsizetype wrapSearch = 256;
     // How long show() cuts pieces in one turn of the event loop.

@@ -14,6 +14,8 @@ Item {
     property font font: Qt.font({pixelSize: TextSize.body})
     property color color: KitPalette.primary
     property int horizontalAlignment: Text.AlignLeft
+    property color selectionColor: LookStore.accentColor
+    property color selectedTextColor: LookStore.onAccent
     readonly property LongText pieces: pieces
     readonly property int length: pieces.length
     readonly property int selectionStart: pieces.selectionStart
@@ -61,6 +63,8 @@ Item {
             font: view.font
             color: view.color
             horizontalAlignment: view.horizontalAlignment
+            selectionColor: view.selectionColor
+            selectedTextColor: view.selectedTextColor
         }
     }
 

@@ -13,6 +13,28 @@ ColumnLayout {
 
     spacing: Spacing.inset
 
+    // An advice text longer than a LongText piece, laid out in pieces in place of its whole text
+    // (which then stays empty), so an answer of any length shows at once. The pieces are made once
+    // the layout has given their width: laid out narrower first, each would wrap at every letter.
+    component LongAdvice: Loader {
+        id: advice
+
+        property string text
+        property real pixelSize: TextSize.body
+        property color color: KitPalette.primary
+        readonly property bool inPieces: text.length > LongText.LongestPiece
+
+        active: inPieces && width > 0
+        visible: inPieces
+        sourceComponent: Component {
+            LongTextView {
+                text: advice.text
+                font.pixelSize: advice.pixelSize
+                color: advice.color
+            }
+        }
+    }
+
     Card {
         objectName: "readCard"
         visible: cards.page.read !== ""
@@ -30,11 +52,21 @@ ColumnLayout {
             }
             PlainText {
                 objectName: "readText"
+                visible: !longRead.inPieces
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                text: longRead.inPieces ? "" : cards.page.read
+                wrapMode: Text.Wrap
+                font.pixelSize: TextSize.subheadline
+            }
+            LongAdvice {
+                id: longRead
+
+                objectName: "longReadText"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: cards.page.read
-                wrapMode: Text.Wrap
-                font.pixelSize: TextSize.subheadline
+                pixelSize: TextSize.subheadline
             }
             Column {
                 objectName: "interest"
@@ -69,10 +101,20 @@ ColumnLayout {
             }
             PlainText {
                 objectName: "tipText"
+                visible: !longTip.inPieces
                 Layout.fillWidth: true
-                text: cards.page.tip
+                text: longTip.inPieces ? "" : cards.page.tip
                 wrapMode: Text.Wrap
                 font.pixelSize: TextSize.footnote
+                color: KitPalette.secondary
+            }
+            LongAdvice {
+                id: longTip
+
+                objectName: "longTipText"
+                Layout.fillWidth: true
+                text: cards.page.tip
+                pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
         }

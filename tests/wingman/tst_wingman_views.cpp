@@ -7,6 +7,7 @@
 #include "support/ViewFixture.h"
 
 #include "areas/WingmanArea.h"
+#include "kit/LongText.h"
 #include "wingman/AskTabModel.h"
 #include "wingman/OpenersTabModel.h"
 #include "wingman/ReplyTabModel.h"
@@ -257,6 +258,76 @@ private slots:
         }));
         QVERIFY(testsupport::itemsNamed(root(), rowName).size() < 60);
         save(QStringLiteral("wingman-long-%1.png").arg(QTest::currentDataTag()));
+    }
+
+    // A megabyte answer in the ask conversation, or a megabyte read of the chat: drawn in pieces
+    // made only near the screen, no text item holding more than a piece; scrolled to the end it
+    // shows the text's end, and the bubble's words are copied whole.
+    void aMegabyteAnswerIsDrawnInPieces_data()
+    {
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<QString>("viewName");
+        QTest::newRow("answer bubble") << true << "bubbleLongText";
+        QTest::newRow("read") << false << "longReadText";
+    }
+
+    void aMegabyteAnswerIsDrawnInPieces()
+    {
+        QFETCH(bool, asking);
+        QFETCH(QString, viewName);
+        // Paragraphs longer than a piece, each cut where a line may wrap.
+        const QString paragraph = QStringLiteral("Ask what she'd pick for a first coffee. ").repeated(120) + u'\n';
+        const QString text = paragraph.repeated(int((1 << 20) / paragraph.size()) + 1) + QStringLiteral("The end.");
+        open(844);
+        WingmanScreenModel *wingman = model();
+        if (asking) {
+            area().answer = text;
+            wingman->setTab(WingmanScreenModel::Tab::Ask);
+            ask()->setProperty("question", "What now?");
+            clickShown("sendButton");
+        } else {
+            area().advice.insert("read", text);
+            reply()->setProperty("chatText", "hi");
+            reply()->advise();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), qPrintable(viewName)), 10000);
+        QQuickItem *view = shownItem(window.get(), qPrintable(viewName));
+        const auto pieces = [&] { return testsupport::itemsNamed(view, "longTextPiece"); };
+        // The longest text any text item of the page holds.
+        const auto longestItem = [&] {
+            qsizetype longest = 0;
+            for (QQuickItem *item : testsupport::everyItem(root()))
+                if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
+                    longest = std::max(longest, item->property("text").toString().size());
+            return longest;
+        };
+        QTRY_VERIFY(!pieces().isEmpty());
+        QVERIFY2(pieces().size() < 12, qPrintable(QString::number(pieces().size())));
+        QVERIFY(longestItem() <= LongText::longestPiece);
+
+        // The bubble's words scroll inside it, the read with the page.
+        QQuickItem *scroller = testsupport::findItem(root(), asking ? "bubbleScroller" : "wingmanScroller");
+        QVERIFY(scroller);
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto endShown = [&] {
+            return std::ranges::any_of(pieces(), [&](QQuickItem *piece) {
+                return piece->property("text").toString() == QStringLiteral("The end.") && testsupport::onScreen(piece)
+                    && sceneRect(scroller).intersects(sceneRect(piece));
+            });
+        };
+        QVERIFY(testsupport::scrollToEnd(testsupport::findItem(root(), "wingmanScroller")));
+        if (asking)
+            QVERIFY(testsupport::scrollToEnd(scroller));
+        QTRY_VERIFY(endShown());
+        QVERIFY2(pieces().size() < 12, qPrintable(QString::number(pieces().size())));
+        QVERIFY(longestItem() <= LongText::longestPiece);
+        if (asking) {
+            QGuiApplication::clipboard()->clear();
+            QVERIFY(QMetaObject::invokeMethod(view, "selectAll"));
+            QVERIFY(QMetaObject::invokeMethod(view, "copy"));
+            QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        }
+        save(QStringLiteral("wingman-megabyte-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));
     }
 };
 
