@@ -309,10 +309,10 @@ private slots:
             json::readInOrder(QByteArrayView(whole), false, [&](const json::TextValue &v) {
                 QCOMPARE(inOrder(v).encode(), expected.encode());
             });
-            const InPlace read = readInPlace(whole);
-            QVERIFY(read.value);
-            QCOMPARE(read.value->encode(), expected.encode());
-            QVERIFY(read.intact);
+            const InPlace inPlace = readInPlace(whole);
+            QVERIFY(inPlace.value);
+            QCOMPARE(inPlace.value->encode(), expected.encode());
+            QVERIFY(inPlace.intact);
         }
     }
 
