@@ -10,7 +10,8 @@ namespace bench {
 
 // The benchmark's application object, made on the first call: `App` (QGuiApplication for those
 // that make pictures), offscreen, with the program's defaults and caches in a folder of the run's
-// own rather than the user's.
+// own rather than the user's. It is never destroyed: as a static it would go among the exit
+// handlers, where a post routine of Qt GUI crashed once the camera's window had been shown.
 template<class App = QCoreApplication>
 void ensureApplication(const char *name)
 {
@@ -21,7 +22,8 @@ void ensureApplication(const char *name)
     static int argc = 1;
     static QByteArray program(name);
     static char *argv[] = {program.data(), nullptr};
-    static App application(argc, argv);
+    static const App *application = new App(argc, argv);
+    Q_UNUSED(application);
 }
 
 // Whether `task` ended without throwing.

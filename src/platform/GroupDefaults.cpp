@@ -71,8 +71,12 @@ bool GroupDefaults::change(const QString &group, const std::function<void(GroupD
     if (!values)
         return false;
     GroupDefaults suite;
-    suite.m_values = std::move(*values);
+    suite.m_values = *values;
     change(suite);
+    // Every start stores the pairing again: a file that already says so is not flushed to disk anew.
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    if (suite.m_values == *values && (QFile::permissions(file) & ~userBits) == privateFile)
+        return true;
 
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(privateFile))

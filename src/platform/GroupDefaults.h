@@ -23,8 +23,8 @@ class GroupDefaults
 public:
     // The suite as it stands; nothing when it cannot be read. A suite never written is empty.
     static std::optional<GroupDefaults> read(const QString &group);
-    // Applies `change` to the current suite and writes it back whole; false when the suite
-    // cannot be opened or written (nothing is changed then).
+    // Applies `change` to the current suite and writes it back whole, unless the file already
+    // holds the result; false when the suite cannot be opened or written (nothing is changed then).
     static bool change(const QString &group, const std::function<void(GroupDefaults &)> &change);
     static QString path(const QString &group);
 

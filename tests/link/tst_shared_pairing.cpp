@@ -107,6 +107,29 @@ private slots:
         QCOMPARE(await(shared->load())->workingHost, "studio.local");
     }
 
+    // Each start stores the pairing in force again; a suite that already holds it is left as it
+    // is, and a changed one is replaced.
+    void storingTheSameAgainLeavesTheFile()
+    {
+        const auto studio = samples::studio();
+        const auto modified = [] { return QFileInfo(suitePath()).lastModified().toMSecsSinceEpoch(); };
+        await(shared->store(studio.endpoint, studio.key, studio.workingHost));
+        QFile file(suitePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000), QFileDevice::FileModificationTime));
+        file.close();
+        await(shared->store(studio.endpoint, studio.key, studio.workingHost));
+        QCOMPARE(modified(), qint64(1000000) * 1000);
+        QCOMPARE(await(shared->load()), studio);
+        await(shared->store(studio.endpoint, studio.key, "10.9.9.9"));
+        QVERIFY(modified() != qint64(1000000) * 1000);
+        QCOMPARE(await(shared->load())->workingHost, "10.9.9.9");
+        // Loosened by someone else, it is written afresh, private again.
+        QFile::setPermissions(suitePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        await(shared->store(studio.endpoint, studio.key, "10.9.9.9"));
+        QCOMPARE(QFile::permissions(suitePath()) & othersAndGroup(), QFile::Permissions());
+    }
+
     void noWorkingHostIsNoFailure()
     {
         const auto studio = samples::studio();
