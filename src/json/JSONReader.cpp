@@ -130,13 +130,17 @@ std::optional<std::string_view> unescapedAt(const char *quote)
 
 // A string's text, valid until the reading ends. Only a string with escapes is written out, into
 // the parser's string buffer: one that holds every string would take as much memory again as
-// the text.
+// the text. The parser's token of a string runs to its closing quote and the white space after
+// it, so a long one (a file's piece in base64) is found whole with one memchr for an escape.
 std::string_view stringOf(od::value &value)
 {
-    const std::string_view token = value.raw_json_token();
-    if (!token.empty() && token.front() == '"') {
-        if (const auto plain = unescapedAt(token.data()))
-            return *plain;
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && isSpace(token.back()))
+        token.remove_suffix(1);
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+        const std::string_view inside = token.substr(1, token.size() - 2);
+        if (!std::memchr(inside.data(), '\\', inside.size()))
+            return inside;
     }
     return take(value.get_string()); // also refuses what is not a string
 }

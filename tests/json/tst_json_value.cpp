@@ -269,6 +269,11 @@ private slots:
         row("last code point in UTF-8", "\"\xf4\x8f\xbf\xbf\"", utf16(u"\U0010FFFF"));
         row("noncharacter", "\"\xef\xbf\xbf\"", utf16(u"\uFFFF"));
         row("DEL unescaped", "\"\x7f\"", "\x7f");
+        // A string without escapes is taken from the text up to its closing quote.
+        row("white space inside and after strings", "[ \"a \" ,\"b\"\n\t, \" \"\r\n]", JSONValue::Array{"a ", "b", " "});
+        row("escaped quote last", "{\"v\":\"ab\\\"\" }", Object{{"v", "ab\""}});
+        row("escaped backslash last", "[\"ab\\\\\"]", JSONValue::Array{"ab\\"});
+        row("long plain string", "\"" + QByteArray(100000, 'x') + "\"", QString(100000, u'x'));
         // A leading U+FEFF is text, not a byte order mark to drop (as QString::fromUtf8 would).
         const QString mark(QChar(0xfeff));
         row("byte order mark in a string",
