@@ -1,6 +1,6 @@
-// Toss against the test computer on loopback, the computer in a process of its own at the
-// allocator's defaults (it hashes and drops what it receives, and makes what it offers piece by
-// piece), 64 MiB at pieces of 64 KiB, 256 KiB and 1 MiB; the benchmark's process is the phone's,
+// Toss against the test computer on loopback, the computer in a process of its own that keeps its
+// large buffers as the phone does (it hashes and drops what it receives, and makes what it offers
+// piece by piece), 64 MiB at pieces of 64 KiB, 256 KiB and 1 MiB; the benchmark's process is the phone's,
 // set up as the program's main() sets it up, and its CPU is that of every thread:
 // - upload: the upload routine TossSender's run uses (toss::sendFile through the program's
 //   LinkClient), beside (a) plain POSTs of a sealed piece's bytes, one per piece, one after

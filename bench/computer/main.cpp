@@ -39,6 +39,7 @@
 #include "support/LineCommands.h"
 
 #include "link/SealingContext.h"
+#include "platform/LargeBuffers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -435,6 +436,10 @@ QByteArray pairing(const peer::TestComputer &computer)
 
 int main(int argc, char **argv)
 {
+    // A piece of a megabyte or more is received, opened and decoded into fresh buffers; a real
+    // computer's allocator keeps them for the next piece, where glibc's defaults hand them back to
+    // the kernel and fault them in again, which cost more than the piece's own work.
+    platform::keepLargeBuffers();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption rolesOption(QStringLiteral("roles"),
