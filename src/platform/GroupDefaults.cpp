@@ -73,7 +73,8 @@ bool GroupDefaults::change(const QString &group, const std::function<void(GroupD
     GroupDefaults suite;
     suite.m_values = *values;
     change(suite);
-    // Every start stores the pairing again: a file that already says so is not flushed to disk anew.
+    // A change that leaves the suite as it was (each start stores the pairing in force again) is
+    // not flushed to disk anew; a file made less private is.
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     if (suite.m_values == *values && (QFile::permissions(file) & ~userBits) == privateFile)
         return true;
