@@ -115,7 +115,11 @@ private:
     {
         const qint64 cap = tile ? PictureNetwork::maxTileBytes : PictureNetwork::maxBytes;
         connect(reply, &QNetworkReply::redirected, reply, [reply, asked, tile](const QUrl &target) {
-            const bool allowed = target.scheme() == asked.scheme() && (!tile || target.host() == asked.host());
+            // A tile stays on its server: the same host at the same port (another port is
+            // another server).
+            const int port = asked.scheme() == QLatin1String("https") ? 443 : 80;
+            const bool sameServer = target.host() == asked.host() && target.port(port) == asked.port(port);
+            const bool allowed = target.scheme() == asked.scheme() && (!tile || sameServer);
             if (allowed)
                 emit reply->redirectAllowed();
             else

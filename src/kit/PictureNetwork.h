@@ -12,7 +12,7 @@ class QQmlEngine;
 // How views fetch pictures from outside (artwork, pictures inside texts, map tiles): http and
 // https only, no redirect to another scheme, no cookies, a body past its cap given up, and no
 // picture waiting longer than `timeLimit` from asking to its last byte. Pictures are kept
-// nowhere; map tiles (asked for with `tileRequest`) follow no redirect to another host, are
+// nowhere; map tiles (asked for with `tileRequest`) follow no redirect to another host or port, are
 // capped at `maxTileBytes` and kept in a disk cache for as long as their server allows, or
 // `tileDays` when it says nothing. Every engine that shows views has it: the program's and
 // every view test's.

@@ -4,11 +4,11 @@
 
 #include "kit/PictureNetwork.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,31 +132,34 @@ private slots:
         QVERIFY(body.isEmpty());
     }
 
-    // A tile moved on the same server is followed; one moved to another host is not (the
-    // artwork's rule, another scheme, stands for pictures).
-    void aTileFollowsNoRedirectToAnotherHost_data()
+    // A tile moved on the same server is followed; one moved to another host, or to another
+    // port of the same host, is not (the artwork's rule, another scheme, stands for pictures).
+    void aTileFollowsNoRedirectToAnotherServer_data()
     {
-        QTest::addColumn<bool>("sameHost");
-        QTest::newRow("the same host") << true;
-        QTest::newRow("another host") << false;
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("the same server") << "server";
+        QTest::newRow("another host") << "host";
+        QTest::newRow("another port of the host") << "port";
     }
 
-    void aTileFollowsNoRedirectToAnotherHost()
+    void aTileFollowsNoRedirectToAnotherServer()
     {
-        QFETCH(bool, sameHost);
+        QFETCH(QString, moved);
         peer::ScriptedPeer tiles;
         peer::ScriptedPeer elsewhere;
         QVERIFY(tiles.listen());
-        QVERIFY(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
-        const QUrl target = sameHost ? at(tiles, "/1/0/0-moved.png")
-                                     : QUrl(QStringLiteral("http://127.0.0.2:%1/1/0/0.png").arg(elsewhere.port()));
+        QVERIFY(moved == "port" ? elsewhere.listen() : elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+        const bool sameServer = moved == "server";
+        const QUrl target = sameServer ? at(tiles, "/1/0/0-moved.png")
+            : moved == "port"          ? at(elsewhere, "/1/0/0.png")
+                                       : QUrl(QStringLiteral("http://127.0.0.2:%1/1/0/0.png").arg(elsewhere.port()));
         tiles.script(peer::ScriptedPeer::bytes("HTTP/1.1 302 Found\r\nLocation: " + target.toEncoded()
                                                + "\r\nContent-Length: 0\r\n\r\n"));
         tiles.script(ok("moved tile"));
         elsewhere.script(ok("tile from elsewhere"));
         const auto [body, error] = fetch(at(tiles, "/1/0/0.png"), true);
-        QCOMPARE(body, sameHost ? QByteArray("moved tile") : QByteArray());
-        QCOMPARE(error == QNetworkReply::NoError, sameHost);
+        QCOMPARE(body, sameServer ? QByteArray("moved tile") : QByteArray());
+        QCOMPARE(error == QNetworkReply::NoError, sameServer);
         QCOMPARE(elsewhere.requests().size(), 0);
     }
 
@@ -170,7 +173,8 @@ private slots:
         const auto [body, error] = fetch(at(server, "/2/1/1.png"), true);
         QCOMPARE(error, QNetworkReply::OperationCanceledError);
         QVERIFY(body.isEmpty());
-        QVERIFY2(server.fillerWritten() < PictureNetwork::maxBytes, qPrintable(QString::number(server.fillerWritten())));
+        QVERIFY2(server.fillerWritten() < PictureNetwork::maxBytes,
+                 qPrintable(QString::number(server.fillerWritten())));
     }
 
     // A server that never answers holds a picture no longer than the time limit.
@@ -201,8 +205,8 @@ private slots:
         QTest::newRow("a tile saying nothing") << QByteArray() << true << 1;
         QTest::newRow("a tile kept an hour") << QByteArray("Cache-Control: max-age=3600\r\n") << true << 1;
         QTest::newRow("a tile already expired")
-            << QByteArray("Expires: Thu, 01 Jan 2015 00:00:00 GMT\r\nDate: Thu, 01 Jan 2015 00:00:00 GMT\r\n")
-            << true << 2;
+            << QByteArray("Expires: Thu, 01 Jan 2015 00:00:00 GMT\r\nDate: Thu, 01 Jan 2015 00:00:00 GMT\r\n") << true
+            << 2;
         QTest::newRow("a tile not to keep") << QByteArray("Cache-Control: no-store\r\n") << true << 2;
         QTest::newRow("a picture") << QByteArray("Cache-Control: max-age=3600\r\n") << false << 2;
     }
