@@ -17,6 +17,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -32,7 +33,8 @@ QString tileName(int zoom, int x, int y)
 
 QCoro::Task<void> decodeTile(QPointer<TileMap> map, QByteArray bytes, std::function<void(QImage)> done)
 {
-    const QImage tile = co_await kit::decodePictureLater(std::move(bytes), kit::PictureBounds::fromOutside(tileLimitMiB, QSize(512, 512)));
+    const QImage tile = co_await kit::decodePictureLater(
+        std::move(bytes), kit::PictureBounds::fromOutside(tileLimitMiB, QSize(512, 512)));
     if (map)
         done(tile);
 }
@@ -49,6 +51,7 @@ TileMap::TileMap(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 TileMap::~TileMap()
 {
+    m_life.cancel();
     for (QNetworkReply *reply : std::as_const(m_replies)) {
         reply->disconnect(this);
         reply->abort();
@@ -187,7 +190,7 @@ void TileMap::zoomBy(int steps)
     setZoom(m_zoom + steps);
 }
 
-QList<TileMap::Tile> TileMap::tilesInView() const
+QList<TileMap::Tile> TileMap::tilesAround(int margin) const
 {
     QList<Tile> tiles;
     if (width() <= 0 || height() <= 0)
@@ -195,10 +198,10 @@ QList<TileMap::Tile> TileMap::tilesInView() const
     const int count = 1 << m_zoom;
     const QPointF center = worldPixel(m_latitude, m_longitude, m_zoom);
     const QPointF topLeft = center - QPointF(width() / 2, height() / 2);
-    const int firstX = int(std::floor(topLeft.x() / tileSize));
-    const int lastX = int(std::floor((topLeft.x() + width()) / tileSize));
-    const int firstY = std::max(0, int(std::floor(topLeft.y() / tileSize)));
-    const int lastY = std::min(count - 1, int(std::floor((topLeft.y() + height()) / tileSize)));
+    const int firstX = int(std::floor(topLeft.x() / tileSize)) - margin;
+    const int lastX = int(std::floor((topLeft.x() + width()) / tileSize)) + margin;
+    const int firstY = std::max(0, int(std::floor(topLeft.y() / tileSize)) - margin);
+    const int lastY = std::min(count - 1, int(std::floor((topLeft.y() + height()) / tileSize)) + margin);
     for (int y = firstY; y <= lastY; ++y) {
         for (int x = firstX; x <= lastX; ++x) {
             const QPointF at(x * tileSize - topLeft.x(), y * tileSize - topLeft.y());
@@ -225,38 +228,134 @@ QUrl TileMap::addressOf(int x, int y) const
     return QUrl(address, QUrl::StrictMode);
 }
 
+std::chrono::milliseconds TileMap::retryWait(const QString &name) const
+{
+    const auto failure = m_failures.constFind(name);
+    if (failure == m_failures.cend())
+        return std::chrono::milliseconds(0);
+    if (!std::isfinite(failure->retryAt))
+        return std::chrono::milliseconds::max();
+    const double left = failure->retryAt - m_clock();
+    return left > 0 ? std::chrono::milliseconds(qint64(std::ceil(left * 1000))) : std::chrono::milliseconds(0);
+}
+
 void TileMap::fetch(const QString &name, const QUrl &address)
 {
-    m_asked.insert(name);
     QQmlEngine *engine = qmlEngine(this);
     if (!engine || !platform::isWebLink(address))
         return;
     QNetworkRequest request = PictureNetwork::tileRequest(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, GeocoderSearch::userAgent());
     QNetworkReply *reply = engine->networkAccessManager()->get(request);
-    m_replies.append(reply);
+    m_replies.insert(name, reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, name] {
-        m_replies.removeOne(reply);
+        m_replies.remove(name);
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError) {
+            failed(name);
             return;
+        }
+        m_decoding.insert(name);
         decodeTile(this, reply->readAll(), [this, name](QImage tile) {
-            if (tile.isNull())
+            m_decoding.remove(name);
+            if (tile.isNull()) {
+                // What came is no picture, and asked again it would come from the disk cache as
+                // it is: it is asked for again only once it has left the ring and come back.
+                if (keptNames().contains(name))
+                    m_failures[name] = {1, std::numeric_limits<double>::infinity()};
                 return;
-            m_images.insert(name, std::move(tile));
-            update();
+            }
+            // The view may have gone on meanwhile.
+            if (keptNames().contains(name)) {
+                m_failures.remove(name);
+                m_images.insert(name, std::move(tile));
+                update();
+            }
         });
     });
+}
+
+void TileMap::failed(const QString &name)
+{
+    Failure &failure = m_failures[name];
+    ++failure.times;
+    const auto wait = std::min<std::chrono::milliseconds>(retryFirst * (1LL << std::min(failure.times - 1, 16)),
+                                                          retryLongest);
+    failure.retryAt = m_clock() + double(wait.count()) / 1000;
+    if (!keptNames().contains(name))
+        m_failures.remove(name);
+    armRetry();
+}
+
+void TileMap::armRetry()
+{
+    // A failure whose time has come was asked for again by fetchMissing(), or is out of view.
+    const double now = m_clock();
+    std::optional<double> soonest;
+    for (const Failure &failure : std::as_const(m_failures))
+        if (failure.retryAt > now && std::isfinite(failure.retryAt) && (!soonest || failure.retryAt < *soonest))
+            soonest = failure.retryAt;
+    if (!soonest) {
+        m_retry.cancel();
+        m_retryAt.reset();
+        return;
+    }
+    if (m_retryAt && *m_retryAt <= *soonest)
+        return;
+    m_retry.cancel();
+    m_retry = m_life.child();
+    m_retryAt = soonest;
+    const double left = *soonest - now;
+    retryAfter(std::chrono::milliseconds(qint64(std::ceil(left * 1000))), m_retry);
+}
+
+QCoro::Task<void> TileMap::retryAfter(std::chrono::milliseconds wait, CancelToken cancel)
+{
+    QPointer<TileMap> self(this);
+    const bool slept = co_await pauseWith(m_sleeper, wait, cancel);
+    if (!slept || !self || cancel.isCancelled())
+        co_return;
+    m_retryAt.reset();
+    fetchMissing();
 }
 
 void TileMap::fetchMissing()
 {
     if (m_waiting || !isComponentComplete())
         return;
+    dropFarTiles();
     for (const Tile &tile : tilesInView()) {
         const QString name = tileName(m_zoom, tile.x, tile.y);
-        if (!m_asked.contains(name))
+        if (!m_images.contains(name) && !m_replies.contains(name) && !m_decoding.contains(name)
+            && retryWait(name).count() == 0)
             fetch(name, addressOf(tile.x, tile.y));
+    }
+    armRetry();
+}
+
+QSet<QString> TileMap::keptNames() const
+{
+    QSet<QString> kept;
+    for (const Tile &tile : tilesAround(keptMargin))
+        kept.insert(tileName(m_zoom, tile.x, tile.y));
+    return kept;
+}
+
+void TileMap::dropFarTiles()
+{
+    const QSet<QString> kept = keptNames();
+    m_images.removeIf([&kept](const auto &image) { return !kept.contains(image.key()); });
+    m_failures.removeIf([&kept](const auto &failure) { return !kept.contains(failure.key()); });
+    for (auto reply = m_replies.begin(); reply != m_replies.end();) {
+        if (kept.contains(reply.key())) {
+            ++reply;
+            continue;
+        }
+        QNetworkReply *given = reply.value();
+        reply = m_replies.erase(reply);
+        given->disconnect(this);
+        given->abort();
+        given->deleteLater();
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cancel/CancelToken.h"
+#include "platform/SteadyClock.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -11,13 +14,18 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <chrono>
+#include <optional>
 
 class QNetworkReply;
 
 // A map of square web tiles (OpenStreetMap's scheme, 256 pixels, Web Mercator) that can be
 // panned and zoomed, with a dashed line through its points. The tiles come through the view
 // engine's picture network from the "parcels.tiles" address, else OpenStreetMap's; a tile that
-// cannot be had leaves the plain background.
+// cannot be had leaves the plain background and is asked for again later, each time after twice
+// the wait before (retryFirst up to retryLongest). Only the tiles of the view and a ring of
+// keptMargin tiles around it are kept decoded: a tile is let go as it leaves that ring (the
+// network's disk cache still has it), and one on its way there is given up.
 class TileMap : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -44,6 +52,9 @@ public:
     static constexpr int maximumZoom = 18;
     static constexpr char defaultTiles[] = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
     static constexpr char settingKey[] = "parcels.tiles";
+    static constexpr int keptMargin = 1;
+    static constexpr std::chrono::seconds retryFirst{2};
+    static constexpr std::chrono::seconds retryLongest{120};
 
     explicit TileMap(QQuickItem *parent = nullptr);
     ~TileMap() override;
@@ -78,6 +89,14 @@ public:
     static QPointF worldPixel(double latitude, double longitude, int zoom);
     // The tiles the view asks for, as "Z/X/Y".
     QStringList visibleTiles() const;
+    // The tiles held decoded now, as "Z/X/Y".
+    QStringList keptTiles() const { return m_images.keys(); }
+    // The wait before failing tile `name` is asked for again; zero when it may be asked now.
+    std::chrono::milliseconds retryWait(const QString &name) const;
+
+    // How the retries wait and what time it is: the real ones, unless a test puts its own in.
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
+    void setClock(platform::SteadyClock clock) { m_clock = std::move(clock); }
 
     void paint(QPainter *painter) override;
 
@@ -100,13 +119,23 @@ private:
         int y = 0;
         QPointF at; // its top left corner in the item
     };
-    QList<Tile> tilesInView() const;
+    QList<Tile> tilesInView() const { return tilesAround(0); }
+    // The tiles of the view and of `margin` tiles more on each side.
+    QList<Tile> tilesAround(int margin) const;
     // Shows the view centred on (latitude, longitude) at `zoom`, each brought into its range.
     void setView(double latitude, double longitude, int zoom);
     QPointF toItem(double latitude, double longitude) const;
     QUrl addressOf(int x, int y) const;
     void fetch(const QString &name, const QUrl &address);
     void fetchMissing();
+    // The names of the view's tiles and of the ring around it.
+    QSet<QString> keptNames() const;
+    // Lets go of the decoded tiles, the failures and the fetches outside the kept ring.
+    void dropFarTiles();
+    void failed(const QString &name);
+    // Wakes fetchMissing() when the soonest failed tile may be asked for again.
+    void armRetry();
+    QCoro::Task<void> retryAfter(std::chrono::milliseconds wait, CancelToken cancel);
 
     double m_latitude = 0;
     double m_longitude = 0;
@@ -120,8 +149,21 @@ private:
     bool m_waiting = false;
     std::array<double, 4> m_fit{}; // the region last asked to fit
 
+    // A tile that could not be had: how often in a row, and when it may be asked for again.
+    struct Failure
+    {
+        int times = 0;
+        double retryAt = 0; // on m_clock
+    };
+
     QString m_tiles;
     QHash<QString, QImage> m_images;
-    QSet<QString> m_asked; // asked for, arrived or failed: never asked again
-    QList<QNetworkReply *> m_replies;
+    QHash<QString, QNetworkReply *> m_replies;
+    QSet<QString> m_decoding;
+    QHash<QString, Failure> m_failures;
+    Sleeper m_sleeper = sleepFor;
+    platform::SteadyClock m_clock = platform::steadySeconds;
+    std::optional<double> m_retryAt; // when the armed retry wakes
+    CancelToken m_retry;
+    CancelToken m_life;
 };

@@ -1,8 +1,11 @@
 // The map's tiles through the views' picture network, from the test computer's own web server:
-// a tile cut short on its way is not drawn, and a second map takes the tiles the first kept.
+// a tile cut short on its way is not drawn, a second map takes the tiles the first kept, a tile
+// that failed is asked for again after a wait that doubles, and only the tiles around the view
+// stay decoded.
 
 #include "support/ClientFixture.h"
 #include "support/Jpeg.h"
+#include "support/ManualSleeper.h"
 #include "support/QuickItems.h"
 
 #include "kit/PictureNetwork.h"
@@ -36,6 +39,7 @@ class TileMapTest : public QObject, testsupport::ClientFixture
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QStringList asked; // each tile asked for, as its path
+    QHash<QByteArray, int> failing; // tiles answered 503 this many more times, by path
 
     // A map of the whole world at zoom 1, its four tiles filling the window.
     TileMap *show()
@@ -62,9 +66,15 @@ private slots:
         QVERIFY(start());
         QDir(PictureNetwork::tileFolder()).removeRecursively();
         asked.clear();
+        failing.clear();
         // Every tile a red picture; those of the right half of the world cut short.
         computer->routeUnder("/test-tiles/", [this](const peer::HttpRequest &request, peer::HttpResponder responder) {
             asked.append(QString::fromLatin1(request.path));
+            if (failing.value(request.path) > 0) {
+                --failing[request.path];
+                responder.reply(503, "busy", computer->replyHeaders("text/plain"));
+                return;
+            }
             QImage tile(256, 256, QImage::Format_RGB32);
             tile.fill(Qt::red);
             QByteArray jpeg = testsupport::jpegOf(tile);
@@ -109,6 +119,78 @@ private slots:
         QTRY_VERIFY(isRed(drawnAt({128, 128})));
         QTest::qWait(200);
         QCOMPARE(asked.size(), 4);
+    }
+
+    // A tile the server turned away twice is asked for again after 2 s, then after 4 s, never
+    // sooner, and drawn once it comes; one that came but is no picture is not asked again.
+    void aFailedTileIsAskedForAgainLater()
+    {
+        const QByteArray path = "/test-tiles/1/0/0.jpg";
+        failing.insert(path, 2);
+        testsupport::ManualSleeper sleeper;
+        double now = 100;
+        TileMap *map = show();
+        QVERIFY(map);
+        map->setSleeper(sleeper.sleeper());
+        map->setClock([&now] { return now; });
+        const auto askedFor = [&] { return asked.count(QString::fromLatin1(path)); };
+        QTRY_COMPARE(sleeper.waiting(), 1);
+        QCOMPARE(sleeper.asked(), QList<std::chrono::milliseconds>{std::chrono::seconds(2)});
+        QCOMPARE(askedFor(), 1);
+        QCOMPARE(map->retryWait(QStringLiteral("1/0/0")), std::chrono::seconds(2));
+        QTRY_VERIFY(isRed(drawnAt({128, 384})));
+        QCOMPARE(drawnAt({128, 128}), background);
+        // A new look at the view before its time asks nothing.
+        now += 1;
+        map->setWaiting(true);
+        map->setWaiting(false);
+        QTest::qWait(100);
+        QCOMPARE(askedFor(), 1);
+
+        now += 1;
+        QVERIFY(sleeper.wake());
+        QTRY_COMPARE(askedFor(), 2);
+        QTRY_COMPARE(sleeper.asked().size(), 2);
+        QCOMPARE(sleeper.asked().last(), std::chrono::seconds(4));
+        QCOMPARE(drawnAt({128, 128}), background);
+
+        now += 4;
+        QVERIFY(sleeper.wake());
+        QTRY_COMPARE(askedFor(), 3);
+        QTRY_VERIFY(isRed(drawnAt({128, 128})));
+        QCOMPARE(map->retryWait(QStringLiteral("1/0/0")), std::chrono::milliseconds(0));
+        QTest::qWait(100);
+        QCOMPARE(sleeper.waiting(), 0);
+        QCOMPARE(asked.size(), 6);
+        QVERIFY(map->retryWait(QStringLiteral("1/1/0")) > std::chrono::hours(1));
+    }
+
+    // Only the view's tiles and a ring of one tile around them stay decoded: zoomed in, none of
+    // the world's four; panned four tiles along, none of those before.
+    void tilesLeavingTheViewAreLetGo()
+    {
+        TileMap *map = show();
+        QVERIFY(map);
+        QTRY_COMPARE(map->keptTiles().size(), 2); // the cut ones are no pictures
+        map->setCenterLatitude(48.85);
+        map->setCenterLongitude(2.35);
+        map->setZoom(8);
+        const auto visibleKept = [map] {
+            const QStringList kept = map->keptTiles();
+            const QStringList visible = map->visibleTiles();
+            return std::all_of(visible.begin(), visible.end(),
+                               [&](const QString &tile) { return kept.contains(tile); });
+        };
+        QTRY_VERIFY(visibleKept());
+        for (const QString &tile : map->keptTiles())
+            QVERIFY2(tile.startsWith(QLatin1String("8/")), qPrintable(tile));
+        const QStringList before = map->keptTiles();
+        map->panBy(-4 * TileMap::tileSize, 0);
+        QTRY_VERIFY(visibleKept());
+        for (const QString &tile : before)
+            QVERIFY2(!map->keptTiles().contains(tile), qPrintable(tile));
+        // 512 pixels square: at most three tiles across the view each way, and the ring.
+        QVERIFY(map->keptTiles().size() <= 25);
     }
 };
 
