@@ -129,6 +129,21 @@ PhoneTranslator::~PhoneTranslator()
 
 QCoro::Task<QList<QString>> PhoneTranslator::translate(QList<QString> texts, std::optional<QString> from, QString to)
 {
+    const Source source = from ? Source::given : Source::detect;
+    return translateFrom(std::move(texts), std::move(from), source, std::move(to));
+}
+
+QCoro::Task<std::optional<QString>> PhoneTranslator::detect(QString text) const
+{
+    QFuture<std::optional<QString>> detecting = QtConcurrent::run(
+        [detector = m_detector, text = std::move(text)] { return detector(text); });
+    std::optional<QString> detected = co_await detecting;
+    co_return detected;
+}
+
+QCoro::Task<QList<QString>> PhoneTranslator::translateFrom(QList<QString> texts, std::optional<QString> from,
+                                                           Source origin, QString to)
+{
     QList<qsizetype> positions;
     QList<QString> kept;
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -141,14 +156,18 @@ QCoro::Task<QList<QString>> PhoneTranslator::translate(QList<QString> texts, std
     if (kept.isEmpty())
         co_return result;
     // Codes come from settings the user can edit: only well-formed ones go on.
-    if (!LanguageTable::isCode(to) || (from && !LanguageTable::isCode(*from)))
+    if (!LanguageTable::isCode(to) || (origin == Source::given && !LanguageTable::isCode(*from)))
         throw TranslationError(startDomain, 2, codeProblem);
 
-    std::optional<QString> source = from;
-    if (!source)
-        source = PhoneLanguages::detect(kept.join(QLatin1Char('\n')));
-
     const QPointer<PhoneTranslator> self(this);
+    std::optional<QString> source = from;
+    if (origin == Source::detect) {
+        QString joined = kept.join(QLatin1Char('\n'));
+        source = co_await detect(std::move(joined));
+        if (!self)
+            throw Cancelled();
+    }
+
     const bool online = co_await needsMac(source, to);
     if (!self)
         throw Cancelled();
@@ -173,6 +192,14 @@ QCoro::Task<QString> PhoneTranslator::translate(QString text, std::optional<QStr
 {
     QList<QString> texts{text};
     const QList<QString> translated = co_await translate(std::move(texts), std::move(from), std::move(to));
+    co_return translated.isEmpty() ? QString() : translated.first();
+}
+
+QCoro::Task<QString> PhoneTranslator::translateDetected(QString text, std::optional<QString> detected, QString to)
+{
+    QList<QString> texts{text};
+    const QList<QString> translated = co_await translateFrom(std::move(texts), std::move(detected), Source::detected,
+                                                             std::move(to));
     co_return translated.isEmpty() ? QString() : translated.first();
 }
 

@@ -3,6 +3,7 @@
 #include "cancel/CancelToken.h"
 #include "platform/Shared.h"
 #include "platform/SteadyClock.h"
+#include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslation.h"
 #include "translate/TranslationBackend.h"
 
@@ -54,11 +55,21 @@ public:
     void setClock(platform::WallClock clock) { m_clock = std::move(clock); }
 
     // The translations of `texts`, position by position; blank texts give "" in their places and
-    // are never sent. No `from`: the language is detected. Fails with the engine's, the session's
-    // or the computer's error.
+    // are never sent. No `from`: the language is detected, on the thread pool. Fails with the
+    // engine's, the session's or the computer's error.
     QCoro::Task<QList<QString>> translate(QList<QString> texts, std::optional<QString> from, QString to);
     // The translation of one text; "" for a blank one.
     QCoro::Task<QString> translate(QString text, std::optional<QString> from, QString to);
+    // The translation of one text whose language the caller detected already (with detect()):
+    // `detected` is its source, none when it could not be told; it is not detected again.
+    QCoro::Task<QString> translateDetected(QString text, std::optional<QString> detected, QString to);
+
+    // How a text's language is told: PhoneLanguages::detect unless a test puts its own in. Called
+    // on the thread pool.
+    using Detector = std::function<std::optional<QString>(const QString &)>;
+    void setDetector(Detector detector) { m_detector = std::move(detector); }
+    // The language of `text`, told on the thread pool: a long text takes tens of milliseconds.
+    QCoro::Task<std::optional<QString>> detect(QString text) const;
 
     // The pair a session is wanted for; nothing before the first job. Never cleared.
     const std::optional<TranslationPair> &configuration() const { return m_configuration; }
@@ -92,6 +103,11 @@ signals:
 private:
     struct Job;
 
+    // Where the source language of a request comes from: the caller, the texts, or a detection
+    // the caller made already.
+    enum class Source { given, detect, detected };
+    QCoro::Task<QList<QString>> translateFrom(QList<QString> texts, std::optional<QString> from, Source source,
+                                              QString to);
     QCoro::Task<QList<QString>> translateOnline(QList<QString> texts, std::optional<QString> source, QString to);
     void kick();
     QCoro::Task<void> watch(QUuid job);
@@ -109,6 +125,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
     Sleeper m_sleeper = sleepFor;
+    Detector m_detector = PhoneLanguages::detect;
     platform::WallClock m_clock = [] { return QDateTime::currentDateTimeUtc(); };
     CancelToken m_life;
 };

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Kestrel.Kit
 import Kestrel.Translate
 
-// The Text tab: the source card with the field, Paste and clear, and the result card with its
-// reading in Latin letters and its buttons.
+// The Text tab: the source card with the field (a long input in pieces in its place), Paste and
+// clear, and the result card with its reading in Latin letters and its buttons.
 ColumnLayout {
     id: tab
 
@@ -37,8 +37,46 @@ ColumnLayout {
             font.pixelSize: TextSize.title3
             selectionColor: LookStore.accentColor
             selectedTextColor: LookStore.onAccent
-            text: tab.model.input
-            onTextChanged: tab.model.input = text
+            visible: !tab.model.longInput
+            text: tab.model.longInput ? "" : tab.model.input
+            onTextChanged: if (!tab.model.longInput) tab.model.input = text
+            // A paste that makes the input long goes to the model whole, never into the field.
+            Keys.onPressed: event => {
+                if (event.matches(StandardKey.Paste))
+                    event.accepted = tab.model.pasteLong(selectionStart, selectionEnd)
+            }
+        }
+        // A long input is laid out in pieces, in a box of the field's greatest height that
+        // scrolls by itself; it can be selected and copied, replaced by Paste or cleared.
+        Flickable {
+            objectName: "longInput"
+            visible: tab.model.longInput
+            Layout.fillWidth: true
+            Layout.preferredHeight: 10 * title3Metrics.lineSpacing
+            contentWidth: width
+            contentHeight: longInputText.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+
+            LongTextView {
+                id: longInputText
+
+                objectName: "longInputText"
+                width: parent.width
+                text: tab.model.longInput ? tab.model.input : ""
+                selectable: true
+                font.pixelSize: TextSize.title3
+            }
+        }
+        PlainText {
+            objectName: "longInputNote"
+            visible: tab.model.longInput
+            Layout.fillWidth: true
+            text: tab.model.longInputNote
+            wrapMode: Text.Wrap
+            font.pixelSize: TextSize.footnote
+            color: KitPalette.secondary
         }
         RowLayout {
             Layout.fillWidth: true

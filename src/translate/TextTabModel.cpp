@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <algorithm>
+
 TextTabModel::TextTabModel(const TranslateLanguages &languages, QObject *parent)
     : ScreenModel(parent), m_languages(languages)
 {
@@ -32,6 +34,14 @@ void TextTabModel::setInput(const QString &text)
     m_input = text;
     emit inputChanged();
     schedule(false);
+}
+
+QString TextTabModel::longInputNote() const
+{
+    if (!longInput())
+        return QString();
+    return QStringLiteral("%L1 characters, too long to edit here. Paste to replace them, or clear them to type.")
+        .arg(m_input.size());
 }
 
 QString TextTabModel::sourceTitle() const
@@ -67,12 +77,23 @@ QCoro::Task<void> TextTabModel::translate(bool now, QString text, CancelToken ca
     }
     if (cancel.isCancelled() || !self)
         co_return;
-    const TranslateLanguages &languages = m_languages;
-    setDetected(languages.from() == TranslateLanguages::detect ? PhoneLanguages::detect(text) : std::nullopt);
-    const QString recordedFrom = m_detected.value_or(languages.from());
-    const QString to = languages.to();
-    const std::optional<QString> from = languages.source();
-    CallOutcome<QString> outcome = co_await outcomeOf(PhoneTranslator::shared().translate(text, from, to));
+    const bool detecting = m_languages.from() == TranslateLanguages::detect;
+    const QString chosenFrom = m_languages.from();
+    const QString to = m_languages.to();
+    const std::optional<QString> from = m_languages.source();
+    // Told once, on the thread pool, and handed to the translator as the source.
+    std::optional<QString> detected;
+    if (detecting) {
+        detected = co_await PhoneTranslator::shared().detect(text);
+        if (cancel.isCancelled())
+            co_return;
+    }
+    if (self)
+        self->setDetected(detected);
+    const QString recordedFrom = detected.value_or(chosenFrom);
+    QCoro::Task<QString> translation = detecting ? PhoneTranslator::shared().translateDetected(text, detected, to)
+                                                 : PhoneTranslator::shared().translate(text, from, to);
+    CallOutcome<QString> outcome = co_await outcomeOf(std::move(translation));
     if (outcome.value) {
         if (cancel.isCancelled())
             co_return;
@@ -108,6 +129,17 @@ void TextTabModel::paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty())
         setInput(text);
+}
+
+bool TextTabModel::pasteLong(int start, int end)
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    const qsizetype from = std::clamp<qsizetype>(std::min(start, end), 0, m_input.size());
+    const qsizetype to = std::clamp<qsizetype>(std::max(start, end), from, m_input.size());
+    if (m_input.size() - (to - from) + text.size() <= editableLength)
+        return false;
+    setInput(QString(m_input).replace(from, to - from, text));
+    return true;
 }
 
 void TextTabModel::clear()

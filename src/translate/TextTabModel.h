@@ -25,6 +25,11 @@ class TextTabModel : public ScreenModel
     QML_ELEMENT
     QML_UNCREATABLE("The translator page makes its tabs.")
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
+    // An input past editableLength: shown in pieces in place of the field, replaced by Paste or
+    // emptied by clear.
+    Q_PROPERTY(bool longInput READ longInput NOTIFY inputChanged)
+    // What the long input's box says under it; empty while the input is not long.
+    Q_PROPERTY(QString longInputNote READ longInputNote NOTIFY inputChanged)
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
     Q_PROPERTY(QString sourceTitle READ sourceTitle NOTIFY titlesChanged)
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY titlesChanged)
@@ -34,6 +39,10 @@ class TextTabModel : public ScreenModel
 
 public:
     static constexpr std::chrono::milliseconds typingPause{450};
+    // The longest input the field holds, in UTF-16 units. A text field lays its whole text out
+    // when it is set and again at each change: 100,000 characters hold the page 145 ms, a
+    // megabyte more than a second.
+    static constexpr qsizetype editableLength = 10000;
     using Romanizer = Romanization::Romanizer;
 
     TextTabModel(const TranslateLanguages &languages, QObject *parent);
@@ -44,6 +53,8 @@ public:
     QString input() const { return m_input; }
     // Typing: translated after the pause.
     void setInput(const QString &text);
+    bool longInput() const { return m_input.size() > editableLength; }
+    QString longInputNote() const;
     QString output() const { return m_output; }
     const std::optional<QString> &detected() const { return m_detected; }
     QString sourceTitle() const;
@@ -54,6 +65,10 @@ public:
     void schedule(bool now);
 
     Q_INVOKABLE void paste();
+    // The field's own paste over its selection from `start` to `end`, taken here when the input
+    // would pass editableLength: true when it was (the input is then the pasted whole), false
+    // when the field pastes as it always does.
+    Q_INVOKABLE bool pasteLong(int start, int end);
     Q_INVOKABLE void clear();
     Q_INVOKABLE void copy();
     // Keeps the newest history entry of exactly this text and result, or lets it go.

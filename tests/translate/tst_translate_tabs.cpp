@@ -16,15 +16,16 @@
 #include "translate/LanguageTable.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneListener.h"
-#include "translate/TranslateLanguages.h"
-#include "translate/TranslateScreenModel.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
+#include "translate/TranslateLanguages.h"
+#include "translate/TranslateScreenModel.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QClipboard>
 #include <QFont>
@@ -207,8 +208,8 @@ private slots:
 
     void init()
     {
-        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey,
-                                   TranslateLanguages::toKey, PhoneTranslator::key})
+        for (const QString &key : {TranslateScreenModel::tabKey, TranslateLanguages::fromKey, TranslateLanguages::toKey,
+                                   PhoneTranslator::key})
             platform::standardDefaults()->remove(key);
         world = std::make_unique<World>();
     }
@@ -437,6 +438,14 @@ private slots:
         QFETCH(QString, recordedFrom);
         store(TranslateLanguages::fromKey, from);
         backend().hold = world->batches.sleeper();
+        QAtomicInt told;
+        std::atomic<bool> toldOnTheMainThread = false;
+        translator().setDetector([&](const QString &words) {
+            told.ref();
+            if (QThread::currentThread() == qApp->thread())
+                toldOnTheMainThread = true;
+            return PhoneLanguages::detect(words);
+        });
         open();
         QCOMPARE(text().sourceTitle(), from == "auto" ? "Detect language" : title);
         typed(input);
@@ -447,6 +456,11 @@ private slots:
         QTRY_COMPARE(text().output(), "[ja] " + input);
         QCOMPARE(translator().history().first().from, recordedFrom);
         QCOMPARE(text().detected().has_value(), from == "auto" && recordedFrom != "auto");
+        // Told once per translation, away from the main thread: the translator takes it as told.
+        QCOMPARE(told.loadRelaxed(), from == "auto" ? 1 : 0);
+        QVERIFY(!toldOnTheMainThread);
+        QCOMPARE(backend().opened.first().source,
+                 recordedFrom == "auto" ? std::optional<QString>() : std::optional<QString>(recordedFrom));
     }
 
     // A translation overtaken by newer typing shows its error but never its result.
@@ -543,6 +557,37 @@ private slots:
         QCOMPARE(text().input(), "");
         QCOMPARE(text().output(), "");
         QCOMPARE(view->problem(), "Kept");
+    }
+
+    // An input longer than the field holds is shown in pieces in its place: the field's own paste
+    // that would make it so comes to the model whole, over the field's selection, and a shorter
+    // one the field pastes itself; clear brings the field back.
+    void longInput()
+    {
+        open();
+        text().setInput(QString(TextTabModel::editableLength, QLatin1Char('a')));
+        QVERIFY(!text().longInput());
+        QCOMPARE(text().longInputNote(), "");
+        text().setInput(QStringLiteral("Hello world"));
+        QGuiApplication::clipboard()->setText(QStringLiteral(" there"));
+        QVERIFY(!text().pasteLong(5, 5));
+        QCOMPARE(text().input(), "Hello world");
+
+        const QString pasted = QStringLiteral("Guten Morgen. ").repeated(1500);
+        QGuiApplication::clipboard()->setText(pasted);
+        QSignalSpy inputChanged(&text(), &TextTabModel::inputChanged);
+        QVERIFY(text().pasteLong(11, 6)); // "world", selected from its end
+        QCOMPARE(text().input(), "Hello " + pasted);
+        QCOMPARE(inputChanged.size(), 1);
+        QVERIFY(text().longInput());
+        QCOMPARE(text().longInputNote(),
+                 "21,006 characters, too long to edit here. Paste to replace them, or clear them to type.");
+        QVERIFY(world->pauses.wake());
+        QTRY_COMPARE(text().output(), "[ja] Hello " + pasted);
+
+        text().clear();
+        QVERIFY(!text().longInput());
+        QCOMPARE(text().input(), "");
     }
 
     // Speaking cuts off what is said and speaks in the language's voice, slowly at 0.65.
@@ -812,13 +857,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown"); // "" for the text itself
         const QString word = QStringLiteral("word ");
-        QTest::newRow("short") << "Hello, world" << "";
+        QTest::newRow("short") << "Hello, world"
+                               << "";
         QTest::newRow("as long as a row takes") << QString(EntryPreview::longest, u'x') << "";
-        QTest::newRow("a few lines") << "one\ntwo\nthree\nfour" << "";
+        QTest::newRow("a few lines") << "one\ntwo\nthree\nfour"
+                                     << "";
         QTest::newRow("words, cut after the last that fits")
             << word.repeated(100) << word.repeated(60).trimmed() + EntryPreview::ellipsis;
-        QTest::newRow("lines beyond the few")
-            << "one\ntwo\nthree\nfour\nfive\nsix" << "one\ntwo\nthree\nfour" + EntryPreview::ellipsis;
+        QTest::newRow("lines beyond the few") << "one\ntwo\nthree\nfour\nfive\nsix"
+                                              << "one\ntwo\nthree\nfour" + EntryPreview::ellipsis;
         QTest::newRow("a megabyte of Japanese")
             << QStringLiteral("四半期の数字を添付しました。").repeated(75000) << "bounded";
         QTest::newRow("pairs") << QStringLiteral("😀").repeated(EntryPreview::longest) << "bounded";

@@ -298,6 +298,43 @@ private slots:
 
     // A Japanese result of a usual length, in each look: the result and its reading in Latin
     // letters under it.
+    // A megabyte pasted into the field goes to the page whole and shows in pieces in the
+    // field's place, with a word on it; clear brings the field back.
+    void aLongPasteIsShownInPieces_data() { testsupport::addLookRows(); }
+
+    void aLongPasteIsShownInPieces()
+    {
+        QFETCH(QString, look);
+        AppLook::shared().setBackground(look);
+        platform::standardDefaults()->setValue(TranslateLanguages::fromKey, "en");
+        platform::standardDefaults()->setValue(TranslateLanguages::toKey, "es");
+        open();
+        const QString line = QStringLiteral("The quarterly figures are attached; the second table has the split. ");
+        const QString pasted = line.repeated(int((1 << 20) / line.size()) + 1);
+        QGuiApplication::clipboard()->setText(pasted);
+        QQuickItem *field = shownItem(window.get(), "inputField");
+        QVERIFY(field);
+        testsupport::click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keySequence(window.get(), QKeySequence::Paste);
+        QTRY_VERIFY(shownItem(window.get(), "longInput"));
+        QCOMPARE(model()->textTab()->input(), pasted);
+        QVERIFY(!shownItem(window.get(), "inputField"));
+        QCOMPARE(field->property("text").toString(), "");
+        const auto pieces = [&] { return testsupport::itemsNamed(findItem(root(), "longInputText"), "longTextPiece"); };
+        QTRY_VERIFY(!pieces().isEmpty());
+        QVERIFY2(pieces().size() < 12, qPrintable(QString::number(pieces().size())));
+        QCOMPARE(pieces().first()->property("text").toString(),
+                 pasted.left(pieces().first()->property("text").toString().size()));
+        QVERIFY(shownItem(window.get(), "longInputNote"));
+        save(QStringLiteral("translate-long-input-%1.png").arg(look));
+
+        testsupport::click(shownItem(window.get(), "clearButton"));
+        QTRY_VERIFY(shownItem(window.get(), "inputField"));
+        QVERIFY(!shownItem(window.get(), "longInput"));
+        QCOMPARE(model()->textTab()->input(), "");
+    }
+
     void aJapaneseResult_data() { testsupport::addLookRows(); }
 
     void aJapaneseResult()

@@ -10,7 +10,11 @@
 
 #include "areas/TranslateArea.h"
 #include "link/CallOutcome.h"
+#include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslator.h"
+
+#include <QMutex>
+#include <QThread>
 
 #include <QtTest>
 
@@ -26,6 +30,13 @@ QCoro::Task<void> keep(QCoro::Task<QList<QString>> call, std::shared_ptr<std::op
 {
     Result outcome = co_await outcomeOf(std::move(call));
     *into = std::move(outcome);
+}
+
+// The one text of `one` as a list of it.
+QCoro::Task<QList<QString>> listOf(QCoro::Task<QString> one)
+{
+    QString text = co_await std::move(one);
+    co_return QList<QString>{text};
 }
 
 // What the screen does for the translator: on every asked-for pair, a session on the backend for
@@ -206,6 +217,35 @@ private slots:
         }
         QCOMPARE(watchdog.asked().size(), reachedSession ? 1 : 0);
         QCOMPARE(callsOf("translate.online"), 0);
+    }
+
+    // A request without a source has its language told once, from its texts joined by line
+    // feeds, on the thread pool; one with a source, or one detected already, is not told again.
+    void detectionOnceOffTheMainThread()
+    {
+        QMutex lock;
+        QList<std::pair<QString, bool>> told; // the text, and whether on the main thread
+        translator->setDetector([&](const QString &text) {
+            const QMutexLocker locked(&lock);
+            told.append({text, QThread::currentThread() == qApp->thread()});
+            return PhoneLanguages::detect(text);
+        });
+        screen->attach();
+        const auto detected = ask({"Guten Morgen, wie geht es dir heute?", " ", "Ich hoffe, es geht dir gut."},
+                                  std::nullopt, "ja");
+        QTRY_VERIFY(detected->has_value());
+        QCOMPARE(backend->opened, QList<TranslationPair>{pairOf(QStringLiteral("de"), "ja")});
+        const auto given = ask({"Guten Morgen"}, QStringLiteral("fr"), "ja");
+        QTRY_VERIFY(given->has_value());
+        auto into = std::make_shared<std::optional<Result>>();
+        keep(listOf(translator->translateDetected(QStringLiteral("Hallo"), std::nullopt, "ja")), into);
+        QTRY_VERIFY(into->has_value());
+        QCOMPARE((*into)->value.value_or(QList<QString>{}), QList<QString>{"[ja] Hallo"});
+        QCOMPARE(backend->opened.last(), pairOf(std::nullopt, "ja"));
+        const QMutexLocker locked(&lock);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first, "Guten Morgen, wie geht es dir heute?\nIch hoffe, es geht dir gut.");
+        QVERIFY(!told.first().second);
     }
 
     // Answers the session could not place, or placed outside the batch, leave their positions empty.
