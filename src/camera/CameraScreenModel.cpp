@@ -103,6 +103,9 @@ QCoro::Task<void> CameraScreenModel::visit(QPointer<CameraScreenModel> self, Can
 
 QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, CancelToken cancel)
 {
+    // The events are read again beside the frames, never between them: a slow answer (it may take
+    // its whole time-out) must not hold the picture still.
+    const auto events = std::make_shared<EventsReading>();
     double lastEventsRead = self->steadyNow();
     // The arrival times of the frames of the last two seconds.
     QList<double> stamps;
@@ -154,9 +157,26 @@ QCoro::Task<void> CameraScreenModel::watch(QPointer<CameraScreenModel> self, Can
         const double now = self->steadyNow();
         if (now - lastEventsRead > eventsEvery || (wasRecording && !self->m_recording)) {
             lastEventsRead = now;
-            co_await readEvents(self, cancel);
+            rereadEvents(self, events, cancel);
         }
     }
+}
+
+QCoro::Task<void> CameraScreenModel::rereadEvents(QPointer<CameraScreenModel> self,
+                                                  std::shared_ptr<EventsReading> reading, CancelToken cancel)
+{
+    // One reading at a time: one due meanwhile follows it, as what it asks for (the clip of a
+    // recording that just ended) may be newer than what the reading under way will bring.
+    if (reading->out) {
+        reading->again = true;
+        co_return;
+    }
+    reading->out = true;
+    do {
+        reading->again = false;
+        co_await readEvents(self, cancel);
+    } while (self && reading->again && !cancel.isCancelled());
+    reading->out = false;
 }
 
 void CameraScreenModel::applyFlags(const CameraDTO &reply)

@@ -16,13 +16,15 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The security camera's screen: the live picture with the camera's flags and frame rate, the
 // actions, and the movement events. While the screen is shown and the program active, one loop
 // asks "camera.get" back to back (with the number of the frame on screen as "after"), pausing
-// only 1.5 s after a failure, and reads the events again every 15 s and when a recording ends;
-// leaving the screen or the foreground aborts the request in flight. A new frame is decoded on
+// only 1.5 s after a failure, and reads the events again every 15 s and when a recording ends,
+// beside the frames (one reading at a time; the frames never wait for it); leaving the screen or
+// the foreground aborts the requests in flight. A new frame is decoded on
 // the thread pool under an allocation limit, only when it came whole; one that does not decode
 // leaves the last picture, its flags still applied. The events' photos are decoded as their
 // cells ask (`EventPhotos`). Each visit first makes sure notices were asked for; listening and
@@ -142,6 +144,14 @@ private:
     static QCoro::Task<void> visit(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> watch(QPointer<CameraScreenModel> self, CancelToken cancel);
     static QCoro::Task<void> readEvents(QPointer<CameraScreenModel> self, CancelToken cancel);
+    // The events' readings of one watch loop.
+    struct EventsReading
+    {
+        bool out = false;   // a reading is under way
+        bool again = false; // another fell due meanwhile
+    };
+    static QCoro::Task<void> rereadEvents(QPointer<CameraScreenModel> self, std::shared_ptr<EventsReading> reading,
+                                          CancelToken cancel);
     static QCoro::Task<void> actTask(QPointer<CameraScreenModel> self, QString action);
     void askForPhotosAgain();
     void applyFlags(const CameraDTO &reply);

@@ -350,6 +350,40 @@ private slots:
         QTRY_COMPARE(gets(), 3);
     }
 
+    // The events are read again beside the frames: an events answer that takes its time never
+    // holds the picture still. A reading that falls due while one is out follows it rather than
+    // going beside it.
+    void aSlowEventsAnswerHoldsNoFrame()
+    {
+        const QString events = QStringLiteral("camera.events");
+        const QString get = QStringLiteral("camera.get");
+        screen->appear();
+        QTRY_VERIFY(screen->hasPicture());
+        QCOMPARE(callsOf(events), 1); // read before the first frame
+        QTRY_VERIFY(screen->events()->rowCount() > 0);
+
+        computer->fault(events, peer::Fault::hold(), -1);
+        for (int frame = 0; frame < 4; ++frame) {
+            now += CameraScreenModel::eventsEvery + 1; // a reading falls due with every frame
+            const qint64 pictureKey = screen->picture().cacheKey();
+            QTRY_COMPARE(computer->heldAnswers(), frame == 0 ? 1 : 2);
+            QCOMPARE(computer->release(get), 1);
+            QTRY_VERIFY(screen->picture().cacheKey() != pictureKey);
+            QTRY_COMPARE(callsOf(events), 2);
+        }
+        QCOMPARE(screen->problem(), QString());
+
+        // Its answer lets the one that fell due meanwhile go, and only that one.
+        QTRY_COMPARE(computer->heldAnswers(), 2);
+        QCOMPARE(computer->release(events), 1);
+        QTRY_COMPARE(callsOf(events), 3);
+        QTRY_COMPARE(computer->heldAnswers(), 2);
+        QCOMPARE(computer->release(events), 1);
+        QTest::qWait(100);
+        QCOMPARE(callsOf(events), 3);
+        QCOMPARE(computer->heldAnswers(), 1); // only the next frame waits
+    }
+
     // The list and the flag come from every events answer; a null one or a failure keeps them.
     void eventsAnswers()
     {
