@@ -143,13 +143,21 @@ qint64 TossSender::size(const QString &path)
     return info.exists() ? info.size() : 0;
 }
 
+qsizetype TossSender::reserve(qsizetype wanted)
+{
+    // Room taken by imports still staging counts as used: overlapping imports each see only what
+    // the others left.
+    const qsizetype taken = std::min(wanted, std::max<qsizetype>(0, limit - m_picks.size() - m_reserved));
+    m_reserved += taken;
+    return taken;
+}
+
 QCoro::Task<void> TossSender::add(QList<std::shared_ptr<platform::PickedItem>> items)
 {
     const QPointer<TossSender> self(this);
     countBatch(+1);
     const QString stamp = QLocale::c().toString(m_clock(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
-    const qsizetype room = std::max<qsizetype>(0, limit - m_picks.size());
-    const auto batch = items.mid(0, std::min(room, items.size()));
+    const auto batch = items.mid(0, reserve(items.size()));
     for (qsizetype place = 0; place < batch.size(); ++place) {
         // An item that fails keeps its number: the next one does not move up.
         const QString wanted = QStringLiteral(" %1 %2.").arg(stamp).arg(place + 1);
@@ -162,6 +170,7 @@ QCoro::Task<void> TossSender::add(QList<std::shared_ptr<platform::PickedItem>> i
             pick = co_await stagePhoto(item, QStringLiteral("Photo") + wanted);
         if (!self)
             co_return;
+        --m_reserved;
         if (pick)
             append(std::move(*pick));
     }
@@ -203,7 +212,8 @@ QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(std::shared_ptr<plat
 {
     const QStringList types = item->contentTypes();
     const QPointer<TossSender> self(this);
-    std::optional<QByteArray> bytes = co_await item->loadData();
+    platform::PickedItem::Data loaded = co_await item->loadData(platform::PickedItem::anySize);
+    std::optional<QByteArray> bytes = std::move(loaded.bytes);
     if (!self || !bytes)
         co_return std::nullopt;
     const QString name = unique(wanted + imageSuffix(types));
@@ -243,11 +253,11 @@ QCoro::Task<std::optional<TossPick>> TossSender::stagePhoto(std::shared_ptr<plat
 QCoro::Task<void> TossSender::addFiles(QList<QUrl> files)
 {
     const QPointer<TossSender> self(this);
-    const qsizetype room = std::max<qsizetype>(0, limit - m_picks.size());
-    for (const QUrl &url : files.mid(0, std::min(room, files.size()))) {
+    for (const QUrl &url : files.mid(0, reserve(files.size()))) {
         std::optional<TossPick> pick = co_await stageFile(url);
         if (!self)
             co_return;
+        --m_reserved;
         if (pick)
             append(std::move(*pick));
     }

@@ -80,6 +80,9 @@ private:
     // written or named by a waiting pick count as taken, and so does anything there, a link too.
     QString unique(const QString &name) const;
     static qint64 size(const QString &path);
+    // Takes room for up to `wanted` picks of an import, as much as the limit leaves; returns how
+    // many. Each staged item gives its place back as it is appended or skipped.
+    qsizetype reserve(qsizetype wanted);
 
     QCoro::Task<std::optional<TossPick>> stageMovie(std::shared_ptr<platform::PickedItem> item, QString wanted);
     QCoro::Task<std::optional<TossPick>> stagePhoto(std::shared_ptr<platform::PickedItem> item, QString wanted);
@@ -96,6 +99,7 @@ private:
     bool m_sending = false;
     std::optional<QString> m_status;
     int m_batches = 0; // photo-picker batches loading now
+    qsizetype m_reserved = 0; // places held by imports whose items are still staging
     QSet<QString> m_writing; // staged names whose copies are being written
     QHash<QUuid, QString> m_unstaged; // picks whose copies could not be made whole, and why
     toss::Caller m_caller;

@@ -265,6 +265,59 @@ private slots:
         QCOMPARE(names, numbered);
     }
 
+    // Imports that overlap share the room left: each takes its places when it starts, so the
+    // second sees only what the first left, whichever path each comes by.
+    void overlappingImportsShareTheRoomLeft_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("two file imports") << "files"
+                                          << "files";
+        QTest::newRow("two photo batches") << "photos"
+                                           << "photos";
+        QTest::newRow("photos, then files") << "photos"
+                                            << "files";
+        QTest::newRow("files, then photos") << "files"
+                                            << "photos";
+    }
+
+    void overlappingImportsShareTheRoomLeft()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        for (int i = 0; i < 98; ++i)
+            sender->addLink(QStringLiteral("https://example.com/%1").arg(i));
+        testsupport::ManualSleeper gate; // holds the photos' loads until both imports have begun
+        int made = 0;
+        const auto import = [&](const QString &path) {
+            ++made;
+            if (path == "files")
+                return sender->addFiles({source(QStringLiteral("a%1.txt").arg(made), "a"),
+                                         source(QStringLiteral("b%1.txt").arg(made), "b")});
+            const auto one = FakePickedItem::photo(png(QSize(4, 4)));
+            const auto two = FakePickedItem::photo(png(QSize(4, 4)));
+            one->gate = two->gate = &gate;
+            return sender->add({one, two});
+        };
+        QCoro::Task<void> earlier = import(first);
+        QCoro::Task<void> later = import(second);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                gate.wake();
+                return earlier.isReady() && later.isReady();
+            },
+            5000));
+        QCOMPARE(sender->picks().size(), TossSender::limit);
+        QCOMPARE(sender->picks().at(98).kind, first == "files" ? TossPick::Kind::File : TossPick::Kind::Photo);
+        QCOMPARE(sender->picks().at(99).kind, sender->picks().at(98).kind);
+
+        // Their places given back, the room that removing leaves is there for the next import.
+        sender->remove(sender->picks().first());
+        testsupport::await(sender->addFiles({source("c.txt", "c"), source("d.txt", "d")}));
+        QCOMPARE(sender->picks().size(), TossSender::limit);
+        QCOMPARE(sender->picks().last().name, "c.txt");
+    }
+
     void aBatchSharesOneStampAndAnItemKeepsItsPlacesNumber_data()
     {
         QTest::addColumn<QList<bool>>("failing");
@@ -469,7 +522,7 @@ private slots:
         QFETCH(bool, movie);
         const auto item = platform::PickedItem::fromFile(source(name, "contents").toLocalFile());
         QCOMPARE(item->contentTypes().value(0), type);
-        QCOMPARE(testsupport::await(item->loadData()), QByteArray("contents"));
+        QCOMPARE(testsupport::await(item->loadData(platform::PickedItem::anySize)).bytes, QByteArray("contents"));
         QTemporaryDir folder;
         const std::optional<QString> copy = testsupport::await(item->loadMovie(folder.path()));
         QCOMPARE(copy, folder.filePath(name));
@@ -477,7 +530,7 @@ private slots:
 
         const auto missing = platform::PickedItem::fromFile(sources.filePath("gone-" + name));
         QCOMPARE(missing->contentTypes().value(0), type); // known by its name alone
-        QVERIFY(!testsupport::await(missing->loadData()));
+        QVERIFY(!testsupport::await(missing->loadData(platform::PickedItem::anySize)).bytes);
         QVERIFY(!testsupport::await(missing->loadMovie(folder.path())));
 
         testsupport::await(sender->add({missing, item}));
