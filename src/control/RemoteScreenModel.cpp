@@ -45,10 +45,12 @@ RemoteScreenModel::~RemoteScreenModel()
 {
     if (m_loop)
         m_loop->cancel();
+    m_visit.cancel();
 }
 
 void RemoteScreenModel::appeared()
 {
+    m_visit = CancelToken();
     restartLoop();
 }
 
@@ -58,6 +60,9 @@ void RemoteScreenModel::disappeared()
         m_loop->cancel();
         m_loop.reset();
     }
+    // A snapshot asked for (by the loop, a button or an action) is of no use once the page has
+    // gone: its request ends now, and no picture of it is decoded.
+    m_visit.cancel();
 }
 
 void RemoteScreenModel::setLive(bool live)
@@ -149,12 +154,18 @@ QCoro::Task<void> RemoteScreenModel::loop(QPointer<RemoteScreenModel> self, Canc
 
 QCoro::Task<void> RemoteScreenModel::fetch()
 {
-    if (m_fetching)
+    if (m_fetching || m_visit.isCancelled())
         co_return;
     setFetching(true);
     QPointer<RemoteScreenModel> self(this);
+    const CancelToken visit = m_visit;
     const CallOutcome<ScreenDTO> got = co_await outcomeOf(
-        LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"), JSONObject(), getTimeout));
+        LinkClient::shared().call<ScreenDTO>(QStringLiteral("screen.get"), JSONObject(), getTimeout, visit));
+    if (got.cancelled || visit.isCancelled()) {
+        if (self)
+            setFetching(false);
+        co_return;
+    }
     std::optional<QString> failure = got.failure;
     std::optional<QImage> decoded;
     if (got.value) {
@@ -169,6 +180,10 @@ QCoro::Task<void> RemoteScreenModel::fetch()
     }
     if (!self)
         co_return;
+    if (visit.isCancelled()) {
+        setFetching(false);
+        co_return;
+    }
     if (decoded) {
         m_picture = *decoded;
         emit pictureChanged();

@@ -19,8 +19,9 @@
 // is on and the application is active; one fetch at a time, overlapping ones are dropped. The
 // JPEG is decoded off the main thread, under an allocation limit; a picture that does not decode
 // leaves the last good one in place. A tap on the picture, a key, a scroll or typed text goes out
-// as one "screen.do", each on its own, followed by a snapshot 0.35 s after the reply.
-// Main thread only.
+// as one "screen.do", each on its own, followed by a snapshot 0.35 s after the reply. Leaving the
+// page ends the snapshot request under way, whoever asked for it, and nothing more is decoded or
+// shown for that visit; actions run to their end. Main thread only.
 class RemoteScreenModel : public ScreenModel
 {
     Q_OBJECT
@@ -76,7 +77,7 @@ public:
     static QVariantList chords();
     static QString actionWord(TapMode mode);
 
-    // One snapshot; nothing when one is under way.
+    // One snapshot; nothing when one is under way, nor while the page is away after a visit.
     QCoro::Task<void> fetch();
     Q_INVOKABLE void refresh();
     // A tap at (x, y) on the picture shown at `shownWidth` × `shownHeight`.
@@ -116,6 +117,8 @@ private:
 
     std::optional<CancelToken> m_loop;
     bool m_loopKey = false;
+    // Cancelled when the page goes: every snapshot of the visit is asked for under it.
+    CancelToken m_visit;
     QImage m_picture;
     bool m_live = true;
     bool m_fetching = false;

@@ -7,6 +7,7 @@
 
 #include "control/RemoteScreenModel.h"
 #include "kit/PictureDecoder.h"
+#include "link/HttpSession.h"
 #include "platform/Defaults.h"
 
 #include <QBuffer>
@@ -298,6 +299,59 @@ private slots:
         screen->disappear();
         QTRY_COMPARE(sleeper->waiting(), 0);
         QCOMPARE(fetches(), 3);
+    }
+
+    // Leaving the page ends the snapshot request under way at once, whoever asked for it: its
+    // answer, come later, is neither decoded nor shown. The next visit fetches afresh.
+    void leavingEndsTheSnapshotUnderWay_data()
+    {
+        QTest::addColumn<QString>("asker");
+        QTest::newRow("the loop") << "loop";
+        QTest::newRow("Refresh now") << "refresh";
+        QTest::newRow("an action's snapshot") << "action";
+    }
+
+    void leavingEndsTheSnapshotUnderWay()
+    {
+        QFETCH(QString, asker);
+        if (asker == "loop") {
+            computer->fault(QStringLiteral("screen.get"), peer::Fault::hold());
+            screen->appear();
+        } else {
+            QVERIFY(shownOnce());
+            computer->fault(QStringLiteral("screen.get"), peer::Fault::hold());
+            if (asker == "refresh") {
+                screen->refresh();
+            } else {
+                screen->pressKey(QStringLiteral("Escape"));
+                QTRY_COMPARE(sleeper->waiting(), 1);
+                QVERIFY(sleeper->wake());
+            }
+        }
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QVERIFY(screen->isFetching());
+        const bool hadPicture = screen->hasPicture();
+        QSignalSpy pictures(screen.get(), &RemoteScreenModel::pictureChanged);
+
+        screen->disappear();
+        QTRY_COMPARE(HttpSession::liveExchanges(), 0);
+        QTRY_VERIFY(!screen->isFetching());
+        QCOMPARE(computer->release(QStringLiteral("screen.get")), 1);
+        QTest::qWait(100);
+        QCOMPARE(pictures.size(), 0);
+        QCOMPARE(screen->hasPicture(), hadPicture);
+        QCOMPARE(screen->problem(), QString());
+        screen->refresh(); // the page is away: nothing
+        QTest::qWait(50);
+        QVERIFY(!screen->isFetching());
+        const int asked = fetches();
+
+        screen->setLive(false);
+        screen->appear();
+        QVERIFY(idle());
+        QCOMPARE(fetches(), asked + 1);
+        QVERIFY(screen->hasPicture());
+        QCOMPARE(pictures.size(), 1);
     }
 
     void refreshNowDuringAFetchSendsNothing()
