@@ -6,6 +6,8 @@
 #include <QMimeDatabase>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -20,16 +22,37 @@ public:
         return QStringList{type.name()} + type.allAncestors();
     }
 
-    QCoro::Task<std::optional<QByteArray>> loadData() override
+    QCoro::Task<Data> loadData(qint64 limit) override
     {
-        QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path = m_path]() -> std::optional<QByteArray> {
+        QFuture<Data> reading = QtConcurrent::run([path = m_path, limit]() -> Data {
+            // The size first, before anything is read: a picture of gigabytes is never taken in
+            // to be refused afterwards.
+            const QFileInfo info(path);
+            if (info.exists() && info.size() > limit)
+                return {std::nullopt, true};
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
-                return std::nullopt;
-            QByteArray bytes = file.readAll();
+                return {};
+            QByteArray bytes;
+            if (limit == anySize) {
+                bytes = file.readAll();
+            } else {
+                // In pieces (a read is given room for all it asks for at once): a file that grows
+                // meanwhile, or a device that gives without end, stops one byte past the limit.
+                constexpr qint64 piece = 1 << 20;
+                bytes.reserve(qsizetype(std::min(info.size(), limit) + 1));
+                while (bytes.size() <= limit) {
+                    const QByteArray more = file.read(std::min(piece, limit + 1 - bytes.size()));
+                    if (more.isEmpty())
+                        break;
+                    bytes += more;
+                }
+            }
             if (file.error() != QFileDevice::NoError)
-                return std::nullopt;
-            return bytes;
+                return {};
+            if (bytes.size() > limit)
+                return {std::nullopt, true};
+            return {std::move(bytes), false};
         });
         co_return co_await reading;
     }

@@ -222,6 +222,9 @@ void WingmanScreenModel::select(Shot which, std::shared_ptr<platform::PickedItem
     // The picture of an earlier selection is never sent in place of this one's.
     chosen.prepared.reset();
     emit shotsChanged();
+    // The refusal of the picture before this one goes with it.
+    if (problem() == tooLargeText)
+        clearProblem();
     if (item)
         load(which, chosen.generation, std::move(item));
 }
@@ -229,10 +232,16 @@ void WingmanScreenModel::select(Shot which, std::shared_ptr<platform::PickedItem
 QCoro::Task<void> WingmanScreenModel::load(Shot which, quint64 generation, std::shared_ptr<platform::PickedItem> item)
 {
     QPointer<WingmanScreenModel> self(this);
-    std::optional<QByteArray> bytes = co_await item->loadData();
-    if (!self || selection(which).generation != generation || !bytes)
+    platform::PickedItem::Data loaded = co_await item->loadData(wingman::largestPick);
+    if (!self || selection(which).generation != generation)
         co_return;
-    std::optional<wingman::PreparedShot> prepared = co_await wingman::prepareShotLater(std::move(*bytes));
+    if (loaded.tooLarge) {
+        setProblem(tooLargeText);
+        co_return;
+    }
+    if (!loaded.bytes)
+        co_return;
+    std::optional<wingman::PreparedShot> prepared = co_await wingman::prepareShotLater(std::move(*loaded.bytes));
     if (!self || selection(which).generation != generation || !prepared)
         co_return;
     selection(which).prepared = std::move(prepared);

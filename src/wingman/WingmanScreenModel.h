@@ -79,6 +79,9 @@ public:
     static constexpr double pickedTimeout = 20;
     static constexpr std::chrono::milliseconds copiedFor{1600};
     static inline const QString copiedText = QStringLiteral("Copied. Paste it in your chat.");
+    // A picked screenshot over `wingman::largestPick`, refused before it is read.
+    static inline const QString tooLargeText = QStringLiteral("That picture is over 32 MB, too large to send. "
+                                                              "Pick a smaller one.");
 
     // Reads the three stored settings.
     explicit WingmanScreenModel(QObject *parent = nullptr);
@@ -132,7 +135,8 @@ public:
     // What the four advice requests share: "mode" and "tones" exactly as stored.
     JSONObject base() const;
 
-    // A new chat or profile screenshot selection, or none; its picture is prepared on the pool.
+    // A new chat or profile screenshot selection, or none; its picture is prepared on the pool. One
+    // over `wingman::largestPick` is refused unread, and says so in `problem`.
     void setShot(std::shared_ptr<platform::PickedItem> item);
     void setProfileShot(std::shared_ptr<platform::PickedItem> item);
     Q_INVOKABLE void pickShot(const QUrl &file);

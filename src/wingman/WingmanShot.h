@@ -18,6 +18,9 @@ inline constexpr int longestSide = 1600;
 inline constexpr int jpegQuality = 80;
 // Room for a 64-megapixel photo; a picture declaring more is refused before it is decoded.
 inline constexpr int pictureLimitMiB = 256;
+// The most a picked file may hold, as the link takes no body over 32 MiB: a larger one is refused
+// before it is read.
+inline constexpr qint64 largestPick = 32 * 1024 * 1024;
 
 struct PreparedShot
 {

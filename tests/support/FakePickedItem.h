@@ -11,7 +11,7 @@
 
 // A photo-picker item whose content types and bytes the test chooses. A movie is handed over as
 // a file of its own name, as the picker does. With `gate` set, a load waits until the test wakes
-// it; with `fails`, a load yields nothing.
+// it; with `fails`, a load yields nothing. Bytes past a load's limit are refused as too many.
 class FakePickedItem final : public platform::PickedItem
 {
 public:
@@ -33,12 +33,14 @@ public:
 
     QStringList contentTypes() const override { return types; }
 
-    QCoro::Task<std::optional<QByteArray>> loadData() override
+    QCoro::Task<Data> loadData(qint64 limit) override
     {
         co_await waitForGate();
         if (fails)
-            co_return std::nullopt;
-        co_return bytes;
+            co_return Data{};
+        if (bytes.size() > limit)
+            co_return Data{std::nullopt, true};
+        co_return Data{bytes, false};
     }
 
     QCoro::Task<std::optional<QString>> loadMovie(QString folder) override

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using peer::Fault;
@@ -845,6 +846,50 @@ private slots:
         QCOMPARE(shots.size(), 1);
         QVERIFY(!model->hasShot());
         QVERIFY(!model->hasProblem());
+    }
+
+    // A picked file over the link's 32 MiB is refused, and says so; a device that gives without end
+    // is refused once it has given that much. At the limit, a picture is taken. The next picture
+    // picked takes the refusal away.
+    void picturesOverTheLinksCapAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a byte over") << "big.png" << wingman::largestPick + 1 << true;
+        QTest::newRow("gigabytes") << "huge.png" << (qint64(5) << 30) << true;
+        QTest::newRow("a device without end") << "/dev/zero" << qint64(0) << true;
+        QTest::newRow("exactly the cap") << "full.png" << wingman::largestPick << false;
+    }
+
+    void picturesOverTheLinksCapAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, size);
+        QFETCH(bool, refused);
+        QTemporaryDir folder;
+        QString path = file;
+        if (size > 0) {
+            // A picture, then nothing up to the size: the file is sparse, and a picture reader
+            // stops at the picture's end.
+            QFile picture(folder.filePath(file));
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+            QVERIFY(picture.write(pngOf({300, 200})) > 0);
+            QVERIFY(picture.resize(size));
+            path = picture.fileName();
+        }
+        makeModel();
+        model->pickShot(QUrl::fromLocalFile(path));
+        if (refused) {
+            QTRY_COMPARE(model->problem(), WingmanScreenModel::tooLargeText);
+            QVERIFY(!model->hasShot());
+            pickShot({400, 300});
+            QCOMPARE(model->problem(), QString());
+        } else {
+            QTRY_VERIFY(model->hasShot());
+            QCOMPARE(model->shotImage().size(), QSize(300, 200));
+            QCOMPARE(model->problem(), QString());
+        }
     }
 
     // Requests outlive the screen; what they bring back then is dropped.
