@@ -31,6 +31,12 @@ PadSender::PadSender(QObject *parent) : QObject(parent)
     m_naturalScrolling = platform::storedBool(*defaults, naturalKey).value_or(true);
 }
 
+PadSender::~PadSender()
+{
+    if (m_retry)
+        m_retry->cancel();
+}
+
 void PadSender::setSpeed(double speed)
 {
     if (m_speed != speed) {
@@ -152,6 +158,14 @@ QCoro::Task<void> PadSender::screenDo(QString action, QString text, bool clearsP
 
 void PadSender::takeKept()
 {
+    if (m_kept.empty())
+        return;
+    // They go now: the wait for their own try is over, and a later failure starts its tries afresh.
+    if (m_retry) {
+        m_retry->cancel();
+        m_retry.reset();
+    }
+    m_keptTries = 0;
     // Kept releases exist only after a failure ended the pump, so nothing is queued before them.
     while (!m_kept.empty()) {
         m_queue.push_front(std::move(m_kept.back()));
@@ -216,9 +230,38 @@ QCoro::Task<void> PadSender::pumpTask()
         if (!self)
             co_return;
         setProblem(sent.failure);
-        if (sent.failure)
+        if (sent.failure) {
             dropBacklog(*event);
+            retryKeptLater();
+        } else {
+            m_keptTries = 0;
+        }
     }
+}
+
+void PadSender::retryKeptLater()
+{
+    // A computer that stays away is not asked again and again for as long as the program runs:
+    // after the last try the releases wait for the next input or for the screen to go.
+    if (m_kept.empty() || m_keptTries >= keptRetries)
+        return;
+    if (m_retry)
+        m_retry->cancel();
+    m_retry.emplace();
+    retryKept(this, keptRetry * (1 << m_keptTries), *m_retry);
+}
+
+QCoro::Task<void> PadSender::retryKept(QPointer<PadSender> self, std::chrono::milliseconds wait, CancelToken cancel)
+{
+    const Sleeper sleeper = self->m_sleeper;
+    const bool waited = co_await pauseWith(sleeper, wait, cancel);
+    if (!waited || !self || cancel.isCancelled())
+        co_return;
+    self->m_retry.reset();
+    const int tries = self->m_keptTries + 1;
+    self->takeKept();
+    self->m_keptTries = tries;
+    self->pump();
 }
 
 void PadSender::dropBacklog(const Event &failed)

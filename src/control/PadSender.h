@@ -1,15 +1,18 @@
 #pragma once
 
+#include "cancel/CancelToken.h"
 #include "control/PadInput.h"
-#include "json/JSONValue.h"
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
+#include "json/JSONValue.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <variant>
@@ -18,10 +21,11 @@
 // is out at a time; pointer and scroll motion that arrives meanwhile is summed into one pending
 // offset each, and discrete events wait in order, so everything reaches the computer in the
 // order it happened while the request rate follows the link's reply time. A failure drops the
-// backlog (nothing is retried), but a button or key release it drops, or that failed, is kept
-// and goes first with the next input or with sendKeptReleases(): nothing stays held on the
-// computer. Typed text and single keys go through "screen.do", beside the queue.
-// Main thread only.
+// backlog (no input is retried), but a button or key release it drops, or that failed, is kept
+// and goes first with the next input or with sendKeptReleases(), and on its own after
+// `keptRetry` (twice as long after each failure of its own, at most `keptRetries` times): nothing
+// stays held on the computer. Typed text and single keys go through "screen.do", beside the
+// queue. Main thread only.
 class PadSender : public QObject, public PadInput, public platform::Shared<PadSender, PadSender>
 {
     Q_OBJECT
@@ -36,9 +40,16 @@ public:
     static constexpr double defaultSpeed = 2.2;
     static constexpr double padTimeout = 4;
     static constexpr double screenTimeout = 20;
+    // The first wait before kept releases go out again by themselves.
+    static constexpr std::chrono::milliseconds keptRetry{1000};
+    static constexpr int keptRetries = 5;
 
     // Reads the two settings; they are never read again.
     explicit PadSender(QObject *parent);
+    ~PadSender() override;
+
+    // How the wait before kept releases go again is made (sleepFor unless set).
+    void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
     const std::optional<QString> &problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
@@ -115,6 +126,9 @@ private:
     void pump();
     QCoro::Task<void> pumpTask();
     void dropBacklog(const Event &failed);
+    // After a failure that kept releases: they go again by themselves after a wait.
+    void retryKeptLater();
+    static QCoro::Task<void> retryKept(QPointer<PadSender> self, std::chrono::milliseconds wait, CancelToken cancel);
     QCoro::Task<void> screenDo(QString action, QString text, bool clearsProblem);
     void setProblem(std::optional<QString> problem);
 
@@ -126,6 +140,11 @@ private:
     std::deque<Event> m_queue;
     std::deque<Event> m_kept;
     bool m_busy = false;
+    Sleeper m_sleeper = sleepFor;
+    // The wait for the kept releases' next try, while one is under way.
+    std::optional<CancelToken> m_retry;
+    // Tries of kept releases on their own since input last took them or a request went through.
+    int m_keptTries = 0;
 
     friend class platform::Shared<PadSender, PadSender>;
     PadSender() : PadSender(nullptr) {}

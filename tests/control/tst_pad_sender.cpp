@@ -1,6 +1,7 @@
 #include "areas/PointerArea.h"
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/ManualSleeper.h"
 
 #include "control/PadSender.h"
 #include "platform/Defaults.h"
@@ -37,11 +38,15 @@ class PadSenderTest : public QObject, testsupport::ClientFixture
     peer::PointerArea *area = nullptr;
     std::unique_ptr<PadSender> sender;
     std::optional<PadSender::Scope> senderInPlace;
+    // The waits before kept releases go again by themselves.
+    std::unique_ptr<testsupport::ManualSleeper> sleeper;
 
     void makeSender()
     {
         senderInPlace.reset();
         sender = std::make_unique<PadSender>(nullptr);
+        sleeper = std::make_unique<testsupport::ManualSleeper>();
+        sender->setSleeper(sleeper->sleeper());
         senderInPlace.emplace(*sender);
     }
 
@@ -73,6 +78,8 @@ private slots:
     {
         senderInPlace.reset();
         sender.reset();
+        QTRY_COMPARE(sleeper->waiting(), 0); // a wait for kept releases ends with its sender
+        sleeper.reset();
         area = nullptr;
         stop();
     }
@@ -256,6 +263,93 @@ private slots:
         sender->sendKeptReleases(); // sent once only
         QVERIFY(settled());
         QCOMPARE(lines(), after);
+    }
+
+    // Kept releases also go again by themselves after a wait, twice as long after each failed try,
+    // and only a few times; input that went out and failed is never sent again.
+    void keptReleasesGoAgainByThemselves()
+    {
+        using std::chrono::milliseconds;
+        area->answerNext("pad.move", refusal());
+        sender->hold(true);
+        sender->moveRaw(5, 5);
+        QVERIFY(arrived(2));
+        sender->hold(false);
+        QVERIFY(settled());
+        QTRY_COMPARE(sleeper->waiting(), 1);
+        QCOMPARE(sleeper->asked(), QList<milliseconds>{PadSender::keptRetry});
+
+        // Each try that fails waits twice as long for the next.
+        area->clear();
+        QList<milliseconds> waits{PadSender::keptRetry};
+        for (int i = 1; i < PadSender::keptRetries; ++i) {
+            area->answerNext("pad.button", refusal());
+            QVERIFY(sleeper->wake());
+            QVERIFY(arrived(i));
+            QTRY_COMPARE(sleeper->waiting(), 1);
+            waits << PadSender::keptRetry * (1 << i);
+            QCOMPARE(sleeper->asked(), waits);
+            QCOMPARE(sender->problem(), refusedText);
+        }
+        // The last try fails too: no more waits, the release waits for the next input.
+        area->answerNext("pad.button", refusal());
+        QVERIFY(sleeper->wake());
+        QVERIFY(arrived(PadSender::keptRetries));
+        QVERIFY(settled());
+        QTest::qWait(50);
+        QCOMPARE(sleeper->waiting(), 0);
+        QCOMPARE(sleeper->asked(), waits);
+        QCOMPARE(lines(), QList<QString>(PadSender::keptRetries, "pad.button up"));
+
+        area->clear();
+        sender->moveRaw(2, 2);
+        QVERIFY(settled());
+        QCOMPARE(lines(), (QList<QString>{"pad.button up", "pad.move 2 2"}));
+        QCOMPARE(sender->problem(), std::nullopt);
+
+        // A try that goes through clears the problem and sends the release once.
+        area->clear();
+        area->answerNext("pad.key", refusal());
+        sender->key("a", true);
+        sender->key("a", false);
+        QVERIFY(settled());
+        QTRY_COMPARE(sleeper->waiting(), 1);
+        QCOMPARE(sleeper->asked().last(), PadSender::keptRetry); // afresh after the success
+        QVERIFY(sleeper->wake());
+        QVERIFY(arrived(2));
+        QVERIFY(settled());
+        QCOMPARE(lines(), (QList<QString>{"pad.key a down", "pad.key a up"}));
+        QCOMPARE(sender->problem(), std::nullopt);
+        QTest::qWait(50);
+        QCOMPARE(sleeper->waiting(), 0);
+
+        // Input taking them first ends the wait: they go once.
+        area->clear();
+        area->answerNext("pad.click", refusal());
+        sender->hold(true);
+        sender->click("left", 1);
+        sender->hold(false);
+        QVERIFY(settled());
+        QTRY_COMPARE(sleeper->waiting(), 1);
+        sender->click("right", 1);
+        QTRY_COMPARE(sleeper->cancelled(), 1);
+        QCOMPARE(sleeper->waiting(), 0);
+        QVERIFY(settled());
+        QCOMPARE(lines(),
+                 (QList<QString>{"pad.button down", "pad.click left 1", "pad.button up", "pad.click right 1"}));
+    }
+
+    // A failure that keeps no release waits for nothing: no input is sent again.
+    void otherInputIsNeverSentAgain()
+    {
+        area->answerNext("pad.click", refusal());
+        sender->key("q", true);
+        sender->click("left", 1);
+        sender->moveRaw(3, 3);
+        QVERIFY(settled());
+        QTest::qWait(100);
+        QCOMPARE(sleeper->asked(), QList<std::chrono::milliseconds>{});
+        QCOMPARE(lines(), (QList<QString>{"pad.key q down", "pad.click left 1"}));
     }
 
     void aReleaseThatFailedIsKept()
