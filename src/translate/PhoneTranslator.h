@@ -5,6 +5,7 @@
 #include "platform/SteadyClock.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/PhoneTranslation.h"
+#include "translate/PhotoText.h"
 #include "translate/TranslationBackend.h"
 
 #include <QCoroTask>
@@ -79,9 +80,12 @@ public:
     // Whether the pair must be translated by the computer: it has Hebrew and the phone cannot do it.
     static QCoro::Task<bool> needsMac(std::optional<QString> from, QString to);
 
-    // The lines of text in `picture`, in the recogniser's order, blank ones left out. Any thread.
-    // Throws a UserFacingError when recognition cannot run.
-    static QList<QString> read(const QImage &picture);
+    // The lines of text in `picture`, in the recogniser's order, blank ones left out, read with
+    // every pack of `packs` there is. Any thread. Throws a UserFacingError when recognition cannot
+    // run, when no pack is there, and when the pack of `language` (the text's language, when the
+    // user chose one) is missing: that one says so.
+    static QList<QString> read(const QImage &picture, const std::optional<QString> &language = std::nullopt,
+                               const PhotoPacks &packs = PhotoPacks::installed());
 
     // Newest first.
     const QList<PhoneTranslation> &history() const { return m_history; }

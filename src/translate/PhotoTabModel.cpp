@@ -23,15 +23,16 @@ struct Reading
     std::optional<QString> failure;
 };
 
-QFuture<Reading> readLater(QImage picture)
+QFuture<Reading> readLater(QImage picture, std::optional<QString> language, PhotoPacks packs)
 {
-    return QtConcurrent::run([picture = std::move(picture)]() -> Reading {
-        try {
-            return {PhoneTranslator::read(picture), std::nullopt};
-        } catch (const std::exception &error) {
-            return {{}, failureText(error)};
-        }
-    });
+    return QtConcurrent::run(
+        [picture = std::move(picture), language = std::move(language), packs = std::move(packs)]() -> Reading {
+            try {
+                return {PhoneTranslator::read(picture, language, packs), std::nullopt};
+            } catch (const std::exception &error) {
+                return {{}, failureText(error)};
+            }
+        });
 }
 
 } // namespace
@@ -71,7 +72,8 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
     if (!item)
         co_return;
     QPointer<PhotoTabModel> self(this);
-    std::optional<QByteArray> bytes = co_await item->loadData();
+    platform::PickedItem::Data loaded = co_await item->loadData(platform::PickedItem::anySize);
+    std::optional<QByteArray> bytes = std::move(loaded.bytes);
     if (!self || !bytes || bytes->isEmpty())
         co_return;
     const QImage picture = co_await kit::decodePictureLater(std::move(*bytes), {pictureLimitMiB, QSize()});
@@ -80,7 +82,9 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
     self->m_picture = picture;
     emit self->pictureChanged();
     self->setBusy(true);
-    const Reading reading = co_await readLater(picture);
+    const std::optional<QString> language = self->m_languages.source();
+    const PhotoPacks packs = self->m_packs.value_or(PhotoPacks::installed());
+    const Reading reading = co_await readLater(picture, language, packs);
     if (!self)
         co_return;
     if (reading.failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/ScreenModel.h"
+#include "translate/PhotoText.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -21,7 +22,8 @@ class TranslateLanguages;
 
 // The Photo tab: a picked picture is shown at once, its lines of text are read off the main
 // thread and translated in one request, each translated line listed above the line as read. A
-// reading is never cancelled: each sets the tab when it ends, while the tab exists.
+// reading is never cancelled: each sets the tab when it ends, while the tab exists. The text is
+// read with the language packs there are; a chosen source language whose pack is missing is told.
 class PhotoTabModel : public ScreenModel
 {
     Q_OBJECT
@@ -63,6 +65,9 @@ public:
     // nothing.
     QCoro::Task<void> readPhoto(std::shared_ptr<platform::PickedItem> item);
     Q_INVOKABLE void copyAll();
+    // Where the photos' language packs are looked for (`PhotoPacks::installed()` at each reading
+    // unless set).
+    void setPhotoPacks(PhotoPacks packs) { m_packs = std::move(packs); }
 
 signals:
     // A reading ended: nothing when its lines were translated, else its failure's text, for the
@@ -80,4 +85,5 @@ private:
     QImage m_picture;
     bool m_busy = false;
     QList<Line> m_lines;
+    std::optional<PhotoPacks> m_packs;
 };

@@ -8,12 +8,12 @@
 #include <memory>
 
 KX_ENGINE_EXPORT bool kx_read_photo_text(const unsigned char *grey, int width, int height, int bytesPerLine,
-                                         const char *packs, PhotoLineTaker *take, void *context)
+                                         const char *folder, const char *packs, PhotoLineTaker *take, void *context)
 {
     tesseract::TessBaseAPI engine;
     // The library writes notes of what it does unless told not to; we keep none.
     engine.SetVariable("debug_file", "/dev/null");
-    if (engine.Init(nullptr, packs, tesseract::OEM_LSTM_ONLY) != 0)
+    if (engine.Init(folder, packs, tesseract::OEM_LSTM_ONLY) != 0)
         return false;
     // Signs and menus are laid out any way at all: the page is taken apart as it comes.
     engine.SetPageSegMode(tesseract::PSM_AUTO);

@@ -7,7 +7,7 @@ inline constexpr const char *tesseractEngineFile = "libkx_tesseract_engine.so";
 using PhotoLineTaker = void(void *context, const char *line);
 
 // The library's one export: reads the 8-bit grey picture `grey` with the language packs `packs`
-// ("eng+deu"), the page laid out any way at all, handing each line of text to `take`. False when
-// the engine cannot start or read.
+// ("eng+deu") from the folder `folder`, the page laid out any way at all, handing each line of
+// text to `take`. False when the engine cannot start or read.
 extern "C" bool kx_read_photo_text(const unsigned char *grey, int width, int height, int bytesPerLine,
-                                   const char *packs, PhotoLineTaker *take, void *context);
+                                   const char *folder, const char *packs, PhotoLineTaker *take, void *context);

@@ -43,6 +43,8 @@ bool readWell(const QString &read, const QString &printedLine)
     return found * 3 >= wanted.size() * 2;
 }
 
+const QDir installedPacks(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata"));
+
 } // namespace
 
 // Photo text read by Tesseract over all the translator's languages at once, on pictures drawn
@@ -52,6 +54,8 @@ class PhotoTextTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
     // Three lines come back as three, top to bottom, each without the break that ended it.
     void threePrintedLinesAreReadInOrder()
     {
@@ -136,6 +140,51 @@ private slots:
         const QList<QString> lines = PhoneTranslator::read(printed({QStringLiteral("Добро пожаловать")}));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(readWell(lines.first(), QStringLiteral("Добро пожаловать")), qPrintable(lines.first()));
+    }
+
+    // A chosen source language whose pack is missing is told by name, before anything is read;
+    // another language, or one detected, is read with the packs there are.
+    void theChosenLanguagesMissingPackIsTold_data()
+    {
+        QTest::addColumn<QList<QString>>("present");
+        QTest::addColumn<std::optional<QString>>("language");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("Thai chosen, its pack missing") << QList<QString>{"eng", "rus"} << std::optional<QString>("th")
+                                                       << "Reading Thai text needs its language pack.";
+        QTest::newRow("Simplified Chinese chosen, its pack missing")
+            << QList<QString>{"chi_tra", "rus"} << std::optional<QString>("zh-Hans")
+            << "Reading Chinese (Simplified) text needs its language pack.";
+        QTest::newRow("a region's code reads as its language")
+            << QList<QString>{"rus"} << std::optional<QString>("pt-BR")
+            << "Reading Portuguese (Brazil) text needs its language pack.";
+        QTest::newRow("Russian chosen, its pack there")
+            << QList<QString>{"rus"} << std::optional<QString>("ru") << QString();
+        QTest::newRow("detected, English missing")
+            << QList<QString>{"rus", "ukr"} << std::optional<QString>() << QString();
+        QTest::newRow("a language without a pack of its own")
+            << QList<QString>{"rus"} << std::optional<QString>("sv") << QString();
+    }
+
+    void theChosenLanguagesMissingPackIsTold()
+    {
+        QFETCH(QList<QString>, present);
+        QFETCH(std::optional<QString>, language);
+        QFETCH(QString, failure);
+        QTemporaryDir folder;
+        for (const QString &pack : present)
+            QVERIFY(
+                QFile::link(installedPacks.filePath(pack + ".traineddata"), folder.filePath(pack + ".traineddata")));
+        const PhotoPacks packs{folder.path()};
+        QCOMPARE(packs.present(), present);
+        const QString cyrillic = QStringLiteral("Добро пожаловать");
+        try {
+            const QList<QString> lines = PhoneTranslator::read(printed({cyrillic}), language, packs);
+            QVERIFY2(failure.isEmpty(), "read a language whose pack is missing");
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(readWell(lines.first(), cyrillic), qPrintable(lines.first()));
+        } catch (const UserFacingError &error) {
+            QCOMPARE(error.userText(), failure);
+        }
     }
 
     void noPackAtAllIsAFailure()

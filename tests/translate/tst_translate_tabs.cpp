@@ -33,6 +33,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
@@ -644,6 +645,37 @@ private slots:
         QCoro::waitFor(photo.readPhoto(lost));
         QCOMPARE(photo.picture().height(), printed({}).height());
         QCOMPARE(view->problem(), PhotoTabModel::noText);
+    }
+
+    // With only some language packs there, a photo is read with those; one whose chosen source
+    // language has no pack says so under the tabs, and nothing is translated.
+    void photosWithSomePacksMissing_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("Thai, its pack missing") << "th"
+                                                << "Reading Thai text needs its language pack.";
+        QTest::newRow("English, its pack there") << "en" << QString();
+        QTest::newRow("detected") << "auto" << QString();
+    }
+
+    void photosWithSomePacksMissing()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, problem);
+        QTemporaryDir packs; // English alone
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/eng.traineddata"),
+                            packs.filePath("eng.traineddata")));
+        store(TranslateLanguages::fromKey, from);
+        open();
+        PhotoTabModel &photo = *view->photoTab();
+        photo.setPhotoPacks({packs.path()});
+        QCoro::waitFor(photo.readPhoto(FakePickedItem::photo(testsupport::pngOf(printed({"COFFEE", "BREAD"})))));
+        QVERIFY(photo.hasPicture());
+        QVERIFY(!photo.busy());
+        QCOMPARE(view->problem(), problem);
+        QCOMPARE(backend().batches.size(), problem.isEmpty() ? 1 : 0);
+        QCOMPARE(photo.photoLines().size(), problem.isEmpty() ? 2 : 0);
     }
 
     // Each side listens in its own language and is translated into the other's, then read out;
