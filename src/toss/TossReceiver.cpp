@@ -393,11 +393,11 @@ QCoro::Task<void> TossReceiver::decline(TossOfferDTO offer)
     Haptics::shared().impact(Haptics::Impact::Light);
 }
 
-void TossReceiver::deleteFile(const QString &file)
+void TossReceiver::deleteFile(QString file)
 {
     if (m_library.removeOne(file))
         emit libraryChanged();
-    read(file);
+    read(std::move(file));
 }
 
 QCoro::Task<void> TossReceiver::runIgnoringFailure(QString method, QString id)

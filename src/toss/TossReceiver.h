@@ -67,8 +67,9 @@ public:
     QCoro::Task<void> accept(TossOfferDTO offer);
     QCoro::Task<void> decline(TossOfferDTO offer);
     // Deletes a file of the library and reloads: the file leaves `library` at once, and goes
-    // from the folder before the next read.
-    void deleteFile(const QString &file);
+    // from the folder before the next read. By value: a path held by a list that follows
+    // `library` changes with it.
+    void deleteFile(QString file);
 
     // How the receiver reaches the computer (the program's LinkClient unless set).
     void setCaller(toss::Caller caller) { m_caller = std::move(caller); }

@@ -589,6 +589,7 @@ private:
         QFile file(TossReceiver::folder() + u'/' + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old");
+        QVERIFY(file.flush()); // a write at the close would make it new again
         if (modified.isValid())
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         file.close();
