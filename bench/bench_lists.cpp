@@ -4,7 +4,9 @@
 // other order, so every call is a whole reordering. "limit" weighs the most moves the list still
 // signals row by row (KeyedListModel::rowSignalLimit) against one move more, which comes as one
 // layout change. "ns_row" is the keyed list's time per row: the same at every length when the
-// list grows linearly.
+// list grows linearly. "oneKey" drops the first row of a list whose rows all have one key (a
+// computer that repeats an id) and puts it back, beside the same with every key distinct: each
+// call works out the keys of both lists.
 //
 // "polled" is the main thread's whole part of a poll of a mailbox of that many messages, as a
 // feed publishes it to a keyed list under a lazy ListView: the reply compared with the record
@@ -118,6 +120,19 @@ void limit(benchmark::State &state)
                      alternating(byLayout, first, movedToTheEnd(first, most + 1)));
 }
 
+void oneKey(benchmark::State &state)
+{
+    const QList<TaskDTO> distinct = tasks(int(state.range(0)));
+    QList<TaskDTO> repeated = distinct;
+    for (TaskDTO &task : repeated)
+        task.id = QStringLiteral("T-same");
+    KeyedList<TaskDTO> one;
+    KeyedList<TaskDTO> apart;
+    bench::runPaired(state, alternating(one, repeated, repeated.sliced(1)),
+                     alternating(apart, distinct, distinct.sliced(1)));
+    state.counters["ns_row"] = state.counters["us"] * 1000 / double(distinct.size());
+}
+
 QList<MailDTO> messages(int count, const QString &subject)
 {
     QList<MailDTO> list;
@@ -223,6 +238,7 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(reversed)->Name("lists.reversed")->Apply(sizes);
 BENCHMARK(shuffled)->Name("lists.shuffled")->Apply(sizes);
 BENCHMARK(limit)->Name("lists.limit")->Apply(sizes);
+BENCHMARK(oneKey)->Name("lists.oneKey")->Apply(sizes);
 BENCHMARK(pollUnchanged)->Name("lists.polled.unchanged")->Apply(sizes);
 BENCHMARK(pollOneRead)->Name("lists.polled.oneRead")->Apply(sizes);
 BENCHMARK(pollAllChanged)->Name("lists.polled.allChanged")->Apply(sizes);

@@ -31,7 +31,6 @@
 #include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
-#include "json/JSONValue.h"
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "link/SharedPairing.h"
@@ -42,9 +41,11 @@
 #include "toss/TossSender.h"
 #include "upload/TossUpload.h"
 #include "wire/LinkEnvelope.h"
+#include "json/JSONValue.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -213,8 +214,14 @@ bool download(TossReceiver &receiver, const TossOfferDTO &offer, qint64 &stall)
     stall = std::max(stall, watch.longest());
     const bool arrived = receiver.notice().value_or(QString()).endsWith(QLatin1String("Tap Share to save it to Files."))
         && !receiver.library().isEmpty() && QFileInfo(receiver.library().first()).size() == offer.size;
-    for (const QString &file : receiver.library())
+    const QList<QString> arrivals = receiver.library();
+    for (const QString &file : arrivals)
         receiver.deleteFile(file);
+    // The files are gone before the next offer looks for a free name.
+    QEventLoop loop;
+    QObject::connect(&receiver, &TossReceiver::readingChanged, &loop, &QEventLoop::quit);
+    while (receiver.reading())
+        loop.exec();
     return arrived;
 }
 

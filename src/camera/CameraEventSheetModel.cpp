@@ -14,13 +14,16 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -46,25 +49,47 @@ std::optional<QDateTime> momentOf(double at)
     return moment;
 }
 
-// The temporary files of the downloads under way in this program.
-QSet<QString> &liveTemporaries()
+// The temporary files of the downloads under way in this program: a download enters its own
+// before it creates it, and the pool removes only those not entered.
+class LiveTemporaries
 {
-    static QSet<QString> live;
-    return live;
-}
-
-// Removes the temporary files of the event whose clip folder is `folder` that no download under
-// way holds: left by a program that ended half-way.
-void removeLeftovers(const QString &folder)
-{
-    const QDir clips(CameraEventSheetModel::clipsFolder());
-    const QStringList names = clips.entryList({folder + QStringLiteral(".*.part"), folder + QStringLiteral(".part")},
-                                              QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        const QString path = clips.filePath(name);
-        if (!liveTemporaries().contains(path))
-            QFile::remove(path);
+public:
+    void enter(const QString &path)
+    {
+        const QMutexLocker locked(&m_mutex);
+        m_live.insert(path);
     }
+
+    void leave(const QString &path)
+    {
+        const QMutexLocker locked(&m_mutex);
+        m_live.remove(path);
+    }
+
+    // Removes the temporary files in `folder`, one event's own, that no download under way
+    // holds: left by a program that ended half-way.
+    void removeLeftovers(const QString &folder)
+    {
+        QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            if (!path.endsWith(QLatin1String(".part")))
+                continue;
+            const QMutexLocker locked(&m_mutex);
+            if (!m_live.contains(path))
+                QFile::remove(path);
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    QSet<QString> m_live;
+};
+
+LiveTemporaries &liveTemporaries()
+{
+    static LiveTemporaries live;
+    return live;
 }
 
 } // namespace
@@ -150,20 +175,25 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
         co_return;
     }
     platform::makePrivateFolder(clipsFolder());
+    const QString folder = QFileInfo(target).path();
+    platform::makePrivateFolder(folder);
     platform::NewFile file;
-    // The temporary file sits in the clips folder, beside its clip's own folder, under a name of
-    // this sheet's own: another sheet of the event, opened as this one closes, has its own.
-    const QString temporary = QFileInfo(target).path() + u'.'
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
-    removeLeftovers(QFileInfo(target).dir().dirName());
+    // The temporary file sits in the clip's own folder, hidden, under a name of this sheet's own:
+    // another sheet of the event, opened as this one closes, has its own. So an event's
+    // leftovers are found in its own folder, off the main thread, and the cache is never read
+    // whole.
+    const QString temporary = folder + QStringLiteral("/.") + QUuid::createUuid().toString(QUuid::Id128)
+        + QStringLiteral(".part");
+    liveTemporaries().enter(temporary);
     if (file.create(temporary) != platform::Named::Done) {
+        liveTemporaries().leave(temporary);
         setProblem(file.errorString());
         co_return;
     }
-    liveTemporaries().insert(temporary);
+    QThreadPool::globalInstance()->start([folder] { liveTemporaries().removeLeftovers(folder); });
     auto discard = qScopeGuard([&file, temporary] {
         file.discard();
-        liveTemporaries().remove(temporary);
+        liveTemporaries().leave(temporary);
     });
     m_downloading = true;
     emit progressChanged();
@@ -216,14 +246,13 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
         setProblem(file.errorString());
         co_return;
     }
-    platform::makePrivateFolder(QFileInfo(target).path());
     const platform::Named placed = file.moveTo(target);
     if (placed == platform::Named::Failed) {
         setProblem(file.errorString());
         co_return;
     }
     discard.dismiss();
-    liveTemporaries().remove(temporary);
+    liveTemporaries().leave(temporary);
     if (placed == platform::Named::Taken)
         file.discard(); // another sheet of this event placed the same clip first
     ready(target);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "wire/CameraRecords.h"
 
 #include <QCoroTask>
@@ -14,10 +14,10 @@
 #include <optional>
 
 // One movement event in its sheet: the photo, the clip fetched from the computer in parts and
-// kept in the cache, and saving or sharing either. The clip streams into a temporary file beside
-// the cache and becomes the clip only once it is whole, so a sheet closed half-way leaves nothing
-// behind and the next opening starts again; a clip already in the cache asks the computer
-// nothing. There is no retry: closing and opening the sheet again is the retry. Its notice is what
+// kept in the cache, and saving or sharing either. The clip streams into a hidden temporary file
+// in its own folder of the cache and becomes the clip only once it is whole, so a sheet closed
+// half-way leaves nothing behind and the next opening starts again; a clip already in the cache
+// asks the computer nothing. There is no retry: closing and opening the sheet again is the retry. Its notice is what
 // the last save or share came to.
 // Main thread only.
 class CameraEventSheetModel : public ScreenModel
@@ -64,7 +64,7 @@ public:
     static QString clipsFolder();
     // Where an event's clip is kept: a folder named by a hash of the id (stamps can clash, and
     // ids from outside never become paths), holding the clip under its stamp name, the name a
-    // share or a save gives it.
+    // share or a save gives it, and the hidden temporary files of its downloads.
     static QString clipPath(const CameraEventDTO &event);
     // The private folder the photos handed on are written to, each named by a hash of its id.
     static QString photosFolder();

@@ -155,8 +155,9 @@ private:
         explicit KeyIndex(qsizetype count);
         // The place of `key` in `keys`, the list this indexes; -1 when it is not there.
         int placeOf(const QList<RowKey> &keys, const RowKey &key) const;
-        // Enters `key` at `place` unless an equal key is in `keys` already; whether it was entered.
-        bool enter(const QList<RowKey> &keys, const RowKey &key, int place);
+        // Enters `key` at `place` unless an equal key is in `keys` already: `place`, or the place
+        // of the equal key.
+        int enter(const QList<RowKey> &keys, const RowKey &key, int place);
 
     private:
         struct Slot
@@ -432,13 +433,13 @@ int KeyedRows<Row, Key>::KeyIndex::placeOf(const QList<RowKey> &keys, const RowK
 }
 
 template<class Row, class Key>
-bool KeyedRows<Row, Key>::KeyIndex::enter(const QList<RowKey> &keys, const RowKey &key, int place)
+int KeyedRows<Row, Key>::KeyIndex::enter(const QList<RowKey> &keys, const RowKey &key, int place)
 {
     Slot &slot = m_slots[slotOf(keys, key)];
     if (slot.place >= 0)
-        return false;
+        return slot.place;
     slot = {quint32(key.hash), qint32(place)};
-    return true;
+    return place;
 }
 
 template<class Row, class Key>
@@ -447,15 +448,22 @@ auto KeyedRows<Row, Key>::Rules::keysOf(const QList<Row> &rows) const -> std::pa
     QList<RowKey> keys;
     keys.reserve(rows.size());
     auto index = std::make_shared<KeyIndex>(rows.size());
+    // For the first row of each key met again, how many rows of that key came so far: one
+    // look-up finds the first row, so a key repeated n times costs n look-ups, not n squared.
+    // Keys come once but for the computer's mistakes: made only when one comes again.
+    std::vector<int> repeats;
     for (int i = 0; i < rows.size(); ++i) {
         RowKey rowKey{keyOf(rows.at(i)), 0, 0};
         const size_t hash = qHash(rowKey.key, size_t(0));
-        // A key met before is its next occurrence; keys come once but for the computer's mistakes.
-        for (;;) {
+        rowKey.hash = wire::hashCombine(hash, size_t(0));
+        const int first = index->enter(keys, rowKey, i);
+        if (first != i) {
+            if (repeats.empty())
+                repeats.assign(size_t(rows.size()), 1);
+            rowKey.occurrence = repeats[size_t(first)]++;
             rowKey.hash = wire::hashCombine(hash, size_t(rowKey.occurrence));
-            if (index->enter(keys, rowKey, i))
-                break;
-            ++rowKey.occurrence;
+            // No row of this key had this occurrence yet: it goes in where the probe ends.
+            index->enter(keys, rowKey, i);
         }
         keys.append(std::move(rowKey));
     }

@@ -3,11 +3,18 @@
 #include "platform/FileChooser.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -18,6 +25,42 @@ QString readableFolder(const QUrl &folder)
     const QFileInfo info(path);
     return folder.isLocalFile() && info.isDir() && info.isReadable() ? path : QDir::homePath();
 }
+
+// Which file names, in lower case, the patterns of a filter let through, as QDir::match would
+// take each pattern: "*.jpg" is checked as a suffix, any other pattern is compiled once.
+class NameFilter
+{
+public:
+    explicit NameFilter(const QStringList &patterns)
+    {
+        for (const QString &listed : patterns) {
+            for (const QString &part : listed.split(u';', Qt::SkipEmptyParts)) {
+                const QString pattern = part.trimmed();
+                const QStringView rest = QStringView(pattern).mid(1);
+                const bool plainSuffix = pattern.startsWith(u'*')
+                    && std::none_of(rest.begin(), rest.end(), [](QChar c) {
+                                             return c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\';
+                                         });
+                if (plainSuffix)
+                    m_suffixes << rest.toString();
+                else if (!pattern.isEmpty())
+                    m_wildcards << QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+            }
+        }
+    }
+
+    bool passes(const QString &name) const
+    {
+        return std::any_of(m_suffixes.cbegin(), m_suffixes.cend(),
+                           [&name](const QString &suffix) { return name.endsWith(suffix, Qt::CaseInsensitive); })
+            || std::any_of(m_wildcards.cbegin(), m_wildcards.cend(),
+                           [&name](const QRegularExpression &wildcard) { return wildcard.match(name).hasMatch(); });
+    }
+
+private:
+    QStringList m_suffixes;
+    QList<QRegularExpression> m_wildcards;
+};
 
 } // namespace
 
@@ -110,7 +153,7 @@ QString PhotoPickerModel::addText() const
 
 QString PhotoPickerModel::emptyText() const
 {
-    return m_entries.isEmpty() ? QStringLiteral("No photos in this folder.") : QString();
+    return m_entries.isEmpty() && !m_listing ? QStringLiteral("No photos in this folder.") : QString();
 }
 
 int PhotoPickerModel::rowCount(const QModelIndex &parent) const
@@ -122,18 +165,18 @@ QVariant PhotoPickerModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QFileInfo &entry = m_entries[index.row()];
+    const Entry &entry = m_entries[index.row()];
     switch (role) {
     case NameRole:
-        return entry.fileName();
+        return entry.name;
     case IsFolderRole:
-        return entry.isDir();
+        return entry.folder;
     case DetailRole:
-        return entry.isDir() ? QString() : QLocale().formattedDataSize(entry.size(), 1, QLocale::DataSizeSIFormat);
+        return entry.folder ? QString() : QLocale().formattedDataSize(entry.size, 1, QLocale::DataSizeSIFormat);
     case SymbolRole:
-        return entry.isDir() ? QStringLiteral("folder") : QStringLiteral("photo");
+        return entry.folder ? QStringLiteral("folder") : QStringLiteral("photo");
     case MarkedRole:
-        return m_marked.contains(entry.absoluteFilePath());
+        return m_marked.contains(entry.path);
     default:
         return {};
     }
@@ -152,16 +195,16 @@ void PhotoPickerModel::activate(int row)
 {
     if (row < 0 || row >= m_entries.size())
         return;
-    const QFileInfo entry = m_entries[row];
-    if (entry.isDir()) {
-        setFolder(QUrl::fromLocalFile(entry.absoluteFilePath()));
+    const Entry entry = m_entries[row];
+    if (entry.folder) {
+        setFolder(QUrl::fromLocalFile(entry.path));
         return;
     }
     if (!m_multiple) {
-        emit picked({QUrl::fromLocalFile(entry.absoluteFilePath())});
+        emit picked({QUrl::fromLocalFile(entry.path)});
         return;
     }
-    const QString path = entry.absoluteFilePath();
+    const QString path = entry.path;
     if (!m_marked.removeOne(path))
         m_marked.append(path);
     emit dataChanged(index(row), index(row), {MarkedRole});
@@ -201,29 +244,77 @@ QStringList PhotoPickerModel::patternsOf(const QStringList &filters)
 
 void PhotoPickerModel::list()
 {
+    const quint64 generation = ++m_generation;
     beginResetModel();
     m_marked.clear();
-    const QDir folder(m_folder);
-    QList<QFileInfo> folders = folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
-    // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
-    QList<QFileInfo> files;
-    for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Readable)) {
-        const QString name = file.fileName().toLower();
-        if (m_patterns.isEmpty()
-            || std::any_of(m_patterns.cbegin(), m_patterns.cend(), [&name](const QString &pattern) {
-                   return QDir::match(pattern, name);
-               }))
-            files << file;
-    }
+    m_entries.clear();
+    m_listing = true;
+    endResetModel();
+    emit markedChanged();
+    emit listingChanged();
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<PhotoPickerModel>(this), generation, folder = m_folder, patterns = m_patterns] {
+            auto entries = std::make_shared<QList<Entry>>(entriesOf(folder, patterns));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, entries] {
+                    if (self && self->m_generation == generation)
+                        self->listed(std::move(*entries));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PhotoPickerModel::listed(QList<Entry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_listing = false;
+    endResetModel();
+    emit listingChanged();
+}
+
+auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patterns) -> QList<Entry>
+{
+    struct Sorted
+    {
+        std::optional<QCollatorSortKey> key;
+        Entry entry;
+    };
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto byName = [&collator](const QFileInfo &a, const QFileInfo &b) {
-        return collator.compare(a.fileName(), b.fileName()) < 0;
+    // Each name's sort key is made once; the C locale's keys are its bytes, which would not
+    // compare as its collator does, so there the names are compared.
+    const bool byKeys = collator.locale().language() != QLocale::C;
+    const NameFilter filter(patterns);
+    std::vector<Sorted> folders;
+    std::vector<Sorted> files;
+    QDirIterator listing(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Readable);
+    while (listing.hasNext()) {
+        listing.next();
+        const QFileInfo info = listing.fileInfo();
+        Entry entry{info.fileName(), info.absoluteFilePath(), 0, info.isDir()};
+        // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
+        if (!entry.folder && !patterns.isEmpty() && !filter.passes(entry.name.toLower()))
+            continue;
+        if (!entry.folder)
+            entry.size = info.size();
+        std::optional<QCollatorSortKey> key;
+        if (byKeys)
+            key = collator.sortKey(entry.name);
+        (entry.folder ? folders : files).push_back({std::move(key), std::move(entry)});
+    }
+    const auto byName = [&collator, byKeys](const Sorted &a, const Sorted &b) {
+        return (byKeys ? a.key->compare(*b.key) : collator.compare(a.entry.name, b.entry.name)) < 0;
     };
-    std::sort(folders.begin(), folders.end(), byName);
-    std::sort(files.begin(), files.end(), byName);
-    m_entries = folders + files;
-    endResetModel();
-    emit markedChanged();
+    std::stable_sort(folders.begin(), folders.end(), byName);
+    std::stable_sort(files.begin(), files.end(), byName);
+    QList<Entry> entries;
+    entries.reserve(qsizetype(folders.size() + files.size()));
+    for (std::vector<Sorted> *part : {&folders, &files}) {
+        for (Sorted &sorted : *part)
+            entries.append(std::move(sorted.entry));
+    }
+    return entries;
 }

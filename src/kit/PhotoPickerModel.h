@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -11,7 +10,8 @@
 // The photo picker: the desktop's own chooser where it offers one (platform::FileChooser), else
 // the kit's own list of one folder at a time: its folders first, then the files its filters let
 // through, by name; a tap opens a folder, picks a file or, when several may be picked, marks it.
-// Hidden entries are left out.
+// Hidden entries are left out. A folder is listed on the thread pool: the list is empty until
+// then, and only the newest folder's listing is shown.
 class PhotoPickerModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -27,8 +27,11 @@ class PhotoPickerModel : public QAbstractListModel
     Q_PROPERTY(int markedCount READ markedCount NOTIFY markedChanged)
     // What the confirming button says while several may be picked.
     Q_PROPERTY(QString addText READ addText NOTIFY markedChanged)
-    // Shown in place of the list when the folder holds nothing to pick; empty otherwise.
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY folderChanged)
+    // The folder is being listed.
+    Q_PROPERTY(bool listing READ listing NOTIFY listingChanged)
+    // Shown in place of the list when the folder holds nothing to pick; empty otherwise, and
+    // while the folder is being listed.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY listingChanged)
 
 public:
     enum Role {
@@ -56,6 +59,7 @@ public:
     void setMultiple(bool multiple);
     int markedCount() const { return int(m_marked.size()); }
     QString addText() const;
+    bool listing() const { return m_listing; }
     QString emptyText() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -76,20 +80,39 @@ signals:
     void nameFiltersChanged();
     void multipleChanged();
     void markedChanged();
+    void listingChanged();
     // The files picked, as file URLs.
     void picked(const QList<QUrl> &files);
     // The desktop has no chooser: show the list.
     void ownWanted();
 
+public:
+    // One entry of a folder, as it was when the folder was listed.
+    struct Entry
+    {
+        QString name;
+        QString path;
+        qint64 size = 0;
+        bool folder = false;
+    };
+
+    // The entries of `folder` as the list shows them: its folders, then the files one of
+    // `patterns` lets through (every file when there are none), each part by name.
+    static QList<Entry> entriesOf(const QString &folder, const QStringList &patterns);
+
 private:
+    // Lists the folder on the pool, the list empty meanwhile.
     void list();
+    void listed(QList<Entry> entries);
     void show(const QString &folder);
 
     QString m_folder;
     QStringList m_nameFilters;
     QStringList m_patterns;
     bool m_multiple = false;
-    QList<QFileInfo> m_entries;
+    QList<Entry> m_entries;
+    bool m_listing = false;
+    quint64 m_generation = 0; // of the newest listing
     QList<QString> m_marked; // paths, in the order marked
     bool m_asking = false; // the desktop's chooser is open
 };

@@ -1,7 +1,7 @@
 #include "TossReceiver.h"
 
-#include "link/CallOutcome.h"
 #include "cancel/CancelToken.h"
+#include "link/CallOutcome.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
@@ -12,6 +12,7 @@
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -61,7 +62,61 @@ qint64 ceilingOf(qint64 offered)
     return ceiling;
 }
 
+// Lets go of `old` on the thread pool: a library of many files takes a while to free.
+void dropElsewhere(QList<QString> old)
+{
+    QThreadPool::globalInstance()->start(
+        [dropped = std::make_shared<QList<QString>>(std::move(old))]() mutable { dropped.reset(); });
+}
+
 } // namespace
+
+// What a read of the folder found: nothing when a newer read had begun, or when the library is
+// as it was.
+struct TossReceiver::Read
+{
+    std::optional<QList<QString>> library;
+
+    // The files of the library, newest first by their modification dates, each read once; a
+    // date that cannot be read counts as the distant past, and equal dates keep the folder's
+    // own order. Hidden entries and partial files are left out.
+    static Read of(QString removing, QList<QString> before, quint64 generation,
+                   std::shared_ptr<std::atomic<quint64>> newest)
+    {
+        if (!removing.isEmpty())
+            QFile::remove(removing);
+        if (generation != newest->load())
+            return {};
+        struct Entry
+        {
+            qint64 modified = 0;
+            QString path;
+        };
+        std::vector<Entry> entries;
+        QDirIterator listing(TossReceiver::folder(), QDir::Files | QDir::Hidden | QDir::System);
+        while (listing.hasNext()) {
+            listing.next();
+            const QFileInfo entry = listing.fileInfo();
+            const QString name = entry.fileName();
+            if (name.startsWith(u'.') || name.endsWith(QLatin1String(".part")))
+                continue;
+            const QDateTime modified = entry.lastModified();
+            entries.push_back({modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                               entry.absoluteFilePath()});
+        }
+        if (generation != newest->load())
+            return {};
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.modified > b.modified; });
+        QList<QString> library;
+        library.reserve(qsizetype(entries.size()));
+        for (Entry &entry : entries)
+            library.append(std::move(entry.path));
+        if (library == before)
+            return {};
+        return {std::move(library)};
+    }
+};
 
 // The partial file of a download, written and hashed one piece at a time on the thread pool: the
 // next piece's work starts only after the previous one's future has finished.
@@ -91,7 +146,20 @@ struct TossReceiver::PieceWriter
 
 TossReceiver::TossReceiver(QObject *parent) : QObject(parent), m_caller(toss::linkClientCaller())
 {
-    reload();
+    m_reads.setMaxThreadCount(1);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_firstPending)
+                read(QString());
+        },
+        Qt::QueuedConnection);
+}
+
+TossReceiver::~TossReceiver()
+{
+    // Reads still to come only remove what they were given; the pool waits for them as it goes.
+    m_newest->store(std::numeric_limits<quint64>::max());
 }
 
 QString TossReceiver::folder()
@@ -104,23 +172,32 @@ QString TossReceiver::folder()
 
 void TossReceiver::reload()
 {
-    QFileInfoList entries = QDir(folder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    entries.removeIf([](const QFileInfo &entry) {
-        return entry.fileName().startsWith(u'.') || entry.suffix() == QLatin1String("part");
-    });
-    const auto date = [](const QFileInfo &entry) {
-        const QDateTime modified = entry.lastModified();
-        return modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    };
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const QFileInfo &a, const QFileInfo &b) { return date(a) > date(b); });
-    QList<QString> library;
-    for (const QFileInfo &entry : std::as_const(entries))
-        library << entry.absoluteFilePath();
-    if (library == m_library)
-        return;
-    m_library = library;
-    emit libraryChanged();
+    read(QString());
+}
+
+QCoro::Task<void> TossReceiver::read(QString removing)
+{
+    const QPointer<TossReceiver> self(this);
+    const bool wasReading = reading();
+    m_firstPending = false;
+    const quint64 generation = ++m_begun;
+    m_newest->store(generation);
+    if (!wasReading)
+        emit readingChanged();
+    QFuture<Read> pending = QtConcurrent::run(&m_reads, &Read::of, std::move(removing), m_library, generation,
+                                              m_newest);
+    Read found = co_await pending;
+    if (!self || generation != m_begun) {
+        if (found.library)
+            dropElsewhere(std::move(*found.library));
+        co_return; // the newer read publishes
+    }
+    m_ended = generation;
+    if (found.library) {
+        dropElsewhere(std::exchange(m_library, std::move(*found.library)));
+        emit libraryChanged();
+    }
+    emit readingChanged();
 }
 
 QString TossReceiver::unique(const QString &path, bool withPart) const
@@ -214,7 +291,10 @@ QCoro::Task<void> TossReceiver::download(TossOfferDTO offer, QString destination
             co_return;
     }
     setNotice(notice);
-    reload();
+    const QString nothingRemoved;
+    co_await read(nothingRemoved);
+    if (!self)
+        co_return;
     Haptics::shared().notify(Haptics::Notice::Success);
     setTaking(offer.id, std::nullopt);
 }
@@ -313,10 +393,11 @@ QCoro::Task<void> TossReceiver::decline(TossOfferDTO offer)
     Haptics::shared().impact(Haptics::Impact::Light);
 }
 
-void TossReceiver::deleteFile(const QString &file)
+void TossReceiver::deleteFile(QString file)
 {
-    QFile::remove(file);
-    reload();
+    if (m_library.removeOne(file))
+        emit libraryChanged();
+    read(std::move(file));
 }
 
 QCoro::Task<void> TossReceiver::runIgnoringFailure(QString method, QString id)

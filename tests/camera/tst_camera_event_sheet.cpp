@@ -263,6 +263,38 @@ private slots:
         QTRY_COMPARE(filesInClips(), QStringList{CameraEventSheetModel::clipPath(event)});
     }
 
+    // What a program that ended half-way left of an event's downloads goes once its clip is
+    // fetched again; the clips in the cache, that event's own and the others', stay.
+    void leftoversGoAndClipsStay()
+    {
+        const QByteArray clip(3000, 'c');
+        computer->area<peer::CameraArea>().clips.insert(QStringLiteral("ev-1"), clip);
+        const CameraEventDTO event = clipEvent(QStringLiteral("ev-1"), 1797501933, 3000);
+        const CameraEventDTO cached = clipEvent(QStringLiteral("ev-2"), 1797502000, 10);
+        const QString folder = QFileInfo(CameraEventSheetModel::clipPath(event)).path();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(QFileInfo(CameraEventSheetModel::clipPath(cached)).path()));
+        for (const QString &path : {folder + QStringLiteral("/.0f3a.part"), folder + QStringLiteral("/.9c1e.part"),
+                                    CameraEventSheetModel::clipPath(cached)}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left");
+        }
+        sheet = std::make_unique<CameraEventSheetModel>();
+        sheet->show(event);
+        QTRY_VERIFY(!sheet->clipUrl().isEmpty());
+        QStringList expected{CameraEventSheetModel::clipPath(event), CameraEventSheetModel::clipPath(cached)};
+        expected.sort();
+        const auto sortedFiles = [] {
+            QStringList files = filesInClips();
+            files.sort();
+            return files;
+        };
+        QTRY_COMPARE(sortedFiles(), expected);
+        QCOMPARE(contents(CameraEventSheetModel::clipPath(event)), clip);
+        QCOMPARE(contents(CameraEventSheetModel::clipPath(cached)), "left");
+    }
+
     // The photo from the computer is shown only whole: one cut short is no photo.
     void aPhotoCutShortIsNotShown_data()
     {

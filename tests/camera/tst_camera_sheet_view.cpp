@@ -12,6 +12,7 @@
 #include "kit/Palette.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -79,10 +80,7 @@ private slots:
         stopViews();
     }
 
-    void looks_data()
-    {
-        testsupport::addLookRows();
-    }
+    void looks_data() { testsupport::addLookRows(); }
 
     // The photo with the clip's progress over it, then the clip. The test computer's clip is not
     // a video the player can play: the sheet says so in place and still offers the clip.
@@ -146,7 +144,12 @@ private slots:
         testsupport::click(findItem(shown, "sheetConfirm"));
         QTRY_VERIFY(!sheet->isDownloading());
         QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("sheetTitle")));
-        QCOMPARE(QDir(CameraEventSheetModel::clipsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QStringList left;
+        for (QDirIterator it(CameraEventSheetModel::clipsFolder(), QDir::Files | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            left << it.next();
+        QCOMPARE(left, QStringList());
         computer->release(QStringLiteral("camera.clip"));
     }
 

@@ -208,6 +208,13 @@ private slots:
                                          << "a b" << QStringList{"remove 1-1"};
         QTest::newRow("the first of two goes") << "a=A1 a=A2"
                                                << "a=A2" << QStringList{"remove 1-1", "change 0-0 title"};
+        // Each row of a repeated key is the n-th of that key, wherever the others moved.
+        QTest::newRow("repeats among others, moved and changed")
+            << "a b a=A2 c a=A3"
+            << "c a=A1 b a=A2 a=A3" << QStringList{"move 3->0", "change 1-1 title"};
+        QTest::newRow("repeats among others, one more and one gone")
+            << "a b a=A2 c a=A3"
+            << "b a a=A2 a=A3 a=A4 c" << QStringList{"move 0->2", "move 3->5", "insert 4-4"};
     }
 
     void aNewListBecomesRowSignals()
@@ -466,6 +473,47 @@ private slots:
                 }
             }
         }
+    }
+
+    // 10,000 rows under one key (a computer that repeats an id) are told apart by their order:
+    // every row stays, in order, from one list to the next, on the main thread and on the pool.
+    void oneKeyRepeatedKeepsEveryRow()
+    {
+        const auto sameKey = [](int count, const QString &prefix) {
+            QList<Row> list = numbered(count);
+            for (Row &row : list) {
+                row.title = prefix + row.id;
+                row.id = QStringLiteral("same");
+            }
+            return list;
+        };
+        const int many = 10000;
+        KeyedList<Row> list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setRows(sameKey(many, "t"));
+        Journal journal(list);
+
+        // One row fewer: the last of the key goes, and the rows from the gone one on take the
+        // titles of the rows after them.
+        QList<Row> shorter = sameKey(many, "t");
+        shorter.remove(5000);
+        list.setRows(shorter);
+        QCOMPARE(journal.taken(),
+                 (QStringList{QStringLiteral("remove %1-%1").arg(many - 1),
+                              QStringLiteral("change 5000-%1 title").arg(many - 2)}));
+        QCOMPARE(text(list.rows()), text(shorter));
+
+        // Among distinct keys, moved and renamed, made on the pool.
+        QList<Row> mixed = shorter;
+        mixed.insert(0, rows("x").first());
+        mixed.insert(7000, rows("y").first());
+        mixed.move(1, mixed.size() - 1);
+        mixed[300].title = QStringLiteral("Renamed");
+        list.setRowsMade(mixed);
+        QTRY_COMPARE(list.rowCount(), int(mixed.size()));
+        QCOMPARE(text(list.rows()), text(mixed));
+        for (const int at : {0, 300, 7000, int(mixed.size()) - 1})
+            QCOMPARE(list.get(at).value("title"), QVariant(mixed.at(at).title));
     }
 
     void aLayoutChangeKeepsIndexesOnTheirRows()

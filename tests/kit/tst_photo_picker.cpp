@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "KestrelModules.h"
@@ -47,7 +48,8 @@ private:
     const Scope m_scope{*this};
 };
 
-const QString longName = QStringLiteral("A photo from a camera that names everything at length, 2026-12-24 at 17.45.03.jpeg");
+const QString longName = QStringLiteral(
+    "A photo from a camera that names everything at length, 2026-12-24 at 17.45.03.jpeg");
 
 } // namespace
 
@@ -151,7 +153,8 @@ private slots:
         for (const testsupport::FaintText &text : testsupport::faintTexts(root(), frame))
             faint << text.describe();
         QCOMPARE(faint, QStringList());
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/photo-picker-") + look + ".png"));
+        QVERIFY(
+            testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/photo-picker-") + look + ".png"));
     }
 
     void aTapOpensAFolderAndPicksAPhoto()
@@ -205,6 +208,102 @@ private slots:
         QVERIFY(chooser->asked.first().multiple);
         QCOMPARE(chooser->asked.first().nameFilters, QStringList{"Images (*.jpg *.jpeg *.png)"});
         QVERIFY(!sheetBar() || !sheetBar()->isVisible());
+    }
+
+    // The patterns of a filter let through what QDir::match does with each, in any case.
+    void filtersPassWhatWildcardsMatch_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("a dialog's filter") << QStringList{"Images (*.jpg *.jpeg *.png)"};
+        QTest::newRow("upper case") << QStringList{"*.JPG"};
+        QTest::newRow("one letter") << QStringList{"photo?.png"};
+        QTest::newRow("a prefix") << QStringList{"IMG_*"};
+        QTest::newRow("a set of letters") << QStringList{"*.[jp]*g"};
+        QTest::newRow("two in one, by a semicolon") << QStringList{"Some (*.jpg;*.txt)"};
+        QTest::newRow("a whole name") << QStringList{"c.txt"};
+        QTest::newRow("everything") << QStringList{"*"};
+        QTest::newRow("two filters") << QStringList{"Photos (*.png)", "Notes (*.txt)"};
+        QTest::newRow("a bracket in a name") << QStringList{"[odd].jpg"};
+    }
+
+    void filtersPassWhatWildcardsMatch()
+    {
+        QFETCH(QStringList, filters);
+        QTemporaryDir names;
+        const QStringList files{"IMG_0001.JPG", "a.jpeg", "b.png",     "c.txt", "photo1.png",     "photo10.png",
+                                "x.jpg.txt",    "y.Jpg",  "[odd].jpg", "o.jpg", "semi;colon.jpg", "jpg"};
+        for (const QString &name : files) {
+            QFile file(names.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir().mkpath(names.filePath("folder.txt")));
+        const QStringList patterns = PhotoPickerModel::patternsOf(filters);
+        QStringList expected;
+        for (const QString &name : files)
+            if (std::any_of(patterns.begin(), patterns.end(),
+                            [&](const QString &pattern) { return QDir::match(pattern, name.toLower()); }))
+                expected << name;
+        QStringList passed;
+        const QList<PhotoPickerModel::Entry> entries = PhotoPickerModel::entriesOf(names.path(), patterns);
+        QVERIFY(!entries.isEmpty() && entries.first().folder);
+        for (const PhotoPickerModel::Entry &entry : entries.sliced(1))
+            passed << entry.name;
+        expected.sort();
+        passed.sort();
+        QCOMPARE(passed, expected);
+    }
+
+    // A folder is listed on the pool; one that is opened while another is being listed is the
+    // one shown, and the other's listing never is.
+    void theNewestFolderIsShown()
+    {
+        PhotoPickerModel model;
+        model.setNameFilters({"Images (*.jpg *.jpeg *.png)"});
+        QList<int> shown; // the rows at each reset
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] { shown << model.rowCount(); });
+        model.setFolder(QUrl::fromLocalFile(folder.path()));
+        QThreadPool::globalInstance()->waitForDone(); // its listing made, and not shown yet
+        model.setFolder(QUrl::fromLocalFile(path("Holiday")));
+        QVERIFY(model.listing());
+        QCOMPARE(model.emptyText(), QString());
+        QTRY_VERIFY(!model.listing());
+        QCOMPARE(shown, (QList<int>{0, 0, 1}));
+        QCOMPARE(model.data(model.index(0), PhotoPickerModel::NameRole), "beach.jpeg");
+
+        model.setFolder(QUrl::fromLocalFile(path("receipts")));
+        model.setNameFilters({"Videos (*.mp4)"});
+        model.up();
+        QTRY_VERIFY(!model.listing());
+        QCOMPARE(model.rowCount(), 2); // the folders alone
+        QCOMPARE(model.emptyText(), QString());
+        model.setFolder(QUrl::fromLocalFile(path("Holiday")));
+        QTRY_VERIFY(!model.listing());
+        QCOMPARE(model.emptyText(), "No photos in this folder.");
+    }
+
+    // 10,000 files, half of them photos, in the order of their numbers.
+    void aBigFolder()
+    {
+        const QLocale before;
+        const auto back = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir many;
+        for (int n = 0; n < 10000; ++n) {
+            QFile file(
+                many.filePath(n % 2 ? QStringLiteral("note %1.txt").arg(n) : QStringLiteral("photo %1.jpg").arg(n)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        PhotoPickerModel model;
+        model.setNameFilters({"Images (*.jpg *.jpeg *.png)"});
+        model.setFolder(QUrl::fromLocalFile(many.path()));
+        QTRY_VERIFY(!model.listing());
+        QCOMPARE(model.rowCount(), 5000);
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.data(model.index(row), PhotoPickerModel::NameRole).toString();
+        QCOMPARE(names.mid(0, 3), (QStringList{"photo 0.jpg", "photo 2.jpg", "photo 4.jpg"}));
+        QCOMPARE(names.at(5), "photo 10.jpg");
+        QCOMPARE(names.last(), "photo 9998.jpg");
     }
 
     void aFolderThatIsNotThereListsTheHomeFolder()

@@ -10,6 +10,8 @@
 #include "platform/PhotoLibrary.h"
 #include "toss/TossReceiver.h"
 
+#include <QDirIterator>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -482,9 +484,91 @@ private slots:
         writeInLibrary(".hidden");
         writeInLibrary("coming.pdf.part");
         receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
         QCOMPARE(namesIn(receiver->library()), (QStringList{"new.txt", "old.txt"}));
-        receiver->deleteFile(receiver->library().first());
+        const QString deleted = receiver->library().first();
+        receiver->deleteFile(deleted);
+        QCOMPARE(namesIn(receiver->library()), QStringList{"old.txt"}); // at once
+        QTRY_VERIFY(!receiver->reading());
         QCOMPARE(namesIn(receiver->library()), QStringList{"old.txt"});
+        QVERIFY(!QFile::exists(deleted));
+    }
+
+    // Newest first by modification date; equal dates keep the folder's own order, and an entry
+    // whose date cannot be read (a link to nothing) comes last.
+    void equalDatesKeepTheFoldersOrder()
+    {
+        const QDateTime noon = QDateTime::currentDateTime().addDays(-2);
+        const QStringList tied{"c.txt", "a.txt", "e.txt", "b.txt", "d.txt"};
+        for (const QString &name : tied)
+            writeInLibrary(name, noon);
+        writeInLibrary("newest.txt", noon.addSecs(1));
+        writeInLibrary("oldest.txt", noon.addSecs(-1));
+        QVERIFY(QFile::link(TossReceiver::folder() + "/nothing", TossReceiver::folder() + "/gone.txt"));
+        receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        QStringList listed; // the folder's own order
+        for (QDirIterator it(TossReceiver::folder(), QDir::Files | QDir::Hidden | QDir::System); it.hasNext();)
+            if (const QString name = QFileInfo(it.next()).fileName(); tied.contains(name))
+                listed << name;
+        const QStringList expected = QStringList{"newest.txt"} + listed + QStringList{"oldest.txt", "gone.txt"};
+        QCOMPARE(namesIn(receiver->library()), expected);
+    }
+
+    // Only the newest read is published: one begun before a delete never brings the file back,
+    // and one begun before a newer read never shows at all. The main thread is held a moment so
+    // the first read has listed the folder before what follows.
+    void aNewerReadSupersedesOneUnderWay_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("a delete") << true;
+        QTest::newRow("a reload") << false;
+    }
+
+    void aNewerReadSupersedesOneUnderWay()
+    {
+        QFETCH(bool, deleting);
+        for (int n = 0; n < 2000; ++n)
+            writeInLibrary(QStringLiteral("file %1.txt").arg(n), QDateTime::currentDateTime().addDays(-1));
+        receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        QList<QList<QString>> shown;
+        connect(receiver.get(), &TossReceiver::libraryChanged, this, [&] { shown << receiver->library(); });
+        const QString first = receiver->library().first();
+        writeInLibrary("first.txt");
+        receiver->reload();
+        QThread::msleep(100);
+        if (deleting) {
+            receiver->deleteFile(first);
+        } else {
+            writeInLibrary("second.txt");
+            receiver->reload();
+        }
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(shown.size(), deleting ? 2 : 1); // the delete itself, then the read after it
+        for (const QList<QString> &library : std::as_const(shown)) {
+            QCOMPARE(library.contains(first), !deleting);
+            QCOMPARE(namesIn(library).contains("second.txt"), !deleting);
+        }
+        QCOMPARE(namesIn(receiver->library()).first(), deleting ? "first.txt" : "second.txt");
+        QCOMPARE(receiver->library().size(), deleting ? 2000 : 2002);
+        QCOMPARE(QFile::exists(first), !deleting);
+    }
+
+    // A library of 10,000 files, ten to each date in no order, is read whole, newest first.
+    void aBigLibrary()
+    {
+        const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+        const int count = 10000;
+        for (int n = 0; n < count; ++n)
+            writeInLibrary(QStringLiteral("file %1.txt").arg(n), start.addSecs((n * 7) % 1000));
+        receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        const QList<QString> library = receiver->library();
+        QCOMPARE(QSet<QString>(library.begin(), library.end()).size(), count);
+        for (qsizetype i = 1; i < library.size(); ++i)
+            QVERIFY(QFileInfo(library.at(i - 1)).lastModified() >= QFileInfo(library.at(i)).lastModified());
+        QCOMPARE(QFileInfo(library.first()).lastModified().toSecsSinceEpoch(), start.addSecs(999).toSecsSinceEpoch());
     }
 
 private:
@@ -505,6 +589,7 @@ private:
         QFile file(TossReceiver::folder() + u'/' + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old");
+        QVERIFY(file.flush()); // a write at the close would make it new again
         if (modified.isValid())
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         file.close();

@@ -382,6 +382,7 @@ private slots:
         }
         QSignalSpy changed(model->libraryCard(), &TossLibraryCardModel::changed);
         model->appear();
+        QTRY_VERIFY(!receiver->reading());
         QVERIFY(changed.size() >= 1);
         QCOMPARE(model->libraryCard()->libraryCount(), 31);
         QCOMPARE(model->libraryCard()->libraryFiles().size(), 30);
@@ -402,6 +403,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         model->appear();
+        QTRY_VERIFY(!receiver->reading());
         KeyedListModel *rows = model->libraryCard()->files();
         QCOMPARE(rows->rowCount(), 3);
         const QString middle = rows->get(1).value("path").toString();
@@ -417,10 +419,35 @@ private slots:
         QVERIFY(arrived.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
         arrived.close();
         receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(removed.size(), 1);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 0); // newest first
         QCOMPARE(rows->get(0).value("name").toString(), "d.txt");
         QCOMPARE(reset.size(), 0);
+    }
+
+    // The page that makes the receiver reads the folder once as it first comes on screen, and
+    // again at each visit after.
+    void theFirstVisitReadsTheFolderOnce()
+    {
+        model.reset();
+        receiverInPlace.reset();
+        receiver.emplace();
+        receiverInPlace.emplace(*receiver);
+        QFile file(TossReceiver::folder() + QStringLiteral("/a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        makeModel();
+        model->appear();
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(receiver->readsBegun(), quint64(1));
+        QCOMPARE(model->libraryCard()->libraryCount(), 1);
+
+        model->disappear();
+        model->appear();
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(receiver->readsBegun(), quint64(2));
     }
 
     void titlesNameTheComputer()
