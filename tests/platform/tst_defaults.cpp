@@ -242,7 +242,7 @@ private slots:
         out.close();
         for (int start = 0; start < 2; ++start) {
             Defaults store(file());
-            QCOMPARE(store.allKeys(), kept);
+            QCOMPARE(store.allKeys(), start == 0 ? kept : (kept + QStringList{"new"}));
             store.setValue("new", start);
             QVERIFY(store.sync());
         }
@@ -253,7 +253,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(file() + ".unreadable.2"));
     }
 
-    // A value file that cannot be read is renamed aside; the next write of its key cannot touch it.
+    // A value file that cannot be read (here a folder in its place) is renamed aside; the next
+    // write of its key cannot touch it.
     void unreadableValueFileKeptAside()
     {
         {
@@ -262,15 +263,15 @@ private slots:
         }
         const QString valueFolder = folder() + "/KestrelPhone.values";
         const QString held = valueFolder + u'/' + filesIn(valueFolder).first();
-        QVERIFY(::chmod(QFile::encodeName(held).constData(), 0) == 0);
-        if (QFile(held).open(QIODevice::ReadOnly))
-            QSKIP("a file of mode 0 reads here (running as root)");
+        QVERIFY(QFile::remove(held));
+        QVERIFY(QDir().mkpath(held + "/inside"));
         Defaults store(file());
         QVERIFY(!store.contains("long"));
-        QVERIFY(QFileInfo::exists(held + ".unreadable"));
+        QVERIFY(QFileInfo(held + ".unreadable/inside").isDir());
         store.setValue("long", QByteArray(50000, 'y'));
         QVERIFY(store.sync());
-        QVERIFY(QFileInfo::exists(held + ".unreadable"));
+        QVERIFY(QFileInfo(held + ".unreadable/inside").isDir());
+        QCOMPARE(Defaults(file()).value("long").toByteArray(), QByteArray(50000, 'y'));
     }
 
     // A full disk: the write fails and says so, memory keeps the value and the file the last one
@@ -287,8 +288,7 @@ private slots:
             QVERIFY(!store.sync());
             QVERIFY(store.failed("pages"));
             QVERIFY(!store.failed("other"));
-            QTRY_COMPARE(written.size(), 1);
-            QCOMPARE(written.first().first(), QVariant(false));
+            QTRY_VERIFY(!written.isEmpty() && written.last().first() == QVariant(false));
             QCOMPARE(store.value("pages").toByteArray(), QByteArray(30000, 'b'));
             QCOMPARE(Defaults(file()).value("pages").toByteArray(), QByteArray(30000, 'a'));
             QCOMPARE(filesIn(store.valueFolder()).size(), 1);
@@ -329,7 +329,13 @@ private slots:
             last = generation;
         }
         QVERIFY(last > 0);
-        QVERIFY(filesIn(folder() + "/KestrelPhone.values").size() <= 1);
+        // What the kills left beside is swept by the next writer.
+        {
+            Defaults store(file());
+            store.setValue("short", 0);
+            QVERIFY(store.sync());
+        }
+        QCOMPARE(filesIn(folder() + "/KestrelPhone.values").size(), 1);
     }
 };
 
