@@ -1,9 +1,10 @@
 #pragma once
 
-#include "support/PairedRuns.h"
 #include "support/ComputerProcess.h"
+#include "support/PairedRuns.h"
 
 #include "client/LinkClient.h"
+#include "platform/Defaults.h"
 #include "platform/SecretServiceStore.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,8 @@ public:
         auto pairing = client.pair(pairingCode);
         while (!pairing.isReady() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        return client.isPaired();
+        // On disk before the program reads it.
+        return client.isPaired() && platform::standardDefaults()->sync();
     }
 
 private:

@@ -128,6 +128,18 @@ SettingsList {
             }
         }
 
+        PlainText {
+            objectName: "pagesSaveProblem"
+            visible: text !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: Spacing.inset
+            Layout.rightMargin: Spacing.inset
+            text: MyPages.saveProblem
+            font.pixelSize: TextSize.subheadline
+            color: LookStore.readableOnPage(KitPalette.warn)
+            wrapMode: Text.Wrap
+        }
+
         SettingsRow {
             objectName: "makePage"
             label: "Make a page"

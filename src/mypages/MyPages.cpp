@@ -17,8 +17,8 @@ QList<KeyedRole<MyPage>> pageRoles()
 
 QList<MyPage> readStored()
 {
-    const auto defaults = platform::standardDefaults();
-    const QVariant stored = defaults->value(MyPages::storedKey);
+    platform::Defaults &defaults = *platform::standardDefaults();
+    const QVariant stored = defaults.value(MyPages::storedKey);
     if (stored.typeId() != QMetaType::QByteArray)
         return {};
     const QByteArray bytes = stored.toByteArray();
@@ -27,15 +27,7 @@ QList<MyPage> readStored()
     // The list stays empty, as if nothing were stored; what was stored is kept aside under the
     // first free key, unless a key already keeps these very bytes (the same list met again at the
     // next start).
-    for (int n = 1;; ++n) {
-        const QString key = MyPages::unreadableKeyAt(n);
-        if (!defaults->contains(key)) {
-            defaults->setValue(key, bytes);
-            break;
-        }
-        if (defaults->value(key) == stored)
-            break;
-    }
+    defaults.keepAside(MyPages::storedKey, bytes);
     return {};
 }
 
@@ -43,7 +35,7 @@ QList<MyPage> readStored()
 
 QString MyPages::unreadableKeyAt(int n)
 {
-    return n == 1 ? unreadableKey : unreadableKey + u'.' + QString::number(n);
+    return platform::Defaults::asideKey(storedKey, n);
 }
 
 namespace MyBlockKinds {
@@ -75,6 +67,7 @@ std::optional<MyBlock::Kind> fromRawValue(const QString &text)
 MyPages::MyPages() : m_pages(readStored()), m_rows([](const MyPage &page) { return page.id; }, pageRoles())
 {
     m_rows.setRows(m_pages);
+    connect(platform::standardDefaults(), &platform::Defaults::written, this, &MyPages::showWritten);
 }
 
 void MyPages::setPages(QList<MyPage> pages)
@@ -106,13 +99,23 @@ void MyPages::update(const MyPage &page)
 
 void MyPages::save() const
 {
-    QByteArray text;
-    try {
-        text = wire::encode(m_pages);
-    } catch (const wire::EncodeError &) {
+    // Encoded by the store's writer: a thousand pages take longer than a frame.
+    platform::standardDefaults()->setMade(storedKey, [pages = m_pages]() -> std::optional<QByteArray> {
+        try {
+            return wire::encode(pages);
+        } catch (const wire::EncodeError &) {
+            return std::nullopt;
+        }
+    });
+}
+
+void MyPages::showWritten()
+{
+    const QString problem = platform::standardDefaults()->failed(storedKey) ? unsavedProblem : QString();
+    if (problem == m_saveProblem)
         return;
-    }
-    platform::standardDefaults()->setValue(storedKey, text);
+    m_saveProblem = problem;
+    emit saveProblemChanged();
 }
 
 int MyPages::drawFromSystem(int bound)

@@ -23,6 +23,8 @@ class MyPages : public QObject, public platform::Shared<MyPages, MyPages>
     // The pages as rows keyed by id (two pages may share one): "id" (lower case), "title",
     // "symbol" and "color".
     Q_PROPERTY(KeyedListModel *pages READ pageRows CONSTANT)
+    // "" while the pages are on disk; what to tell the user while the last save did not reach it.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
 
 public:
     static inline const QString storedKey = QStringLiteral("mypages");
@@ -30,6 +32,8 @@ public:
     // the first under "mypages.unreadable", each later one under "mypages.unreadable.2", ".3"...
     static inline const QString unreadableKey = QStringLiteral("mypages.unreadable");
     static QString unreadableKeyAt(int n);
+    static inline const QString unsavedProblem = QStringLiteral(
+        "Couldn't save your pages. Free some space and try again.");
 
     const QList<MyPage> &pages() const { return m_pages; }
     void setPages(QList<MyPage> pages);
@@ -37,8 +41,10 @@ public:
     std::optional<MyPage> page(const QUuid &id) const;
     // Replaces the first page with the same id and saves; a page no longer there changes nothing.
     void update(const MyPage &page);
-    // Writes the whole list.
+    // Writes the whole list. A write that fails is told by saveProblem and tried again with the
+    // next change of any setting.
     void save() const;
+    const QString &saveProblem() const { return m_saveProblem; }
 
     // A whole number from 0 to bound - 1.
     using Draw = std::function<int(int bound)>;
@@ -53,6 +59,7 @@ public:
 
 signals:
     void pagesChanged();
+    void saveProblemChanged();
 
 protected:
     friend class platform::Shared<MyPages, MyPages>;
@@ -62,8 +69,10 @@ protected:
 private:
     KeyedListModel *pageRows() { return &m_rows; }
     void publish();
+    void showWritten();
 
     QList<MyPage> m_pages;
+    QString m_saveProblem;
     KeyedRows<MyPage, QUuid> m_rows;
 };
 

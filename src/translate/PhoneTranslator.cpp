@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <coroutine>
@@ -85,23 +84,17 @@ bool isHebrew(const QString &code)
 
 QList<PhoneTranslation> storedHistory()
 {
-    const QVariant stored = platform::standardDefaults()->value(PhoneTranslator::key);
-    if (stored.typeId() != QMetaType::QByteArray)
+    platform::Defaults &defaults = *platform::standardDefaults();
+    const QVariant stored = defaults.value(PhoneTranslator::key);
+    if (!stored.isValid())
         return {};
-    return wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray()).value_or(QList<PhoneTranslation>{});
-}
-
-// The history under its key, replacing what was there; nothing when it cannot be encoded. Any
-// thread: each use makes its own settings object over the shared file.
-void writeHistory(const QList<PhoneTranslation> &history)
-{
-    QByteArray stored;
-    try {
-        stored = wire::encode(history);
-    } catch (const wire::EncodeError &) {
-        return;
+    if (stored.typeId() == QMetaType::QByteArray) {
+        if (auto history = wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray()))
+            return std::move(*history);
     }
-    platform::standardDefaults()->setValue(PhoneTranslator::key, stored);
+    // The history starts empty and the next save replaces the value: a copy is kept aside first.
+    defaults.keepAside(PhoneTranslator::key, stored);
+    return {};
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -111,17 +104,10 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace
 
-PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(storedHistory())
-{
-    connect(&m_writing, &QFutureWatcherBase::finished, this, &PhoneTranslator::writeNext);
-    // The program's own translator is never destroyed.
-    if (const QCoreApplication *program = QCoreApplication::instance())
-        connect(program, &QCoreApplication::aboutToQuit, this, &PhoneTranslator::finishWriting);
-}
+PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(storedHistory()) {}
 
 PhoneTranslator::~PhoneTranslator()
 {
-    finishWriting();
     m_life.cancel();
     for (const std::shared_ptr<Job> &job : m_jobs)
         job->fail(std::make_exception_ptr(Cancelled()));
@@ -333,30 +319,12 @@ void PhoneTranslator::save()
                      [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
     m_history = std::move(kept);
     emit historyChanged();
-    // Encoding and writing a long history takes long: only the newest waits for the write under way.
-    m_unwritten = m_history;
-    if (!m_storing)
-        writeNext();
-}
-
-void PhoneTranslator::finishWriting()
-{
-    m_writing.waitForFinished();
-    if (m_unwritten) {
-        writeHistory(*m_unwritten);
-        m_unwritten.reset();
-    }
-}
-
-void PhoneTranslator::writeNext()
-{
-    if (!m_unwritten) {
-        m_storing = false;
-        emit historyStored();
-        return;
-    }
-    m_storing = true;
-    QList<PhoneTranslation> history = std::move(*m_unwritten);
-    m_unwritten.reset();
-    m_writing.setFuture(QtConcurrent::run(writeHistory, std::move(history)));
+    // A long history takes long to encode: the store's writer does it, for the newest only.
+    platform::standardDefaults()->setMade(key, [history = m_history]() -> std::optional<QByteArray> {
+        try {
+            return wire::encode(history);
+        } catch (const wire::EncodeError &) {
+            return std::nullopt;
+        }
+    });
 }

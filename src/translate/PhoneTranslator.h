@@ -10,7 +10,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -27,9 +26,9 @@
 // configurationChanged() on the same pair, which asks for a fresh session), and whoever shows the
 // translate screen answers by opening that pair on the backend and handing the session to
 // serve(). A job no session took within 25 seconds fails. Pairs with Hebrew that the phone cannot
-// translate go to the computer instead. It also keeps the history and the phrasebook, which it
-// writes to storage on the thread pool. Main thread only. The program's own is made on first use;
-// tests put another in place.
+// translate go to the computer instead. It also keeps the history and the phrasebook, which the
+// defaults store encodes and writes away from the main thread. Main thread only. The program's own is made on first
+// use; tests put another in place.
 class PhoneTranslator : public QObject, public platform::Shared<PhoneTranslator, PhoneTranslator>
 {
     Q_OBJECT
@@ -44,10 +43,8 @@ public:
     static constexpr double onlineTimeout = 60;
     static constexpr int unsavedLimit = 200;
 
-    // Starts from the stored history.
+    // Starts from the stored history; one that does not read is kept aside in the defaults.
     explicit PhoneTranslator(QObject *parent = nullptr);
-    // Waits for the history to be written, as when the program quits: a change made just before
-    // is never lost.
     ~PhoneTranslator() override;
 
     // How the watchdog waits and what time an entry is recorded at: the real ones, unless a test
@@ -93,16 +90,11 @@ public:
     void record(QString source, QString result, QString from, QString to);
     // Flips the saved mark of the entry with that id, or adds the entry as saved.
     void toggleSaved(PhoneTranslation entry);
-    // Whether a change of the history is still being written; historyStored() follows once the
-    // newest one is.
-    bool storing() const { return m_storing; }
 
 signals:
     // A new pair, or the same pair asked for again with a fresh session.
     void configurationChanged();
     void historyChanged();
-    // The history as it is now is in storage.
-    void historyStored();
 
 private:
     struct Job;
@@ -116,16 +108,9 @@ private:
     void kick();
     QCoro::Task<void> watch(QUuid job);
     void save();
-    // Writes the newest history not yet written, one write at a time, so none overtakes another.
-    void writeNext();
-    // The write under way waited for and the newest history written here.
-    void finishWriting();
 
     std::optional<TranslationPair> m_configuration;
     QList<PhoneTranslation> m_history;
-    std::optional<QList<PhoneTranslation>> m_unwritten; // a newer history than the write under way
-    QFutureWatcher<void> m_writing;
-    bool m_storing = false;
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
     Sleeper m_sleeper = sleepFor;

@@ -27,9 +27,15 @@ int run(const QStringList &arguments)
     return process.exitCode();
 }
 
+// The program's defaults as its next start reads them: the demo wrote them in a process of its own.
+platform::Defaults nextStart()
+{
+    return platform::Defaults(platform::standardDefaults()->fileName());
+}
+
 QString stored(const char *key)
 {
-    return platform::standardDefaults()->value(QLatin1String(key)).toString();
+    return nextStart().value(QLatin1String(key)).toString();
 }
 
 } // namespace
@@ -46,6 +52,8 @@ private slots:
         // Each case starts from a user without settings.
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).removeRecursively();
         platform::standardDefaults()->clear();
+        QVERIFY(platform::standardDefaults()->sync());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).removeRecursively();
     }
 
     void refusesWhatItCannotUse_data()
@@ -64,9 +72,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QCOMPARE(run(arguments), 1);
-        const auto defaults = platform::standardDefaults();
-        defaults->sync();
-        QVERIFY(defaults->allKeys().isEmpty());
+        QVERIFY(nextStart().allKeys().isEmpty());
     }
 
     // Every setting the demo promises, read as the program reads it.
@@ -77,13 +83,12 @@ private slots:
         // Run twice, as a demo started again in the same home would: still one sample page.
         QCOMPARE(run({"--nmea", log, "--computer", "http://127.0.0.1:40123"}), 0);
 
-        platform::standardDefaults()->sync();
         QCOMPARE(stored(QtLocationSource::nmeaLogKey.toLatin1().constData()), log);
         QCOMPARE(stored(TileMap::settingKey), QStringLiteral("http://127.0.0.1:40123/tiles/{z}/{x}/{y}.png"));
         QCOMPARE(stored(GeocoderSearch::settingKey), QStringLiteral("http://127.0.0.1:40123/search"));
 
-        // The store reads its pages at first use, after the program has written them.
-        const QList<MyPage> &pages = MyPages::shared().pages();
+        // The pages as the store reads them at the next start.
+        const QList<MyPage> pages = wire::decode<QList<MyPage>>(nextStart().value(MyPages::storedKey).toByteArray());
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages.first().title, QStringLiteral("Movie night"));
         QStringList titles;

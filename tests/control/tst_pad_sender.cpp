@@ -6,6 +6,8 @@
 #include "control/PadSender.h"
 #include "platform/Defaults.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
@@ -455,12 +457,12 @@ private slots:
         sender->setSpeed(4);
         sender->setNaturalScrolling(false);
         const auto defaults = platform::standardDefaults();
-        defaults->sync();
+        QVERIFY(defaults->sync());
         QFile file(defaults->fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> stored = file.readAll().split('\n');
-        QVERIFY(stored.contains("pad.speed=4"));
-        QVERIFY(stored.contains("pad.natural=false"));
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(stored.value(PadSender::speedKey), QJsonValue(4));
+        QCOMPARE(stored.value(PadSender::naturalKey), QJsonValue(false));
         makeSender();
         QCOMPARE(sender->speed(), 4.0);
         QCOMPARE(sender->naturalScrolling(), false);

@@ -1,9 +1,10 @@
 // The user's pages in real QML, offscreen against the test computer, as a user reaches them:
 // a page from the hub with its tiles, note, failure and banner, its editor as a sheet, the
-// settings' Pages tab, the sheet that makes a page and the editor pushed from the tab.
+// settings' Pages tab with a save that failed, the sheet that makes a page and the editor pushed from the tab.
 // Screenshots are left in the build folder.
 
 #include "support/FakeUrlOpener.h"
+#include "support/FullDisk.h"
 #include "support/ViewFixture.h"
 
 #include "app/HubLayout.h"
@@ -206,7 +207,8 @@ private slots:
         QPointer<QQuickItem> name = shownItem(window.get(), "nameField");
         QQuickItem *cancel = shownItem(window.get(), "sheetCancel");
         QVERIFY(scroller && name && cancel);
-        const qreal under = name->mapToScene({0, name->height() / 2}).y() - cancel->mapToScene({0, cancel->height() / 2}).y();
+        const qreal under = name->mapToScene({0, name->height() / 2}).y()
+            - cancel->mapToScene({0, cancel->height() / 2}).y();
         scroller->setProperty("contentY", scroller->property("contentY").toReal() + under);
         QTRY_COMPARE(qRound(name->mapToScene({0, name->height() / 2}).y()),
                      qRound(cancel->mapToScene({0, cancel->height() / 2}).y()));
@@ -223,7 +225,8 @@ private slots:
         QCOMPARE(findItem(shownItem(window.get(), "pageSection"), "nameField")->property("text").toString(),
                  QStringLiteral("Movie <i>night</i>"));
         scroller = shownItem(window.get(), "editorScroller");
-        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+        scroller->setProperty("contentY",
+                              std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
         settle();
         tap("deletePage");
         QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
@@ -246,6 +249,32 @@ private slots:
         QTRY_VERIFY(shownItem(window.get(), "sheetCancel"));
         tap("sheetCancel");
         QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
+    }
+
+    void aFailedSaveIsTold_data() { addLookRows(); }
+
+    // A save that finds the disk full is told on the Pages tab until a later write gets through;
+    // the pages stay as they are meanwhile.
+    void aFailedSaveIsTold()
+    {
+        QFETCH(QString, look);
+        showMore(1300);
+        openPagesTab();
+        QVERIFY(shownTexts(root(), "pagesSaveProblem").isEmpty());
+        {
+            const FullDisk disk(0);
+            pages->save();
+            QTRY_COMPARE(shownTexts(root(), "pagesSaveProblem"),
+                         QStringList{"Couldn't save your pages. Free some space and try again."});
+            QCOMPARE(shownTexts(root(), "myPageTitle"), QStringList{"Movie <i>night</i>"});
+            settle();
+            save(QStringLiteral("pages-save-problem-%1.png").arg(look));
+            platform::standardDefaults()->sync();
+        }
+        pages->save();
+        QTRY_VERIFY(shownTexts(root(), "pagesSaveProblem").isEmpty());
+        QCOMPARE(platform::Defaults(platform::standardDefaults()->fileName()).value(MyPages::storedKey),
+                 platform::standardDefaults()->value(MyPages::storedKey));
     }
 
     void thePagesTab_data() { addLookRows(); }

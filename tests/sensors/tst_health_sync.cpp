@@ -49,7 +49,7 @@ class HealthSyncTest : public QObject, testsupport::ClientFixture
     QDateTime now = launch;
 
     peer::SensorsArea &sensors() { return computer->area<peer::SensorsArea>(); }
-    static std::unique_ptr<QSettings> defaults() { return platform::standardDefaults(); }
+    static platform::Defaults *defaults() { return platform::standardDefaults(); }
 
     // A new sync reading the defaults as they are now, on the test's clock.
     void makeSync()

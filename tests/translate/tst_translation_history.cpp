@@ -1,12 +1,13 @@
 // The history and phrasebook through the real defaults file: which records are skipped, the
 // 200 unsaved entries kept, the saved ones never dropped, the stable order by date, the stored
-// JSON, what an unreadable value gives, and the writes on the thread pool, in order and whole.
+// JSON, what an unreadable value gives (kept aside), and the writes away from the main thread,
+// in order and whole.
 
 #include "support/TestSupport.h"
 
-#include "json/JSONValue.h"
 #include "platform/Defaults.h"
 #include "translate/PhoneTranslator.h"
+#include "json/JSONValue.h"
 
 #include <QtTest>
 
@@ -44,18 +45,19 @@ class TranslationHistoryTest : public QObject
     std::unique_ptr<PhoneTranslator> translator;
     int second = 0;
 
-    // Whether the translator's writes have all ended.
-    bool written() const
-    {
-        return QTest::qWaitFor([this] { return !translator->storing(); }, 30000);
-    }
+    // Whether the store's writes have all reached the disk.
+    static bool written() { return platform::standardDefaults()->sync(); }
 
-    // What is stored, once the translator has written it.
-    QByteArray stored() const
+    // What is stored.
+    static QByteArray stored() { return platform::standardDefaults()->value(PhoneTranslator::key).toByteArray(); }
+
+    // What the settings file holds, as the next start of the program reads it.
+    static QByteArray storedOnDisk()
     {
-        if (translator && !written())
-            return "still being written";
-        return platform::standardDefaults()->value(PhoneTranslator::key).toByteArray();
+        if (!written())
+            return "not written";
+        const platform::Defaults restarted(platform::standardDefaults()->fileName());
+        return restarted.value(PhoneTranslator::key).toByteArray();
     }
 
     // A translator whose clock moves one second at each reading.
@@ -89,7 +91,6 @@ private slots:
         translator = ticking();
     }
 
-    // A translator goes before the next test clears the defaults: it finishes its writes first.
     void cleanup() { translator.reset(); }
 
     void recording_data()
@@ -214,42 +215,35 @@ private slots:
         QCOMPARE(entry.from, repaired);
     }
 
-    // A long entry is written on the thread pool while more changes come: the history has each at
-    // once, one write follows another in order, and when they end the newest history is stored.
+    // A long entry is encoded and written away from the main thread while more changes come: the
+    // history has each at once, and when the writes end the newest history is on disk.
     void writesKeepTheirOrder()
     {
         const QString japanese = QStringLiteral("四半期の数字を添付しました。").repeated(40000);
         QSignalSpy changed(translator.get(), &PhoneTranslator::historyChanged);
-        QSignalSpy written(translator.get(), &PhoneTranslator::historyStored);
         translator->record("long", japanese, "he", "ja");
         QCOMPARE(changed.size(), 1);
         QCOMPARE(translator->history().first().result, japanese);
-        QVERIFY(translator->storing());
         run({{"a", "1"}, {"b", "2"}, {"long", "", "", "", true}, {"a", "", "", "", true}, {"c", "3"}});
         QCOMPARE(changed.size(), 6);
-        QVERIFY(translator->storing());
-        QVERIFY(written.wait(30000));
-        QCOMPARE(written.size(), 1);
-        QVERIFY(!translator->storing());
-        const QByteArray bytes = platform::standardDefaults()->value(PhoneTranslator::key).toByteArray();
-        const QList<PhoneTranslation> kept = wire::decode<QList<PhoneTranslation>>(bytes);
+        const QList<PhoneTranslation> kept = wire::decode<QList<PhoneTranslation>>(storedOnDisk());
         QCOMPARE(sourcesOf(kept), (QList<QString>{"c", "b", "a*", "long*"}));
         QCOMPARE(kept, translator->history());
     }
 
-    // A translator that goes the moment after its changes writes them first: the next one reads
-    // the newest history whole.
+    // A translator that goes the moment after its changes loses none: the next one reads the
+    // newest history whole, and so does the next start of the program.
     void nothingLostWhenTheTranslatorGoes()
     {
         const QString japanese = QStringLiteral("二つ目の表には地域別の内訳があります。").repeated(30000);
         translator->record("long", japanese, "he", "ja");
         run({{"a", "1"}, {"long", "", "", "", true}, {"b", "2"}});
-        QVERIFY(translator->storing());
         const QList<PhoneTranslation> last = translator->history();
         translator.reset();
         translator = ticking();
         QCOMPARE(translator->history(), last);
         QCOMPARE(translator->history().last().result, japanese);
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), last);
     }
 
     // A history that cannot be encoded (a date that is no number) is not written: what was stored
@@ -265,7 +259,7 @@ private slots:
         translator->toggleSaved(odd);
         QCOMPARE(translator->history().size(), 2);
         QCOMPARE(stored(), before);
-        QVERIFY(!translator->storing());
+        QCOMPARE(storedOnDisk(), before);
     }
 
     void unreadableGivesEmpty_data()
@@ -288,6 +282,12 @@ private slots:
         QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key), value); // untouched until a save
         translator->record("Hi", "Salut", "en", "fr");
         QCOMPARE(wire::decode<QList<PhoneTranslation>>(stored()).size(), 1);
+        // What did not read is kept aside, once however often it is met.
+        translator = ticking();
+        platform::standardDefaults()->setValue(PhoneTranslator::key, value);
+        translator = ticking();
+        QCOMPARE(platform::standardDefaults()->value(platform::Defaults::asideKey(PhoneTranslator::key, 1)), value);
+        QVERIFY(!platform::standardDefaults()->contains(platform::Defaults::asideKey(PhoneTranslator::key, 2)));
     }
 };
 

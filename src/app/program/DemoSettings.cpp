@@ -25,8 +25,8 @@
 namespace {
 
 const QString sampleTitle = QStringLiteral("Movie night");
-const QString sampleDescription =
-    QStringLiteral("YouTube, Netflix, Prime Video, volume 30, lock my Mac, note: popcorn in the pantry");
+const QString sampleDescription = QStringLiteral(
+    "YouTube, Netflix, Prime Video, volume 30, lock my Mac, note: popcorn in the pantry");
 
 int fail(const QString &why)
 {
@@ -80,8 +80,7 @@ int main(int argc, char **argv)
     defaults->setValue(QtLocationSource::nmeaLogKey, log);
     defaults->setValue(QLatin1String(TileMap::settingKey), base + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
     defaults->setValue(QLatin1String(GeocoderSearch::settingKey), base + QStringLiteral("/search"));
-    defaults->sync();
-    if (defaults->status() != QSettings::NoError)
+    if (!defaults->sync())
         return fail(QStringLiteral("could not write ") + defaults->fileName());
     return 0;
 }
