@@ -1,9 +1,13 @@
 // The screens at scale: each screen opened on the test computer (a process of its own) with a
 // list of 1,000, 10,000 and 100,000 rows, and single big items (a parcel of 20,000 steps, a home of
 // 600 rooms, an 8 MB mail body in lines and in one line, 2,000 camera events with photos, a 1 MB
-// Japanese translation with its romanisation), beside the same screen with 10 rows. Every run is a fresh child process
-// that pairs, opens the one screen in a window (offscreen, software Quick, the screen's QML type loaded beforehand) and
-// reports:
+// Japanese translation with its romanisation), beside the same screen with 10 rows. Every list a
+// screen shows from the computer has its rows, and so do one id under every row of a list, a long
+// paste, what the user stores (saved phrases, user pages, a page's entries) and the folders the
+// app reads (the Toss library, the photo picker): those are made in the program's home before it
+// starts, by the program's own calls ("seed"). Every run is a fresh child process that pairs,
+// opens the one screen in a window (offscreen, software Quick, the screen's QML type loaded
+// beforehand) and reports:
 // - the longest main-thread stall from the open until the first rows show and over a settling
 //   window after (the screen's next polls where they come within it);
 // - the growth of the peak resident size beyond the record's own decoded size (estimated as twice
@@ -11,9 +15,10 @@
 // - the time from the decoded reply to the first rows shown: from the screen's feed publishing the
 //   record read from the reply (the last publish before the rows show) to the first row shown,
 //   as a ratio to the 10-row screen's (the median of three rounds); a screen whose page has no
-//   feed (the Japanese result) is timed from the open. Beside it, "open ms", the whole time from
-//   the open to the first row, the reply's transfer and decode included.
-// A run that has not reported within the time limit is cut off and printed as "over N s".
+//   feed (the Japanese result, a paste, the stored lists) is timed from the open or the tap. Beside it, "open ms", the
+//   whole time from the open to the first row, the reply's transfer and decode included.
+// A run that has not reported within the time limit is cut off and printed as "over N s"; a list
+// the benchmark cannot fill prints as "missing". Every goal is judged at every size.
 //
 // ./benchmark scale [SCREEN]   only the rows of SCREEN when given
 
