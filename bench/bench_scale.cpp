@@ -246,14 +246,20 @@ public:
     {
         if (!item->isVisible())
             return;
-        if (auto *model = qobject_cast<ScreenModel *>(item->property("model").value<QObject *>());
-            model && model->feedBase() && !m_followed.contains(model->feedBase())) {
+        follow(item);
+        for (QQuickItem *child : item->childItems())
+            scan(child);
+    }
+    // The feed of `page`'s own model, visible or not: a page may show only after its first turns,
+    // and a short reply can come before.
+    void follow(QQuickItem *page)
+    {
+        auto *model = page ? qobject_cast<ScreenModel *>(page->property("model").value<QObject *>()) : nullptr;
+        if (model && model->feedBase() && !m_followed.contains(model->feedBase())) {
             m_followed.insert(model->feedBase());
             QObject::connect(model->feedBase(), &FeedBase::valueChanged, model->feedBase(),
                              [this] { m_publishedMs = m_clock.elapsed(); });
         }
-        for (QQuickItem *child : item->childItems())
-            scan(child);
     }
     // -1 while none has published.
     qint64 publishedMs() const { return m_publishedMs; }
@@ -491,8 +497,16 @@ int child(const Asked &asked)
         std::fprintf(stderr, "bench_scale: %s did not open\n", qPrintable(target));
         return 1;
     }
+    // A tap on the screen (a paste, a tab, the picker, the coach asked) is timed from the tap, not
+    // from the screen's own polls.
+    const bool tapped = !detail.isEmpty() && detail != QLatin1String("next") && detail != QLatin1String("japanese")
+        && !ScreenTable::contains(detail);
     const auto rowShown = [&] {
-        feeds.scan(opened.window->contentItem());
+        if (!tapped) {
+            if (detail.isEmpty() || detail == QLatin1String("next"))
+                feeds.follow(opened.stack->property("current").value<QQuickItem *>());
+            feeds.scan(opened.window->contentItem());
+        }
         return shownRow(opened.window->contentItem(), asked.rowPrefix) != nullptr;
     };
     if (!turnUntil(rowShown, limitSeconds * 1000)) {
