@@ -158,6 +158,7 @@ const Screen plan[] = {
     {"hours", "weather", "hours", "hourCell", 7, listSizes},
     {"days", "weather", "days", "dayRow", 7, listSizes},
     {"places", "weather", "places", "placeControl/segment", 7, listSizes},
+    {"pinned", "shortcuts", "pinned", "shortcut-Pinned", 7, listSizes},
     {"deck pages", "deck", "deck.pages", "pageStrip/segment", 3, listSizes},
     {"advice", "wingman", "advice", "ideaLine", 3, listSizes, "advise", "replyCard"},
     // One id under every row: the second reply, which has to tell them apart.

@@ -23,9 +23,10 @@
 //                            with photos), today (tasks), toss (the inbox), habits, events,
 //                            reminders (the day's), modes, apps (the computer's), log (the
 //                            work computer's sessions), lines (the assistant's), outputs, playing
-//                            (Sound's), hours, days, places (the forecast's), deck.pages, advice
-//                            (the coach's lines), repeated (the day's tasks, every one under one
-//                            id; from the second call on, one task of another id comes first)
+//                            (Sound's), hours, days, places (the forecast's), pinned (shortcuts),
+//                            deck.pages, advice (the coach's lines), repeated (the day's tasks,
+//                            every one under one id; from the second call on, one task of
+//                            another id comes first)
 //   mail.body <bytes>        the first message's body is that much text
 //   mail.line <bytes>        the same, in one line of words with no line break
 //   translate.result <bytes> "translate.online" answers each text with that much Japanese (UTF-8)
@@ -425,6 +426,12 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
         QJsonObject answer = first;
         answer.insert(QStringLiteral("places"), QJsonArray::fromStringList(weather.places()));
         return jsonSize(answer);
+    }
+    if (list == "pinned") {
+        pages.shortcuts.pinned.clear();
+        for (qint64 n = 0; n < rows; ++n)
+            pages.shortcuts.pinned.append(QStringLiteral("Pinned %1").arg(n));
+        return jsonSize(pages.shortcuts.current());
     }
     if (list == "deck.pages") {
         pages.deck.deck = withRows(pages.deck.deck, QStringLiteral("pages"), rows);
