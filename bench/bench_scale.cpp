@@ -724,17 +724,18 @@ int parent(const QString &self, const QString &only)
 
 // ---- the seed: what the phone keeps, made in a home of its own before the program starts there
 
-// `count` files of `bytes` each named `pattern` with their number in `folder`; their names' length.
-std::optional<double> makeFiles(const QString &folder, const QString &pattern, int count, int bytes)
+// `count` empty files named `pattern` with their number in `folder` (what the lists read is the
+// folder's entries, not the files: empty, 100,000 of them take no room on the disk); their names'
+// length.
+std::optional<double> makeFiles(const QString &folder, const QString &pattern, int count)
 {
     if (!QDir().mkpath(folder))
         return std::nullopt;
-    const QByteArray body(bytes, 'x');
     double names = 0;
     for (int n = 0; n < count; ++n) {
         const QString name = pattern.arg(n, 6, 10, QLatin1Char('0'));
         QFile file(folder + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+        if (!file.open(QIODevice::WriteOnly))
             return std::nullopt;
         names += double(name.toUtf8().size());
     }
@@ -807,10 +808,10 @@ int seedHome(const QByteArray &list, int rows)
         MyPages::shared().save();
         bytes = storedBytes();
     } else if (list == "library") {
-        bytes = makeFiles(TossReceiver::folder(), QStringLiteral("notes-%1.txt"), rows, 64);
+        bytes = makeFiles(TossReceiver::folder(), QStringLiteral("notes-%1.txt"), rows);
     } else if (list == "pictures") {
         bytes = makeFiles(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                          QStringLiteral("IMG_%1.jpg"), rows, 64);
+                          QStringLiteral("IMG_%1.jpg"), rows);
     }
     if (!bytes)
         return 1;
