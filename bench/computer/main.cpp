@@ -24,9 +24,9 @@
 //                            reminders (the day's), modes, apps (the computer's), log (the
 //                            work computer's sessions), lines (the assistant's), outputs, playing
 //                            (Sound's), hours, days, places (the forecast's), pinned (shortcuts),
-//                            deck.pages, advice (the coach's lines), repeated (the day's tasks,
-//                            every one under one id; from the second call on, one task of
-//                            another id comes first)
+//                            deck.pages (keys on the first only), advice (the coach's lines),
+//                            repeated (the day's tasks, every one under one id; from the second
+//                            call on, one task of another id comes first)
 //   mail.body <bytes>        the first message's body is that much text
 //   mail.line <bytes>        the same, in one line of words with no line break
 //   translate.result <bytes> "translate.online" answers each text with that much Japanese (UTF-8)
@@ -434,7 +434,14 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
         return jsonSize(pages.shortcuts.current());
     }
     if (list == "deck.pages") {
-        pages.deck.deck = withRows(pages.deck.deck, QStringLiteral("pages"), rows);
+        // The pages past the first hold no keys: 100,000 pages of keys are over the link's cap.
+        QJsonArray deckPages = grown(pages.deck.deck.value(QStringLiteral("pages")).toArray(), rows);
+        for (qsizetype n = 1; n < deckPages.size(); ++n) {
+            QJsonObject page = deckPages.at(n).toObject();
+            page.insert(QStringLiteral("keys"), QJsonArray());
+            deckPages.replace(n, page);
+        }
+        pages.deck.deck.insert(QStringLiteral("pages"), deckPages);
         return jsonSize(pages.deck.deck);
     }
     if (list == "advice") {
