@@ -1,8 +1,13 @@
 // The screens at scale: each screen opened on the test computer (a process of its own) with a
 // list of 1,000, 10,000 and 100,000 rows, and single big items (a parcel of 20,000 steps, a home of
 // 600 rooms, an 8 MB mail body in lines and in one line, 2,000 camera events with photos, a 1 MB
-// Japanese translation with its romanisation), beside the same screen with 10 rows. Every run is a fresh child process that pairs, opens the one screen in a window (offscreen,
-// software Quick, the screen's QML type loaded beforehand) and reports:
+// Japanese translation with its romanisation), beside the same screen with 10 rows. Every list a
+// screen shows from the computer has its rows, and so do one id under every row of a list, a long
+// paste, what the user stores (saved phrases, user pages, a page's entries) and the folders the
+// app reads (the Toss library, the photo picker): those are made in the program's home before it
+// starts, by the program's own calls ("seed"). Every run is a fresh child process that pairs,
+// opens the one screen in a window (offscreen, software Quick, the screen's QML type loaded
+// beforehand) and reports:
 // - the longest main-thread stall from the open until the first rows show and over a settling
 //   window after (the screen's next polls where they come within it);
 // - the growth of the peak resident size beyond the record's own decoded size (estimated as twice
@@ -10,9 +15,10 @@
 // - the time from the decoded reply to the first rows shown: from the screen's feed publishing the
 //   record read from the reply (the last publish before the rows show) to the first row shown,
 //   as a ratio to the 10-row screen's (the median of three rounds); a screen whose page has no
-//   feed (the Japanese result) is timed from the open. Beside it, "open ms", the whole time from
-//   the open to the first row, the reply's transfer and decode included.
-// A run that has not reported within the time limit is cut off and printed as "over N s".
+//   feed (the Japanese result, a paste, the stored lists) is timed from the open or the tap. Beside it, "open ms", the
+//   whole time from the open to the first row, the reply's transfer and decode included.
+// A run that has not reported within the time limit is cut off and printed as "over N s"; a list
+// the benchmark cannot fill prints as "missing". Every goal is judged at every size.
 //
 // ./benchmark scale [SCREEN]   only the rows of SCREEN when given
 
@@ -24,17 +30,29 @@
 #include "support/PeakMemory.h"
 #include "support/StallWatch.h"
 
+#include "app/HubFolder.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "client/ScreenModel.h"
 #include "kit/Palette.h"
 #include "kit/Screens.h"
 #include "kit/ViewEngine.h"
+#include "mypages/MyPages.h"
+#include "platform/Defaults.h"
 #include "platform/LargeBuffers.h"
 #include "program/DesktopBackends.h"
+#include "toss/TossReceiver.h"
+#include "translate/PhoneTranslator.h"
+#include "translate/TranslateScreenModel.h"
 
+#include <QClipboard>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -42,7 +60,9 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <csignal>
 #include <cstdio>
@@ -78,17 +98,36 @@ struct Screen
     int settleSeconds;
     std::vector<int> sizes;
     // A page opened from the screen in place of it ("parcel", "mailDetail"), or what is asked of
-    // it ("japanese": a text translated into Japanese by the computer).
+    // it ("japanese": a text translated into Japanese by the computer; "paste": ROWS bytes pasted
+    // into the Text tab; "pagesTab": Settings' Pages tab; "picker": Toss's photo picker;
+    // "advise": the coach asked about a chat; "next": the computer's next reply).
     const char *detail = nullptr;
+    // With a detail: the objectName prefix of a row of the screen under it, shown before the
+    // detail is measured.
+    const char *under = nullptr;
+    // What the screen is opened with, as its opener gives it: "yourPages" (the hub's folder of
+    // the user's pages), "firstPage" (the first user page's id).
+    const char *properties = nullptr;
 };
 
-// Whether `list` is a command making one big item of ROWS bytes, in place of "fill".
+// Whether `list` is a command making one big item of ROWS bytes, in place of "fill" (the paste
+// is made by the program's side).
 bool sizedInBytes(const QByteArray &list)
 {
-    return list == "mail.body" || list == "mail.line" || list == "translate.result";
+    return list == "mail.body" || list == "mail.line" || list == "translate.result" || list == "paste";
+}
+
+// Whether `list` is kept on the phone, seeded into the program's home before it starts (the
+// stored settings through the program's own calls, the folders as files): "saved" (phrasebook
+// entries), "mypages" (user pages), "blocks" (one user page's entries), "library" (files in the
+// Toss library), "pictures" (photos in the pictures folder).
+bool seededAtHome(const QByteArray &list)
+{
+    return list == "saved" || list == "mypages" || list == "blocks" || list == "library" || list == "pictures";
 }
 
 const std::vector<int> listSizes{1000, 10000, 100000};
+const std::vector<int> storedSizes{1000, 10000};
 
 const Screen plan[] = {
     {"parcels", "parcels", "parcels", "parcelRow_", 3, listSizes},
@@ -106,6 +145,33 @@ const Screen plan[] = {
     {"camera", "camera", "camera", "event_", 3, {2000}},
     {"today", "today", "today", "task-", 9, listSizes},
     {"toss", "toss", "toss", "offer-", 7, listSizes},
+    // Every other list the computer sends a screen.
+    {"habits", "today", "habits", "habit-", 9, listSizes},
+    {"events", "today", "events", "event-", 9, listSizes},
+    {"reminders", "today", "reminders", "reminder-", 9, listSizes},
+    {"modes", "computer", "modes", "modeRow", 7, listSizes},
+    {"apps", "computer", "apps", "appRow", 7, listSizes},
+    {"work log", "workComputer", "log", "sessionRow", 7, listSizes},
+    {"assistant", "assistant", "lines", "bubble", 7, listSizes},
+    {"outputs", "sound", "outputs", "output_", 7, listSizes},
+    {"playing", "sound", "playing", "playingName", 7, listSizes},
+    {"hours", "weather", "hours", "hourCell", 7, listSizes},
+    {"days", "weather", "days", "dayRow", 7, listSizes},
+    {"places", "weather", "places", "placeControl/segment", 7, listSizes},
+    {"pinned", "shortcuts", "pinned", "shortcut-Pinned", 7, listSizes},
+    {"deck pages", "deck", "deck.pages", "pageStrip/segment", 3, listSizes},
+    {"advice", "wingman", "advice", "ideaLine", 3, listSizes, "advise", "replyCard"},
+    // One id under every row: the second reply, which has to tell them apart.
+    {"one key", "today", "repeated", "task-T-next", 9, {1000, 10000}, "next", "task-"},
+    // What the user pastes and stores, and the folders the app reads.
+    {"paste", "translate", "paste", "inputField", 3, {100 << 10, 1 << 20}, "paste", "translateScreen"},
+    {"phrasebook", "translate", "saved", "savedCard/entryRow", 3, storedSizes},
+    {"pages", "settings", "mypages", "myPageRow-", 3, storedSizes, "pagesTab", "tab-pages"},
+    {"your pages", "hubFolder", "mypages", "pageTile", 3, storedSizes, nullptr, nullptr, "yourPages"},
+    {"page", "myPage", "blocks", "tile-", 3, storedSizes, nullptr, nullptr, "firstPage"},
+    {"page editor", "pageEditor", "blocks", "blockRow-", 3, storedSizes, nullptr, nullptr, "firstPage"},
+    {"library", "toss", "library", "libraryRow", 7, listSizes},
+    {"picker", "toss", "pictures", "pickerRow", 3, listSizes, "picker", "offer-"},
 };
 
 // ---- the child: one screen opened in a process of its own
@@ -121,16 +187,29 @@ bool shows(QQuickItem *item)
 }
 
 // The first item under `item` whose objectName starts with `prefix` and shows; the walk stops there.
-QQuickItem *shownRow(QQuickItem *item, const QString &prefix)
+QQuickItem *shownRowUnder(QQuickItem *item, const QString &prefix)
 {
     if (!item->isVisible())
         return nullptr;
     if (item->objectName().startsWith(prefix) && shows(item))
         return item;
     for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = shownRow(child, prefix))
+        if (QQuickItem *found = shownRowUnder(child, prefix))
             return found;
     return nullptr;
+}
+
+QQuickItem *findNamed(QQuickItem *item, const QString &name);
+
+// The same for a prefix "PARENT/ROW": a row under the visible item named PARENT, where the screen
+// has rows of that name elsewhere too (the weather's two segmented controls).
+QQuickItem *shownRow(QQuickItem *item, const QString &prefix)
+{
+    const qsizetype slash = prefix.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return shownRowUnder(item, prefix);
+    QQuickItem *parent = findNamed(item, prefix.left(slash));
+    return parent ? shownRowUnder(parent, prefix.mid(slash + 1)) : nullptr;
 }
 
 // The names of the visible named items under `item`, for a run whose rows did not show.
@@ -168,14 +247,20 @@ public:
     {
         if (!item->isVisible())
             return;
-        if (auto *model = qobject_cast<ScreenModel *>(item->property("model").value<QObject *>());
-            model && model->feedBase() && !m_followed.contains(model->feedBase())) {
+        follow(item);
+        for (QQuickItem *child : item->childItems())
+            scan(child);
+    }
+    // The feed of `page`'s own model, visible or not: a page may show only after its first turns,
+    // and a short reply can come before.
+    void follow(QQuickItem *page)
+    {
+        auto *model = page ? qobject_cast<ScreenModel *>(page->property("model").value<QObject *>()) : nullptr;
+        if (model && model->feedBase() && !m_followed.contains(model->feedBase())) {
             m_followed.insert(model->feedBase());
             QObject::connect(model->feedBase(), &FeedBase::valueChanged, model->feedBase(),
                              [this] { m_publishedMs = m_clock.elapsed(); });
         }
-        for (QQuickItem *child : item->childItems())
-            scan(child);
     }
     // -1 while none has published.
     qint64 publishedMs() const { return m_publishedMs; }
@@ -227,16 +312,57 @@ bool makeWindow(Opened &opened)
     return turnUntil([&drawn] { return drawn; }, 30000);
 }
 
-bool openStack(Opened &opened, const QString &screen)
+// Opens `screen` in a stack of its own, with `properties` when given (as the screen's opener
+// gives them: `open(id, properties)` on an empty stack).
+bool openStack(Opened &opened, const QString &screen, const QVariantMap &properties = {})
 {
     QQmlComponent component(&opened.engine);
     component.setData("import QtQuick\nimport Kestrel.Kit\nScreenStack {}", QUrl());
-    opened.stack.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"root", screen}})));
+    opened.stack.reset(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{"root", screen}, {"startsAtOnce", properties.isEmpty()}})));
     if (!opened.stack)
         return false;
     opened.stack->setParentItem(opened.window->contentItem());
     opened.stack->setSize(opened.window->size());
-    return true;
+    if (properties.isEmpty())
+        return true;
+    QVariant made;
+    return QMetaObject::invokeMethod(opened.stack.get(), "open", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, screen),
+                                     Q_ARG(QVariant, properties))
+        && made.value<QObject *>();
+}
+
+// What a screen is opened with ("yourPages", "firstPage"), from the stored pages as the hub
+// reads them; nothing when there is nothing to open it with.
+std::optional<QVariantMap> openedWith(const QString &name)
+{
+    if (name.isEmpty())
+        return QVariantMap();
+    if (name == QLatin1String("firstPage")) {
+        if (MyPages::shared().pages().isEmpty())
+            return std::nullopt;
+        return QVariantMap{
+            {QStringLiteral("pageID"), MyPages::shared().pages().first().id.toString(QUuid::WithoutBraces)}};
+    }
+    // The hub's last folder tile is the user's pages, while there are any.
+    const HubGridModel hub;
+    const QVariantList tiles = hub.tiles();
+    const QVariantMap tile = tiles.isEmpty() ? QVariantMap() : tiles.last().toMap();
+    if (tile.value(QStringLiteral("mine")).toStringList().isEmpty())
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("title"), tile.value(QStringLiteral("title"))},
+                       {QStringLiteral("pages"), tile.value(QStringLiteral("pages"))},
+                       {QStringLiteral("mine"), tile.value(QStringLiteral("mine"))}};
+}
+
+// `bytes` of plain English text in sentences, as a long article copied whole.
+QString pastedText(int bytes)
+{
+    const QString sentence = QStringLiteral(
+        "The committee met on Tuesday to review the budget, and the second table has the regional split. ");
+    QString text = sentence.repeated(bytes / int(sentence.size()) + 1);
+    text.truncate(bytes);
+    return text;
 }
 
 // Opens the page `detail` over the screen, as a tap on its first row does, or asks the screen for
@@ -244,6 +370,28 @@ bool openStack(Opened &opened, const QString &screen)
 bool openDetail(Opened &opened, const QString &detail)
 {
     QQuickItem *root = opened.window->contentItem();
+    if (detail == QLatin1String("next"))
+        return true; // the computer's next reply comes by itself
+    if (detail == QLatin1String("paste")) {
+        // The text is on the clipboard before the tap, as it would be.
+        QQuickItem *button = findNamed(root, QStringLiteral("pasteButton"));
+        return button && QMetaObject::invokeMethod(button, "clicked");
+    }
+    if (detail == QLatin1String("pagesTab")) {
+        QQuickItem *tab = findNamed(root, QStringLiteral("tab-pages"));
+        return tab && QMetaObject::invokeMethod(tab, "clicked");
+    }
+    if (detail == QLatin1String("picker")) {
+        QQuickItem *picker = findNamed(root, QStringLiteral("photoPicker"));
+        return picker && QMetaObject::invokeMethod(picker, "open");
+    }
+    if (detail == QLatin1String("advise")) {
+        QQuickItem *card = findNamed(root, QStringLiteral("replyCard"));
+        QObject *tab = card ? card->property("model").value<QObject *>() : nullptr;
+        return tab
+            && tab->setProperty("chatText", QStringLiteral("Her: pancakes or waffles?\nMe: depends who's cooking"))
+            && QMetaObject::invokeMethod(tab, "advise");
+    }
     if (detail == QLatin1String("japanese")) {
         // Hebrew to Japanese: a pair the phone leaves to the computer. A new language translates
         // at once.
@@ -283,15 +431,29 @@ double mib(qint64 kib)
     return double(kib) / 1024;
 }
 
+// What the child is asked to open and watch.
+struct Asked
+{
+    QString code;       // the computer's pairing code
+    QString screen;     // the screen table's id
+    QString rowPrefix;  // the objectName prefix of a shown row
+    int settleMs = 0;
+    QString detail;     // opened over the screen, or asked of it
+    QString under;      // a row of the screen under the detail
+    QString properties; // what the screen is opened with
+    int bytes = 0;      // the paste's length
+};
+
 // Opens `screen` (and `detail` over it when given) and answers
 // "ok STALL_MS OPEN_MS GROWTH_MIB DECODED_MS": the first row's time from the open and from the
-// last publish of a page's feed before it (from the open when none published).
-int child(const QString &code, const QString &screen, const QString &rowPrefix, int settleMs, const QString &detail)
+// last publish of a page's feed before it (from the open when none published); "ok missing" when
+// there is nothing stored to open the screen with.
+int child(const Asked &asked)
 {
     DesktopBackends backends;
     LinkClient client(std::make_shared<MemorySecretStore>());
     const LinkClient::Scope clientInPlace(client);
-    auto pairing = client.pair(code);
+    auto pairing = client.pair(asked.code);
     if (!turnUntil([&client] { return client.isPaired(); }, 15000)) {
         std::fputs("bench_scale: the program did not pair\n", stderr);
         return 1;
@@ -302,20 +464,28 @@ int child(const QString &code, const QString &screen, const QString &rowPrefix, 
         std::fputs("bench_scale: no window\n", stderr);
         return 1;
     }
-    const QString target = detail.isEmpty() ? screen : detail;
-    loadType(opened, screen);
-    loadType(opened, target);
+    const QString &detail = asked.detail;
+    const QString target = detail.isEmpty() ? asked.screen : detail;
+    loadType(opened, asked.screen);
+    if (!detail.isEmpty() && ScreenTable::contains(detail))
+        loadType(opened, detail);
+    // The stored pages are read as the program starts (the hub shows them), before the open.
+    const auto properties = openedWith(asked.properties);
+    if (!properties) {
+        std::puts("ok missing");
+        std::fflush(stdout);
+        return 0;
+    }
     if (!detail.isEmpty()) {
         // The screen the page opens from, with its rows, before the page is measured.
-        const QString under = screen == QLatin1String("mail")        ? QStringLiteral("mailRow_")
-                            : screen == QLatin1String("translate") ? QStringLiteral("translateScreen")
-                                                                     : QStringLiteral("parcelRow_");
-        if (!openStack(opened, screen)
-            || !turnUntil([&] { return shownRow(opened.window->contentItem(), under); }, limitSeconds * 1000)) {
+        if (!openStack(opened, asked.screen, *properties)
+            || !turnUntil([&] { return shownRow(opened.window->contentItem(), asked.under); }, limitSeconds * 1000)) {
             std::fputs("bench_scale: the screen under the page showed no rows\n", stderr);
             return 1;
         }
         turnFor(500);
+        if (detail == QLatin1String("paste"))
+            QGuiApplication::clipboard()->setText(pastedText(asked.bytes));
     }
     bench::resetPeak();
     const qint64 before = bench::statusKiB("VmRSS:");
@@ -323,28 +493,44 @@ int child(const QString &code, const QString &screen, const QString &rowPrefix, 
     QElapsedTimer sinceOpen;
     sinceOpen.start();
     FeedWatch feeds(sinceOpen);
-    const bool opening = detail.isEmpty() ? openStack(opened, screen) : openDetail(opened, detail);
+    const bool opening = detail.isEmpty() ? openStack(opened, asked.screen, *properties) : openDetail(opened, detail);
     if (!opening) {
         std::fprintf(stderr, "bench_scale: %s did not open\n", qPrintable(target));
         return 1;
     }
+    // A tap on the screen (a paste, a tab, the picker, the coach asked) is timed from the tap, not
+    // from the screen's own polls.
+    const bool tapped = !detail.isEmpty() && detail != QLatin1String("next") && detail != QLatin1String("japanese")
+        && !ScreenTable::contains(detail);
     const auto rowShown = [&] {
-        feeds.scan(opened.window->contentItem());
-        return shownRow(opened.window->contentItem(), rowPrefix) != nullptr;
+        if (!tapped) {
+            if (detail.isEmpty() || detail == QLatin1String("next"))
+                feeds.follow(opened.stack->property("current").value<QQuickItem *>());
+            feeds.scan(opened.window->contentItem());
+        }
+        return shownRow(opened.window->contentItem(), asked.rowPrefix) != nullptr;
     };
     if (!turnUntil(rowShown, limitSeconds * 1000)) {
         QStringList names;
         namesShown(opened.window->contentItem(), names);
         std::fprintf(stderr, "bench_scale: %s showed no row named %s* in %d s, only %s\n", qPrintable(target),
-                     qPrintable(rowPrefix), limitSeconds, qPrintable(names.join(QLatin1Char(' ')).left(2000)));
+                     qPrintable(asked.rowPrefix), limitSeconds, qPrintable(names.join(QLatin1Char(' ')).left(2000)));
         std::puts("ok over");
         std::fflush(stdout);
         return 0;
-        return 1;
+    }
+    if (detail == QLatin1String("paste")) {
+        // The text is in its field at once; it has shown when the next frame is drawn.
+        bool drawn = false;
+        QObject::connect(
+            opened.window.get(), &QQuickWindow::frameSwapped, opened.window.get(), [&drawn] { drawn = true; },
+            Qt::SingleShotConnection);
+        opened.window->update();
+        turnUntil([&drawn] { return drawn; }, limitSeconds * 1000);
     }
     const qint64 openMs = sinceOpen.elapsed();
     const qint64 decodedMs = openMs - std::max<qint64>(feeds.publishedMs(), 0);
-    turnFor(settleMs);
+    turnFor(asked.settleMs);
     const qint64 growth = bench::statusKiB("VmHWM:") - before;
     std::printf("ok %lld %lld %.1f %lld\n", qint64(watch.longest()), openMs, mib(growth), decodedMs);
     std::fflush(stdout);
@@ -362,59 +548,98 @@ struct Figures
     double recordMib = 0;
 };
 
-// One run of `screen` with `rows` rows on a computer of its own; nothing when it was cut off or
-// failed (`over` says which).
-std::optional<Figures> runOnce(const QString &self, const Screen &screen, int rows, bool &over)
+// How a run ended without figures.
+enum class Cut {
+    none,
+    failed,  // see the child's words above
+    over,    // no rows within the limit
+    missing, // the benchmark cannot fill this list
+};
+
+// Seeds `list` with `rows` rows into the home `home` as the program keeps them, in a process of
+// the program's own with that home; the stored size in bytes, nothing when it cannot.
+std::optional<double> seed(const QString &self, const QTemporaryDir &home, const QByteArray &list, int rows)
 {
-    over = false;
+    bench::HelperProcess seeding(self, {QStringLiteral("seed"), QString::fromLatin1(list), QString::number(rows)},
+                                 bench::childEnvironment(home));
+    const auto line = bench::HelperProcess::okText(seeding.readLine(600000));
+    return line ? std::optional(line->toDouble()) : std::nullopt;
+}
+
+// One run of `screen` with `rows` rows on a computer of its own; nothing when it was cut off or
+// failed (`cut` says which).
+std::optional<Figures> runOnce(const QString &self, const Screen &screen, int rows, Cut &cut)
+{
+    cut = Cut::failed;
     bench::ComputerProcess computer;
     if (!computer.started() || !computer.tell("recording off"))
         return std::nullopt;
     const QByteArray list(screen.list);
-    const QByteArray command = sizedInBytes(list) ? list + ' ' + QByteArray::number(rows)
-                                                  : "fill " + list + ' ' + QByteArray::number(rows);
-    const auto size = computer.ask(command);
-    if (!size)
-        return std::nullopt;
-    if (size->toLongLong() > linkCap) {
-        std::fprintf(stderr, "bench_scale: %s of %d rows is %s bytes, over the link's cap\n", screen.name, rows,
-                     size->constData());
-        return std::nullopt;
-    }
     const QTemporaryDir home;
+    double recordBytes = 0;
+    if (seededAtHome(list)) {
+        const auto stored = seed(self, home, list, rows);
+        if (!stored) {
+            cut = Cut::missing;
+            return std::nullopt;
+        }
+        recordBytes = *stored;
+    } else if (list == "paste") {
+        recordBytes = rows;
+    } else {
+        const QByteArray command = sizedInBytes(list) ? list + ' ' + QByteArray::number(rows)
+                                                      : "fill " + list + ' ' + QByteArray::number(rows);
+        const auto size = computer.ask(command);
+        if (!size) {
+            cut = Cut::missing;
+            return std::nullopt;
+        }
+        if (size->toLongLong() > linkCap) {
+            std::fprintf(stderr, "bench_scale: %s of %d rows is %s bytes, over the link's cap\n", screen.name, rows,
+                         size->constData());
+            return std::nullopt;
+        }
+        recordBytes = size->toDouble();
+    }
+    const auto text = [](const char *word) { return QString::fromLatin1(word ? word : ""); };
     bench::HelperProcess app(self,
-                             {QStringLiteral("child"), computer.pairingCode(), QString::fromLatin1(screen.screen),
-                              QString::fromLatin1(screen.row), QString::number(screen.settleSeconds * 1000),
-                              QString::fromLatin1(screen.detail ? screen.detail : "")},
+                             {QStringLiteral("child"), computer.pairingCode(), text(screen.screen), text(screen.row),
+                              QString::number(screen.settleSeconds * 1000), text(screen.detail), text(screen.under),
+                              text(screen.properties), QString::number(rows)},
                              bench::childEnvironment(home));
     // Pairing, the window and the screen under a page come before the measured open; a child held
     // in one stall past the limit is cut off from here.
     const auto answer = app.readLine((setUpSeconds + limitSeconds + screen.settleSeconds) * 1000);
     const auto line = bench::HelperProcess::okText(answer);
-    over = (!answer && app.pid() > 0) || line == "over";
+    const bool over = (!answer && app.pid() > 0) || line == "over";
     if (over && app.pid() > 0)
         ::kill(pid_t(app.pid()), SIGKILL);
-    if (!line || over)
+    if (over)
+        cut = Cut::over;
+    else if (line == "missing")
+        cut = Cut::missing;
+    if (!line || over || line == "missing")
         return std::nullopt;
     const QList<QByteArray> words = line->split(' ');
     if (words.size() != 4)
         return std::nullopt;
+    cut = Cut::none;
     Figures figures;
     figures.stallMs = words[0].toLongLong();
     figures.openMs = words[1].toDouble();
     figures.growthMib = words[2].toDouble();
     figures.firstMs = words[3].toDouble();
-    figures.recordMib = 2 * size->toDouble() / (1 << 20); // the decoded record: its text as UTF-16
+    figures.recordMib = 2 * recordBytes / (1 << 20); // the decoded record: its text as UTF-16
     return figures;
 }
 
 // The median figures of `rounds` runs, each figure's median on its own.
-std::optional<Figures> run(const QString &self, const Screen &screen, int rows, int rounds, bool &over)
+std::optional<Figures> run(const QString &self, const Screen &screen, int rows, int rounds, Cut &cut)
 {
     std::vector<double> stalls, firsts, opens, growths;
     Figures last;
     for (int n = 0; n < rounds; ++n) {
-        const auto figures = runOnce(self, screen, rows, over);
+        const auto figures = runOnce(self, screen, rows, cut);
         if (!figures)
             return std::nullopt;
         stalls.push_back(double(figures->stallMs));
@@ -436,40 +661,41 @@ const char *mark(bool pass)
 }
 
 // Prints the row of one run; whether it met every goal.
-bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figures, bool over,
+bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figures, Cut cut,
               const std::optional<Figures> &base)
 {
     const QByteArray size = !sizedInBytes(screen.list) ? QByteArray::number(rows)
-        : rows >= 1 << 20                                          ? QByteArray::number(rows >> 20) + " MB"
-                                                                   : QByteArray::number(rows) + " B";
+        : rows >= 1 << 20                              ? QByteArray::number(rows >> 20) + " MB"
+        : rows >= 1 << 10                              ? QByteArray::number(rows >> 10) + " KB"
+                                                       : QByteArray::number(rows) + " B";
     if (!figures) {
-        std::printf("%-13s %9s  %s\n", screen.name, size.constData(),
-                    over ? qPrintable(QStringLiteral("over %1 s").arg(limitSeconds)) : "failed (see above)");
+        const QString why = cut == Cut::over ? QStringLiteral("over %1 s").arg(limitSeconds)
+            : cut == Cut::missing            ? QStringLiteral("missing: the benchmark cannot fill it")
+                                             : QStringLiteral("failed (see above)");
+        std::printf("%-13s %9s  %s\n", screen.name, size.constData(), qPrintable(why));
         std::fflush(stdout);
         return false;
     }
     const bool stallOk = figures->stallMs <= stallGoalMs;
     const double beyond = figures->growthMib - figures->recordMib;
-    // The growth goal is set at the largest sizes: 100,000 rows and the single big items.
-    const bool judged = rows >= 100000 || screen.detail || screen.sizes.size() == 1;
-    const bool growthOk = !judged || beyond <= growthGoalMb;
+    const bool growthOk = beyond <= growthGoalMb;
     const double ratio = base && base->firstMs > 0 ? figures->firstMs / base->firstMs : 0;
     const bool firstOk = !base || ratio <= firstRowsGoal;
     char ratioText[24] = "-";
     if (base)
         std::snprintf(ratioText, sizeof ratioText, "%.2fx %s", ratio, mark(firstOk));
     std::printf("%-13s %9s %9.1f %7lld %s %9.1f %s %9.0f %12s %9.0f  %s\n", screen.name, size.constData(),
-                figures->recordMib, figures->stallMs, mark(stallOk), beyond, judged ? mark(growthOk) : "    ",
-                figures->firstMs, ratioText, figures->openMs, mark(stallOk && growthOk && firstOk));
+                figures->recordMib, figures->stallMs, mark(stallOk), beyond, mark(growthOk), figures->firstMs,
+                ratioText, figures->openMs, mark(stallOk && growthOk && firstOk));
     std::fflush(stdout);
     return stallOk && growthOk && firstOk;
 }
 
 int parent(const QString &self, const QString &only)
 {
-    std::printf("goals: longest stall <= %lld ms; growth beyond the record <= %.0f MB at 100,000 rows and the big "
-                "items; first rows (from the decoded reply) within %.0fx the 10-row screen's (median of %d); open ms: from the "
-                "open, transfer and decode included\n\n",
+    std::printf("goals at every size: longest stall <= %lld ms; growth beyond the record <= %.0f MB; first rows "
+                "(from the decoded reply) within %.0fx the 10-row screen's (median of %d); open ms: from the open, "
+                "transfer and decode included; a list the benchmark cannot fill is missing, which fails\n\n",
                 stallGoalMs, growthGoalMb, firstRowsGoal, baselineRounds);
     std::printf("%-13s %9s %9s %12s %14s %9s %12s %9s  %s\n", "screen", "rows", "record MB", "stall ms",
                 "beyond rec MB", "first ms", "ratio", "open ms", "all");
@@ -479,14 +705,16 @@ int parent(const QString &self, const QString &only)
     for (const Screen &screen : plan) {
         if (!only.isEmpty() && only != QLatin1String(screen.name) && only != QLatin1String(screen.screen))
             continue;
-        bool over = false;
+        Cut cut = Cut::none;
         // The 10-row screen: for a page, its own small item (a short body, a parcel of 10 steps).
         const int small = sizedInBytes(screen.list) ? 100 : 10;
-        const auto base = run(self, screen, small, baselineRounds, over);
-        allPass = printRow(screen, small, base, over, std::nullopt) && allPass;
+        const auto base = run(self, screen, small, baselineRounds, cut);
+        allPass = printRow(screen, small, base, cut, std::nullopt) && allPass;
+        const bool missing = cut == Cut::missing;
         for (int rows : screen.sizes) {
-            const auto figures = run(self, screen, rows, 1, over);
-            allPass = printRow(screen, rows, figures, over, base) && allPass;
+            // What cannot be filled at 10 rows cannot be at any size.
+            const auto figures = missing ? std::nullopt : run(self, screen, rows, 1, cut);
+            allPass = printRow(screen, rows, figures, cut, base) && allPass;
         }
     }
     std::printf("\n%.0f s in all; each run a fresh program process and computer; a run is cut off after %d s\n",
@@ -494,22 +722,131 @@ int parent(const QString &self, const QString &only)
     return allPass ? 0 : 3;
 }
 
+// ---- the seed: what the phone keeps, made in a home of its own before the program starts there
+
+// `count` empty files named `pattern` with their number in `folder` (what the lists read is the
+// folder's entries, not the files: empty, 100,000 of them take no room on the disk); their names'
+// length.
+std::optional<double> makeFiles(const QString &folder, const QString &pattern, int count)
+{
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    double names = 0;
+    for (int n = 0; n < count; ++n) {
+        const QString name = pattern.arg(n, 6, 10, QLatin1Char('0'));
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        names += double(name.toUtf8().size());
+    }
+    return names;
+}
+
+// The size of the stored settings, every file of the configuration folder.
+double storedBytes()
+{
+    double bytes = 0;
+    QDirIterator files(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += double(QFileInfo(files.next()).size());
+    return bytes;
+}
+
+// A user page of `count` entries: buttons, links and notes in turn.
+MyPage pageOf(int number, int count)
+{
+    MyPage page;
+    page.id = QUuid::createUuid();
+    page.title = QStringLiteral("Page %1").arg(number);
+    page.symbol = QStringLiteral("sparkle");
+    page.color = 0x3A7BD5;
+    for (int n = 0; n < count; ++n) {
+        MyBlock block;
+        block.id = QUuid::createUuid();
+        block.kind = MyBlockKinds::allCases[size_t(n % 3)];
+        block.title = QStringLiteral("Entry %1").arg(n);
+        block.value = block.kind == MyBlock::Kind::link ? QStringLiteral("https://example.com/%1").arg(n)
+            : block.kind == MyBlock::Kind::note         ? QStringLiteral("Remember the second table, item %1.").arg(n)
+                                                        : QStringLiteral("Open the report for week %1").arg(n);
+        block.symbol = QStringLiteral("star");
+        page.blocks.append(block);
+    }
+    return page;
+}
+
+// Seeds `list` with `rows` rows through the program's own calls and answers "ok BYTES" (the
+// stored settings' size, or the files' names').
+int seedHome(const QByteArray &list, int rows)
+{
+    std::optional<double> bytes;
+    if (list == "saved") {
+        {
+            PhoneTranslator translator;
+            const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-rows);
+            for (int n = 0; n < rows; ++n) {
+                PhoneTranslation entry;
+                entry.id = QUuid::createUuid();
+                entry.source = QStringLiteral("Where is the station number %1?").arg(n);
+                entry.result = QStringLiteral("¿Dónde está la estación número %1?").arg(n);
+                entry.from = QStringLiteral("en");
+                entry.to = QStringLiteral("es");
+                entry.date = PhoneTranslation::secondsOf(start.addSecs(n));
+                translator.toggleSaved(entry);
+            }
+        } // its writes finished
+        // The translator opens on its phrasebook, as when the user left it there.
+        platform::standardDefaults()->setValue(TranslateScreenModel::tabKey,
+                                               TranslateScreenModel::rawValue(TranslateScreenModel::Tab::Phrasebook));
+        bytes = storedBytes();
+    } else if (list == "mypages" || list == "blocks") {
+        QList<MyPage> pages;
+        const int count = list == "mypages" ? rows : 1;
+        for (int n = 0; n < count; ++n)
+            pages.append(pageOf(n + 1, list == "mypages" ? 3 : rows));
+        MyPages::shared().setPages(pages);
+        MyPages::shared().save();
+        bytes = storedBytes();
+    } else if (list == "library") {
+        bytes = makeFiles(TossReceiver::folder(), QStringLiteral("notes-%1.txt"), rows);
+    } else if (list == "pictures") {
+        bytes = makeFiles(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                          QStringLiteral("IMG_%1.jpg"), rows);
+    }
+    if (!bytes)
+        return 1;
+    std::printf("ok %.0f\n", *bytes);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("child")) {
+    if (mode != QLatin1String("child") && mode != QLatin1String("seed")) {
         const QCoreApplication app(argc, argv);
         return parent(QCoreApplication::applicationFilePath(), mode);
     }
-    if (argc < 7)
+    if (argc < (mode == QLatin1String("seed") ? 4 : 10))
         return 2;
     platform::keepLargeBuffers();
     const QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Kestrel"));
     QGuiApplication::setApplicationName(QStringLiteral("KestrelPhone"));
+    if (mode == QLatin1String("seed"))
+        return seedHome(QByteArray(argv[2]), QByteArray(argv[3]).toInt());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                 QString::fromLocal8Bit(argv[5]).toInt(), QString::fromLocal8Bit(argv[6]));
+    const auto word = [argv](int n) { return QString::fromLocal8Bit(argv[n]); };
+    Asked asked;
+    asked.code = word(2);
+    asked.screen = word(3);
+    asked.rowPrefix = word(4);
+    asked.settleMs = word(5).toInt();
+    asked.detail = word(6);
+    asked.under = word(7);
+    asked.properties = word(8);
+    asked.bytes = word(9).toInt();
+    return child(asked);
 }

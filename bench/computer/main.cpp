@@ -20,7 +20,13 @@
 //                            Lists: parcels, steps (the first parcel's), mail, home (devices, four
 //                            a room), rooms (one device a room), shortcuts, deck (keys of the
 //                            first page), printer (spools), music (recent tracks), camera (events
-//                            with photos), today (tasks), toss (the inbox)
+//                            with photos), today (tasks), toss (the inbox), habits, events,
+//                            reminders (the day's), modes, apps (the computer's), log (the
+//                            work computer's sessions), lines (the assistant's), outputs, playing
+//                            (Sound's), hours, days, places (the forecast's), pinned (shortcuts),
+//                            deck.pages (keys on the first only), advice (the coach's lines),
+//                            repeated (the day's tasks, every one under one id; from the second
+//                            call on, one task of another id comes first)
 //   mail.body <bytes>        the first message's body is that much text
 //   mail.line <bytes>        the same, in one line of words with no line break
 //   translate.result <bytes> "translate.online" answers each text with that much Japanese (UTF-8)
@@ -30,12 +36,16 @@
 
 #include "PeerCrypto.h"
 #include "TestComputer.h"
+#include "areas/AssistantArea.h"
 #include "areas/CameraArea.h"
+#include "areas/ComputerArea.h"
 #include "areas/PagesArea.h"
 #include "areas/ParcelsArea.h"
 #include "areas/PointerArea.h"
 #include "areas/TodayArea.h"
 #include "areas/TossArea.h"
+#include "areas/WeatherArea.h"
+#include "areas/WingmanArea.h"
 #include "support/LineCommands.h"
 
 #include "link/SealingContext.h"
@@ -224,6 +234,77 @@ QJsonArray cameraEvents(peer::CameraArea &camera, qint64 events)
     return made;
 }
 
+// `rows` names made from the texts of `seed` in turn, each its own.
+QJsonArray named(const QJsonArray &seed, qint64 rows)
+{
+    QJsonArray made;
+    for (qint64 n = 0; n < rows && !seed.isEmpty(); ++n)
+        made.append(seed.at(n % seed.size()).toString() + QStringLiteral(" %1").arg(n));
+    return made;
+}
+
+// `rows` rows made from the first of `seed` in turn, `step` seconds apart from the first's
+// "time" on (the hours and days of a forecast are keyed by it).
+QJsonArray timed(const QJsonArray &seed, qint64 rows, qint64 step)
+{
+    QJsonArray made;
+    const double first = seed.first().toObject().value(QStringLiteral("time")).toDouble();
+    for (qint64 n = 0; n < rows && !seed.isEmpty(); ++n) {
+        QJsonObject row = seed.at(n % seed.size()).toObject();
+        row.insert(QStringLiteral("time"), first + double(n * step));
+        made.append(row);
+    }
+    return made;
+}
+
+// `rows` past sessions of the work computer's log, newest first, an hour apart (the log is keyed
+// by when each started).
+QJsonArray sessions(const QJsonArray &seed, qint64 rows)
+{
+    QJsonArray made;
+    const QDateTime newest = QDateTime::fromString(seed.first().toObject().value(QStringLiteral("started")).toString(),
+                                                   Qt::ISODate);
+    for (qint64 n = 0; n < rows && !seed.isEmpty(); ++n) {
+        QJsonObject row = seed.at(n % seed.size()).toObject();
+        const QDateTime started = newest.addSecs(-3600 * n);
+        row.insert(QStringLiteral("started"), started.toString(Qt::ISODate));
+        if (row.value(QStringLiteral("ended")).isString())
+            row.insert(QStringLiteral("ended"), started.addSecs(1800).toString(Qt::ISODate));
+        row.insert(QStringLiteral("note"), row.value(QStringLiteral("note")).toString() + QStringLiteral(" %1").arg(n));
+        made.append(row);
+    }
+    return made;
+}
+
+// The day's tasks all under the first task's id, as a computer that repeats an id sends them; the
+// first call answers those, every later one a task of its own id ("T-next") before them: the
+// list's second reply, which has to tell the repeated rows apart, shows by that row. Both days
+// are made here once.
+qsizetype fillRepeated(peer::TestComputer &computer, qint64 rows)
+{
+    auto &today = computer.area<peer::TodayArea>();
+    QJsonArray tasks = grown(today.today.value(QStringLiteral("tasks")).toArray(), rows);
+    const QJsonValue id =
+        today.today.value(QStringLiteral("tasks")).toArray().first().toObject().value(QStringLiteral("id"));
+    for (qsizetype n = 0; n < tasks.size(); ++n) {
+        QJsonObject task = tasks.at(n).toObject();
+        task.insert(QStringLiteral("id"), id);
+        tasks.replace(n, task);
+    }
+    QJsonObject first = today.current();
+    first.insert(QStringLiteral("tasks"), tasks);
+    QJsonObject next = tasks.first().toObject();
+    next.insert(QStringLiteral("id"), QStringLiteral("T-next"));
+    next.insert(QStringLiteral("title"), QStringLiteral("Arrived since"));
+    tasks.prepend(next);
+    QJsonObject later = first;
+    later.insert(QStringLiteral("tasks"), tasks);
+    computer.handle(QStringLiteral("today.get"), [first, later, calls = 0](const peer::Call &) mutable {
+        return peer::Outcome::success(++calls == 1 ? first : later);
+    });
+    return jsonSize(first);
+}
+
 // Fills one list of the computer's state with `rows` rows; the record's JSON size.
 std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &list, qint64 rows)
 {
@@ -284,6 +365,98 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
         auto &today = computer.area<peer::TodayArea>();
         today.today = withRows(today.today, QStringLiteral("tasks"), rows);
         return jsonSize(today.current());
+    }
+    auto &today = computer.area<peer::TodayArea>();
+    for (const char *key : {"habits", "events", "reminders"})
+        if (list == key) {
+            today.today = withRows(today.today, QString::fromLatin1(key), rows);
+            return jsonSize(today.current());
+        }
+    if (list == "repeated")
+        return fillRepeated(computer, rows);
+    auto &mac = computer.area<peer::ComputerArea>();
+    if (list == "modes" || list == "apps") {
+        mac.mac = withRows(mac.mac, QString::fromLatin1(list), rows);
+        return jsonSize(mac.mac);
+    }
+    if (list == "log") {
+        mac.shareStatus.insert(QStringLiteral("log"),
+                               sessions(mac.shareStatus.value(QStringLiteral("log")).toArray(), rows));
+        return jsonSize(mac.shareStatus);
+    }
+    if (list == "lines") {
+        auto &assistant = computer.area<peer::AssistantArea>();
+        const QJsonObject fixture = computer.fixture(QStringLiteral("assistant.get")).value_or(QJsonValue()).toObject();
+        assistant.state.insert(QStringLiteral("lines"), grown(fixture.value(QStringLiteral("lines")).toArray(), rows));
+        return jsonSize(assistant.state);
+    }
+    if (list == "outputs") {
+        QJsonArray outputs = grown(pages.sound.sound.value(QStringLiteral("outputs")).toArray(), rows);
+        for (qsizetype n = 0; n < outputs.size(); ++n) {
+            QJsonObject output = outputs.at(n).toObject();
+            output.insert(QStringLiteral("current"), n == 0);
+            outputs.replace(n, output);
+        }
+        pages.sound.sound.insert(QStringLiteral("outputs"), outputs);
+        return jsonSize(pages.sound.sound);
+    }
+    if (list == "playing") {
+        pages.sound.sound.insert(QStringLiteral("playing"),
+                                 named(pages.sound.sound.value(QStringLiteral("playing")).toArray(), rows));
+        return jsonSize(pages.sound.sound);
+    }
+    auto &weather = computer.area<peer::WeatherArea>();
+    if (list == "hours" || list == "days") {
+        const bool hours = list == "hours";
+        QJsonObject &forecast = weather.forecasts.first();
+        forecast.insert(QString::fromLatin1(list),
+                        timed(forecast.value(QString::fromLatin1(list)).toArray(), rows, hours ? 3600 : 86400));
+        return jsonSize(forecast);
+    }
+    if (list == "places") {
+        const QJsonObject first = weather.forecasts.first();
+        weather.forecasts.clear();
+        weather.forecasts.reserve(rows);
+        for (qint64 n = 0; n < rows; ++n) {
+            QJsonObject forecast = first;
+            forecast.insert(QStringLiteral("place"),
+                            first.value(QStringLiteral("place")).toString() + QStringLiteral(" %1").arg(n));
+            weather.forecasts.append(forecast);
+        }
+        QJsonObject answer = first;
+        answer.insert(QStringLiteral("places"), QJsonArray::fromStringList(weather.places()));
+        return jsonSize(answer);
+    }
+    if (list == "pinned") {
+        pages.shortcuts.pinned.clear();
+        for (qint64 n = 0; n < rows; ++n)
+            pages.shortcuts.pinned.append(QStringLiteral("Pinned %1").arg(n));
+        return jsonSize(pages.shortcuts.current());
+    }
+    if (list == "deck.pages") {
+        // The pages past the first hold no keys: 100,000 pages of keys are over the link's cap.
+        QJsonArray deckPages = grown(pages.deck.deck.value(QStringLiteral("pages")).toArray(), rows);
+        for (qsizetype n = 1; n < deckPages.size(); ++n) {
+            QJsonObject page = deckPages.at(n).toObject();
+            page.insert(QStringLiteral("keys"), QJsonArray());
+            deckPages.replace(n, page);
+        }
+        pages.deck.deck.insert(QStringLiteral("pages"), deckPages);
+        return jsonSize(pages.deck.deck);
+    }
+    if (list == "advice") {
+        auto &wingman = computer.area<peer::WingmanArea>();
+        QJsonArray lines = wingman.advice.value(QStringLiteral("lines")).toArray();
+        QJsonArray made;
+        for (qint64 n = 0; n < rows && !lines.isEmpty(); ++n) {
+            QJsonObject line = lines.at(n % lines.size()).toObject();
+            line.insert(QStringLiteral("text"),
+                        line.value(QStringLiteral("text")).toString() + QStringLiteral(" (%1)").arg(n));
+            made.append(line);
+        }
+        wingman.advice.insert(QStringLiteral("lines"), made);
+        wingman.adviceFor.clear();
+        return jsonSize(wingman.advice);
     }
     if (list == "toss") {
         auto &toss = computer.area<peer::TossArea>();
