@@ -743,8 +743,10 @@ std::optional<double> makeFiles(const QString &folder, const QString &pattern, i
 }
 
 // The size of the stored settings, every file of the configuration folder.
+// What the stored settings come to on disk, once the store's writes have reached it.
 double storedBytes()
 {
+    platform::standardDefaults()->sync();
     double bytes = 0;
     QDirIterator files(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
                        QDirIterator::Subdirectories);
