@@ -48,8 +48,13 @@ QImage EventPhotos::photo(int row, const wire::Base64Text &thumb, QSize box)
     m_pending.append({row, thumb.text, box, QImage()});
     while (m_pending.size() > capacity)
         m_pending.removeFirst();
-    if (!m_decoding)
-        decodeAll(this);
+    if (!m_decoding) {
+        m_decoding = true;
+        // Begun on the next turn: a photo decoded at once would signal its change inside this call,
+        // while the binding that asked for it is still being worked out (a binding loop).
+        QMetaObject::invokeMethod(
+            this, [this] { decodeAll(this); }, Qt::QueuedConnection);
+    }
     return image;
 }
 
