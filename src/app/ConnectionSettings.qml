@@ -149,30 +149,36 @@ SettingsList {
         width: parent ? Math.min(320, parent.width - 2 * Spacing.inset) : 320
         modal: true
         // The computer's name is in the question, so the dialog has no title: the style would
-        // draw one as markup beside this plain header.
+        // draw one as markup beside this plain question.
         background: Rectangle {
             radius: 14
             color: LookStore.pageColor
         }
-        header: Label {
-            objectName: "unpairQuestion"
-            width: confirm.width
-            padding: Spacing.inset
-            bottomPadding: 0
-            text: connection.unpairTitle
-            textFormat: Text.PlainText
-            // Between words, and inside a name too long for a line.
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: TextSize.headline
-            font.weight: Font.DemiBold
-        }
+        padding: Spacing.inset
+        bottomPadding: 0
+        // The question and its message in one column: a wrapping header of its own would make
+        // the dialog's height follow itself (a binding loop).
+        contentItem: Column {
+            spacing: Spacing.item
 
-        contentItem: Label {
-            horizontalAlignment: Text.AlignHCenter
-            text: connection.unpairMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            Label {
+                objectName: "unpairQuestion"
+                width: parent.width
+                text: connection.unpairTitle
+                textFormat: Text.PlainText
+                // Between words, and inside a name too long for a line.
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: TextSize.headline
+                font.weight: Font.DemiBold
+            }
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: connection.unpairMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+            }
         }
 
         footer: DialogButtonBox {

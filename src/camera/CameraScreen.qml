@@ -499,23 +499,30 @@ ScreenPage {
             radius: 14
             color: LookStore.pageColor
         }
-        header: Label {
-            objectName: "alarmQuestion"
-            width: alarmDialog.width
-            padding: Spacing.inset
-            bottomPadding: 0
-            text: camera.alarmQuestion
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: TextSize.headline
-            font.weight: Font.DemiBold
-        }
-        contentItem: Label {
-            horizontalAlignment: Text.AlignHCenter
-            text: "A loud siren plays through its speakers until you stop it here (or for 3 minutes)."
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+        padding: Spacing.inset
+        bottomPadding: 0
+        // The question and its note in one column: a wrapping header of its own would make the
+        // dialog's height follow itself (a binding loop).
+        contentItem: Column {
+            spacing: Spacing.item
+
+            Label {
+                objectName: "alarmQuestion"
+                width: parent.width
+                text: camera.alarmQuestion
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: TextSize.headline
+                font.weight: Font.DemiBold
+            }
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "A loud siren plays through its speakers until you stop it here (or for 3 minutes)."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+            }
         }
         footer: DialogButtonBox {
             background: null

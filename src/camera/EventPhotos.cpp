@@ -20,8 +20,7 @@ QFuture<QImage> decodeLater(QString text, QSize box)
             return QImage();
         QBuffer buffer(&*bytes);
         buffer.open(QIODevice::ReadOnly);
-        return kit::decodePicture(buffer,
-                                  kit::PictureBounds::fromOutside(EventPhotos::allocationLimitMB, box, true));
+        return kit::decodePicture(buffer, kit::PictureBounds::fromOutside(EventPhotos::allocationLimitMB, box, true));
     });
 }
 
@@ -49,26 +48,36 @@ QImage EventPhotos::photo(int row, const wire::Base64Text &thumb, QSize box)
     m_pending.append({row, thumb.text, box, QImage()});
     while (m_pending.size() > capacity)
         m_pending.removeFirst();
-    if (!m_decoding)
-        decodeAll(this);
+    if (!m_decoding) {
+        m_decoding = true;
+        // Begun on the next turn: a photo decoded at once would signal its change inside this call,
+        // while the binding that asked for it is still being worked out (a binding loop).
+        QMetaObject::invokeMethod(
+            this, [this] { decodeAll(this); }, Qt::QueuedConnection);
+    }
     return image;
 }
 
 QCoro::Task<void> EventPhotos::decodeAll(QPointer<EventPhotos> self)
 {
-    self->m_decoding = true;
-    while (self && !self->m_pending.isEmpty()) {
-        Photo next = self->m_pending.takeLast();
-        if (self->isKept(next))
+    // A plain pointer, checked at the start and after every wait: to GCC's optimiser each read
+    // of the QPointer may be null, and the Release build warned of every one.
+    EventPhotos *photos = self.data();
+    if (!photos)
+        co_return;
+    photos->m_decoding = true;
+    while (!photos->m_pending.isEmpty()) {
+        Photo next = photos->m_pending.takeLast();
+        if (photos->isKept(next))
             continue;
         next.image = co_await decodeLater(next.text, next.box);
-        if (!self)
+        photos = self.data();
+        if (!photos)
             co_return;
-        self->keep(std::move(next));
-        emit self->changed();
+        photos->keep(std::move(next));
+        emit photos->changed();
     }
-    if (self)
-        self->m_decoding = false;
+    photos->m_decoding = false;
 }
 
 bool EventPhotos::isKept(const Photo &photo) const

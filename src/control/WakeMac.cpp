@@ -156,6 +156,8 @@ QCoro::Task<bool> wake(Plan plan)
             Q_UNUSED(answer);
             co_return true;
         } catch (...) {
+            // A computer still waking answers nothing, or not yet as it should: any failure is
+            // one more poll, and only running out of polls says it did not wake.
         }
         co_await pauseWith(plan.sleeper, plan.pollWait, CancelToken());
         ++count;

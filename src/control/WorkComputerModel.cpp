@@ -145,6 +145,8 @@ QCoro::Task<void> WorkComputerModel::act(QPointer<WorkComputerModel> self, QStri
         const QString answer = co_await LinkClient::shared().run(method, JSONObject(), timeout);
         Q_UNUSED(answer);
     } catch (...) {
+        // Whatever became of the action, the status asked for next shows it: the screen shows
+        // what the computer now says, not how the request went.
     }
     if (!self)
         co_return;

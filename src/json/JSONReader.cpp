@@ -132,6 +132,11 @@ std::optional<std::string_view> unescapedAt(const char *quote)
 // the parser's string buffer: one that holds every string would take as much memory again as
 // the text. The parser's token of a string runs to its closing quote and the white space after
 // it, so a long one (a file's piece in base64) is found whole with one memchr for an escape.
+//
+// Either way the string is taken from the parser, which moves past it and then wants a "," or the
+// container's close. A value left where it stands is skipped instead, and simdjson skips a string
+// followed by ":" as a member's name together with all that follows up to the next close: `["a":1}]`
+// would read as `["a"]`.
 std::string_view stringOf(od::value &value)
 {
     std::string_view token = value.raw_json_token();
@@ -139,8 +144,10 @@ std::string_view stringOf(od::value &value)
         token.remove_suffix(1);
     if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
         const std::string_view inside = token.substr(1, token.size() - 2);
-        if (!std::memchr(inside.data(), '\\', inside.size()))
+        if (!std::memchr(inside.data(), '\\', inside.size())) {
+            (void)take(value.get_raw_json_string());
             return inside;
+        }
     }
     return take(value.get_string()); // also refuses what is not a string
 }

@@ -23,8 +23,9 @@ public:
 
     QCoro::Task<LinkWireReply> send(LinkWireRequest request, CancelToken cancel) override;
 
-    // One exchange on the session, for callers that judge its outcome their own way.
-    QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken cancel);
+    // One exchange on the session, for callers that judge its outcome their own way (a test
+    // stands in for it to see what the relaying transport asks).
+    virtual QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken cancel);
 
 private:
     // The address last sent to: a session's calls all go to its working host.

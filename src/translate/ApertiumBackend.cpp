@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString domain = QStringLiteral("Apertium");
@@ -78,27 +80,67 @@ QByteArray document(const QList<TranslationRequest> &requests)
     return markup.toUtf8();
 }
 
+// Whether apertium brings the text back blank as a matter of course: it holds nothing but white
+// space and characters apertium leaves out of its answer (soft hyphens, zero-width characters)
+// or that never reach it (NULs).
+bool onlyDropped(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.unicode()) {
+        case 0x0000:
+        case 0x00AD: // soft hyphen
+        case 0x200B: // zero-width space
+        case 0x200C: // zero-width non-joiner
+        case 0x200D: // zero-width joiner
+        case 0x2060: // word joiner
+        case 0xFEFF: // zero-width no-break space
+            return true;
+        default:
+            return c.isSpace();
+        }
+    });
+}
+
 // The paragraphs of apertium's answer, each back with the identifier of the request it came
-// from; nothing when a text apertium was given came back blank or not at all, which is how a pair
-// that crashes inside apertium answers (it still ends with status 0).
+// from. A text that comes back blank, or not at all, is answered "" when it holds nothing
+// apertium keeps, and is otherwise left unanswered on its own. Nothing when apertium itself
+// went wrong though it ended with status 0, as a pair that crashes inside it does: no paragraph
+// at all, or every text that has words in it blank.
 std::optional<QList<TranslationResponse>> responsesOf(const QString &answer, const QList<TranslationRequest> &requests)
 {
     static const QRegularExpression paragraph(QStringLiteral("<p id=\"(\\d{1,9})\">(.*?)</p>"),
                                               QRegularExpression::DotMatchesEverythingOption);
-    QList<TranslationResponse> responses;
-    QList<bool> answered(requests.size(), false);
+    QList<std::optional<QString>> answers(requests.size());
+    bool anyParagraph = false;
     for (auto it = paragraph.globalMatch(answer); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
+        anyParagraph = true;
         const qsizetype index = match.captured(1).toLongLong();
         if (index >= requests.size())
             continue;
-        TranslationResponse response{requests[index].clientIdentifier, unescaped(match.captured(2))};
-        answered[index] = answered[index] || !response.targetText.trimmed().isEmpty();
-        responses.append(std::move(response));
+        QString text = unescaped(match.captured(2));
+        if (!text.trimmed().isEmpty() || !answers[index])
+            answers[index] = std::move(text);
     }
-    for (qsizetype i = 0; i < requests.size(); ++i)
-        if (!answered[i] && !escaped(requests[i].text).trimmed().isEmpty())
-            return std::nullopt;
+    if (!anyParagraph && !requests.isEmpty())
+        return std::nullopt;
+    QList<TranslationResponse> responses;
+    bool anyWords = false;
+    bool anyAnswered = false;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const bool blank = !answers[i] || answers[i]->trimmed().isEmpty();
+        if (onlyDropped(requests[i].text)) {
+            responses.append({requests[i].clientIdentifier, blank ? QString() : *answers[i]});
+            continue;
+        }
+        anyWords = true;
+        if (blank)
+            continue;
+        anyAnswered = true;
+        responses.append({requests[i].clientIdentifier, *answers[i]});
+    }
+    if (anyWords && !anyAnswered)
+        return std::nullopt;
     return responses;
 }
 
@@ -151,14 +193,13 @@ public:
             process.waitForFinished();
             throw TranslationError(domain, 5, QStringLiteral("Translation took too long. Try again."));
         }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            throw TranslationError(domain, failedCode, ApertiumBackend::failedText);
-        const std::optional<QList<TranslationResponse>> responses =
-            process.readAllStandardError().isEmpty()
+        const bool cleanExit = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        const std::optional<QList<TranslationResponse>> responses = cleanExit
+                && process.readAllStandardError().isEmpty()
             ? responsesOf(QString::fromUtf8(process.readAllStandardOutput()), requests)
             : std::nullopt;
         if (!responses) {
-            // A pair that went wrong so goes wrong again: it is not tried for the rest of the run.
+            // A pair whose apertium went wrong goes wrong again: it is not tried for the rest of the run.
             m_backend.markFailed(m_mode);
             throw TranslationError(domain, failedCode, ApertiumBackend::failedText);
         }

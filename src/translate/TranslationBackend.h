@@ -84,8 +84,11 @@ public:
 
 // apertium's installed pairs: a pair is installed when its mode is in the "modes" folder of
 // `dataFolder`, and each batch runs `apertium -d <dataFolder> -u -f html-noent <mode>` once, every
-// text escaped in a paragraph of its own. A batch that writes to standard error, or brings a text
-// back blank, fails; its pair then counts as not there for the rest of the run.
+// text escaped in a paragraph of its own. A text of nothing but characters apertium leaves out
+// (soft hyphens, zero-width characters) and white space that comes back blank is answered "";
+// any other text that comes back blank goes unanswered, alone. A batch whose apertium fails (an
+// exit status other than 0, anything on standard error, no paragraph at all, or every text with
+// words in it blank) fails, and its pair then counts as not there for the rest of the run.
 class ApertiumBackend final : public TranslationBackend
 {
 public:

@@ -7,6 +7,7 @@
 #include "support/FakePermissions.h"
 #include "support/FakeSpeechOutputs.h"
 #include "support/FakeSpeechRecognizers.h"
+#include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/AssistantArea.h"
@@ -350,6 +351,45 @@ private slots:
         QTRY_COMPARE(chat->statusText(), "turn the music down");
         chat->releaseMicrophone();
         QTRY_COMPARE(params("assistant.send"), (QList<QJsonObject>{{{"text", "turn the music down"}}}));
+    }
+
+    // Leaving the chat ends its dictation: what was heard is not sent, whether the finger was still
+    // down when the screen went (and lifts later) or the last words were being awaited.
+    void leavingTheChatEndsItsDictation_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("held") << false;
+        QTest::newRow("awaiting the last words") << true;
+    }
+
+    void leavingTheChatEndsItsDictation()
+    {
+        QFETCH(bool, released);
+        testsupport::ManualSleeper lastWords;
+        chat->ears()->setSleeper(lastWords.sleeper());
+        chat->appear();
+        poll();
+        chat->holdMicrophone();
+        QVERIFY(permissions->answerSpeech(true));
+        QVERIFY(permissions->answerMicrophone(true));
+        QTRY_VERIFY(chat->ears()->isListening());
+        recognizers->offered.first()->recognitions.last()->hear("turn the music down");
+        QTRY_COMPARE(chat->statusText(), "turn the music down");
+        if (released) {
+            chat->releaseMicrophone();
+            QTRY_COMPARE(lastWords.waiting(), 1);
+        }
+        chat->disappear();
+        QVERIFY(!chat->ears()->isListening());
+        if (!released)
+            chat->releaseMicrophone();
+        while (lastWords.wake())
+            QTest::qWait(10);
+        // A dictated text would have gone out before this one.
+        chat->send("typed");
+        QTRY_COMPARE(params("assistant.send").size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(params("assistant.send"), (QList<QJsonObject>{{{"text", "typed"}}}));
     }
 
     void aReleaseBeforeListeningSendsNothing()

@@ -1,3 +1,4 @@
+#include "FakeRelay.h"
 #include "PairingFailures.h"
 #include "areas/PairingArea.h"
 #include "support/ClientFixture.h"
@@ -10,6 +11,7 @@
 #include "link/SharedPairing.h"
 #include "platform/Defaults.h"
 #include "wire/AssistantRecords.h"
+#include "wire/PairingRecords.h"
 #include "wire/TodayRecords.h"
 
 #include <QSignalSpy>
@@ -210,6 +212,46 @@ private slots:
         // The remembered host is asked first: no probe.
         QCOMPARE(waitSettled(client->call<NoteDTO>("pair.forget", {}, 5)).kind(), "value");
         QVERIFY(computer->requests("/hello").isEmpty());
+    }
+
+    // A call answered through the away relay shows the relay as the working host and never stores
+    // it: the host stored before goes, the share program's copy keeps the last real address, and
+    // the next start begins from the endpoint's own addresses.
+    void theRelayIsNeverStoredAsTheWorkingHost()
+    {
+        {
+            const auto first = pairedClient();
+        }
+        // Only the relay reaches the computer: the stored endpoint lists an address where nothing
+        // listens, remembered as the last that answered.
+        auto endpoint = wire::decode<LinkEndpoint>(stored("endpoint").toByteArray());
+        endpoint.hosts = {computer->host(0)};
+        platform::standardDefaults()->setValue("endpoint", wire::encode(endpoint));
+        platform::standardDefaults()->setValue("workingHost", computer->host(0));
+        peer::FakeRelay relay(*computer, 1);
+        QVERIFY(relay.start());
+        RelayInfoDTO record;
+        record.url = relay.url();
+        record.mailbox = relay.mailbox();
+        store->items.insert({Keychain::service, Keychain::relayAccount}, wire::encode(record));
+        computer->answer("test.ok", Outcome::success(QJsonObject{{"message", "done"}}));
+
+        auto client = restoredClient(store);
+        QCOMPARE(client->workingHost(), computer->host(0));
+        const std::optional<QString> shared = QCoro::waitFor(SharedPairing(store).load())->workingHost;
+        QSignalSpy hosts(client.get(), &LinkClient::workingHostChanged);
+        QCOMPARE(waitSettled(client->call<NoteDTO>("test.ok", {}, 5)).kind(), "value");
+        QVERIFY(!relay.envelopes().isEmpty());
+        QCOMPARE(client->workingHost(), AwayRelay::pseudoHost);
+        QCOMPARE(hosts.count(), 1);
+        QVERIFY(!stored("workingHost").isValid());
+        letTurnsPass();
+        QCOMPARE(QCoro::waitFor(SharedPairing(store).load())->workingHost, shared);
+        QVERIFY(shared != AwayRelay::pseudoHost);
+
+        client.reset();
+        QTRY_COMPARE(HttpSession::liveExchanges(), 0);
+        QCOMPARE(restoredClient(store)->workingHost(), std::nullopt);
     }
 
     void aStoredEndpointWithoutItsKeyStaysUnpaired()

@@ -3,6 +3,7 @@
 
 #include "areas/ComputerArea.h"
 #include "control/WorkComputerModel.h"
+#include "link/HttpSession.h"
 #include "platform/Defaults.h"
 
 #include <QJsonArray>
@@ -157,14 +158,20 @@ private slots:
         QVERIFY(!area().shareStatus.value("connected").toBool());
     }
 
+    // The page's model goes while its question is unanswered: the request ends then and there,
+    // before the computer's answer, so nothing of that answer is applied anywhere.
     void appearingIsCancelledWithThePage()
     {
-        computer->fault("screenshare.status", peer::Fault::delay(200));
+        computer->fault("screenshare.status", peer::Fault::hold());
         auto model = std::make_unique<WorkComputerModel>();
         model->appear();
-        QTRY_COMPARE(callsOf("screenshare.status"), 1);
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QCOMPARE(HttpSession::liveExchanges(), 1);
         model.reset();
-        QTest::qWait(300);
+        QTRY_COMPARE(HttpSession::liveExchanges(), 0);
+        computer->release("screenshare.status");
+        QCOMPARE(computer->heldAnswers(), 0);
+        QCOMPARE(callsOf("screenshare.status"), 1);
     }
 
     void everyShowingAsksAndLeavingDropsItsAnswer()

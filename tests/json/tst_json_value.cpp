@@ -1,6 +1,7 @@
-#include "json/JSONValue.h"
+#include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 #include "wire/Record.h"
+#include "json/JSONValue.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -213,6 +214,24 @@ private slots:
         row("NUL after the value", QByteArray("1\0", 2));
         row("NUL between elements", QByteArray("[1,\0 2]", 7));
         row("nested too deep", QByteArray(513, '[') + QByteArray(513, ']'));
+        // A string followed by ":" where no member's name may stand, with all that follows it.
+        row("colon after an element", R"(["a":1}])");
+        row("colon after an element, among others", R"(["x","a":[1,2]},"y"])");
+        row("colon after an element, nothing after it", R"(["a":}])");
+        row("colon after an element, closed as an array", R"(["a":1])");
+        row("colon after the last of two elements", R"([1,"a":{}}])");
+        row("colon after an element, deep", R"([[[["a":{"b":[2]}}]]]])");
+        row("colon after an element of an object's array", R"({"k":["a":true}]})");
+        row("colon after an element after an object", R"([{},"a":null}])");
+        row("colon after an escaped element", R"(["\u0061":1}])");
+        row("colon after a member's value", R"({"k":"a":1})");
+        row("colon after a member's value, nested", R"({"k":{"j":"a":1}})");
+        row("colon after a lone value, then a bracket", R"("error":])");
+        row("colon after a lone value, then a brace", R"("a":})");
+        row("colon after a lone value, a value after it", R"("a":1})");
+        row("colon after a number element", "[1:2}]");
+        row("colon after a long number element", "[12345678901234567890:1}]");
+        row("colon after a literal element", "[true:1}]");
     }
 
     void refusesTextThatIsNotJSON()
@@ -225,7 +244,20 @@ private slots:
             const InPlace read = readInPlace(whole);
             QVERIFY2(!read.value, whole.constData());
             QVERIFY(read.intact);
+            // Read in order on the main thread, in the workspace it keeps.
+            QVERIFY_THROWS_EXCEPTION(JSONReadError,
+                                     json::readInOrder(QByteArrayView(whole), false,
+                                                       [](const json::TextValue &v) { inOrder(v); }));
+            QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decode<JSONValue>(whole));
         }
+        // As a list in a record, and as a reply's result.
+        const QByteArray offer = R"({"v":1,"name":"Studio","hosts":)" + text
+            + R"(,"port":8765,"device":"D","key":"k"})";
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, wire::decode<PairingOffer>(offer));
+        const QByteArray reply = R"({"id":"R","ok":true,"result":)" + text + "}";
+        QCOMPARE(wire::answeredResult<JSONValue>(reply, "R"), std::nullopt);
+        QCOMPARE(wire::answeredResult<QList<QString>>(reply, "R"), std::nullopt);
+        QVERIFY(!wire::tryDecode<LinkResponse>(reply));
     }
 
     // Valid JSON at the edges of the grammar reads, as the value the text means.
@@ -270,7 +302,8 @@ private slots:
         row("noncharacter", "\"\xef\xbf\xbf\"", utf16(u"\uFFFF"));
         row("DEL unescaped", "\"\x7f\"", "\x7f");
         // A string without escapes is taken from the text up to its closing quote.
-        row("white space inside and after strings", "[ \"a \" ,\"b\"\n\t, \" \"\r\n]", JSONValue::Array{"a ", "b", " "});
+        row("white space inside and after strings", "[ \"a \" ,\"b\"\n\t, \" \"\r\n]",
+            JSONValue::Array{"a ", "b", " "});
         row("escaped quote last", "{\"v\":\"ab\\\"\" }", Object{{"v", "ab\""}});
         row("escaped backslash last", "[\"ab\\\\\"]", JSONValue::Array{"ab\\"});
         row("long plain string", "\"" + QByteArray(100000, 'x') + "\"", QString(100000, u'x'));
@@ -311,9 +344,8 @@ private slots:
         if (QByteArrayView(QTest::currentDataTag()) != "512 levels") // one level more is too deep
             readings.append({asMember(text), JSONValue::Object{{"v", value}}});
         for (const auto &[whole, expected] : readings) {
-            json::readInOrder(QByteArrayView(whole), false, [&](const json::TextValue &v) {
-                QCOMPARE(inOrder(v).encode(), expected.encode());
-            });
+            json::readInOrder(QByteArrayView(whole), false,
+                              [&](const json::TextValue &v) { QCOMPARE(inOrder(v).encode(), expected.encode()); });
             const InPlace inPlace = readInPlace(whole);
             QVERIFY(inPlace.value);
             QCOMPARE(inPlace.value->encode(), expected.encode());
@@ -394,7 +426,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("utf8");
         const QByteArray plain(200, 'x');
-        const auto at = [&plain](qsizetype position, const char *odd) { return QByteArray(plain).insert(position, odd); };
+        const auto at = [&plain](qsizetype position, const char *odd) {
+            return QByteArray(plain).insert(position, odd);
+        };
         QTest::newRow("plain, long") << plain;
         QTest::newRow("quote at the first") << at(0, "\"");
         QTest::newRow("backslash ending a block") << at(63, "\\");
@@ -453,17 +487,21 @@ private slots:
             QString written;
             QString read;
         };
-        QList<Piece> pieces{{QString(QChar(0xd800)), u"\ufffd"_qs}, {QString(QChar(0xdbff)), u"\ufffd"_qs},
-                            {QString(QChar(0xdc00)), u"\ufffd"_qs}, {QString(QChar(0xdfff)), u"\ufffd"_qs},
-                            {u"\U0001F600"_qs, u"\U0001F600"_qs},  {u"\U0010FFFF"_qs, u"\U0010FFFF"_qs},
-                            {u"\uFFFE\uFFFF"_qs, u"\uFFFE\uFFFF"_qs}, {u"\uFDD0\uFDEF"_qs, u"\uFDD0\uFDEF"_qs},
-                            {u"\U0001FFFE"_qs, u"\U0001FFFE"_qs},  {u"\"\\/"_qs, u"\"\\/"_qs},
+        QList<Piece> pieces{{QString(QChar(0xd800)), u"\ufffd"_qs},     {QString(QChar(0xdbff)), u"\ufffd"_qs},
+                            {QString(QChar(0xdc00)), u"\ufffd"_qs},     {QString(QChar(0xdfff)), u"\ufffd"_qs},
+                            {u"\U0001F600"_qs, u"\U0001F600"_qs},       {u"\U0010FFFF"_qs, u"\U0010FFFF"_qs},
+                            {u"\uFFFE\uFFFF"_qs, u"\uFFFE\uFFFF"_qs},   {u"\uFDD0\uFDEF"_qs, u"\uFDD0\uFDEF"_qs},
+                            {u"\U0001FFFE"_qs, u"\U0001FFFE"_qs},       {u"\"\\/"_qs, u"\"\\/"_qs},
                             {u"é\u2028\u2029"_qs, u"é\u2028\u2029"_qs}, {u"plain"_qs, u"plain"_qs}};
         for (char16_t c = 0; c < 0x20; ++c)
             pieces.append({QString(QChar(c)), QString(QChar(c))});
         pieces.append({QString(QChar(0x7f)), QString(QChar(0x7f))});
-        const auto isLoneLow = [](const Piece &piece) { return piece.written.size() == 1 && piece.written[0].isLowSurrogate(); };
-        const auto isLoneHigh = [](const Piece &piece) { return piece.written.size() == 1 && piece.written[0].isHighSurrogate(); };
+        const auto isLoneLow = [](const Piece &piece) {
+            return piece.written.size() == 1 && piece.written[0].isLowSurrogate();
+        };
+        const auto isLoneHigh = [](const Piece &piece) {
+            return piece.written.size() == 1 && piece.written[0].isHighSurrogate();
+        };
 
         QList<std::pair<QString, QString>> cases{
             {QString(QChar(0xdc01)) + u"middle"_qs + QChar(0xd801), u"\ufffdmiddle\ufffd"_qs},

@@ -42,6 +42,26 @@ QStringList sortedKeys(const QJsonObject &object)
     return keys;
 }
 
+// HTTP that records each exchange it is asked for and answers it as a relay that carried the
+// computer's 200 with an empty body.
+class RecordingHttp : public HttpTransport
+{
+public:
+    RecordingHttp() : HttpTransport(HttpTransport::makeSession()) {}
+
+    QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken) override
+    {
+        exchanges.append(exchange);
+        HttpOutcome outcome;
+        outcome.kind = HttpOutcome::Kind::Reply;
+        outcome.status = 200;
+        outcome.body = QByteArrayLiteral("{\"status\":200,\"body\":\"\"}");
+        co_return outcome;
+    }
+
+    QList<HttpExchange> exchanges;
+};
+
 } // namespace
 
 class AwayRelayTest : public QObject
@@ -190,6 +210,32 @@ private slots:
         QCOMPARE(settledCall(session({}, "away.relay"), "test.ok", {}, timeout).kind(), "value");
         QCOMPARE(relay->envelopes().size(), 1);
         QCOMPARE(relay->envelopes()[0].envelope->value("timeout").toDouble(), relayed);
+    }
+
+    // The exchange with the relay may last the request's time-out and 8 s more, the relay's
+    // time to carry the request and its answer: a probe of 3 s waits 11 s, a call of 12 s 20 s.
+    void theRelaysHttpTimeOutIsTheRequestsAndEightSeconds_data()
+    {
+        QTest::addColumn<double>("timeout");
+        QTest::addColumn<double>("http");
+        QTest::newRow("probe") << LinkSession::probeTimeout << LinkSession::probeTimeout + 8;
+        QTest::newRow("short") << 1.5 << 9.5;
+        QTest::newRow("call") << 12.0 << 20.0;
+    }
+
+    void theRelaysHttpTimeOutIsTheRequestsAndEightSeconds()
+    {
+        QFETCH(double, timeout);
+        QFETCH(double, http);
+        startAll();
+        const auto recording = std::make_shared<RecordingHttp>();
+        RelayingTransport relaying(recording, *keychain);
+        LinkWireRequest request = relayRequest();
+        request.timeout = timeout;
+        QCOMPARE(waitSettled(relaying.send(request, CancelToken())).kind(), "value");
+        QCOMPARE(recording->exchanges.size(), 1);
+        QCOMPARE(recording->exchanges[0].url, QUrl(relay->url()));
+        QCOMPARE(recording->exchanges[0].timeout, http);
     }
 
     // The relay carried the computer's 401: the session hears a refusal, not an unreachable host.

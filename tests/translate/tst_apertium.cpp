@@ -37,6 +37,9 @@ QString preparationFailure(ApertiumBackend &backend, TranslationPair pair)
     return waitSettled(backend.open(std::move(pair))->prepare()).other;
 }
 
+// In a table of answers, a text that has none.
+const QString unanswered = QStringLiteral("(no answer)");
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -137,28 +140,54 @@ private slots:
         QCOMPARE(waitSettled(session->translate(requestsOf({"cat"}))).other, failure);
     }
 
-    // A run of a stand-in apertium that ends with status 0 yet writes to standard error, or
-    // brings a text back blank (as Debian's Russian-Ukrainian pair does when it crashes), fails
-    // with the engine's failure text; from then on the pair is one this machine does not have,
-    // and apertium is not run for it again.
+    // What a stand-in apertium's run gives. A text of nothing but what apertium leaves out that
+    // comes back blank is answered ""; any other blank answer leaves that text alone unanswered.
+    // A run that ends with another status, writes to standard error, gives no paragraph, or
+    // brings back blank every text with words in it (as Debian's Russian-Ukrainian pair does
+    // when it crashes) fails with the engine's failure text; from then on the pair is one this
+    // machine does not have, and apertium is not run for it again.
     void runsThatSayNothing_data()
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QList<QString>>("texts");
         QTest::addColumn<QList<QString>>("answers"); // empty: the run fails
+        const QString none = unanswered;
+        const QString softHyphen(QChar(0x00AD));
         QTest::newRow("no output at all") << "cat >/dev/null" << QList<QString>{"cat"} << QList<QString>{};
-        QTest::newRow("a blank paragraph") << R"(cat >/dev/null; printf '<p id="0"> </p>')" << QList<QString>{"cat"}
-                                           << QList<QString>{};
-        QTest::newRow("one of two missing") << R"(cat >/dev/null; printf '<p id="1">perro</p>')"
-                                            << QList<QString>{"cat", "dog"} << QList<QString>{};
+        QTest::newRow("a blank paragraph")
+            << R"(cat >/dev/null; printf '<p id="0"> </p>')" << QList<QString>{"cat"} << QList<QString>{};
+        QTest::newRow("every text blank") << R"(cat >/dev/null; printf '<p id="0"></p><p id="1"> </p>')"
+                                          << QList<QString>{"cat", "dog"} << QList<QString>{};
+        QTest::newRow("every text with words blank") << R"(cat >/dev/null; printf '<p id="0"></p><p id="1"></p>')"
+                                                     << QList<QString>{softHyphen, "dog"} << QList<QString>{};
+        QTest::newRow("paragraphs of no text")
+            << R"(cat >/dev/null; printf '<p id="7">gato</p>')" << QList<QString>{"cat"} << QList<QString>{};
         QTest::newRow("a note on standard error")
             << R"(cat >/dev/null; printf '<p id="0">gato</p>'; echo 'tagger: segmentation fault' >&2)"
             << QList<QString>{"cat"} << QList<QString>{};
+        QTest::newRow("another exit status")
+            << R"(cat >/dev/null; printf '<p id="0">gato</p>'; exit 3)" << QList<QString>{"cat"} << QList<QString>{};
         QTest::newRow("every text answered") << R"(cat >/dev/null; printf '<p id="0">gato</p><p id="1">perro</p>')"
                                              << QList<QString>{"cat", "dog"} << QList<QString>{"gato", "perro"};
+        QTest::newRow("one of two missing") << R"(cat >/dev/null; printf '<p id="1">perro</p>')"
+                                            << QList<QString>{"cat", "dog"} << QList<QString>{none, "perro"};
+        QTest::newRow("one of two blank") << R"(cat >/dev/null; printf '<p id="0"> </p><p id="1">perro</p>')"
+                                          << QList<QString>{"cat", "dog"} << QList<QString>{none, "perro"};
         QTest::newRow("nothing to say for a NUL")
             << R"(cat >/dev/null; printf '<p id="0"></p><p id="1">perro</p>')"
             << QList<QString>{QString(QChar(0)), "dog"} << QList<QString>{"", "perro"};
+        QTest::newRow("a lone soft hyphen")
+            << R"(cat >/dev/null; printf '<p id="0"></p>')" << QList<QString>{softHyphen} << QList<QString>{""};
+        QTest::newRow("soft hyphens and spaces, and a word")
+            << R"(cat >/dev/null; printf '<p id="0"> </p><p id="1">perro</p>')"
+            << QList<QString>{softHyphen + " " + softHyphen, "dog"} << QList<QString>{"", "perro"};
+        QTest::newRow("zero-width characters")
+            << R"(cat >/dev/null; printf '<p id="0"></p>')"
+            << QList<QString>{QString::fromUtf16(u"\u200B\u200C\u200D\u2060\uFEFF")} << QList<QString>{""};
+        QTest::newRow("a soft hyphen not left out")
+            << R"(cat >/dev/null; printf '<p id="0">-</p>')" << QList<QString>{softHyphen} << QList<QString>{"-"};
+        QTest::newRow("a soft hyphen missing") << R"(cat >/dev/null; printf '<p id="1">perro</p>')"
+                                               << QList<QString>{softHyphen, "dog"} << QList<QString>{"", "perro"};
     }
 
     void runsThatSayNothing()
@@ -187,8 +216,9 @@ private slots:
         const auto first = waitSettled(backend.open({QStringLiteral("en"), "es"})->translate(requestsOf(texts)));
         QCOMPARE(runCount(), 1);
         if (!answers.isEmpty()) {
-            QList<QString> got(texts.size());
-            for (const TranslationResponse &response : first.value.value_or(QList<TranslationResponse>{}))
+            QCOMPARE(first.kind(), "value");
+            QList<QString> got(texts.size(), unanswered);
+            for (const TranslationResponse &response : *first.value)
                 got[response.clientIdentifier->toInt()] = response.targetText;
             QCOMPARE(got, answers);
             QCOMPARE(waitSettled(backend.availability("en", "es")).value, TranslationBackend::Availability::installed);
@@ -211,9 +241,9 @@ private slots:
     // crashes on the Russian sentence and fails.)
     void everyInstalledPairTranslatesOrSaysSo()
     {
-        const QMap<QString, QString> sentences{{"en", "The house is big."},       {"es", "La casa es grande."},
-                                               {"fr", "La maison est grande."},   {"pt", "A casa é grande."},
-                                               {"it", "La casa è grande."},       {"ru", "Дом большой."},
+        const QMap<QString, QString> sentences{{"en", "The house is big."},     {"es", "La casa es grande."},
+                                               {"fr", "La maison est grande."}, {"pt", "A casa é grande."},
+                                               {"it", "La casa è grande."},     {"ru", "Дом большой."},
                                                {"uk", "Будинок великий."}};
         ApertiumBackend backend;
         int pairs = 0;
