@@ -165,7 +165,9 @@ private slots:
         // Nothing on the desktop opens it: its path went to the clipboard, and the page says so.
         shareSheet.outcome = platform::ShareSheet::Outcome::PathCopied;
         testsupport::click(findItem(root, "shareButton"));
-        QTRY_COMPARE(shownTexts(root, "libraryNotice"), QStringList{"Copied where the file is."});
+        QTRY_COMPARE(shownTexts(root, "libraryNotice"),
+                     QStringList{QStringLiteral("Couldn't share the file. It's at %1, and that place is copied.")
+                                     .arg(QDir::toNativeSeparators(arrived.fileName()))});
         QTest::qWait(100);
         screenshot(QStringLiteral("toss-path-copied.png"));
         shareSheet.outcome = platform::ShareSheet::Outcome::HandedOn;
