@@ -1,10 +1,10 @@
 #include "PhotoPickerModel.h"
 
+#include "kit/Format.h"
 #include "platform/FileChooser.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -129,7 +129,7 @@ QVariant PhotoPickerModel::data(const QModelIndex &index, int role) const
     case IsFolderRole:
         return entry.isDir();
     case DetailRole:
-        return entry.isDir() ? QString() : QLocale().formattedDataSize(entry.size(), 1, QLocale::DataSizeSIFormat);
+        return entry.isDir() ? QString() : fileSize(entry.size());
     case SymbolRole:
         return entry.isDir() ? QStringLiteral("folder") : QStringLiteral("photo");
     case MarkedRole:
