@@ -539,6 +539,57 @@ private slots:
         QVERIFY(shown.value(u"artworkURL").toString().startsWith("http://"));
     }
 
+    // The demo's computer tells one story: the day's unread count is the inbox's (the count the
+    // mail page shows and its unread messages), and its song is the player's, through the next
+    // track and a pause; a value a test sets in the day stays.
+    void todayAgreesWithTheMailAndTheMusic()
+    {
+        peer::TestComputer computer;
+        auto &pages = computer.area<peer::PagesArea>();
+        double now = 0;
+        pages.music.clock = [&now] { return now; };
+        pages.music.setPosition(480);
+        const auto day = [&computer] { return answerOf(computer, "today.get", {}).toObject(); };
+        const auto song = [&computer] {
+            const QJsonObject track = answerOf(computer, "music.get", {}).toObject().value(u"track").toObject();
+            return track.value(u"artist").toString() + QStringLiteral(" – ") + track.value(u"name").toString();
+        };
+
+        const QJsonObject mailbox = answerOf(computer, "mail.get", {}).toObject();
+        qsizetype unreadMessages = 0;
+        for (const QJsonValue message : mailbox.value(u"messages").toArray())
+            unreadMessages += message.toObject().value(u"unread").toBool() ? 1 : 0;
+        QCOMPARE(unreadMessages, 2);
+        QCOMPARE(mailbox.value(u"unread").toInt(), unreadMessages);
+        QCOMPARE(day().value(u"unread").toInt(), unreadMessages);
+        QCOMPARE(song(), QStringLiteral("Nils Frahm – Says"));
+        QCOMPARE(day().value(u"nowPlaying").toString(), song());
+
+        now += 10; // past the end of the track: the next one plays
+        QCOMPARE(song(), QStringLiteral("Aphex Twin – Avril 14th"));
+        QCOMPARE(day().value(u"nowPlaying").toString(), song());
+        QVERIFY(answerOf(computer, "music.do", {{"action", "toggle"}}).isObject()); // paused
+        QVERIFY(!day().contains(u"nowPlaying"));
+        QVERIFY(answerOf(computer, "music.do", {{"action", "toggle"}}).isObject());
+        QCOMPARE(day().value(u"nowPlaying").toString(), song());
+
+        pages.mail.show(peer::MailPart::Variant::Empty);
+        QCOMPARE(answerOf(computer, "mail.get", {}).toObject().value(u"unread").toInt(), 0);
+        QCOMPARE(day().value(u"unread").toInt(), 0);
+        pages.mail.show(peer::MailPart::Variant::SignInExpired); // the inbox's count cannot be trusted
+        QVERIFY(!day().contains(u"unread"));
+        pages.mail.show(peer::MailPart::Variant::Inbox);
+        QCOMPARE(day().value(u"unread").toInt(), 2);
+
+        auto &today = computer.area<peer::TodayArea>();
+        today.today.insert("unread", 1234);
+        today.today.insert("nowPlaying", "Set by the test");
+        pages.mail.show(peer::MailPart::Variant::Empty);
+        now += 200;
+        QCOMPARE(day().value(u"unread").toInt(), 1234);
+        QCOMPARE(day().value(u"nowPlaying").toString(), "Set by the test");
+    }
+
     // The program prints what the phone sends: each link, typed text and key pressed, and
     // nothing for the pointer's moves and clicks.
     void toldOfLinksTextsAndKeys()
