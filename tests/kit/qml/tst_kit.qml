@@ -492,8 +492,8 @@ Item {
         // read the text, which never holds a break; the field stays bound to its model.
         function test_lineFieldTakesNoLineBreak_data() {
             return [
-                { tag: "a line break", pasted: "night\nout", line: "Movie night out" },
-                { tag: "CR LF", pasted: "night\r\nout", line: "Movie night out" },
+                { tag: "a line break", pasted: " night\nout", line: "Movie night out" },
+                { tag: "CR LF", pasted: " night\r\nout", line: "Movie night out" },
                 { tag: "two breaks", pasted: "a\n\nb", line: "Moviea  b" },
                 { tag: "a trailing break", pasted: " night\n", line: "Movie night " },
                 { tag: "no break", pasted: " night", line: "Movie night" },
