@@ -153,8 +153,8 @@ QCoro::Task<void> CameraEventSheetModel::download(CancelToken cancel)
     platform::NewFile file;
     // The temporary file sits in the clips folder, beside its clip's own folder, under a name of
     // this sheet's own: another sheet of the event, opened as this one closes, has its own.
-    const QString temporary = QFileInfo(target).path() + u'.'
-        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    const QString temporary = QFileInfo(target).path() + u'.' + QUuid::createUuid().toString(QUuid::Id128)
+        + QStringLiteral(".part");
     removeLeftovers(QFileInfo(target).dir().dirName());
     if (file.create(temporary) != platform::Named::Done) {
         setProblem(file.errorString());
@@ -286,7 +286,8 @@ QCoro::Task<void> CameraEventSheetModel::handOn(QString file)
     const Outcome outcome = co_await platform::ShareSheet::shared().share(file);
     if (!self)
         co_return;
-    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Couldn't share the file. Copied where it is.") : QString());
+    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Couldn't share the file. Copied where it is.")
+                                             : QString());
 }
 
 void CameraEventSheetModel::save()

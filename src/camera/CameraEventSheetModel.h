@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/ScreenModel.h"
 #include "cancel/CancelToken.h"
+#include "client/ScreenModel.h"
 #include "wire/CameraRecords.h"
 
 #include <QCoroTask>

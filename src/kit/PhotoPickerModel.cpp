@@ -210,9 +210,8 @@ void PhotoPickerModel::list()
     for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Readable)) {
         const QString name = file.fileName().toLower();
         if (m_patterns.isEmpty()
-            || std::any_of(m_patterns.cbegin(), m_patterns.cend(), [&name](const QString &pattern) {
-                   return QDir::match(pattern, name);
-               }))
+            || std::any_of(m_patterns.cbegin(), m_patterns.cend(),
+                           [&name](const QString &pattern) { return QDir::match(pattern, name); }))
             files << file;
     }
     QCollator collator;

@@ -80,8 +80,10 @@ QList<KeyedRole<ParcelStep>> ParcelDetailModel::stepRoles() const
     // The computer's texts as they will be laid out: blanks and line breaks around them would
     // stand the words off their column.
     return {std::move(when),
-            KeyedRole<ParcelStep>::of(
-                "place", [](const ParcelStep &step) { return step.event.place.value_or(QString()).trimmed().toUpper(); }),
+            KeyedRole<ParcelStep>::of("place",
+                                      [](const ParcelStep &step) {
+                                          return step.event.place.value_or(QString()).trimmed().toUpper();
+                                      }),
             KeyedRole<ParcelStep>::of("text", [](const ParcelStep &step) { return step.event.text.trimmed(); })};
 }
 

@@ -1,9 +1,9 @@
 #include "TossReceiveCardModel.h"
 
 #include "client/LinkClient.h"
+#include "kit/Format.h"
 #include "link/Words.h"
 #include "toss/TossReceiver.h"
-#include "kit/Format.h"
 
 TossReceiveCardModel::TossReceiveCardModel(std::shared_ptr<Feed<TossInboxDTO>> inbox, QObject *parent)
     : ScreenModel(parent)

@@ -62,16 +62,25 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::newRow("one line") << "Movie night" << "Movie night";
-        QTest::newRow("a pasted line break") << "Movie\nnight" << "Movie night";
-        QTest::newRow("CR LF is one break") << "Movie\r\nnight" << "Movie night";
-        QTest::newRow("two breaks are two spaces") << "a\n\nb" << "a  b";
-        QTest::newRow("a lone CR") << "a\rb" << "a b";
+        QTest::newRow("one line") << "Movie night"
+                                  << "Movie night";
+        QTest::newRow("a pasted line break") << "Movie\nnight"
+                                             << "Movie night";
+        QTest::newRow("CR LF is one break") << "Movie\r\nnight"
+                                            << "Movie night";
+        QTest::newRow("two breaks are two spaces") << "a\n\nb"
+                                                   << "a  b";
+        QTest::newRow("a lone CR") << "a\rb"
+                                   << "a b";
         QTest::newRow("separators and NEL") << QStringLiteral("a\u2028b\u2029c\u0085d") << "a b c d";
-        QTest::newRow("vertical tab and form feed") << "a\vb\fc" << "a b c";
-        QTest::newRow("a trailing break") << "Movie night\n" << "Movie night ";
-        QTest::newRow("tabs and blanks stay") << "a\t b" << "a\t b";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("vertical tab and form feed") << "a\vb\fc"
+                                                    << "a b c";
+        QTest::newRow("a trailing break") << "Movie night\n"
+                                          << "Movie night ";
+        QTest::newRow("tabs and blanks stay") << "a\t b"
+                                              << "a\t b";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void oneLineTexts()

@@ -47,7 +47,8 @@ private:
     const Scope m_scope{*this};
 };
 
-const QString longName = QStringLiteral("A photo from a camera that names everything at length, 2026-12-24 at 17.45.03.jpeg");
+const QString longName = QStringLiteral(
+    "A photo from a camera that names everything at length, 2026-12-24 at 17.45.03.jpeg");
 
 } // namespace
 
@@ -151,7 +152,8 @@ private slots:
         for (const testsupport::FaintText &text : testsupport::faintTexts(root(), frame))
             faint << text.describe();
         QCOMPARE(faint, QStringList());
-        QVERIFY(testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/photo-picker-") + look + ".png"));
+        QVERIFY(
+            testsupport::screenshot(window.get(), QStringLiteral(KX_SCREENSHOT_DIR "/photo-picker-") + look + ".png"));
     }
 
     void aTapOpensAFolderAndPicksAPhoto()

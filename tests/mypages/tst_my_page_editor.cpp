@@ -72,9 +72,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
-        QTest::newRow("one line") << "Movie night" << "Movie night";
-        QTest::newRow("a pasted line break") << "Movie\nnight" << "Movie night";
-        QTest::newRow("a pasted CR LF") << "Movie\r\nnight" << "Movie night";
+        QTest::newRow("one line") << "Movie night"
+                                  << "Movie night";
+        QTest::newRow("a pasted line break") << "Movie\nnight"
+                                             << "Movie night";
+        QTest::newRow("a pasted CR LF") << "Movie\r\nnight"
+                                        << "Movie night";
         QTest::newRow("a paragraph separator") << QStringLiteral("Movie\u2029night") << "Movie night";
     }
 

@@ -213,7 +213,8 @@ private slots:
         QPointer<QQuickItem> name = shownItem(window.get(), "nameField");
         QQuickItem *cancel = shownItem(window.get(), "sheetCancel");
         QVERIFY(scroller && name && cancel);
-        const qreal under = name->mapToScene({0, name->height() / 2}).y() - cancel->mapToScene({0, cancel->height() / 2}).y();
+        const qreal under = name->mapToScene({0, name->height() / 2}).y()
+            - cancel->mapToScene({0, cancel->height() / 2}).y();
         scroller->setProperty("contentY", scroller->property("contentY").toReal() + under);
         QTRY_COMPARE(qRound(name->mapToScene({0, name->height() / 2}).y()),
                      qRound(cancel->mapToScene({0, cancel->height() / 2}).y()));
@@ -230,7 +231,8 @@ private slots:
         QCOMPARE(findItem(shownItem(window.get(), "pageSection"), "nameField")->property("text").toString(),
                  QStringLiteral("Movie <i>night</i>"));
         scroller = shownItem(window.get(), "editorScroller");
-        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
+        scroller->setProperty("contentY",
+                              std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height()));
         settle();
         tap("deletePage");
         QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));

@@ -452,14 +452,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shownPlace");
         QTest::addColumn<QString>("shownText");
-        QTest::newRow("leading blanks") << QJsonValue("   leeds depot") << "  Out for delivery" << "LEEDS DEPOT"
+        QTest::newRow("leading blanks") << QJsonValue("   leeds depot") << "  Out for delivery"
+                                        << "LEEDS DEPOT"
                                         << "Out for delivery";
         QTest::newRow("tabs and breaks around") << QJsonValue("\tManchester hub \n") << "Scanned\n\n"
-                                                << "MANCHESTER HUB" << "Scanned";
-        QTest::newRow("blanks inside stay") << QJsonValue("st  albans") << "In  transit" << "ST  ALBANS"
+                                                << "MANCHESTER HUB"
+                                                << "Scanned";
+        QTest::newRow("blanks inside stay") << QJsonValue("st  albans") << "In  transit"
+                                            << "ST  ALBANS"
                                             << "In  transit";
-        QTest::newRow("only blanks") << QJsonValue(" \t ") << " " << "" << "";
-        QTest::newRow("no place") << QJsonValue() << "Ordered" << "" << "Ordered";
+        QTest::newRow("only blanks") << QJsonValue(" \t ") << " "
+                                     << ""
+                                     << "";
+        QTest::newRow("no place") << QJsonValue() << "Ordered"
+                                  << ""
+                                  << "Ordered";
     }
 
     void stepTextsAreTrimmed()

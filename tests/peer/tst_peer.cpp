@@ -471,7 +471,8 @@ private slots:
         };
         QVERIFY2(near(utc(first.value(u"sunrise")), now.date(), sunrise),
                  qPrintable(utc(first.value(u"sunrise")).toString()));
-        QVERIFY2(near(utc(first.value(u"sunset")), now.date(), sunset), qPrintable(utc(first.value(u"sunset")).toString()));
+        QVERIFY2(near(utc(first.value(u"sunset")), now.date(), sunset),
+                 qPrintable(utc(first.value(u"sunset")).toString()));
         // The next day's sun comes a day later, give or take minutes.
         const QJsonObject second = forecast.value(u"days").toArray().at(1).toObject();
         QVERIFY(std::abs(second.value(u"sunrise").toDouble() - first.value(u"sunrise").toDouble() - 86400) < 300);
@@ -497,16 +498,16 @@ private slots:
         QTest::newRow("plays on") << 0 << 100.0 << false << "" << 30.0 << "Says" << 130.0 << true;
         QTest::newRow("into the next track") << 0 << 480.0 << false << "" << 20.0 << "Avril 14th" << 11.5 << true;
         QTest::newRow("over a whole track") << 0 << 480.0 << false << "" << 150.0 << "Nuvole Bianche" << 16.5 << true;
-        QTest::newRow("the last stops without repeat") << 2 << 350.0 << false << "" << 20.0 << "Nuvole Bianche" << 357.0
-                                                       << false;
+        QTest::newRow("the last stops without repeat")
+            << 2 << 350.0 << false << "" << 20.0 << "Nuvole Bianche" << 357.0 << false;
         QTest::newRow("the last repeats the list") << 2 << 350.0 << true << "" << 20.0 << "Says" << 13.0 << true;
         QTest::newRow("next") << 0 << 100.0 << false << "next" << 0.0 << "Avril 14th" << 0.0 << true;
         QTest::newRow("next from the last") << 2 << 10.0 << false << "next" << 5.0 << "Says" << 5.0 << true;
         QTest::newRow("previous early") << 1 << 2.0 << false << "previous" << 0.0 << "Says" << 0.0 << true;
-        QTest::newRow("previous from the first") << 0 << 1.0 << false << "previous" << 0.0 << "Nuvole Bianche" << 0.0
-                                                 << true;
-        QTest::newRow("previous late rewinds") << 1 << 60.0 << false << "previous" << 0.0 << "Avril 14th" << 0.0
-                                               << true;
+        QTest::newRow("previous from the first")
+            << 0 << 1.0 << false << "previous" << 0.0 << "Nuvole Bianche" << 0.0 << true;
+        QTest::newRow("previous late rewinds")
+            << 1 << 60.0 << false << "previous" << 0.0 << "Avril 14th" << 0.0 << true;
     }
 
     void musicGoesFromTrackToTrack()
@@ -610,8 +611,8 @@ private slots:
         };
         for (const auto &[method, params] : calls)
             QVERIFY(answerOf(computer, method, params).isObject());
-        QCOMPARE(told, (QStringList{"link https://kestrel.example.net/guide", "typed hello there", "key return",
-                                    "key w"}));
+        QCOMPARE(told,
+                 (QStringList{"link https://kestrel.example.net/guide", "typed hello there", "key return", "key w"}));
     }
 
     void areasAnswerFromTheirOwnState()

@@ -137,10 +137,18 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<QString>("card");
-        QTest::newRow("tasks") << "tasks" << "task-" << "tasksCard";
-        QTest::newRow("habits") << "habits" << "habit-" << "habitsCard";
-        QTest::newRow("events") << "events" << "event-" << "agendaCard";
-        QTest::newRow("reminders") << "reminders" << "reminder-" << "agendaCard";
+        QTest::newRow("tasks") << "tasks"
+                               << "task-"
+                               << "tasksCard";
+        QTest::newRow("habits") << "habits"
+                                << "habit-"
+                                << "habitsCard";
+        QTest::newRow("events") << "events"
+                                << "event-"
+                                << "agendaCard";
+        QTest::newRow("reminders") << "reminders"
+                                   << "reminder-"
+                                   << "agendaCard";
     }
 
     void longListsAreDrawnLazily()
