@@ -74,22 +74,14 @@ SettingsList {
             Layout.minimumHeight: 44
             spacing: Spacing.row
 
-            TextField {
-                id: address
+            LineField {
                 objectName: "addressField"
-                Layout.fillWidth: true
+                boxed: false
+                hint: connection.placeholder
                 text: connection.newAddress
                 onTextEdited: connection.newAddress = text
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                font.pixelSize: TextSize.body
-                color: KitPalette.primary
-                background: null
                 onAccepted: connection.add()
-
-                Placeholder {
-                    field: address
-                    text: connection.placeholder
-                }
             }
             BusyIndicator {
                 objectName: "addingSpinner"

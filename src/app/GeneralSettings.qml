@@ -16,20 +16,16 @@ SettingsList {
         Layout.fillWidth: true
         header: "You"
 
-        TextField {
+        LineField {
             objectName: "nameField"
-            Layout.fillWidth: true
             Layout.leftMargin: Spacing.inset
             Layout.rightMargin: Spacing.inset
             Layout.minimumHeight: 44
-            placeholderText: "Your name"
+            boxed: false
+            hint: "Your name"
             text: general.name
             // Every keystroke is stored, an emptied field too.
             onTextEdited: general.name = text
-            font.pixelSize: TextSize.body
-            color: KitPalette.primary
-            placeholderTextColor: KitPalette.tertiary
-            background: null
         }
         PlainText {
             objectName: "nameNote"

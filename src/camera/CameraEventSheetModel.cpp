@@ -305,9 +305,18 @@ void CameraEventSheetModel::share()
     const QString file = sharedFile();
     if (file.isEmpty())
         return;
+    handOn(file);
+}
+
+QCoro::Task<void> CameraEventSheetModel::handOn(QString file)
+{
+    const QPointer<CameraEventSheetModel> self(this);
     using Outcome = platform::ShareSheet::Outcome;
-    const Outcome outcome = platform::ShareSheet::shared().share(file);
-    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString());
+    const Outcome outcome = co_await platform::ShareSheet::shared().share(file);
+    if (!self)
+        co_return;
+    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Couldn't share the file. Copied where it is.")
+                                             : QString());
 }
 
 void CameraEventSheetModel::save()

@@ -90,6 +90,7 @@ private:
     QCoro::Task<void> decodePhoto(QByteArray bytes);
     QCoro::Task<void> download(CancelToken cancel);
     QCoro::Task<void> saveFile(QString file, bool video);
+    QCoro::Task<void> handOn(QString file);
     void ready(const QString &clip);
     // The file to hand on: the clip, or the photo written to its private file; empty when there
     // is none (the reason is shown).

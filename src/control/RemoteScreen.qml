@@ -185,21 +185,14 @@ ScreenPage {
                     Layout.fillWidth: true
                     spacing: 8
 
-                    TextField {
-                        id: typing
-
+                    LineField {
                         objectName: "remoteTyping"
-                        Layout.fillWidth: true
+                        hint: remote.placeholder
                         text: remote.typed
                         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                         EnterKey.type: Qt.EnterKeySend
                         onTextEdited: remote.typed = text
                         onAccepted: remote.sendText()
-
-                        Placeholder {
-                            field: typing
-                            text: remote.placeholder
-                        }
                     }
                     Button {
                         objectName: "sendButton"

@@ -146,22 +146,17 @@ ScreenPage {
             Layout.fillWidth: true
             spacing: 8
 
-            TextField {
+            LineField {
                 id: field
 
                 objectName: "typingField"
-                Layout.fillWidth: true
+                hint: trackpad.placeholder
                 EnterKey.type: Qt.EnterKeySend
                 onAccepted: {
                     const taken = text;
                     text = "";
                     trackpad.submit(taken);
                     forceActiveFocus();
-                }
-
-                Placeholder {
-                    field: field
-                    text: trackpad.placeholder
                 }
             }
             Button {

@@ -1,6 +1,7 @@
 #include "kit/Format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 QString trimmed(double x)
@@ -8,6 +9,61 @@ QString trimmed(double x)
     if (std::isfinite(x) && x == std::round(x) && std::fabs(x) < 1e12)
         return QString::number(static_cast<qint64>(x));
     return QString::asprintf("%.1f", x);
+}
+
+QString fileSize(qint64 bytes)
+{
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
+    if (bytes < 1000)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    struct Unit
+    {
+        const char *name;
+        int places;
+    };
+    static constexpr std::array<Unit, 5> units{{{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}}};
+    double value = double(bytes);
+    for (size_t i = 0; i < units.size(); ++i) {
+        value /= 1000;
+        const double scale = std::pow(10.0, units[i].places);
+        const double rounded = std::round(value * scale) / scale;
+        // 999,999 bytes round to 1 MB, not 1000 KB.
+        if (rounded < 1000 || i + 1 == units.size()) {
+            QString number = QString::number(rounded, 'f', units[i].places);
+            if (number.contains(u'.')) {
+                while (number.endsWith(u'0'))
+                    number.chop(1);
+                if (number.endsWith(u'.'))
+                    number.chop(1);
+            }
+            return number + u' ' + QLatin1String(units[i].name);
+        }
+    }
+    return {};
+}
+
+QString oneLine(const QString &text)
+{
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.begin(), text.end(), isBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isBreak(c)) {
+            line += c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        line += u' ';
+    }
+    return line;
 }
 
 namespace Number {

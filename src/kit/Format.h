@@ -10,6 +10,15 @@
 // digit after it ("%.1f").
 QString trimmed(double x);
 
+// A byte count as a file size in decimal units, trailing zeros dropped: "999 bytes", "1 KB",
+// "1.5 MB", "2 MB", "1.23 GB" (whole kilobytes, megabytes to one place, larger units to two). The
+// one way the program writes a size; QLocale::formattedDataSize would write "2.0 MB" or "11.2 kB".
+QString fileSize(qint64 bytes);
+
+// The text as one line: each line break (a CR LF pair, CR, LF, a line or paragraph separator,
+// NEL, a vertical tab or a form feed) becomes one space. What a one-line field takes from a paste.
+QString oneLine(const QString &text);
+
 namespace Number {
 // A whole number as a 64-bit integer; none when it is not finite, has a fraction or lies beyond
 // 64 bits.
@@ -40,4 +49,6 @@ public:
 
     Q_INVOKABLE QString trimmed(double x) const { return ::trimmed(x); }
     Q_INVOKABLE QString clock(double seconds) const { return TimeText::clock(seconds); }
+    Q_INVOKABLE QString fileSize(qint64 bytes) const { return ::fileSize(bytes); }
+    Q_INVOKABLE QString oneLine(const QString &text) const { return ::oneLine(text); }
 };

@@ -1,5 +1,6 @@
 #include "PhotoPickerModel.h"
 
+#include "kit/Format.h"
 #include "platform/FileChooser.h"
 
 #include <QCollator>
@@ -172,7 +173,7 @@ QVariant PhotoPickerModel::data(const QModelIndex &index, int role) const
     case IsFolderRole:
         return entry.folder;
     case DetailRole:
-        return entry.folder ? QString() : QLocale().formattedDataSize(entry.size, 1, QLocale::DataSizeSIFormat);
+        return entry.folder ? QString() : fileSize(entry.size);
     case SymbolRole:
         return entry.folder ? QStringLiteral("folder") : QStringLiteral("photo");
     case MarkedRole:

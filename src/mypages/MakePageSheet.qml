@@ -45,8 +45,9 @@ Sheet {
                 Layout.fillWidth: true
                 title: "Name"
 
-                Field {
+                LineField {
                     objectName: "titleField"
+                    boxed: false
                     hint: "e.g. Movie night"
                     text: make.title
                     onTextChanged: make.title = text

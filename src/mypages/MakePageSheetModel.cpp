@@ -1,5 +1,6 @@
 #include "mypages/MakePageSheetModel.h"
 
+#include "kit/Format.h"
 #include "mypages/MyPages.h"
 
 namespace {
@@ -18,8 +19,10 @@ MakePageSheetModel::MakePageSheetModel(QObject *parent)
 {
 }
 
-void MakePageSheetModel::setTitle(const QString &title)
+void MakePageSheetModel::setTitle(const QString &text)
 {
+    // A name is one line: a pasted line break is a space.
+    const QString title = oneLine(text);
     if (title == m_title)
         return;
     m_title = title;

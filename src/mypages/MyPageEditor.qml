@@ -53,7 +53,7 @@ ScreenPage {
                 Layout.fillWidth: true
                 title: "Page"
 
-                Field {
+                LineField {
                     objectName: "nameField"
                     boxed: true
                     hint: "Name"
@@ -116,7 +116,7 @@ ScreenPage {
                                     current: edit.kinds.findIndex(kind => kind.id === block.row.kind)
                                     onChosen: chosen => edit.setKind(block.position, edit.kinds[chosen].id)
                                 }
-                                Field {
+                                LineField {
                                     objectName: "titleField"
                                     boxed: true
                                     visible: block.row.kind !== "note"

@@ -1,5 +1,6 @@
 #include "mypages/MyPageEditorModel.h"
 
+#include "kit/Format.h"
 #include "kit/LookColors.h"
 #include "mypages/MyPages.h"
 
@@ -47,8 +48,10 @@ void MyPageEditorModel::setPageID(const QString &id)
     emit pageIDChanged();
 }
 
-void MyPageEditorModel::setName(const QString &name)
+void MyPageEditorModel::setName(const QString &text)
 {
+    // A name is one line: a pasted line break is a space.
+    const QString name = oneLine(text);
     if (!m_copy || m_copy->title == name)
         return;
     m_copy->title = name;
@@ -123,8 +126,9 @@ void MyPageEditorModel::setKind(int row, const QString &kind)
     changed();
 }
 
-void MyPageEditorModel::setTitle(int row, const QString &title)
+void MyPageEditorModel::setTitle(int row, const QString &text)
 {
+    const QString title = oneLine(text);
     MyBlock *block = blockAt(row);
     if (!block || block->title == title)
         return;

@@ -40,7 +40,7 @@ public:
     void setPageID(const QString &id);
     bool hasPage() const { return m_copy.has_value(); }
     QString name() const { return m_copy ? m_copy->title : QString(); }
-    void setName(const QString &name);
+    void setName(const QString &text);
     QString swatch() const;
     KeyedListModel *blocks() { return &m_blocks; }
     static QVariantList kinds();

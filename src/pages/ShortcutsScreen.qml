@@ -100,34 +100,13 @@ ScreenPage {
                 spacing: Spacing.inset
 
                 // A search bar: the glass, the field and its hint.
-                TextField {
-                    id: searchField
-
+                LineField {
                     objectName: "shortcutsSearch"
-                    Layout.fillWidth: true
+                    symbol: "magnifyingglass"
+                    hint: "Search"
                     text: shortcuts.search
                     onTextEdited: shortcuts.search = text
-                    font.pixelSize: TextSize.body
-                    color: KitPalette.primary
-                    leftPadding: 36
                     inputMethodHints: Qt.ImhNoPredictiveText
-                    background: Rectangle {
-                        implicitHeight: 38
-                        radius: 10
-                        color: KitPalette.withAlpha(KitPalette.primary, 0.06)
-                    }
-
-                    Symbol {
-                        x: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "magnifyingglass"
-                        size: TextSize.body
-                        color: KitPalette.secondary
-                    }
-                    Placeholder {
-                        field: searchField
-                        text: "Search"
-                    }
                 }
 
                 PageHead {

@@ -108,22 +108,15 @@ Popup {
                         Layout.fillWidth: true
                         spacing: Spacing.tight
 
-                        TextField {
-                            id: numberField
-
+                        LineField {
                             objectName: "addParcelNumber"
-                            Layout.fillWidth: true
+                            hint: "Tracking number"
                             text: adding.number
                             onTextEdited: adding.number = text
                             font.family: "monospace"
                             inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
                             focus: true
                             Component.onCompleted: forceActiveFocus()
-
-                            Placeholder {
-                                field: numberField
-                                text: "Tracking number"
-                            }
                         }
                         SymbolButton {
                             objectName: "addParcelPaste"
@@ -133,18 +126,11 @@ Popup {
                         }
                     }
 
-                    TextField {
-                        id: titleField
-
+                    LineField {
                         objectName: "addParcelTitle"
-                        Layout.fillWidth: true
+                        hint: "Name (optional)"
                         text: adding.title
                         onTextEdited: adding.title = text
-
-                        Placeholder {
-                            field: titleField
-                            text: "Name (optional)"
-                        }
                     }
 
                     GlassCard {

@@ -335,18 +335,12 @@ ScreenPage {
             horizontalAlignment: Text.AlignHCenter
         }
 
-        TextField {
-            id: nameField
-
+        LineField {
             objectName: "parcelRenameField"
             width: parent.width
+            hint: "Name"
             text: detail.newName
             onTextEdited: detail.newName = text
-
-            Placeholder {
-                field: nameField
-                text: "Name"
-            }
         }
 
         footer: DialogButtonBox {

@@ -77,10 +77,14 @@ QList<KeyedRole<ParcelStep>> ParcelDetailModel::stepRoles() const
                                                           : ParcelLook().when(step.event.when));
                                },
                                [](const ParcelStep &a, const ParcelStep &b) { return a.event.when == b.event.when; }};
+    // The computer's texts as they will be laid out: blanks and line breaks around them would
+    // stand the words off their column.
     return {std::move(when),
-            KeyedRole<ParcelStep>::of(
-                "place", [](const ParcelStep &step) { return step.event.place.value_or(QString()).toUpper(); }),
-            KeyedRole<ParcelStep>::of("text", [](const ParcelStep &step) { return step.event.text; })};
+            KeyedRole<ParcelStep>::of("place",
+                                      [](const ParcelStep &step) {
+                                          return step.event.place.value_or(QString()).trimmed().toUpper();
+                                      }),
+            KeyedRole<ParcelStep>::of("text", [](const ParcelStep &step) { return step.event.text.trimmed(); })};
 }
 
 void ParcelDetailModel::showSteps()

@@ -42,7 +42,7 @@ class ParcelDetailModel : public ScreenModel
     Q_PROPERTY(bool hasParcelProblem READ hasParcelProblem NOTIFY parcelChanged)
     Q_PROPERTY(QString parcelProblem READ parcelProblem NOTIFY parcelChanged)
     // The steps, each with the roles "when" (its time as shown, read only when the view makes its
-    // row), "place" (upper-cased, empty for none) and "text".
+    // row), "place" (trimmed and upper-cased, empty for none) and "text" (trimmed).
     Q_PROPERTY(KeyedListModel *steps READ steps CONSTANT)
     Q_PROPERTY(QString noStepsText READ noStepsText NOTIFY parcelChanged)
     Q_PROPERTY(bool mapShown READ mapShown NOTIFY parcelChanged)

@@ -52,19 +52,13 @@ ScreenPage {
 
             PageHead {}
 
-            TextField {
-                id: searchField
-
+            LineField {
                 objectName: "parcelsSearch"
-                Layout.fillWidth: true
+                symbol: "magnifyingglass"
+                hint: "Search deliveries"
                 text: parcels.search
                 onTextEdited: parcels.search = text
                 inputMethodHints: Qt.ImhNoPredictiveText
-
-                Placeholder {
-                    field: searchField
-                    text: "Search deliveries"
-                }
             }
 
             GlassCard {

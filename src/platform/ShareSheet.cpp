@@ -8,12 +8,16 @@
 
 namespace platform {
 
-ShareSheet::Outcome DesktopShareSheet::share(QString file)
+QCoro::Task<ShareSheet::Outcome> DesktopShareSheet::share(QString file)
 {
-    if (UrlOpener::shared().open(QUrl::fromLocalFile(file)))
-        return Outcome::HandedOn;
+    // Only "xdg-open"'s exit status tells whether anything took the file: QDesktopServices says
+    // yes the moment it has started it.
+    const QUrl address = QUrl::fromLocalFile(file);
+    const bool opened = co_await UrlOpener::shared().openWaiting(address);
+    if (opened)
+        co_return Outcome::HandedOn;
     QGuiApplication::clipboard()->setText(file);
-    return Outcome::PathCopied;
+    co_return Outcome::PathCopied;
 }
 
 ShareSheet::Outcome DesktopShareSheet::shareText(QString text)

@@ -2,6 +2,7 @@
 
 #include "platform/Shared.h"
 
+#include <QCoroTask>
 #include <QString>
 
 namespace platform {
@@ -17,17 +18,19 @@ public:
     enum class Outcome { HandedOn, PathCopied, TextCopied };
 
     virtual ~ShareSheet() = default;
-    virtual Outcome share(QString file) = 0;
+    // Waits, without holding the event loop, until whatever takes the file said whether it did.
+    virtual QCoro::Task<Outcome> share(QString file) = 0;
     virtual Outcome shareText(QString text) = 0;
 };
 
 // A desktop has no share sheet: the file opens in the program the desktop chooses for it
-// (`UrlOpener`), and when none opens it, its path goes to the clipboard, to be pasted wherever the
-// user likes. A text has no program of its own on a desktop: it always goes to the clipboard.
+// (`UrlOpener::openWaiting`, which hears whether it did), and when none opens it, its path goes to
+// the clipboard, to be pasted wherever the user likes. A text has no program of its own on a
+// desktop: it always goes to the clipboard.
 class DesktopShareSheet final : public ShareSheet
 {
 public:
-    Outcome share(QString file) override;
+    QCoro::Task<Outcome> share(QString file) override;
     Outcome shareText(QString text) override;
 };
 

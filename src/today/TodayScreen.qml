@@ -269,17 +269,13 @@ ScreenPage {
                         name: "plus"
                         color: KitPalette.secondary
                     }
-                    TextField {
+                    LineField {
                         id: addField
 
                         objectName: "addTaskField"
-                        Layout.fillWidth: true
-                        placeholderText: "Add something for today"
+                        boxed: false
+                        hint: "Add something for today"
                         text: today.newTask
-                        font.pixelSize: TextSize.body
-                        background: null
-                        color: KitPalette.primary
-                        placeholderTextColor: KitPalette.tertiary
                         EnterKey.type: Qt.EnterKeyDone
                         onTextEdited: today.newTask = text
                         onAccepted: today.addTask()

@@ -3,7 +3,9 @@
 #include "platform/ShareSheet.h"
 #include "toss/TossReceiver.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -47,11 +49,26 @@ void TossLibraryCardModel::reload()
 
 void TossLibraryCardModel::share(const QString &file)
 {
-    if (!m_receiver.library().contains(file))
+    if (m_sharing || !m_receiver.library().contains(file))
         return;
+    handOn(file);
+}
+
+QCoro::Task<void> TossLibraryCardModel::handOn(QString file)
+{
+    m_sharing = true;
+    const QPointer<TossLibraryCardModel> self(this);
     using Outcome = platform::ShareSheet::Outcome;
-    const Outcome outcome = platform::ShareSheet::shared().share(file);
-    setNotice(outcome == Outcome::PathCopied ? QStringLiteral("Copied where the file is.") : QString());
+    const Outcome outcome = co_await platform::ShareSheet::shared().share(file);
+    if (!self)
+        co_return;
+    m_sharing = false;
+    if (outcome != Outcome::PathCopied) {
+        setNotice(QString());
+        co_return;
+    }
+    setNotice(QStringLiteral("Couldn't share the file. It's at %1, and that place is copied.")
+                  .arg(QDir::toNativeSeparators(file)));
 }
 
 void TossLibraryCardModel::deleteFile(const QString &file)

@@ -3,6 +3,7 @@
 #include "client/KeyedList.h"
 #include "client/ScreenModel.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +11,8 @@
 class TossReceiver;
 
 // The library card of the Toss page: the newest files the shared receiver took in, and sharing
-// and deleting them. Its notice is what became of the last file shared, when the user must be told.
+// and deleting them. Its notice is what became of the last file shared, when the user must be told:
+// a file nothing took is said so, with the place where it lies.
 class TossLibraryCardModel : public ScreenModel
 {
     Q_OBJECT
@@ -33,7 +35,9 @@ public:
     static QString fileName(const QString &file);
     // Reads the library folder again.
     void reload();
+    // Hands the file on and waits for the answer; a tap while one waits is let go.
     Q_INVOKABLE void share(const QString &file);
+    bool sharing() const { return m_sharing; }
     Q_INVOKABLE void deleteFile(const QString &file);
 
 signals:
@@ -41,7 +45,9 @@ signals:
 
 private:
     void follow();
+    QCoro::Task<void> handOn(QString file);
 
     TossReceiver &m_receiver;
     KeyedRows<QString, QString> *m_files;
+    bool m_sharing = false;
 };

@@ -56,9 +56,12 @@ Card {
                 width: parent.width
                 spacing: Spacing.item
 
+                // Short of room, only the name gives way: a layout would shrink every part of the
+                // row alike, cutting the name far shorter than the row needs.
                 Symbol {
                     objectName: "offerSymbol"
                     Layout.preferredWidth: 30
+                    Layout.minimumWidth: 30
                     name: card.model.symbolOf(offer.row.kind)
                     size: TextSize.title3
                     color: KitPalette.water
@@ -91,6 +94,7 @@ Card {
                 }
                 TextButton {
                     objectName: "declineButton"
+                    Layout.minimumWidth: implicitWidth
                     visible: !offer.downloading
                     text: "Decline"
                     onClicked: card.model.declineOffer(offer.row.id)
@@ -99,6 +103,7 @@ Card {
                     id: acceptButton
 
                     objectName: "acceptButton"
+                    Layout.minimumWidth: implicitWidth
                     visible: !offer.downloading
                     text: "Accept"
                     leftPadding: 12

@@ -1,9 +1,9 @@
 #include "TossReceiveCardModel.h"
 
 #include "client/LinkClient.h"
+#include "kit/Format.h"
 #include "link/Words.h"
 #include "toss/TossReceiver.h"
-#include "toss/TossText.h"
 
 TossReceiveCardModel::TossReceiveCardModel(std::shared_ptr<Feed<TossInboxDTO>> inbox, QObject *parent)
     : ScreenModel(parent)
@@ -28,7 +28,7 @@ QString TossReceiveCardModel::symbolOf(const QString &kind)
 
 QString TossReceiveCardModel::sizeText(qint64 bytes)
 {
-    return bytes >= 1 ? toss::fileSize(bytes) : QString();
+    return bytes >= 1 ? fileSize(bytes) : QString();
 }
 
 QString TossReceiveCardModel::fromTitle() const

@@ -69,11 +69,17 @@ QString clockTime(const std::optional<double> &seconds, const QLocale &locale)
     return moment ? DateText::shortTime(moment->time(), locale) : none;
 }
 
+// To one place, bounded as the other tiles' numbers are: tenths beyond 64 bits have no text (a
+// 1e308 would be written out in 309 digits), and a drizzle rounded to nothing is never "-0.0".
 QString rainAmount(const std::optional<double> &millimetres)
 {
-    if (!millimetres || !std::isfinite(*millimetres))
+    const std::optional<qint64> tenths = millimetres ? Number::rounded(*millimetres * 10) : std::nullopt;
+    if (!tenths)
         return none;
-    return QString::asprintf("%.1f mm", *millimetres);
+    const qint64 whole = *tenths / 10;
+    const qint64 tenth = *tenths % 10;
+    const QString sign = *tenths < 0 ? QStringLiteral("-") : QString();
+    return sign + QString::number(std::abs(whole)) + u'.' + QString::number(std::abs(tenth)) + QStringLiteral(" mm");
 }
 
 } // namespace

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kestrel.Kit
 
 // A kit field in a rounded border that grows with its text from `minLines` to `maxLines` lines
-// and scrolls beyond them; a one-line field takes no line breaks.
+// and scrolls beyond them. A one-line entry is a `LineBox`.
 Rectangle {
     id: box
 
@@ -47,8 +47,6 @@ Rectangle {
             selectionColor: LookStore.accentColor
             selectedTextColor: LookStore.onAccent
             onTextChanged: box.edited(text)
-            Keys.onReturnPressed: event => event.accepted = box.maxLines === 1
-            Keys.onEnterPressed: event => event.accepted = box.maxLines === 1
         }
     }
 }

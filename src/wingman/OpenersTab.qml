@@ -21,7 +21,7 @@ Card {
         current: card.model.pickup ? 1 : 0
         onChosen: index => card.model.pickup = index === 1
     }
-    GrowingField {
+    LineBox {
         objectName: "personField"
         hint: "Who are they?"
         text: card.model.person
@@ -40,13 +40,13 @@ Card {
         symbol: "person.crop.square"
         text: card.page.hasProfileShot ? "Profile screenshot added" : "Add their profile screenshot"
     }
-    GrowingField {
+    LineBox {
         objectName: "momentField"
         hint: "The moment (matched on Hinge…)"
         text: card.model.moment
         onEdited: value => card.model.moment = value
     }
-    GrowingField {
+    LineBox {
         objectName: "moodField"
         hint: "The mood (playful, confident…)"
         text: card.model.mood

@@ -39,7 +39,7 @@ Card {
         symbol: "person.crop.square"
         text: card.page.hasProfileShot ? "Profile screenshot added" : "Add their profile screenshot (optional)"
     }
-    GrowingField {
+    LineBox {
         objectName: "noteField"
         hint: "Anything to add? (ask them out, keep it short…)"
         text: card.model.note

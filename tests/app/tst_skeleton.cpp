@@ -1,7 +1,7 @@
 // The program's sources, read as text: what the screen skeleton does once stays done once. A
 // model waits with its base's pause instead of catching a cancel by hand, and reads one of the
 // platform's two clocks instead of declaring a clock type of its own; a screen is headed by the
-// kit's PageHead instead of placing the connection strip itself.
+// kit's PageHead instead of placing the connection strip itself, and types into the kit's fields.
 
 #include <QDirIterator>
 #include <QFile>
@@ -79,6 +79,9 @@ private slots:
         // A screen's content starts with the kit's PageHead, which places the strip.
         QTest::newRow("connection strip placed by hand")
             << QStringLiteral(R"(\bConnectionStrip\s*\{)") << qml << QStringList{"kit"};
+        // A field is the kit's: one line (LineField) or growing (Field), each styled once.
+        QTest::newRow("text field outside the kit")
+            << QStringLiteral(R"(\b(TextField|TextArea|TextInput)\s*\{)") << qml << QStringList{"kit"};
     }
 
     void nothingIsWrittenTwice()

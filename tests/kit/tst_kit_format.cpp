@@ -33,6 +33,63 @@ private slots:
         QCOMPARE(trimmed(value), text);
     }
 
+    // One way of writing a size wherever one shows: decimal units, as the platform's file sizes.
+    void sizesReadInDecimalUnitsWithoutTrailingZeros_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one byte") << qint64(1) << "1 byte";
+        QTest::newRow("bytes") << qint64(999) << "999 bytes";
+        QTest::newRow("a kilobyte") << qint64(1000) << "1 KB";
+        QTest::newRow("kilobytes are whole") << qint64(1500) << "2 KB";
+        QTest::newRow("a photo's eleven kilobytes") << qint64(11'234) << "11 KB";
+        QTest::newRow("just below a megabyte") << qint64(999'999) << "1 MB";
+        QTest::newRow("a megabyte and a half") << qint64(1'500'000) << "1.5 MB";
+        QTest::newRow("two megabytes") << qint64(2'000'000) << "2 MB";
+        QTest::newRow("gigabytes to two places") << qint64(1'234'567'890) << "1.23 GB";
+        QTest::newRow("the largest size") << std::numeric_limits<qint64>::max() << "9223.37 PB";
+    }
+
+    void sizesReadInDecimalUnitsWithoutTrailingZeros()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(fileSize(bytes), text);
+    }
+
+    // What a one-line field takes from a paste: each line break one space, the rest as it was.
+    void oneLineTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one line") << "Movie night"
+                                  << "Movie night";
+        QTest::newRow("a pasted line break") << "Movie\nnight"
+                                             << "Movie night";
+        QTest::newRow("CR LF is one break") << "Movie\r\nnight"
+                                            << "Movie night";
+        QTest::newRow("two breaks are two spaces") << "a\n\nb"
+                                                   << "a  b";
+        QTest::newRow("a lone CR") << "a\rb"
+                                   << "a b";
+        QTest::newRow("separators and NEL") << QStringLiteral("a\u2028b\u2029c\u0085d") << "a b c d";
+        QTest::newRow("vertical tab and form feed") << "a\vb\fc"
+                                                    << "a b c";
+        QTest::newRow("a trailing break") << "Movie night\n"
+                                          << "Movie night ";
+        QTest::newRow("tabs and blanks stay") << "a\t b"
+                                              << "a\t b";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void oneLineTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        QCOMPARE(oneLine(text), line);
+    }
+
     void rounding_data()
     {
         QTest::addColumn<double>("value");

@@ -144,7 +144,7 @@ private slots:
         // Folders first, then the photos the filter lets through, in the order of their numbers.
         QTRY_COMPARE(rows(), (QStringList{"Holiday", "receipts", longName, "IMG_0002.JPG", "IMG_0010.jpg"}));
         QCOMPARE(shownTexts(root(), "pickerFolder"), QStringList{QFileInfo(folder.path()).fileName()});
-        QCOMPARE(shownTexts(root(), "pickerDetail"), (QStringList{"2.4 kB", "2.4 kB", "3.4 MB"}));
+        QCOMPARE(shownTexts(root(), "pickerDetail"), (QStringList{"2 KB", "2 KB", "3.4 MB"}));
         QVERIFY(!shownTexts(root(), "pickerLocation").first().isEmpty());
         QCOMPARE(testsupport::pastRight(root(), window->width()), QStringList());
         QTest::qWait(400); // the sheet's entrance

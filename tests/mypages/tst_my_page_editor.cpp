@@ -66,6 +66,41 @@ private slots:
         pages.reset();
     }
 
+    // A name is one line, on the page, on a button and on a page made anew: a pasted line break
+    // becomes a space. The entry's value keeps its lines.
+    void namesTakeNoLineBreak_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one line") << "Movie night"
+                                  << "Movie night";
+        QTest::newRow("a pasted line break") << "Movie\nnight"
+                                             << "Movie night";
+        QTest::newRow("a pasted CR LF") << "Movie\r\nnight"
+                                        << "Movie night";
+        QTest::newRow("a paragraph separator") << QStringLiteral("Movie\u2029night") << "Movie night";
+    }
+
+    void namesTakeNoLineBreak()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        edit();
+        editor->setName(typed);
+        QCOMPARE(editor->name(), name);
+        editor->setTitle(0, typed);
+        editor->setValue(0, "first\nsecond");
+        QCOMPARE(editor->blocks()->get(0).value("title").toString(), name);
+        QCOMPARE(editor->blocks()->get(0).value("value").toString(), "first\nsecond");
+        editor->done();
+        QCOMPARE(pages->pages().first().title, name);
+        QCOMPARE(pages->pages().first().blocks.first().title, name);
+
+        MakePageSheetModel sheet;
+        sheet.setTitle(typed);
+        QCOMPARE(sheet.title(), name);
+    }
+
     // "Done" gives every entry the symbol of its words, links and notes too, keeps the page's own
     // symbol and an empty name, and writes the copy back.
     void doneResymbols()

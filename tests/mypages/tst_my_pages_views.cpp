@@ -11,6 +11,8 @@
 #include "mypages/MyPages.h"
 #include "platform/Defaults.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QtTest>
 
@@ -178,8 +180,13 @@ private slots:
                      QStringLiteral("YouTube"));
         tap("reorderButton");
 
+        // A name pasted with a line break is one line, in the field and in what it stores.
         QQuickItem *name = findItem(shownItem(window.get(), "pageSection"), "nameField");
-        name->setProperty("text", QStringLiteral("Film club"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Film\nclub"));
+        name->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(name->property("text").toString(), QStringLiteral("Film club"));
         tap("sheetConfirm");
         QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
         QCOMPARE(pages->pages().first().title, QStringLiteral("Film club"));

@@ -444,6 +444,54 @@ private slots:
         QVERIFY(waitFor([&] { return area().parcels.value("online").toBool(); }));
     }
 
+    // A step's place and text from the computer are shown without the blanks, tabs and line
+    // breaks around them; a place of blanks alone shows no line.
+    void stepTextsAreTrimmed_data()
+    {
+        QTest::addColumn<QJsonValue>("place");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shownPlace");
+        QTest::addColumn<QString>("shownText");
+        QTest::newRow("leading blanks") << QJsonValue("   leeds depot") << "  Out for delivery"
+                                        << "LEEDS DEPOT"
+                                        << "Out for delivery";
+        QTest::newRow("tabs and breaks around") << QJsonValue("\tManchester hub \n") << "Scanned\n\n"
+                                                << "MANCHESTER HUB"
+                                                << "Scanned";
+        QTest::newRow("blanks inside stay") << QJsonValue("st  albans") << "In  transit"
+                                            << "ST  ALBANS"
+                                            << "In  transit";
+        QTest::newRow("only blanks") << QJsonValue(" \t ") << " "
+                                     << ""
+                                     << "";
+        QTest::newRow("no place") << QJsonValue() << "Ordered"
+                                  << ""
+                                  << "Ordered";
+    }
+
+    void stepTextsAreTrimmed()
+    {
+        QFETCH(QJsonValue, place);
+        QFETCH(QString, text);
+        QFETCH(QString, shownPlace);
+        QFETCH(QString, shownText);
+        QJsonObject step{{"when", "Pending"}, {"text", text}};
+        if (!place.isUndefined() && !place.isNull())
+            step.insert("place", place);
+        QJsonObject shown = parcel("x", "Gift", false);
+        shown.insert("events", QJsonArray{step});
+        setParcels({shown});
+        load();
+
+        ParcelDetailModel detail;
+        detail.setList(list.get());
+        detail.setParcelId("x");
+        const KeyedListModel *steps = detail.steps();
+        QCOMPARE(steps->rowCount(), 1);
+        QCOMPARE(steps->get(0).value("place").toString(), shownPlace);
+        QCOMPARE(steps->get(0).value("text").toString(), shownText);
+    }
+
     // What the page shows of a parcel: steps with their times read, places upper-cased, the
     // notice without steps, the map only online with a place, the link only a web link.
     void detailTexts()

@@ -181,7 +181,7 @@ private slots:
         QTRY_VERIFY(shownItem(window.get(), "parcelDetailTitle"));
         QCOMPARE(shownTexts(root(), "parcelDetailTitle"), QStringList{"Running shoes"});
         QCOMPARE(shownTexts(root(), "stepPlace"),
-                 (QStringList{"ALEXANDRIA NSW", "MELBOURNE VIC", "  MELBOURNE VIC\t", "GEELONG VIC"}));
+                 (QStringList{"ALEXANDRIA NSW", "MELBOURNE VIC", "MELBOURNE VIC", "GEELONG VIC"}));
         QCOMPARE(shownTexts(root(), "stepText").size(), 4);
         QVERIFY(shownItem(window.get(), "parcelDetailLink"));
 

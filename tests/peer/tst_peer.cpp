@@ -471,7 +471,8 @@ private slots:
         };
         QVERIFY2(near(utc(first.value(u"sunrise")), now.date(), sunrise),
                  qPrintable(utc(first.value(u"sunrise")).toString()));
-        QVERIFY2(near(utc(first.value(u"sunset")), now.date(), sunset), qPrintable(utc(first.value(u"sunset")).toString()));
+        QVERIFY2(near(utc(first.value(u"sunset")), now.date(), sunset),
+                 qPrintable(utc(first.value(u"sunset")).toString()));
         // The next day's sun comes a day later, give or take minutes.
         const QJsonObject second = forecast.value(u"days").toArray().at(1).toObject();
         QVERIFY(std::abs(second.value(u"sunrise").toDouble() - first.value(u"sunrise").toDouble() - 86400) < 300);
@@ -497,16 +498,16 @@ private slots:
         QTest::newRow("plays on") << 0 << 100.0 << false << "" << 30.0 << "Says" << 130.0 << true;
         QTest::newRow("into the next track") << 0 << 480.0 << false << "" << 20.0 << "Avril 14th" << 11.5 << true;
         QTest::newRow("over a whole track") << 0 << 480.0 << false << "" << 150.0 << "Nuvole Bianche" << 16.5 << true;
-        QTest::newRow("the last stops without repeat") << 2 << 350.0 << false << "" << 20.0 << "Nuvole Bianche" << 357.0
-                                                       << false;
+        QTest::newRow("the last stops without repeat")
+            << 2 << 350.0 << false << "" << 20.0 << "Nuvole Bianche" << 357.0 << false;
         QTest::newRow("the last repeats the list") << 2 << 350.0 << true << "" << 20.0 << "Says" << 13.0 << true;
         QTest::newRow("next") << 0 << 100.0 << false << "next" << 0.0 << "Avril 14th" << 0.0 << true;
         QTest::newRow("next from the last") << 2 << 10.0 << false << "next" << 5.0 << "Says" << 5.0 << true;
         QTest::newRow("previous early") << 1 << 2.0 << false << "previous" << 0.0 << "Says" << 0.0 << true;
-        QTest::newRow("previous from the first") << 0 << 1.0 << false << "previous" << 0.0 << "Nuvole Bianche" << 0.0
-                                                 << true;
-        QTest::newRow("previous late rewinds") << 1 << 60.0 << false << "previous" << 0.0 << "Avril 14th" << 0.0
-                                               << true;
+        QTest::newRow("previous from the first")
+            << 0 << 1.0 << false << "previous" << 0.0 << "Nuvole Bianche" << 0.0 << true;
+        QTest::newRow("previous late rewinds")
+            << 1 << 60.0 << false << "previous" << 0.0 << "Avril 14th" << 0.0 << true;
     }
 
     void musicGoesFromTrackToTrack()
@@ -539,6 +540,57 @@ private slots:
         QVERIFY(shown.value(u"artworkURL").toString().startsWith("http://"));
     }
 
+    // The demo's computer tells one story: the day's unread count is the inbox's (the count the
+    // mail page shows and its unread messages), and its song is the player's, through the next
+    // track and a pause; a value a test sets in the day stays.
+    void todayAgreesWithTheMailAndTheMusic()
+    {
+        peer::TestComputer computer;
+        auto &pages = computer.area<peer::PagesArea>();
+        double now = 0;
+        pages.music.clock = [&now] { return now; };
+        pages.music.setPosition(480);
+        const auto day = [&computer] { return answerOf(computer, "today.get", {}).toObject(); };
+        const auto song = [&computer] {
+            const QJsonObject track = answerOf(computer, "music.get", {}).toObject().value(u"track").toObject();
+            return track.value(u"artist").toString() + QStringLiteral(" – ") + track.value(u"name").toString();
+        };
+
+        const QJsonObject mailbox = answerOf(computer, "mail.get", {}).toObject();
+        qsizetype unreadMessages = 0;
+        for (const QJsonValue message : mailbox.value(u"messages").toArray())
+            unreadMessages += message.toObject().value(u"unread").toBool() ? 1 : 0;
+        QCOMPARE(unreadMessages, 2);
+        QCOMPARE(mailbox.value(u"unread").toInt(), unreadMessages);
+        QCOMPARE(day().value(u"unread").toInt(), unreadMessages);
+        QCOMPARE(song(), QStringLiteral("Nils Frahm – Says"));
+        QCOMPARE(day().value(u"nowPlaying").toString(), song());
+
+        now += 10; // past the end of the track: the next one plays
+        QCOMPARE(song(), QStringLiteral("Aphex Twin – Avril 14th"));
+        QCOMPARE(day().value(u"nowPlaying").toString(), song());
+        QVERIFY(answerOf(computer, "music.do", {{"action", "toggle"}}).isObject()); // paused
+        QVERIFY(!day().contains(u"nowPlaying"));
+        QVERIFY(answerOf(computer, "music.do", {{"action", "toggle"}}).isObject());
+        QCOMPARE(day().value(u"nowPlaying").toString(), song());
+
+        pages.mail.show(peer::MailPart::Variant::Empty);
+        QCOMPARE(answerOf(computer, "mail.get", {}).toObject().value(u"unread").toInt(), 0);
+        QCOMPARE(day().value(u"unread").toInt(), 0);
+        pages.mail.show(peer::MailPart::Variant::SignInExpired); // the inbox's count cannot be trusted
+        QVERIFY(!day().contains(u"unread"));
+        pages.mail.show(peer::MailPart::Variant::Inbox);
+        QCOMPARE(day().value(u"unread").toInt(), 2);
+
+        auto &today = computer.area<peer::TodayArea>();
+        today.today.insert("unread", 1234);
+        today.today.insert("nowPlaying", "Set by the test");
+        pages.mail.show(peer::MailPart::Variant::Empty);
+        now += 200;
+        QCOMPARE(day().value(u"unread").toInt(), 1234);
+        QCOMPARE(day().value(u"nowPlaying").toString(), "Set by the test");
+    }
+
     // The program prints what the phone sends: each link, typed text and key pressed, and
     // nothing for the pointer's moves and clicks.
     void toldOfLinksTextsAndKeys()
@@ -559,8 +611,8 @@ private slots:
         };
         for (const auto &[method, params] : calls)
             QVERIFY(answerOf(computer, method, params).isObject());
-        QCOMPARE(told, (QStringList{"link https://kestrel.example.net/guide", "typed hello there", "key return",
-                                    "key w"}));
+        QCOMPARE(told,
+                 (QStringList{"link https://kestrel.example.net/guide", "typed hello there", "key return", "key w"}));
     }
 
     void areasAnswerFromTheirOwnState()

@@ -1,3 +1,4 @@
+#include "support/Await.h"
 #include "support/FakeUrlOpener.h"
 
 #include "platform/ShareSheet.h"
@@ -6,6 +7,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -33,13 +35,15 @@ class ShareSheetTest : public QObject
 private slots:
     void init() { QGuiApplication::clipboard()->setText("before"); }
 
+    // The opener's answer once what it started has said: a hand-off that fails (nothing opens
+    // the file, the handler failed) leaves the path on the clipboard, and says so.
     void aFileOpensOnTheDesktopElseItsPathIsCopied_data()
     {
         QTest::addColumn<bool>("opens");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("clipboard");
         QTest::newRow("opened") << true << Outcome::HandedOn << "before";
-        QTest::newRow("nothing opens it") << false << Outcome::PathCopied << "/home/u/Documents/Toss/report 2.pdf";
+        QTest::newRow("the hand-off fails") << false << Outcome::PathCopied << "/home/u/Documents/Toss/report 2.pdf";
     }
 
     void aFileOpensOnTheDesktopElseItsPathIsCopied()
@@ -49,20 +53,47 @@ private slots:
         QFETCH(QString, clipboard);
         FakeUrlOpener opener;
         opener.opens = opens;
-        QCOMPARE(platform::DesktopShareSheet().share("/home/u/Documents/Toss/report 2.pdf"), outcome);
+        platform::DesktopShareSheet sheet;
+        QCOMPARE(testsupport::await(sheet.share("/home/u/Documents/Toss/report 2.pdf")), outcome);
         QCOMPARE(opener.asked, QList<QUrl>{QUrl::fromLocalFile("/home/u/Documents/Toss/report 2.pdf")});
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
-    void theDesktopsOwnHandlerGetsTheFile()
+    // The shared sheet hands the file to the desktop's own opener ("xdg-open", here a stand-in on
+    // the PATH) and takes its exit status for the answer: one that started but failed is no
+    // hand-off, as it is for QDesktopServices.
+    void theDesktopsOwnOpenerGetsTheFile_data()
     {
-        Handler handler;
-        QDesktopServices::setUrlHandler("file", &handler, "open");
-        const Outcome outcome = platform::ShareSheet::shared().share("/tmp/a b.txt");
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(outcome, Outcome::HandedOn);
-        QCOMPARE(handler.opened, QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt")});
-        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("opened") << 0 << Outcome::HandedOn << "before";
+        QTest::newRow("no handler for the file") << 3 << Outcome::PathCopied << "/tmp/a b.txt";
+    }
+
+    void theDesktopsOwnOpenerGetsTheFile()
+    {
+        QFETCH(int, status);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, clipboard);
+        QTemporaryDir folder;
+        QFile script(folder.filePath("xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" > '%1'\nexit %2\n")
+                         .arg(folder.filePath("asked"))
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toUtf8() + ':' + path);
+        const Outcome shared = testsupport::await(platform::ShareSheet::shared().share("/tmp/a b.txt"));
+        qputenv("PATH", path);
+        QCOMPARE(shared, outcome);
+        QFile asked(folder.filePath("asked"));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(asked.readAll(), QUrl::fromLocalFile("/tmp/a b.txt").toEncoded() + '\n');
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
     // A text has no program to open it on a desktop: it goes to the clipboard as it stands, and

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(model->greeting(), "Good evening, Alex");
         QCOMPARE(model->weatherText(), "12° light rain in Manchester");
         QCOMPARE(model->weatherSymbol(), "cloud.drizzle.fill");
-        QCOMPARE(model->unreadText(), "4 unread");
+        QCOMPARE(model->unreadText(), "2 unread");
         QVERIFY(model->nowPlayingShown());
         QCOMPARE(model->nowPlaying(), "Nils Frahm – Says");
         QCOMPARE(model->tasksTrailing(), "2 left");

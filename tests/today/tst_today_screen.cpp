@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(shownTexts(root, "greeting").size(), 1);
         QVERIFY(shownTexts(root, "greeting").first().startsWith("Good "));
         QCOMPARE(shownTexts(root, "weatherLabel"), QStringList{"12° light rain in Manchester"});
-        QCOMPARE(shownTexts(root, "unreadLabel"), QStringList{"4 unread"});
+        QCOMPARE(shownTexts(root, "unreadLabel"), QStringList{"2 unread"});
         // The rows are made as the page is laid out.
         QTRY_COMPARE(shownTexts(root, "taskTitle"),
                      (QStringList{"Send the invoice to Northwind", "Book train to Leeds", "Water the plants"}));
@@ -137,10 +137,18 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<QString>("card");
-        QTest::newRow("tasks") << "tasks" << "task-" << "tasksCard";
-        QTest::newRow("habits") << "habits" << "habit-" << "habitsCard";
-        QTest::newRow("events") << "events" << "event-" << "agendaCard";
-        QTest::newRow("reminders") << "reminders" << "reminder-" << "agendaCard";
+        QTest::newRow("tasks") << "tasks"
+                               << "task-"
+                               << "tasksCard";
+        QTest::newRow("habits") << "habits"
+                                << "habit-"
+                                << "habitsCard";
+        QTest::newRow("events") << "events"
+                                << "event-"
+                                << "agendaCard";
+        QTest::newRow("reminders") << "reminders"
+                                   << "reminder-"
+                                   << "agendaCard";
     }
 
     void longListsAreDrawnLazily()

@@ -141,6 +141,16 @@ private slots:
         QCOMPARE(shownTexts(root, "offerName"),
                  (QStringList{"notes.txt", "Kestrel site", "holiday/IMG_2041.jpg", "Quarterly report.pdf"}));
         QCOMPARE(shownTexts(row, "offerSize"), QStringList{"2 MB"});
+        // Short of room, only the name gives way: the buttons keep their own width and the name
+        // takes all the row leaves it, up to the buttons; a short name is whole.
+        QQuickItem *name = findItem(row, "offerName");
+        QQuickItem *decline = findItem(row, "declineButton");
+        QVERIFY(decline->width() >= std::floor(decline->implicitWidth())); // the layout rounds to pixels
+        const qreal nameEnd = name->mapToItem(row, QPointF(name->width(), 0)).x();
+        const qreal declineStart = decline->mapToItem(row, QPointF()).x();
+        QVERIFY(nameEnd <= declineStart);
+        QVERIFY2(declineStart - nameEnd <= 13, qPrintable(QString::number(declineStart - nameEnd)));
+        QVERIFY(!findItem(findItem(root, "offer-of-1"), "offerName")->property("truncated").toBool());
         QCOMPARE(findItem(row, "offerSymbol")->property("name").toString(), "doc");
         QVERIFY(!findItem(root, "libraryCard")->isVisible());
         QVERIFY(findItem(root, "emptyStack")->isVisible());
@@ -165,7 +175,9 @@ private slots:
         // Nothing on the desktop opens it: its path went to the clipboard, and the page says so.
         shareSheet.outcome = platform::ShareSheet::Outcome::PathCopied;
         testsupport::click(findItem(root, "shareButton"));
-        QTRY_COMPARE(shownTexts(root, "libraryNotice"), QStringList{"Copied where the file is."});
+        QTRY_COMPARE(shownTexts(root, "libraryNotice"),
+                     QStringList{QStringLiteral("Couldn't share the file. It's at %1, and that place is copied.")
+                                     .arg(QDir::toNativeSeparators(arrived.fileName()))});
         QTest::qWait(100);
         screenshot(QStringLiteral("toss-path-copied.png"));
         shareSheet.outcome = platform::ShareSheet::Outcome::HandedOn;

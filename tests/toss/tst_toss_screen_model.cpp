@@ -4,12 +4,15 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
 #include "support/FakeMotionSource.h"
+#include "support/FakeShareSheet.h"
+#include "support/FakeUrlOpener.h"
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 
 #include "areas/TossArea.h"
 #include "platform/Defaults.h"
+#include "platform/ShareSheet.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossScreenModel.h"
 #include "toss/TossSender.h"
@@ -448,6 +451,69 @@ private slots:
         model->appear();
         QTRY_VERIFY(!receiver->reading());
         QCOMPARE(receiver->readsBegun(), quint64(2));
+    }
+
+    // The desktop's share sheet waits for the opener's answer: a file nothing takes is said so,
+    // with where it lies (its path also on the clipboard); one handed on leaves nothing to say.
+    void aSharedFileThatNothingTakesIsSaidSo_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("notice");
+        const QString place = QDir::toNativeSeparators(TossReceiver::folder() + QStringLiteral("/Harbour.png"));
+        QTest::newRow("handed on") << true << QString();
+        QTest::newRow("the hand-off fails")
+            << false << QStringLiteral("Couldn't share the file. It's at %1, and that place is copied.").arg(place);
+    }
+
+    void aSharedFileThatNothingTakesIsSaidSo()
+    {
+        QFETCH(bool, opens);
+        QFETCH(QString, notice);
+        QFile file(TossReceiver::folder() + QStringLiteral("/Harbour.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        model->appear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        platform::DesktopShareSheet desktop;
+        platform::ShareSheet::Scope desktopInPlace(desktop);
+        FakeUrlOpener opener;
+        opener.opens = opens;
+        TossLibraryCardModel *library = model->libraryCard();
+        library->share(file.fileName());
+        QTRY_VERIFY(!library->sharing());
+        QCOMPARE(opener.asked, QList<QUrl>{QUrl::fromLocalFile(file.fileName())});
+        QCOMPARE(library->notice(), notice);
+        QCOMPARE(QGuiApplication::clipboard()->text(), opens ? QStringLiteral("before") : file.fileName());
+    }
+
+    // Taps while a hand-off waits for its answer start no other; the answer still comes, and the
+    // next tap after it hands the file on again. A file not of the library is never handed on.
+    void aShareWaitsForItsAnswer()
+    {
+        QFile file(TossReceiver::folder() + QStringLiteral("/a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        model->appear();
+        FakeShareSheet sheet;
+        testsupport::ManualSleeper answer;
+        sheet.hold = [&answer] { return answer.sleeper()(std::chrono::seconds(5), CancelToken()); };
+        sheet.outcome = platform::ShareSheet::Outcome::PathCopied;
+        TossLibraryCardModel *library = model->libraryCard();
+        library->share(TossReceiver::folder() + QStringLiteral("/../a.txt"));
+        QCOMPARE(sheet.asked, QStringList{});
+        library->share(file.fileName());
+        library->share(file.fileName());
+        QVERIFY(library->sharing());
+        QCOMPARE(sheet.asked, QStringList{file.fileName()});
+        QCOMPARE(library->notice(), QString());
+        QVERIFY(answer.wake());
+        QTRY_VERIFY(!library->sharing());
+        QVERIFY(library->notice().startsWith(QStringLiteral("Couldn't share the file.")));
+        sheet.hold = nullptr;
+        sheet.outcome = platform::ShareSheet::Outcome::HandedOn;
+        library->share(file.fileName());
+        QCOMPARE(sheet.asked.size(), 2);
+        QTRY_COMPARE(library->notice(), QString());
     }
 
     void titlesNameTheComputer()

@@ -363,6 +363,14 @@ private slots:
         row("rain today", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":0.25,"rainChance":35}]})", 4, "0.3 mm",
             "35% chance");
         row("no rain today", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":0}]})", 4, "0.0 mm", "");
+        row("rain of 12.36 mm", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":12.36}]})", 4, "12.4 mm", "");
+        row("a drizzle below a tenth", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":-0.04}]})", 4, "0.0 mm",
+            "");
+        row("rain below zero", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":-2.5}]})", 4, "-2.5 mm", "");
+        row("rain at the edge of 64 bits", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":9e17}]})", 4,
+            "900000000000000000.0 mm", "");
+        row("rain beyond 64 bits", R"({"days":[{"time":0,"code":0,"low":1,"high":2,"rain":1e308,"rainChance":35}]})", 4,
+            "–", "35% chance");
         row("rain tomorrow is not today", R"({"days":[{"time":0,"code":0,"low":1,"high":2},
               {"time":1,"code":0,"low":1,"high":2,"rain":4,"rainChance":90}]})",
             4, "–", "");

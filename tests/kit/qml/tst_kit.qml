@@ -24,6 +24,16 @@ Item {
     Component { id: sheetBarComponent; SheetBar { width: 390 } }
     Component { id: segmentsComponent; Segments {} }
     Component { id: fieldComponent; Field { width: 300 } }
+    Component { id: lineComponent; LineField { width: 300 } }
+    QtObject { id: lineModel; property string name: "Movie" ; property var seen: [] }
+    Component {
+        id: boundLineComponent
+        LineField {
+            width: 300
+            text: lineModel.name
+            onTextEdited: { lineModel.seen.push(text); lineModel.name = text; }
+        }
+    }
     Component { id: iconComponent; IconButton {} }
     Component { id: labelComponent; LabelButton { text: "Scan" } }
     Component { id: actionComponent; ActionRow { width: 300; text: "Play <b>sound</b>" } }
@@ -473,6 +483,57 @@ Item {
             verify(hints[0].visible);
             field.text = "Pantry";
             verify(!hints[0].visible);
+        }
+
+        function test_lineField_data() {
+            return [
+                { tag: "boxed", boxed: true, symbol: "" },
+                { tag: "in a row", boxed: false, symbol: "" },
+                { tag: "a search", boxed: true, symbol: "magnifyingglass" },
+            ];
+        }
+
+        function test_lineField(data) {
+            const field = createTemporaryObject(lineComponent, root,
+                                                { hint: "A <b>name</b>", boxed: data.boxed, symbol: data.symbol });
+            compare(field.background.visible, data.boxed);
+            verify(data.boxed ? field.implicitHeight >= 40 : field.background.implicitHeight === 0);
+            if (data.boxed)
+                compare(field.background.radius, 10);
+            // The text stands past the symbol, the hint with it.
+            verify(data.symbol !== "" ? field.leftPadding > Spacing.row + Spacing.tight
+                                      : (data.boxed ? field.leftPadding === Spacing.row : field.leftPadding > field.padding));
+            const hints = findChildren(field, "").filter(item => item.text === "A <b>name</b>");
+            compare(hints.length, 1);
+            compare(hints[0].textFormat, Text.PlainText);
+            compare(hints[0].x, field.leftPadding);
+            verify(hints[0].visible);
+            field.text = "Pantry";
+            verify(!hints[0].visible);
+        }
+
+        // A line break that comes in as an edit (a paste) is a space before the field's users
+        // read the text, which never holds a break; the field stays bound to its model.
+        function test_lineFieldTakesNoLineBreak_data() {
+            return [
+                { tag: "a line break", pasted: " night\nout", line: "Movie night out" },
+                { tag: "CR LF", pasted: " night\r\nout", line: "Movie night out" },
+                { tag: "two breaks", pasted: "a\n\nb", line: "Moviea  b" },
+                { tag: "a trailing break", pasted: " night\n", line: "Movie night " },
+                { tag: "no break", pasted: " night", line: "Movie night" },
+            ];
+        }
+
+        function test_lineFieldTakesNoLineBreak(data) {
+            lineModel.name = "Movie";
+            lineModel.seen = [];
+            const field = createTemporaryObject(boundLineComponent, root);
+            field.insert(field.length, data.pasted);
+            compare(field.text, data.line);
+            compare(lineModel.name, data.line);
+            verify(lineModel.seen.every(seen => !/[\r\n]/.test(seen)), JSON.stringify(lineModel.seen));
+            lineModel.name = "Film club";
+            compare(field.text, "Film club");
         }
 
         function test_iconButton_data() {

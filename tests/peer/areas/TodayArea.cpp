@@ -1,6 +1,7 @@
 #include "TodayArea.h"
 
 #include "TestComputer.h"
+#include "areas/PagesArea.h"
 
 #include <QJsonArray>
 
@@ -123,7 +124,10 @@ std::optional<QString> setCheckIn(QJsonObject &checkIn, const QJsonObject &param
 
 void TodayArea::install(TestComputer &computer)
 {
+    m_computer = &computer;
     today = computer.fixture(QStringLiteral("today.get")).value_or(QJsonValue()).toObject();
+    lastUnread = today.value(QStringLiteral("unread"));
+    lastNowPlaying = today.value(QStringLiteral("nowPlaying"));
     computer.handle(QStringLiteral("today.get"), [this](const Call &) { return Outcome::success(current()); });
 
     const auto toggle = [this](const char *list) {
@@ -191,8 +195,42 @@ void TodayArea::install(TestComputer &computer)
     });
 }
 
+QJsonValue TodayArea::unreadNow() const
+{
+    const QJsonObject &mailbox = m_computer->area<PagesArea>().mail.mailbox;
+    if (!mailbox.value(QStringLiteral("connected")).toBool() || mailbox.value(QStringLiteral("needsSignIn")).toBool())
+        return QJsonValue::Undefined;
+    return mailbox.value(QStringLiteral("unread"));
+}
+
+QJsonValue TodayArea::nowPlayingNow() const
+{
+    const QJsonObject music = m_computer->area<PagesArea>().music.current();
+    const QString status = music.value(QStringLiteral("status")).toString();
+    const QJsonObject track = music.value(QStringLiteral("track")).toObject();
+    const bool reachable = status != QLatin1String("notConnected") && status != QLatin1String("denied")
+        && status != QLatin1String("notRunning");
+    if (!reachable || !track.value(QStringLiteral("playing")).toBool())
+        return QJsonValue::Undefined;
+    return track.value(QStringLiteral("artist")).toString() + QStringLiteral(" – ")
+        + track.value(QStringLiteral("name")).toString();
+}
+
+void TodayArea::follow(const QString &key, QJsonValue &last, const QJsonValue &now)
+{
+    if (today.value(key) != last)
+        return;
+    if (now.isUndefined())
+        today.remove(key);
+    else
+        today.insert(key, now);
+    last = now;
+}
+
 QJsonObject TodayArea::current()
 {
+    follow(QStringLiteral("unread"), lastUnread, unreadNow());
+    follow(QStringLiteral("nowPlaying"), lastNowPlaying, nowPlayingNow());
     QJsonObject focus = today.value(QStringLiteral("focus")).toObject();
     if (focus != lastFocus) { // set from outside: it runs from now on
         setFocus(focus);
