@@ -298,15 +298,12 @@ private slots:
         save(QStringLiteral("translate-talk-long.png"));
     }
 
-    // 20,000 saved entries, in each look: the Saved card makes only the rows near the screen, its
-    // count says them all, and scrolled to its end the page shows the last one; a star there lets
-    // it go.
-    void aLongPhrasebook_data() { testsupport::addLookRows(); }
-
+    // 20,000 saved entries: the Saved card makes only the rows near the screen, its count says
+    // them all, and scrolled to its end the page shows the last one; a star there lets it go.
+    // (everyTab shows the card in each look.)
     void aLongPhrasebook()
     {
-        QFETCH(QString, look);
-        AppLook::shared().setBackground(look);
+        AppLook::shared().setBackground(QStringLiteral("quill"));
         constexpr int rows = 20000;
         QList<PhoneTranslation> history;
         for (int i = 0; i < rows; ++i) {
@@ -347,7 +344,7 @@ private slots:
         };
         QTRY_VERIFY(lastRow());
         QVERIFY(testsupport::itemsNamed(root(), "entryRow").size() < 60);
-        save(QStringLiteral("translate-saved-many-%1.png").arg(look));
+        save(QStringLiteral("translate-saved-many.png"));
 
         testsupport::click(findItem(lastRow(), "entryStar"));
         QTRY_COMPARE(findItem(root(), "savedCard")->property("trailing").toString(), QString::number(rows - 1));
