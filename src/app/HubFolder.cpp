@@ -1,12 +1,12 @@
 #include "app/HubFolder.h"
 
 #include "app/HubLayout.h"
-#include "mypages/MyPages.h"
 #include "client/LinkClient.h"
 #include "kit/AppLook.h"
 #include "kit/Palette.h"
 #include "kit/QuillLook.h"
 #include "link/Words.h"
+#include "mypages/MyPages.h"
 
 namespace HubFolders {
 
@@ -153,11 +153,23 @@ QColor HubGridModel::border()
     return Palette::withAlpha(QuillLook::cyan(), 0.25);
 }
 
-HubFolderModel::HubFolderModel(QObject *parent) : QObject(parent)
+QList<KeyedRole<HubFolderModel::Tile>> HubFolderModel::roles()
+{
+    return {KeyedRole<Tile>::of("title", [](const Tile &tile) { return tile.info.title; }),
+            KeyedRole<Tile>::of("subtitle", [](const Tile &tile) { return tile.info.subtitle; }),
+            KeyedRole<Tile>::of("symbol", [](const Tile &tile) { return tile.info.symbol; }),
+            KeyedRole<Tile>::of("color", [](const Tile &tile) { return QColor::fromRgb(tile.info.color); }),
+            KeyedRole<Tile>::of("screen", [](const Tile &tile) { return tile.screen; }),
+            KeyedRole<Tile>::of("pageID", [](const Tile &tile) { return tile.pageID; })};
+}
+
+HubFolderModel::HubFolderModel(QObject *parent)
+    : QObject(parent)
+    , m_rows([](const Tile &tile) { return tile.pageID.isEmpty() ? tile.screen : tile.pageID; }, roles())
 {
     // A user page deleted while the screen shows leaves it at once.
-    connect(&MyPages::shared(), &MyPages::pagesChanged, this, &HubFolderModel::tilesChanged);
-    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &HubFolderModel::tilesChanged);
+    connect(&MyPages::shared(), &MyPages::pagesChanged, this, &HubFolderModel::reload);
+    connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &HubFolderModel::reload);
 }
 
 void HubFolderModel::setPages(const QStringList &pages)
@@ -165,7 +177,7 @@ void HubFolderModel::setPages(const QStringList &pages)
     if (pages == m_pages)
         return;
     m_pages = pages;
-    emit tilesChanged();
+    reload();
 }
 
 void HubFolderModel::setMine(const QStringList &mine)
@@ -173,28 +185,38 @@ void HubFolderModel::setMine(const QStringList &mine)
     if (mine == m_mine)
         return;
     m_mine = mine;
+    m_mineSet = QSet<QString>(mine.cbegin(), mine.cend());
+    reload();
+}
+
+void HubFolderModel::reload()
+{
+    QList<Tile> tiles;
+    for (const QString &name : m_pages) {
+        const auto page = HubPages::fromRawValue(name);
+        if (page)
+            tiles.append({HubPages::info(*page), HubPages::screen(*page), QString()});
+    }
+    if (!m_mineSet.isEmpty()) {
+        for (const MyPage &page : MyPages::shared().pages()) {
+            const QString id = page.id.toString(QUuid::WithoutBraces);
+            if (m_mineSet.contains(id))
+                tiles.append({{page.title, HubFolders::buttonsText(int(page.blocks.size())), page.symbol, page.color},
+                              QStringLiteral("myPage"),
+                              id});
+        }
+    }
+    m_rows.setRows(tiles);
     emit tilesChanged();
 }
 
 QVariantList HubFolderModel::tiles() const
 {
     QVariantList tiles;
-    for (const QString &name : m_pages) {
-        const auto page = HubPages::fromRawValue(name);
-        if (!page)
-            continue;
-        QVariantMap map = HubFolders::tile(HubPages::info(*page));
-        map.insert("screen", HubPages::screen(*page));
-        map.insert("pageID", QString());
-        tiles.append(map);
-    }
-    for (const MyPage &page : MyPages::shared().pages()) {
-        const QString id = page.id.toString(QUuid::WithoutBraces);
-        if (!m_mine.contains(id))
-            continue;
-        QVariantMap map = HubFolders::tile({page.title, HubFolders::buttonsText(int(page.blocks.size())), page.symbol, page.color});
-        map.insert("screen", QStringLiteral("myPage"));
-        map.insert("pageID", id);
+    for (const Tile &tile : m_rows.rows()) {
+        QVariantMap map = HubFolders::tile(tile.info);
+        map.insert("screen", tile.screen);
+        map.insert("pageID", tile.pageID);
         tiles.append(map);
     }
     return tiles;

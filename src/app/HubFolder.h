@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/HubPage.h"
+#include "client/KeyedList.h"
 
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -55,15 +57,15 @@ signals:
 };
 
 // The tiles of one folder screen: its hub pages in the given order, then the user pages whose id
-// is in `mine`, in the user's order. Each tile is a map: title, subtitle, symbol, color, screen
-// (the id to open) and pageID (a user page's id, else empty).
+// is in `mine`, in the user's order. Each tile is a row of `rows` (and a map of `tiles`): title,
+// subtitle, symbol, color, screen (the id to open) and pageID (a user page's id, else empty).
 class HubFolderModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList pages READ pages WRITE setPages NOTIFY tilesChanged)
     Q_PROPERTY(QStringList mine READ mine WRITE setMine NOTIFY tilesChanged)
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 
 public:
     explicit HubFolderModel(QObject *parent = nullptr);
@@ -72,12 +74,26 @@ public:
     void setPages(const QStringList &pages);
     QStringList mine() const { return m_mine; }
     void setMine(const QStringList &mine);
+    KeyedListModel *rows() { return &m_rows; }
     QVariantList tiles() const;
 
 signals:
     void tilesChanged();
 
 private:
+    struct Tile
+    {
+        HubPages::Info info;
+        QString screen;
+        QString pageID;
+    };
+
+    static QList<KeyedRole<Tile>> roles();
+    void reload();
+
     QStringList m_pages;
     QStringList m_mine;
+    // The same ids, looked up once per user page.
+    QSet<QString> m_mineSet;
+    KeyedRows<Tile, QString> m_rows;
 };

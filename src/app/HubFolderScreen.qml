@@ -18,91 +18,126 @@ ScreenPage {
         mine: screen.mine
     }
 
-    Flickable {
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: tiles.implicitHeight + 32
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+    // A tile: the symbol on the page's colour, the title and the subtitle, each on one line.
+    component PageTile: PressScale {
+        id: tile
 
-        GridLayout {
-            id: tiles
-            x: 16
-            y: 16
-            width: screen.width - 32
-            columns: 2
-            columnSpacing: 12
-            rowSpacing: 12
+        property string title
+        property string subtitle
+        property string symbol
+        property color tint
+        // The texts' names, by which tests find them.
+        property string titleName: "tileTitle"
+        property string subtitleName: "tileSubtitle"
 
-            Repeater {
-                model: folder.tiles
-                delegate: PressScale {
-                    id: tile
+        implicitHeight: body.implicitHeight + 28
+        Accessible.name: title
 
-                    required property var modelData
-                    required property int index
+        background: Rectangle {
+            radius: 18
+            color: LookStore.cardFill
+        }
 
-                    objectName: "pageTile" + index
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.minimumWidth: 10
-                    implicitHeight: body.implicitHeight + 28
-                    Accessible.name: modelData.title
-                    onClicked: screen.stack.open(modelData.screen, modelData.pageID ? { pageID: modelData.pageID } : {})
+        contentItem: Item {
+            ColumnLayout {
+                id: body
+                x: 14
+                y: 14
+                width: parent.width - 28
+                spacing: 10
 
-                    background: Rectangle {
-                        radius: 18
-                        color: LookStore.cardFill
+                Rectangle {
+                    width: 42
+                    height: 42
+                    radius: 12
+                    color: tile.tint
+
+                    Symbol {
+                        anchors.centerIn: parent
+                        name: tile.symbol
+                        size: 22
+                        color: KitPalette.inkOn(parent.color)
                     }
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
 
-                    contentItem: Item {
-                        ColumnLayout {
-                            id: body
-                            x: 14
-                            y: 14
-                            width: parent.width - 28
-                            spacing: 10
-
-                            Rectangle {
-                                width: 42
-                                height: 42
-                                radius: 12
-                                color: tile.modelData.color
-
-                                Symbol {
-                                    anchors.centerIn: parent
-                                    name: tile.modelData.symbol
-                                    size: 22
-                                    color: KitPalette.inkOn(parent.color)
-                                }
-                            }
-                            ColumnLayout {
-                                spacing: 2
-                                Layout.fillWidth: true
-
-                                PlainText {
-                                    objectName: "tileTitle"
-                                    Layout.fillWidth: true
-                                    text: tile.modelData.title
-                                    font.pixelSize: TextSize.headline
-                                    font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-                                PlainText {
-                                    objectName: "tileSubtitle"
-                                    Layout.fillWidth: true
-                                    text: tile.modelData.subtitle
-                                    font.pixelSize: TextSize.caption
-                                    color: KitPalette.secondary
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-                            }
-                        }
+                    PlainText {
+                        objectName: tile.titleName
+                        Layout.fillWidth: true
+                        text: tile.title
+                        font.pixelSize: TextSize.headline
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    PlainText {
+                        objectName: tile.subtitleName
+                        Layout.fillWidth: true
+                        text: tile.subtitle
+                        font.pixelSize: TextSize.caption
+                        color: KitPalette.secondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
                 }
             }
+        }
+    }
+
+    // Every tile is as tall as this one, never seen: one line of each text. (A hidden layout
+    // would not be sized.)
+    PageTile {
+        id: sizer
+
+        width: tiles.cellWidth - 12
+        opacity: 0
+        enabled: false
+        Accessible.ignored: true
+        titleName: ""
+        subtitleName: ""
+        title: "Page"
+        subtitle: "0 buttons"
+        symbol: "star"
+    }
+
+    // Two to a row, 12 points apart: each cell holds its tile and the gap after it. The user has
+    // as many pages as they like; only the tiles near the view are made. The view's width follows
+    // its cells, so a new width never fills with the old cells.
+    GridView {
+        id: tiles
+
+        objectName: "folderGrid"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: leftMargin + 2 * cellWidth + rightMargin
+        leftMargin: 16
+        rightMargin: 4
+        topMargin: 16
+        bottomMargin: 4
+        cellWidth: Math.max(22, (screen.width - 20) / 2)
+        cellHeight: sizer.implicitHeight + 12
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        currentIndex: -1
+        model: folder.rows
+
+        delegate: PageTile {
+            readonly property var row: model
+
+            objectName: "pageTile" + index
+            width: tiles.cellWidth - 12
+            title: row.title
+            subtitle: row.subtitle
+            symbol: row.symbol
+            tint: row.color
+            onClicked: tiles.openTile(row.screen, row.pageID)
+        }
+
+        // Out of the delegates, where the role "screen" would hide the page's id.
+        function openTile(id, pageID) {
+            screen.stack.open(id, pageID ? { pageID: pageID } : {})
         }
     }
 }

@@ -82,47 +82,47 @@ SettingsList {
         header: "Your own pages"
         footer: "Describe a page (\u201CYouTube, Netflix, lock my Mac, volume 30\u201D) and it's built straight away from buttons, links and notes. Swipe to delete."
 
-        Column {
+        // The user makes as many pages as they like: only the rows near the page's view are made.
+        LazyColumn {
+            objectName: "myPageRows"
             Layout.fillWidth: true
+            model: MyPages.pages
 
-            Repeater {
-                model: MyPages.pages
+            delegate: EditRow {
+                id: mine
 
-                delegate: EditRow {
-                    id: mine
+                readonly property var row: model
 
-                    readonly property var row: model
+                objectName: "myPageRow-" + index
+                width: ListView.view.width
+                editing: pages.editing
+                movable: false
+                position: index
+                onDeleteTapped: pages.removeMyPage(index)
+                onClicked: if (!pages.editing && tab.stack)
+                    tab.stack.open("pageEditor", { pageID: row.id })
 
-                    objectName: "myPageRow-" + index
-                    editing: pages.editing
-                    movable: false
-                    position: index
-                    onDeleteTapped: pages.removeMyPage(index)
-                    onClicked: if (!pages.editing && tab.stack)
-                        tab.stack.open("pageEditor", { pageID: row.id })
+                RowLayout {
+                    width: parent.width
+                    spacing: 12
 
-                    RowLayout {
-                        width: parent.width
-                        spacing: 12
-
-                        Symbol {
-                            Layout.leftMargin: Spacing.inset
-                            name: mine.row.symbol
-                            size: 20
-                            color: LookStore.accentText
-                        }
-                        PlainText {
-                            objectName: "myPageTitle"
-                            Layout.fillWidth: true
-                            text: mine.row.title
-                            elide: Text.ElideRight
-                        }
-                        Symbol {
-                            Layout.rightMargin: Spacing.inset
-                            name: "chevron.right"
-                            size: 14
-                            color: KitPalette.tertiary
-                        }
+                    Symbol {
+                        Layout.leftMargin: Spacing.inset
+                        name: mine.row.symbol
+                        size: 20
+                        color: LookStore.accentText
+                    }
+                    PlainText {
+                        objectName: "myPageTitle"
+                        Layout.fillWidth: true
+                        text: mine.row.title
+                        elide: Text.ElideRight
+                    }
+                    Symbol {
+                        Layout.rightMargin: Spacing.inset
+                        name: "chevron.right"
+                        size: 14
+                        color: KitPalette.tertiary
                     }
                 }
             }

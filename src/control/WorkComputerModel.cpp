@@ -77,7 +77,8 @@ void WorkComputerModel::setStatus(std::optional<WorkStatusDTO> status)
     m_status = std::move(status);
     if (m_status)
         m_site = m_status->site;
-    m_log.setRows(m_status ? m_status->log : QList<WorkStatusDTO::Entry>());
+    // A long log is compared with the one shown on the pool; the rows follow a few turns later.
+    m_log.setRowsMade(m_status ? m_status->log : QList<WorkStatusDTO::Entry>());
     emit changed();
 }
 

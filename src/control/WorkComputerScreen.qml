@@ -20,6 +20,7 @@ ScreenPage {
     Flickable {
         id: flick
 
+        objectName: "workComputerFlick"
         anchors.fill: parent
         contentWidth: width
         contentHeight: content.implicitHeight + 24
@@ -130,10 +131,14 @@ ScreenPage {
                     color: KitPalette.secondary
                 }
 
-                Repeater {
+                // Only the rows near the page's view are made: a log of any length.
+                LazyColumn {
+                    Layout.fillWidth: true
+                    visible: count > 0
+                    spacing: Spacing.item
                     model: screen.model.log
 
-                    RowLayout {
+                    delegate: RowLayout {
                         id: entry
 
                         required property string started
@@ -143,7 +148,7 @@ ScreenPage {
                         required property string note
 
                         objectName: "sessionRow"
-                        Layout.fillWidth: true
+                        width: ListView.view.width
                         spacing: Spacing.tight
 
                         Symbol {

@@ -98,18 +98,22 @@ Sheet {
                 Layout.fillWidth: true
                 title: "It'll have"
 
-                Column {
+                // A pasted description gives as many entries as it lists: only the rows near the
+                // sheet's view are made.
+                LazyColumn {
                     Layout.fillWidth: true
                     spacing: Spacing.tight
+                    model: make.preview
+                    delegate: previewRow
 
-                    Repeater {
-                        model: make.preview
+                    Component {
+                        id: previewRow
 
-                        delegate: RowLayout {
+                        RowLayout {
                             readonly property var row: model
 
                             objectName: "previewRow"
-                            width: parent ? parent.width : 0
+                            width: ListView.view.width
                             spacing: Spacing.row
 
                             Symbol {

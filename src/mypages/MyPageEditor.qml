@@ -82,22 +82,26 @@ ScreenPage {
                     onClicked: edit.editing = !edit.editing
                 }
 
-                // Rows in a column of their own: a layout does not take rows that come and go.
-                Column {
+                // A page holds as many entries as the user adds: only the rows near the page's
+                // view are made, and each edit goes to the model at once.
+                LazyColumn {
                     id: blocks
 
                     Layout.fillWidth: true
                     spacing: Spacing.tight
+                    model: edit.blocks
+                    delegate: blockRow
 
-                    Repeater {
-                        model: edit.blocks
+                    Component {
+                        id: blockRow
 
-                        delegate: EditRow {
+                        EditRow {
                             id: block
 
                             readonly property var row: model
 
                             objectName: "blockRow-" + index
+                            width: ListView.view.width
                             editing: edit.editing
                             position: index
                             rowCount: edit.blocks.count

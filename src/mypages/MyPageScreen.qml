@@ -102,55 +102,64 @@ ScreenPage {
 
             PageHead {}
 
-            // Rows in a positioner of their own: a layout does not take rows that come and go.
-            Grid {
+            // Tiles two to a row, then the notes: a page holds as many entries as the user adds,
+            // and only the rows near the page's view are made.
+            LazyColumn {
                 id: tiles
 
                 objectName: "tileGrid"
                 visible: page.found
                 Layout.fillWidth: true
-                columns: 2
                 spacing: 12
+                model: page.tileRows
 
-                Repeater {
-                    model: page.tiles
+                delegate: Row {
+                    required property int first
+                    required property var leftTile
+                    required property var rightTile
 
-                    delegate: Tile {
-                        width: (tiles.width - tiles.spacing) / 2
-                        row: model
-                        position: index
+                    width: ListView.view.width
+                    spacing: 12
+
+                    Tile {
+                        width: (parent.width - parent.spacing) / 2
+                        row: parent.leftTile
+                        position: parent.first
+                    }
+                    Tile {
+                        visible: parent.rightTile.id !== ""
+                        width: (parent.width - parent.spacing) / 2
+                        row: parent.rightTile
+                        position: parent.first + 1
                     }
                 }
             }
 
-            Column {
+            LazyColumn {
                 objectName: "noteCards"
                 visible: page.found
                 Layout.fillWidth: true
                 spacing: 14
+                model: page.notes
 
-                Repeater {
-                    model: page.notes
+                delegate: Rectangle {
+                    readonly property var row: model
 
-                    delegate: Rectangle {
-                        readonly property var row: model
+                    objectName: "noteCard"
+                    width: ListView.view.width
+                    implicitHeight: note.implicitHeight + 28
+                    radius: 18
+                    color: LookStore.cardFill
 
-                        objectName: "noteCard"
-                        width: parent ? parent.width : 0
-                        implicitHeight: note.implicitHeight + 28
-                        radius: 18
-                        color: LookStore.cardFill
+                    PlainText {
+                        id: note
 
-                        PlainText {
-                            id: note
-
-                            objectName: "noteText"
-                            x: 14
-                            y: 14
-                            width: parent.width - 28
-                            text: parent.row.value
-                            wrapMode: Text.Wrap
-                        }
+                        objectName: "noteText"
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
+                        text: parent.row.value
+                        wrapMode: Text.Wrap
                     }
                 }
             }

@@ -20,6 +20,37 @@ QList<KeyedRole<MyBlock>> tileRoles()
             KeyedRole<MyBlock>::of("symbol", [](const MyBlock &block) { return block.symbol; })};
 }
 
+QVariantMap tileOf(const MyBlock &block)
+{
+    return {{QStringLiteral("id"), block.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("kind"), MyBlockKinds::rawValue(block.kind)},
+            {QStringLiteral("title"), block.title},
+            {QStringLiteral("symbol"), block.symbol}};
+}
+
+template<class TileRow>
+QList<KeyedRole<TileRow>> tileRowRoles()
+{
+    const auto shown = [](const MyBlock &a, const MyBlock &b) {
+        return a.id == b.id && a.kind == b.kind && a.title == b.title && a.symbol == b.symbol;
+    };
+    return {KeyedRole<TileRow>::of("first", [](const TileRow &row) { return row.first; }),
+            {"leftTile", [](const TileRow &row) { return QVariant(tileOf(row.left)); },
+             [shown](const TileRow &a, const TileRow &b) { return shown(a.left, b.left); }},
+            // A row of one: no tile on its right, every text of it empty.
+            {"rightTile",
+             [](const TileRow &row) {
+                 static const QVariantMap none{{QStringLiteral("id"), QString()},
+                                               {QStringLiteral("kind"), QString()},
+                                               {QStringLiteral("title"), QString()},
+                                               {QStringLiteral("symbol"), QString()}};
+                 return QVariant(row.right ? tileOf(*row.right) : none);
+             },
+             [shown](const TileRow &a, const TileRow &b) {
+                 return a.right.has_value() == b.right.has_value() && (!a.right || shown(*a.right, *b.right));
+             }}};
+}
+
 QList<KeyedRole<MyBlock>> noteRoles()
 {
     return {KeyedRole<MyBlock>::of("id", [](const MyBlock &block) { return block.id.toString(QUuid::WithoutBraces); }),
@@ -34,7 +65,10 @@ QUuid blockKey(const MyBlock &block)
 } // namespace
 
 MyPageScreenModel::MyPageScreenModel(QObject *parent)
-    : ScreenModel(parent), m_tiles(blockKey, tileRoles()), m_notes(blockKey, noteRoles())
+    : ScreenModel(parent)
+    , m_tiles(blockKey, tileRoles())
+    , m_tileRows([](const TileRow &row) { return row.left.id; }, tileRowRoles<TileRow>())
+    , m_notes(blockKey, noteRoles())
 {
     connect(&MyPages::shared(), &MyPages::pagesChanged, this, &MyPageScreenModel::reload);
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MyPageScreenModel::namesChanged);
@@ -98,7 +132,13 @@ void MyPageScreenModel::reload()
         for (const MyBlock &block : page->blocks)
             (block.kind == MyBlock::Kind::note ? notes : tiles).append(block);
     }
+    QList<TileRow> rows;
+    rows.reserve((tiles.size() + 1) / 2);
+    for (qsizetype first = 0; first < tiles.size(); first += 2)
+        rows.append({int(first), tiles.at(first),
+                     first + 1 < tiles.size() ? std::optional(tiles.at(first + 1)) : std::nullopt});
     m_tiles.setRows(tiles);
+    m_tileRows.setRows(rows);
     m_notes.setRows(notes);
     if (page == m_page)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cancel/CancelToken.h"
 #include "client/KeyedList.h"
 #include "client/ScreenModel.h"
-#include "cancel/CancelToken.h"
 #include "mypages/MyPage.h"
 
 #include <QColor>
@@ -33,6 +33,10 @@ class MyPageScreenModel : public ScreenModel
     Q_PROPERTY(bool empty READ empty NOTIFY pageChanged)
     // The buttons and links in page order: "id", "kind", "title", "symbol".
     Q_PROPERTY(KeyedListModel *tiles READ tiles CONSTANT)
+    // The same tiles two to a row, as the page shows them: "first" (the left tile's place among
+    // the tiles), "leftTile" and "rightTile" (each a map of the tile's roles; "rightTile" has
+    // empty texts on a last row of one).
+    Q_PROPERTY(KeyedListModel *tileRows READ tileRows CONSTANT)
     // The notes in page order: "id", "value".
     Q_PROPERTY(KeyedListModel *notes READ notes CONSTANT)
     Q_PROPERTY(QString commandCaption READ commandCaption NOTIFY namesChanged)
@@ -54,6 +58,7 @@ public:
     QColor color() const;
     bool empty() const { return m_page && m_page->blocks.isEmpty(); }
     KeyedListModel *tiles() { return &m_tiles; }
+    KeyedListModel *tileRows() { return &m_tileRows; }
     KeyedListModel *notes() { return &m_notes; }
     static QString commandCaption();
     static QString linkCaption() { return QStringLiteral("Opens on this iPhone"); }
@@ -70,6 +75,14 @@ signals:
     void editingChanged();
 
 private:
+    // One row of tiles: the tile at `first` and the one after it, if any.
+    struct TileRow
+    {
+        int first = 0;
+        MyBlock left;
+        std::optional<MyBlock> right;
+    };
+
     void reload();
     static QCoro::Task<void> send(QPointer<MyPageScreenModel> self, QString text, Sleeper sleeper, CancelToken life);
 
@@ -77,6 +90,7 @@ private:
     QUuid m_pageID;
     std::optional<MyPage> m_page;
     KeyedRows<MyBlock, QUuid> m_tiles;
+    KeyedRows<TileRow, QUuid> m_tileRows;
     KeyedRows<MyBlock, QUuid> m_notes;
     bool m_editing = false;
 };

@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Layouts
 import Kestrel.Kit
 import Kestrel.Translate
 
 // One history entry of the phrasebook: its result over its source, with speak and star buttons. It
-// shows the start of each text (the model's previews): a row never lays out a long text whole.
-RowLayout {
+// shows the start of each text (the model's previews): a row never lays out a long text whole. It
+// is sized by plain bindings, not a layout: a lazy list places its rows by their heights, and a
+// layout's would come a pass late.
+Item {
     id: entry
 
     required property SavedTabModel phrasebook
@@ -16,13 +17,13 @@ RowLayout {
 
     objectName: "entryRow"
     width: parent ? parent.width : 0
-    spacing: Spacing.tight
+    implicitHeight: Math.max(texts.implicitHeight + 8, speak.implicitHeight, star.implicitHeight)
 
     Column {
-        Layout.fillWidth: true
-        Layout.alignment: Qt.AlignTop
-        Layout.topMargin: 4
-        Layout.bottomMargin: 4
+        id: texts
+
+        y: 4
+        width: Math.max(0, speak.x - Spacing.tight)
         spacing: 2
 
         PlainText {
@@ -43,14 +44,22 @@ RowLayout {
         }
     }
     SymbolButton {
+        id: speak
+
         objectName: "entrySpeak"
-        Layout.alignment: Qt.AlignTop
+        x: star.x - Spacing.tight - width
+        width: implicitWidth
+        height: implicitHeight
         symbol: "speaker.wave.2"
         onClicked: entry.phrasebook.speakEntry(entry.entryId)
     }
     SymbolButton {
+        id: star
+
         objectName: "entryStar"
-        Layout.alignment: Qt.AlignTop
+        x: entry.width - width
+        width: implicitWidth
+        height: implicitHeight
         symbol: entry.saved ? "star.fill" : "star"
         onClicked: entry.phrasebook.toggle(entry.entryId)
     }

@@ -96,14 +96,14 @@ ColumnLayout {
             font.pixelSize: TextSize.subheadline
             color: KitPalette.secondary
         }
-        Column {
+        // Saved entries have no limit: only the rows near the page's view are made.
+        LazyColumn {
+            objectName: "savedRows"
             Layout.fillWidth: true
-
-            Repeater {
-                model: tab.model.saved
-                delegate: EntryRow {
-                    phrasebook: tab.model
-                }
+            model: tab.model.saved
+            delegate: EntryRow {
+                width: ListView.view.width
+                phrasebook: tab.model
             }
         }
     }

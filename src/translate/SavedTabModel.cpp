@@ -11,9 +11,17 @@ QList<KeyedRole<SavedTabModel::Row>> SavedTabModel::rowRoles()
         KeyedRole<Row>::of("source", [](const Row &row) { return row.entry.source; }),
         KeyedRole<Row>::of("result", [](const Row &row) { return row.entry.result; }),
         KeyedRole<Row>::of("saved", [](const Row &row) { return row.entry.saved; }),
-        KeyedRole<Row>::of("sourcePreview", [](const Row &row) { return row.sourcePreview; }),
-        KeyedRole<Row>::of("resultPreview", [](const Row &row) { return row.resultPreview; }),
+        preview("sourcePreview", &PhoneTranslation::source),
+        preview("resultPreview", &PhoneTranslation::result),
     };
+}
+
+KeyedRole<SavedTabModel::Row> SavedTabModel::preview(QByteArray name, QString PhoneTranslation::*text)
+{
+    // Worked out as a row is made, from a text that never changes for its entry: a list of any
+    // length costs only the rows shown.
+    return {std::move(name), [text](const Row &row) { return QVariant(EntryPreview::of(row.entry.*text)); },
+            [text](const Row &a, const Row &b) { return a.entry.*text == b.entry.*text; }};
 }
 
 QUuid SavedTabModel::keyOf(const Row &row)
@@ -28,6 +36,12 @@ SavedTabModel::SavedTabModel(QObject *parent)
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &SavedTabModel::cardRomanizedChanged);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::historyChanged, this, &SavedTabModel::reload);
+    // A long saved list is worked out on the pool: its count and the card follow it as it comes.
+    connect(m_saved, &QAbstractItemModel::rowsInserted, this, &SavedTabModel::savedChanged);
+    connect(m_saved, &QAbstractItemModel::rowsRemoved, this, &SavedTabModel::savedChanged);
+    connect(m_saved, &QAbstractItemModel::rowsMoved, this, &SavedTabModel::savedChanged);
+    connect(m_saved, &QAbstractItemModel::modelReset, this, &SavedTabModel::savedChanged);
+    connect(m_saved, &QAbstractItemModel::layoutChanged, this, &SavedTabModel::savedChanged);
     reload();
 }
 
@@ -35,31 +49,33 @@ SavedTabModel::~SavedTabModel() = default;
 
 void SavedTabModel::reload()
 {
-    QHash<QUuid, Row> before;
-    for (const auto *rows : {m_saved, m_recent})
-        for (const Row &row : rows->rows())
-            before.insert(row.entry.id, row);
-    QList<Row> saved;
+    const QList<PhoneTranslation> history = PhoneTranslator::shared().history();
+    qsizetype savedCount = 0;
     QList<Row> recent;
-    for (const PhoneTranslation &entry : PhoneTranslator::shared().history()) {
+    for (const PhoneTranslation &entry : history) {
         if (entry.saved)
-            saved.append(rowOf(entry, before));
+            ++savedCount;
         else if (recent.size() < recentCount)
-            recent.append(rowOf(entry, before));
+            recent.append({entry});
     }
-    m_saved->setRows(saved);
+    m_saved->setRowsMade(
+        [history] {
+            QList<Row> saved;
+            for (const PhoneTranslation &entry : history) {
+                if (entry.saved)
+                    saved.append({entry});
+            }
+            return saved;
+        },
+        savedCount);
     m_recent->setRows(recent);
-    emit historyChanged();
-    changeCard();
+    savedChanged();
 }
 
-SavedTabModel::Row SavedTabModel::rowOf(const PhoneTranslation &entry, const QHash<QUuid, Row> &before)
+void SavedTabModel::savedChanged()
 {
-    // An entry's texts never change: only its saved mark does.
-    const auto kept = before.constFind(entry.id);
-    if (kept != before.cend())
-        return {entry, kept->resultPreview, kept->sourcePreview};
-    return {entry, EntryPreview::of(entry.result), EntryPreview::of(entry.source)};
+    emit historyChanged();
+    changeCard();
 }
 
 void SavedTabModel::changeCard()

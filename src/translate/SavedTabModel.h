@@ -5,7 +5,6 @@
 #include "translate/PhoneTranslation.h"
 #include "translate/Romanization.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -14,7 +13,7 @@
 // The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
 // and the newest that were not kept, all worked out afresh from the history at every change. It
 // changes nothing but the saved mark. A row shows the start of its texts (EntryPreview), worked out
-// once per entry.
+// as the row is made; a long saved list is worked out on the thread pool.
 class SavedTabModel : public ScreenModel
 {
     Q_OBJECT
@@ -65,15 +64,15 @@ private:
     struct Row
     {
         PhoneTranslation entry;
-        QString resultPreview;
-        QString sourcePreview;
     };
 
     static QUuid keyOf(const Row &row);
     static QList<KeyedRole<Row>> rowRoles();
+    // The role that shows the start of one of the entry's texts.
+    static KeyedRole<Row> preview(QByteArray name, QString PhoneTranslation::*text);
     void reload();
-    // The entry as a row, its previews kept from the last rows when it was among them.
-    static Row rowOf(const PhoneTranslation &entry, const QHash<QUuid, Row> &before);
+    // The saved rows as shown changed: their count, and the card may be another.
+    void savedChanged();
     // The card may be another: told, and its answer read.
     void changeCard();
     std::optional<PhoneTranslation> entry(const QString &id) const;

@@ -365,67 +365,82 @@ ScreenPage {
                 visible: weather.hasForecast
                 title: "Next 48 hours"
 
-                Flickable {
+                // The computer sends as many hours as it likes: only the cells near the strip's
+                // view are made. A strip has no height from its cells: it is as tall as a cell.
+                ListView {
+                    id: hourStrip
+
+                    objectName: "hourStrip"
                     Layout.fillWidth: true
-                    implicitHeight: hourRow.implicitHeight
-                    contentWidth: hourRow.implicitWidth
-                    flickableDirection: Flickable.HorizontalFlick
+                    implicitHeight: captionLine.height + 22 + subheadlineLine.height + caption2Line.height + 3 * 6
+                    orientation: ListView.Horizontal
+                    spacing: 6
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
+                    currentIndex: -1
+                    model: weather.hours
 
-                    Row {
-                        id: hourRow
+                    FontMetrics {
+                        id: captionLine
 
+                        font.pixelSize: TextSize.caption
+                    }
+                    FontMetrics {
+                        id: subheadlineLine
+
+                        font.pixelSize: TextSize.subheadline
+                        font.weight: Font.DemiBold
+                    }
+                    FontMetrics {
+                        id: caption2Line
+
+                        font.pixelSize: TextSize.caption2
+                        font.weight: Font.DemiBold
+                    }
+
+                    delegate: Column {
+                        id: hour
+
+                        required property string label
+                        required property string symbol
+                        required property string temp
+                        required property string rain
+
+                        objectName: "hourCell"
+                        width: 46
                         spacing: 6
 
-                        Repeater {
-                            model: weather.hours
-
-                            delegate: Column {
-                                id: hour
-
-                                required property string label
-                                required property string symbol
-                                required property string temp
-                                required property string rain
-
-                                objectName: "hourCell"
-                                width: 46
-                                spacing: 6
-
-                                PlainText {
-                                    objectName: "hourLabel"
-                                    width: parent.width
-                                    text: hour.label
-                                    horizontalAlignment: Text.AlignHCenter
-                                    elide: Text.ElideRight
-                                    font.pixelSize: TextSize.caption
-                                    color: KitPalette.secondary
-                                }
-                                Symbol {
-                                    width: parent.width
-                                    height: 22
-                                    name: hour.symbol
-                                    size: 20
-                                }
-                                PlainText {
-                                    objectName: "hourTemp"
-                                    width: parent.width
-                                    text: hour.temp
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: TextSize.subheadline
-                                    font.weight: Font.DemiBold
-                                }
-                                PlainText {
-                                    objectName: "hourRain"
-                                    width: parent.width
-                                    text: hour.rain
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: TextSize.caption2
-                                    font.weight: Font.DemiBold
-                                    color: LookStore.readableOnPage(KitPalette.water)
-                                }
-                            }
+                        PlainText {
+                            objectName: "hourLabel"
+                            width: parent.width
+                            text: hour.label
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            font.pixelSize: TextSize.caption
+                            color: KitPalette.secondary
+                        }
+                        Symbol {
+                            width: parent.width
+                            height: 22
+                            name: hour.symbol
+                            size: 20
+                        }
+                        PlainText {
+                            objectName: "hourTemp"
+                            width: parent.width
+                            text: hour.temp
+                            horizontalAlignment: Text.AlignHCenter
+                            font.pixelSize: TextSize.subheadline
+                            font.weight: Font.DemiBold
+                        }
+                        PlainText {
+                            objectName: "hourRain"
+                            width: parent.width
+                            text: hour.rain
+                            horizontalAlignment: Text.AlignHCenter
+                            font.pixelSize: TextSize.caption2
+                            font.weight: Font.DemiBold
+                            color: LookStore.readableOnPage(KitPalette.water)
                         }
                     }
                 }
@@ -437,104 +452,104 @@ ScreenPage {
                 visible: weather.hasForecast
                 title: "10 days"
 
-                Column {
+                // The computer sends as many days as it likes: only the rows near the page's
+                // view are made.
+                LazyColumn {
                     id: dayList
 
+                    objectName: "dayList"
                     Layout.fillWidth: true
                     spacing: 10
+                    model: weather.days
 
-                    Repeater {
-                        model: weather.days
+                    delegate: Row {
+                        id: day
 
-                        delegate: Row {
-                            id: day
+                        required property bool today
+                        required property string label
+                        required property string symbol
+                        required property string rain
+                        required property string low
+                        required property string high
+                        required property real from
+                        required property real to
 
-                            required property bool today
-                            required property string label
-                            required property string symbol
-                            required property string rain
-                            required property string low
-                            required property string high
-                            required property real from
-                            required property real to
+                        objectName: "dayRow"
+                        width: ListView.view.width
+                        spacing: 10
 
-                            objectName: "dayRow"
-                            width: dayList.width
-                            spacing: 10
+                        PlainText {
+                            objectName: "dayLabel"
+                            width: 54 // "Today" in semibold needs more than 48
+                            text: day.label
+                            elide: Text.ElideRight
+                            font.pixelSize: TextSize.subheadline
+                            font.weight: day.today ? Font.DemiBold : Font.Normal
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Symbol {
+                            width: 24
+                            name: day.symbol
+                            size: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        PlainText {
+                            objectName: "dayRain"
+                            width: 30
+                            text: day.rain
+                            font.pixelSize: TextSize.caption2
+                            font.weight: Font.DemiBold
+                            color: LookStore.readableOnPage(KitPalette.water)
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        PlainText {
+                            objectName: "dayLow"
+                            width: 32
+                            text: day.low
+                            horizontalAlignment: Text.AlignRight
+                            font.pixelSize: TextSize.figure
+                            font.weight: Font.DemiBold
+                            color: KitPalette.secondary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Item {
+                            id: track
 
-                            PlainText {
-                                objectName: "dayLabel"
-                                width: 54 // "Today" in semibold needs more than 48
-                                text: day.label
-                                elide: Text.ElideRight
-                                font.pixelSize: TextSize.subheadline
-                                font.weight: day.today ? Font.DemiBold : Font.Normal
-                                anchors.verticalCenter: parent.verticalCenter
+                            width: day.width - 54 - 24 - 30 - 32 - 32 - 5 * day.spacing
+                            height: 5
+                            anchors.verticalCenter: parent.verticalCenter
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: height / 2
+                                color: KitPalette.track
                             }
-                            Symbol {
-                                width: 24
-                                name: day.symbol
-                                size: 20
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            PlainText {
-                                objectName: "dayRain"
-                                width: 30
-                                text: day.rain
-                                font.pixelSize: TextSize.caption2
-                                font.weight: Font.DemiBold
-                                color: LookStore.readableOnPage(KitPalette.water)
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            PlainText {
-                                objectName: "dayLow"
-                                width: 32
-                                text: day.low
-                                horizontalAlignment: Text.AlignRight
-                                font.pixelSize: TextSize.figure
-                                font.weight: Font.DemiBold
-                                color: KitPalette.secondary
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Item {
-                                id: track
-
-                                width: day.width - 54 - 24 - 30 - 32 - 32 - 5 * day.spacing
-                                height: 5
-                                anchors.verticalCenter: parent.verticalCenter
-
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: height / 2
-                                    color: KitPalette.track
-                                }
-                                Rectangle {
-                                    objectName: "rangeBar"
-                                    x: weather.barOffset(day.from, track.width)
-                                    width: weather.barWidth(day.from, day.to, track.width)
-                                    height: parent.height
-                                    radius: height / 2
-                                    gradient: Gradient {
-                                        orientation: Gradient.Horizontal
-                                        GradientStop {
-                                            position: 0
-                                            color: KitPalette.pair(0x3BB7CB, 0x1E9AAE, KitPalette.dark)
-                                        }
-                                        GradientStop {
-                                            position: 1
-                                            color: KitPalette.ember
-                                        }
+                            Rectangle {
+                                objectName: "rangeBar"
+                                x: weather.barOffset(day.from, track.width)
+                                width: weather.barWidth(day.from, day.to, track.width)
+                                height: parent.height
+                                radius: height / 2
+                                gradient: Gradient {
+                                    orientation: Gradient.Horizontal
+                                    GradientStop {
+                                        position: 0
+                                        color: KitPalette.pair(0x3BB7CB, 0x1E9AAE, KitPalette.dark)
+                                    }
+                                    GradientStop {
+                                        position: 1
+                                        color: KitPalette.ember
                                     }
                                 }
                             }
-                            PlainText {
-                                objectName: "dayHigh"
-                                width: 32
-                                text: day.high
-                                font.pixelSize: TextSize.figure
-                                font.weight: Font.DemiBold
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
+                        }
+                        PlainText {
+                            objectName: "dayHigh"
+                            width: 32
+                            text: day.high
+                            font.pixelSize: TextSize.figure
+                            font.weight: Font.DemiBold
+                            anchors.verticalCenter: parent.verticalCenter
                         }
                     }
                 }

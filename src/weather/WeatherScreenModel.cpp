@@ -142,8 +142,11 @@ void WeatherScreenModel::show(CallOutcome<ForecastDTO> attempt)
     m_forecast = std::move(attempt.value);
     clearProblem();
     const QLocale locale;
-    m_hours->setRows(WeatherText::hours(*m_forecast, locale));
-    m_days->setRows(WeatherText::days(*m_forecast, locale));
+    // The computer sends as many hours and days as it likes: a long list's texts are worked out
+    // and compared with those shown on the pool.
+    const ForecastDTO forecast = *m_forecast; // its lists shared, not copied
+    m_hours->setRowsMade([forecast, locale] { return WeatherText::hours(forecast, locale); }, forecast.hours.size());
+    m_days->setRowsMade([forecast, locale] { return WeatherText::days(forecast, locale); }, forecast.days.size());
     m_tiles->setRows(WeatherText::tiles(*m_forecast, locale));
     emit forecastChanged();
     emit adviceChanged();

@@ -10,6 +10,7 @@
 #include "control/WorkComputerModel.h"
 #include "kit/Palette.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QLocale>
 #include <QQmlComponent>
@@ -103,10 +104,7 @@ private slots:
 
     // The whole tab in the dark Quill look, White and Black: every card in the look's colours and
     // nothing past the screen's right edge.
-    void theTabInEachLook_data()
-    {
-        testsupport::addLookRows();
-    }
+    void theTabInEachLook_data() { testsupport::addLookRows(); }
 
     void theTabInEachLook()
     {
@@ -134,8 +132,12 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<QString>("field");
-        QTest::newRow("apps") << "apps" << "appRow" << "name";
-        QTest::newRow("modes") << "modes" << "modeRow" << "name";
+        QTest::newRow("apps") << "apps"
+                              << "appRow"
+                              << "name";
+        QTest::newRow("modes") << "modes"
+                               << "modeRow"
+                               << "name";
     }
 
     void longListsAreDrawnLazily()
@@ -147,10 +149,11 @@ private slots:
         QJsonArray many;
         for (int i = 0; i < rows; ++i) {
             const QString name = QStringLiteral("Row %1").arg(i);
-            many.append(list == QLatin1String("apps")
-                            ? QJsonObject{{"name", name}, {"running", i % 2 == 0}}
-                            : QJsonObject{{"id", QString::number(i)}, {"name", name}, {"symbol", "moon.fill"},
-                                          {"summary", "Quiet"}});
+            many.append(list == QLatin1String("apps") ? QJsonObject{{"name", name}, {"running", i % 2 == 0}}
+                                                      : QJsonObject{{"id", QString::number(i)},
+                                                                    {"name", name},
+                                                                    {"symbol", "moon.fill"},
+                                                                    {"summary", "Quiet"}});
         }
         area().mac.insert(list, many);
         QQuickItem *screen = show("MacScreen.qml", QStringLiteral("Mac"), 844);
@@ -296,6 +299,50 @@ private slots:
         testsupport::click(testsupport::shownItem(window.get(), QStringLiteral("endSession")));
         QTRY_VERIFY(!testsupport::shownItem(window.get(), QStringLiteral("endSession")));
         QVERIFY(testsupport::shownItem(window.get(), QStringLiteral("switchOff")));
+    }
+
+    // A log of 20,000 sessions: a screenful of rows are made, each with its time worked out as it
+    // is made, and scrolled to its end the page shows the last one; in each look.
+    void aLongWorkComputerLog_data() { testsupport::addLookRows(); }
+
+    void aLongWorkComputerLog()
+    {
+        QFETCH(QString, look);
+        const auto back = qScopeGuard([] { AppLook::shared().setBackground(QStringLiteral("system")); });
+        AppLook::shared().setBackground(look);
+        Palette::dress(window.get());
+        window->setColor(LookStore::pageColor());
+        constexpr int rows = 20000;
+        QJsonArray log;
+        const QDateTime first(QDate(2026, 12, 17), QTime(8, 0), Qt::UTC);
+        for (int i = 0; i < rows; ++i)
+            log.append(QJsonObject{{"started", first.addSecs(-60 * i).toString(Qt::ISODate)},
+                                   {"ended", first.addSecs(-60 * i + 1800).toString(Qt::ISODate)},
+                                   {"ok", i % 3 != 0},
+                                   {"away", i % 2 == 0},
+                                   {"note", QStringLiteral("Session %1").arg(i)}});
+        area().shareStatus.insert("log", log);
+        QQuickItem *screen = show("WorkComputerScreen.qml", QStringLiteral("Work computer"), 844);
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(screen, QStringLiteral("sessionRow")).isEmpty(), 10000);
+        QVERIFY(!testsupport::shownItem(window.get(), QStringLiteral("noSessions")));
+        QTest::qWait(100);
+        const qsizetype made = testsupport::itemsNamed(screen, QStringLiteral("sessionRow")).size();
+        QVERIFY2(made < 60, qPrintable(QString::number(made)));
+        QCOMPARE(shownTexts(screen, QStringLiteral("sessionNote")).value(0), QStringLiteral("Session 0"));
+        QCOMPARE(shownTexts(screen, QStringLiteral("sessionWhen")).value(0),
+                 QStringLiteral("Dec 17, 2026, 8:00\u202FAM · while away"));
+
+        QVERIFY(testsupport::scrollToEnd(testsupport::findItem(screen, QStringLiteral("workComputerFlick"))));
+        const QString last = QStringLiteral("Session %1").arg(rows - 1);
+        QTRY_VERIFY(
+            std::ranges::any_of(testsupport::itemsNamed(screen, QStringLiteral("sessionNote")), [&](QQuickItem *note) {
+                return note->property("text").toString() == last && testsupport::onScreen(note);
+            }));
+        QVERIFY(testsupport::itemsNamed(screen, QStringLiteral("sessionRow")).size() < 60);
+        screenshot(QStringLiteral("work-computer-long-%1.png").arg(look));
+        const QStringList past = testsupport::pastRight(screen, window->width());
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(QStringLiteral("; "))));
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <functional>
+
 #include "KestrelModules.h"
 
 using namespace testsupport;
@@ -79,6 +81,51 @@ class MyPagesViewsTest : public QObject, public ViewFixture
         settle();
         tap("tab-pages");
         QTRY_VERIFY(shownItem(window.get(), "pagesSettings"));
+    }
+
+    // A page of `count` entries of one kind, each titled and valued by its place.
+    static MyPage longPage(int count, MyBlock::Kind kind)
+    {
+        MyPage page;
+        page.id = QUuid::createUuid();
+        page.title = QStringLiteral("Long");
+        page.symbol = QStringLiteral("star");
+        page.color = 0x3987E5;
+        for (int i = 0; i < count; ++i) {
+            MyBlock block;
+            block.id = QUuid::createUuid();
+            block.kind = kind;
+            block.title = QStringLiteral("Entry %1").arg(i);
+            block.value = QStringLiteral("Value %1").arg(i);
+            block.symbol = QStringLiteral("sparkle");
+            page.blocks.append(block);
+        }
+        return page;
+    }
+
+    // A list of 20,000 rows on screen: a screenful of the items named from `prefix` are made, and
+    // `scroller` scrolled to its end shows the item `last` finds.
+    void madeLazily(const QString &prefix, const QString &scroller, const std::function<QQuickItem *()> &last)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!itemsNamedFrom(root(), prefix).isEmpty(), 20000);
+        QTest::qWait(100);
+        QVERIFY2(itemsNamedFrom(root(), prefix).size() < 60,
+                 qPrintable(QString::number(itemsNamedFrom(root(), prefix).size())));
+        QQuickItem *page = shownItem(window.get(), scroller);
+        QVERIFY2(page, qPrintable(scroller));
+        QVERIFY(scrollToEnd(page));
+        QTRY_VERIFY(last() && onScreen(last()));
+        QVERIFY(itemsNamedFrom(root(), prefix).size() < 60);
+    }
+
+    // The item named `name` whose text is `text`.
+    QQuickItem *withText(const QString &name, const QString &text)
+    {
+        for (QQuickItem *item : itemsNamed(root(), name)) {
+            if (item->property("text").toString() == text)
+                return item;
+        }
+        return nullptr;
     }
 
 private slots:
@@ -282,6 +329,123 @@ private slots:
         QTRY_VERIFY(shownTexts(root(), "pagesSaveProblem").isEmpty());
         QCOMPARE(platform::Defaults(platform::standardDefaults()->fileName()).value(MyPages::storedKey),
                  platform::standardDefaults()->value(MyPages::storedKey));
+    }
+
+    // A page of 20,000 buttons, then one of 20,000 notes: a screenful of tiles or cards are made
+    // and the last one shows at the end; the last tile still does what it does.
+    void aLongPage_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("tiles, quill") << "quill" << false;
+        QTest::newRow("notes, white") << "white" << true;
+    }
+
+    void aLongPage()
+    {
+        QFETCH(bool, notes);
+        pages->setPages({longPage(20000, notes ? MyBlock::Kind::note : MyBlock::Kind::command)});
+        showMore();
+        openPage();
+        if (notes) {
+            madeLazily("noteCard", "myPageScroller", [this] { return withText("noteText", "Value 19999"); });
+        } else {
+            madeLazily("tile-", "myPageScroller", [this] { return findItem(root(), "tile-19999"); });
+            QCOMPARE(findItem(findItem(root(), "tile-19999"), "tileTitle")->property("text").toString(), "Entry 19999");
+            // Two to a row, the odd one on the right.
+            QCOMPARE(findItem(root(), "tile-19999")->mapToScene({0, 0}).y(),
+                     findItem(root(), "tile-19998")->mapToScene({0, 0}).y());
+            QVERIFY(findItem(root(), "tile-19999")->mapToScene({0, 0}).x()
+                    > findItem(root(), "tile-19998")->mapToScene({0, 0}).x());
+            click(findItem(root(), "tile-19999"));
+            QTRY_COMPARE(computer->calls("assistant.send").size(), 1);
+            QCOMPARE(computer->calls("assistant.send").first().params.value("text").toString(), "Value 19999");
+        }
+        QFETCH(QString, look);
+        save(QStringLiteral("mypage-long-%1.png").arg(look));
+    }
+
+    // The editor over a page of 20,000 entries: a screenful of rows are made; the last one shows
+    // at the end, its edit is kept and it is dragged one place up.
+    void aLongPageInTheEditor()
+    {
+        QFETCH(QString, look);
+        pages->setPages({longPage(20000, MyBlock::Kind::command)});
+        showMore();
+        openPage();
+        tap("stackAction");
+        QTRY_VERIFY(shownItem(window.get(), "myPageEditor"));
+        madeLazily("blockRow-", "editorScroller", [this] { return findItem(root(), "blockRow-19999"); });
+        QQuickItem *last = findItem(root(), "blockRow-19999");
+        QCOMPARE(findItem(last, "titleField")->property("text").toString(), "Entry 19999");
+        findItem(last, "titleField")->setProperty("text", "Renamed");
+        save(QStringLiteral("editor-long-%1.png").arg(look));
+
+        // The list's "Edit" is at its top, far above: the model is told.
+        QObject *editor = shownItem(window.get(), "myPageEditor")->property("model").value<QObject *>();
+        editor->setProperty("editing", true);
+        QTRY_VERIFY((last = findItem(root(), "blockRow-19999")) && findItem(last, "editHandle")->isVisible()
+                    && onScreen(last));
+        QQuickItem *handle = findItem(last, "editHandle");
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint to = from - QPoint(0, int(last->height()));
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window.get(), from + (to - from) * step / 10);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+        QTRY_COMPARE(findItem(findItem(root(), "blockRow-19998"), "titleField")->property("text").toString(),
+                     "Renamed");
+        editor->setProperty("editing", false);
+        tap("sheetConfirm");
+        QTRY_VERIFY(!shownItem(window.get(), "myPageEditor"));
+        QCOMPARE(pages->pages().first().blocks.size(), 20000);
+        QCOMPARE(pages->pages().first().blocks.at(19998).title, "Renamed");
+        QCOMPARE(pages->pages().first().blocks.at(19999).title, "Entry 19998");
+    }
+
+    void aLongPageInTheEditor_data() { addLookRows(); }
+
+    // 20,000 pages of the user's: the hub's folder of them and Settings > Pages each make a
+    // screenful of rows, and the last page shows at the end and opens.
+    void manyPages_data() { addLookRows(); }
+
+    void manyPages()
+    {
+        QFETCH(QString, look);
+        QList<MyPage> many;
+        for (int i = 0; i < 20000; ++i) {
+            MyPage page = longPage(i % 3, MyBlock::Kind::command);
+            page.title = QStringLiteral("Page %1").arg(i);
+            many.append(page);
+        }
+        pages->setPages(many);
+        showMore();
+        QQuickItem *yours = nullptr;
+        QTRY_VERIFY((yours = shownItem(window.get(), "folderTile4")));
+        click(yours);
+        settle();
+        madeLazily("pageTile", "folderGrid", [this] { return findItem(root(), "pageTile19999"); });
+        QCOMPARE(findItem(findItem(root(), "pageTile19999"), "tileTitle")->property("text").toString(), "Page 19999");
+        QCOMPARE(findItem(findItem(root(), "pageTile19999"), "tileSubtitle")->property("text").toString(), "1 button");
+        save(QStringLiteral("hub-folder-many-%1.png").arg(look));
+        tap("pageTile19999");
+        settle();
+        QTRY_COMPARE(shownItem(window.get(), "stackTitle")->property("text").toString(), QStringLiteral("Page 19999"));
+        tap("stackBack");
+        settle();
+        tap("stackBack");
+        settle();
+
+        openPagesTab();
+        madeLazily("myPageRow-", "pagesSettings", [this] { return findItem(root(), "myPageRow-19999"); });
+        QCOMPARE(findItem(findItem(root(), "myPageRow-19999"), "myPageTitle")->property("text").toString(),
+                 "Page 19999");
+        save(QStringLiteral("pages-tab-many-%1.png").arg(look));
+        click(findItem(root(), "myPageRow-19999"));
+        settle();
+        QTRY_VERIFY(shownItem(window.get(), "myPageEditor"));
+        QCOMPARE(findItem(shownItem(window.get(), "pageSection"), "nameField")->property("text").toString(),
+                 "Page 19999");
     }
 
     void thePagesTab_data() { addLookRows(); }

@@ -8,6 +8,7 @@
 #include "support/RecordingHaptics.h"
 #include "support/ViewFixture.h"
 
+#include "kit/AppLook.h"
 #include "platform/Defaults.h"
 #include "translate/EntryPreview.h"
 #include "translate/PhoneTranslator.h"
@@ -16,6 +17,7 @@
 #include "translate/TextTabModel.h"
 #include "translate/TranslateLanguages.h"
 #include "translate/TranslateScreenModel.h"
+#include "wire/Record.h"
 
 #include <QClipboard>
 #include <QFont>
@@ -294,6 +296,60 @@ private slots:
         }));
         QVERIFY(testsupport::itemsNamed(root(), "bubble").size() < 60);
         save(QStringLiteral("translate-talk-long.png"));
+    }
+
+    // 20,000 saved entries: the Saved card makes only the rows near the screen, its count says
+    // them all, and scrolled to its end the page shows the last one; a star there lets it go.
+    // (everyTab shows the card in each look.)
+    void aLongPhrasebook()
+    {
+        AppLook::shared().setBackground(QStringLiteral("quill"));
+        constexpr int rows = 20000;
+        QList<PhoneTranslation> history;
+        for (int i = 0; i < rows; ++i) {
+            PhoneTranslation entry;
+            entry.id = QUuid::createUuid();
+            entry.source = QStringLiteral("Phrase %1").arg(i);
+            entry.result = QStringLiteral("Frase %1").arg(i);
+            entry.from = QStringLiteral("en");
+            entry.to = QStringLiteral("es");
+            entry.date = 1.8e9 - i;
+            entry.saved = true;
+            history.append(entry);
+        }
+        translatorInPlace.reset();
+        translator.reset();
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(history));
+        translator = std::make_unique<PhoneTranslator>();
+        translatorInPlace = std::make_unique<PhoneTranslator::Scope>(*translator);
+        QCOMPARE(translator->history().size(), rows);
+        open();
+        chooseTab("Saved");
+        QTRY_VERIFY(shownItem(window.get(), "savedTab"));
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(root(), "entryRow").isEmpty(), 20000);
+        QTRY_COMPARE(findItem(root(), "savedCard")->property("trailing").toString(), QString::number(rows));
+        QCOMPARE(shownTexts(root(), "cardSource"), QStringList{"Phrase 0"});
+        QTest::qWait(100);
+        QVERIFY2(testsupport::itemsNamed(root(), "entryRow").size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), "entryRow").size())));
+
+        QVERIFY(testsupport::scrollToEnd(findItem(root(), "translateScroller")));
+        const QString last = QStringLiteral("Frase %1").arg(rows - 1);
+        const auto lastRow = [&]() -> QQuickItem * {
+            for (QQuickItem *row : testsupport::itemsNamed(root(), "entryRow")) {
+                if (findItem(row, "entryResult")->property("text").toString() == last && testsupport::onScreen(row))
+                    return row;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(lastRow());
+        QVERIFY(testsupport::itemsNamed(root(), "entryRow").size() < 60);
+        save(QStringLiteral("translate-saved-many.png"));
+
+        testsupport::click(findItem(lastRow(), "entryStar"));
+        QTRY_COMPARE(findItem(root(), "savedCard")->property("trailing").toString(), QString::number(rows - 1));
+        QVERIFY(!translator->history().last().saved);
+        QTRY_VERIFY(shownTexts(findItem(root(), "recentCard"), "entryResult").contains(last));
     }
 
     // A Japanese result of a usual length, in each look: the result and its reading in Latin

@@ -94,7 +94,8 @@ private slots:
         QCOMPARE(shownTexts(root(), "tileNote"),
                  (QStringList{"Low", "<i>Good</i>", "Gusts 39", "Dew point 9°", "5% chance", " ", " ", " "}));
         QCOMPARE(shownTexts(root(), "hourLabel").value(0), "Now");
-        QCOMPARE(shownTexts(root(), "hourLabel").size(), 24);
+        // The strip holds every hour; the cells near its view are made.
+        QCOMPARE(shownItem(window.get(), "hourStrip")->property("count").toInt(), 24);
         QCOMPARE(shownTexts(root(), "dayLabel").value(0), "Today");
         QCOMPARE(shownTexts(root(), "dayLabel").size(), 7);
         // The range bars: none narrower than 6, the day with the lowest low starting the track.
@@ -107,6 +108,69 @@ private slots:
         }
         QCOMPARE(first, 0.0);
         save(QStringLiteral("weather-%1.png").arg(look));
+    }
+
+    // 20,000 hours and 20,000 days, in each look: the strip and the list each make only the cells
+    // and rows near the view, and each shows its last one at its end.
+    void aLongForecast_data() { testsupport::addLookRows(); }
+
+    void aLongForecast()
+    {
+        QFETCH(QString, look);
+        wear(look);
+        constexpr int rows = 20000;
+        QJsonObject &manchester = area().forecasts[0];
+        const double start = manchester.value("hours").toArray().first().toObject().value("time").toDouble();
+        QJsonArray hours, days;
+        for (int i = 0; i < rows; ++i) {
+            hours.append(QJsonObject{
+                {"time", start + 3600.0 * i}, {"temp", i % 30}, {"code", 3}, {"isDay", true}, {"rainChance", 40}});
+            QJsonObject day = manchester.value("days").toArray().first().toObject();
+            day.insert("time", start + 86400.0 * i);
+            day.insert("high", double(i % 20));
+            day.insert("low", double(i % 20) - 5);
+            days.append(day);
+        }
+        manchester.insert("hours", hours);
+        manchester.insert("days", days);
+        open(844);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "heroCard"), 20000);
+        QTRY_VERIFY(!shownNamed(root(), "hourCell").isEmpty() && !shownNamed(root(), "dayRow").isEmpty());
+        QTest::qWait(100);
+        QVERIFY2(shownNamed(root(), "hourCell").size() < 40,
+                 qPrintable(QString::number(shownNamed(root(), "hourCell").size())));
+        QVERIFY2(shownNamed(root(), "dayRow").size() < 60,
+                 qPrintable(QString::number(shownNamed(root(), "dayRow").size())));
+        QCOMPARE(shownTexts(root(), "hourLabel").value(0), "Now");
+        QCOMPARE(shownTexts(root(), "dayLabel").value(0), "Today");
+
+        // The strip's end: the last hour's temperature.
+        QQuickItem *strip = shownItem(window.get(), "hourStrip");
+        QCOMPARE(strip->property("count").toInt(), rows);
+        const QString lastTemp = QStringLiteral("%1°").arg((rows - 1) % 30);
+        QTRY_VERIFY(QMetaObject::invokeMethod(strip, "positionViewAtEnd") && [&] {
+            const QList<QQuickItem *> cells = shownNamed(strip, "hourCell");
+            if (cells.isEmpty())
+                return false;
+            QQuickItem *lastCell = *std::ranges::max_element(cells, {}, [](QQuickItem *c) { return c->x(); });
+            const QRectF shown = lastCell->mapRectToItem(strip, lastCell->boundingRect());
+            return findItem(lastCell, "hourTemp")->property("text").toString() == lastTemp
+                && shown.right() <= strip->width() + 0.5;
+        }());
+        QVERIFY(shownNamed(root(), "hourCell").size() < 40);
+
+        // The page's end: the last day.
+        QVERIFY(testsupport::scrollToEnd(shownItem(window.get(), "weatherScroller")));
+        const QLocale locale;
+        const QString lastDay = locale.toString(QDateTime::fromSecsSinceEpoch(qint64(start + 86400.0 * (rows - 1))),
+                                                "ddd");
+        QTRY_VERIFY(std::ranges::any_of(shownNamed(root(), "dayRow"), [&](QQuickItem *row) {
+            return testsupport::onScreen(row)
+                && findItem(row, "dayHigh")->property("text").toString() == QStringLiteral("%1°").arg((rows - 1) % 20)
+                && findItem(row, "dayLabel")->property("text") == lastDay;
+        }));
+        QVERIFY(shownNamed(root(), "dayRow").size() < 60);
+        save(QStringLiteral("weather-long-%1.png").arg(look));
     }
 
     // The place control stores and loads; Tomorrow and a swipe only redraw.
