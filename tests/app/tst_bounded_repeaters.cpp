@@ -40,6 +40,7 @@ const QList<Bounded> &boundedRepeaters()
         {"control/RemoteScreen.qml", "[[\"chevron.up.2\"", "a literal list: scroll up and down"},
         {"control/RemoteScreen.qml", "remote.chords", "the fixed table of key chords, for a Mac or a PC"},
         {"control/TrackpadScreen.qml", "[{ title: \"Click\"", "a literal list: the two click buttons"},
+        {"kit/IterativeSymbol.qml", "iterative.parts", "the bands of one symbol, four"},
         {"kit/Segments.qml", "segments.entries", "a segmented control: its callers' fixed choices, one segment each"},
         {"kit/Swatches.qml", "cells", "the look's fixed tables of accents and backgrounds"},
         {"pages/DeckScreen.qml", "deck.cells", "the fifteen key slots of a deck page"},
