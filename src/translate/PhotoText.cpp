@@ -26,7 +26,7 @@ struct Pack
 
 // The packs of every language the translator offers, in the pickers' order, read together so
 // that a photo's language need not be known: Tesseract weighs them all for each word.
-constexpr std::array<Pack, 21> packs{{
+constexpr std::array<Pack, 21> everyPack{{
     {"en", "eng"}, {"he", "heb"},          {"ja", "jpn"},          {"es", "spa"}, {"fr", "fra"}, {"de", "deu"},
     {"it", "ita"}, {"zh-Hans", "chi_sim"}, {"zh-Hant", "chi_tra"}, {"ko", "kor"}, {"pt", "por"}, {"ru", "rus"},
     {"ar", "ara"}, {"hi", "hin"},          {"id", "ind"},          {"th", "tha"}, {"vi", "vie"}, {"tr", "tur"},
@@ -78,12 +78,12 @@ PhotoPacks PhotoPacks::installed()
 
 std::optional<QString> PhotoPacks::packOf(const QString &code)
 {
-    for (const Pack &each : packs)
+    for (const Pack &each : everyPack)
         if (code == QLatin1String(each.code))
             return QString::fromLatin1(each.pack);
     // A code with a region ("pt-BR") reads as its language.
     const QString language = LanguageTable::languageOf(code);
-    for (const Pack &each : packs)
+    for (const Pack &each : everyPack)
         if (language == QLatin1String(each.code))
             return QString::fromLatin1(each.pack);
     return std::nullopt;
@@ -97,7 +97,7 @@ bool PhotoPacks::has(const QString &pack) const
 QStringList PhotoPacks::present() const
 {
     QStringList found;
-    for (const Pack &each : packs)
+    for (const Pack &each : everyPack)
         if (has(QString::fromLatin1(each.pack)))
             found << QString::fromLatin1(each.pack);
     return found;

@@ -185,7 +185,8 @@ private slots:
         QTRY_VERIFY(!findItem(root, "libraryNotice")->isVisible());
         testsupport::click(findItem(root, "trashButton"));
         QTRY_VERIFY(!findItem(root, "libraryCard")->isVisible());
-        QVERIFY(!QFileInfo::exists(TossReceiver::folder() + "/Quarterly report.pdf"));
+        // The file goes from the folder on the pool.
+        QTRY_VERIFY(!QFileInfo::exists(TossReceiver::folder() + "/Quarterly report.pdf"));
     }
 
     // The link is marked taken, then handed to the desktop, which cannot open it: the card says

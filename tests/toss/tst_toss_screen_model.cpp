@@ -473,6 +473,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         model->appear();
+        QTRY_VERIFY(!receiver->reading()); // the library has read the folder
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         platform::DesktopShareSheet desktop;
         platform::ShareSheet::Scope desktopInPlace(desktop);
@@ -494,6 +495,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         model->appear();
+        QTRY_VERIFY(!receiver->reading()); // the library has read the folder
         FakeShareSheet sheet;
         testsupport::ManualSleeper answer;
         sheet.hold = [&answer] { return answer.sleeper()(std::chrono::seconds(5), CancelToken()); };
