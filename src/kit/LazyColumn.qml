@@ -22,13 +22,46 @@ Item {
 
     implicitHeight: rows.count > 0 ? rows.contentHeight : 0
 
-    // Where the page's view begins, in the column's own coordinates.
-    readonly property real viewTop: {
-        if (!page)
-            return 0
-        // What moves the column within the page, or the page's view over it.
-        void [page.contentY, page.contentHeight, page.height, lazy.y, lazy.height]
-        return page.contentY - lazy.mapToItem(page.contentItem, 0, 0).y
+    // Where the page's view begins, in the column's own coordinates, and where the list view
+    // stands in the column: over the page's view, within the column. Worked out by follow(), not
+    // by bindings: putting the view in place makes rows, which changes the column's height, which
+    // moves the view again, and a binding would be asked for its value while it is being set.
+    property real viewTop: 0
+    property real viewPlace: 0
+    property bool following: false
+    property bool followAgain: false
+
+    // What moves the column within the page, or the page's view over it.
+    Connections {
+        target: lazy.page
+
+        function onContentYChanged() { lazy.follow() }
+        function onContentHeightChanged() { lazy.follow() }
+        function onHeightChanged() { lazy.follow() }
+    }
+    onYChanged: follow()
+    // The column's own height changes as rows are made, inside its binding: looked at once that is done.
+    onHeightChanged: Qt.callLater(follow)
+    onPageChanged: follow()
+
+    // Works the view's place out again until it stands still, a few passes at most; a change that
+    // comes meanwhile is taken by the pass under way.
+    function follow() {
+        if (following) {
+            followAgain = true
+            return
+        }
+        following = true
+        let passes = 0
+        do {
+            followAgain = false
+            viewTop = page ? page.contentY - lazy.mapToItem(page.contentItem, 0, 0).y : 0
+            viewPlace = Math.max(0, Math.min(lowestPlace, viewTop))
+            place()
+        } while (followAgain && ++passes < 4)
+        following = false
+        if (followAgain)
+            Qt.callLater(follow)
     }
 
     ListView {
@@ -54,13 +87,11 @@ Item {
         onCountChanged: Qt.callLater(lazy.place)
     }
 
-    // Where the list view stands in the column: over the page's view, within the column.
     readonly property real lowestPlace: Math.max(0, height - rows.height)
-    readonly property real viewPlace: Math.max(0, Math.min(lowestPlace, viewTop))
     // The view's place in the column when it was last put in place.
     property real placedAt: 0
 
-    onViewPlaceChanged: place()
+    onLowestPlaceChanged: Qt.callLater(follow)
 
     function place() {
         const top = viewPlace

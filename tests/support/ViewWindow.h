@@ -20,13 +20,65 @@
 
 namespace testsupport {
 
+// Fails the running test on a QML binding loop, of which Qt only warns: the view then shows
+// whatever value the loop happened to stop at. It goes in front of the message handler in place
+// when the first view opens, as the test library puts its own in place only once the tests run.
+class BindingLoopCheck
+{
+public:
+    static void watch()
+    {
+        if (watching())
+            return;
+        previous() = qInstallMessageHandler(handle);
+        watching() = true;
+    }
+
+    // The handler before it back in place, unless another has been put in front of it since.
+    static void stop()
+    {
+        if (!watching())
+            return;
+        const QtMessageHandler current = qInstallMessageHandler(previous());
+        if (current != &handle)
+            qInstallMessageHandler(current);
+        watching() = false;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (previous())
+            previous()(type, context, message);
+        if (type == QtWarningMsg && message.contains(QLatin1String("Binding loop detected"))
+            && QTest::currentTestFunction())
+            QTest::qFail(qPrintable(QStringLiteral("a binding loop: ") + message), context.file, context.line);
+    }
+
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+
+    static bool &watching()
+    {
+        static bool on = false;
+        return on;
+    }
+};
+
 // The views of a test: an engine, a phone-sized window and the stack a screen is opened in. A
 // test of the client's screens has them from ViewFixture; one without the client (the share
 // program's) derives from this after QObject and ends with closeViews() in cleanup().
 class ViewWindow
 {
 protected:
-    ~ViewWindow() { closeViews(); }
+    ~ViewWindow()
+    {
+        closeViews();
+        BindingLoopCheck::stop();
+    }
 
     // The screen `id` as the root of its stack, as the program's tabs and More show theirs, in a
     // new window 390 wide and `height` tall on the look's page colour.
@@ -45,6 +97,7 @@ protected:
     void openWindow(const QByteArray &qml, int height = 844, const QVariantMap &context = {})
     {
         closeViews();
+        BindingLoopCheck::watch();
         engine = std::make_unique<QQmlEngine>();
         for (auto it = context.cbegin(); it != context.cend(); ++it)
             engine->rootContext()->setContextProperty(it.key(), it.value());

@@ -6,6 +6,7 @@
 #include "support/RecordingHaptics.h"
 
 #include "areas/TossArea.h"
+#include "platform/Defaults.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
 #include "toss/TossReceiver.h"
@@ -222,6 +223,8 @@ private slots:
         QDir(platform::PicturesPhotoLibrary::folder("Toss")).removeRecursively();
         area().offer(offerOf("o1", "big.jpg", kind), bytesOf(300 * 1024));
         area().pieceSizes = {100 * 1024};
+        // The settings the set-up stored reach the disk first: the room is the download's alone.
+        QVERIFY(platform::standardDefaults()->sync());
         {
             const FullDisk disk(room);
             accept("o1");
