@@ -88,9 +88,12 @@ std::optional<QByteArray> lastSealedRequest(bench::ComputerProcess &computer)
     return sealed;
 }
 
-// The argument is the size of the call's one parameter, about the size of the sealed request: a
-// payload made as UTF-8, as a file's piece is, and so held (JSONValue::Utf8) up to the writer.
-void sealedCall(benchmark::State &state)
+// A call on a warm session beside the bare side that `makeBare` makes from the computer and the
+// call's sealed request, in alternating rounds. The argument is the size of the call's one
+// parameter, about the size of the sealed request: a payload made as UTF-8, as a file's piece is,
+// and so held (JSONValue::Utf8) up to the writer.
+template<class MakeBare>
+void pairWarmCall(benchmark::State &state, MakeBare makeBare)
 {
     const auto computer = computerProcess({peer::Role::Computer});
     if (!computer->started())
@@ -104,11 +107,20 @@ void sealedCall(benchmark::State &state)
     const std::optional<QByteArray> sealed = lastSealedRequest(*computer);
     if (!sealed)
         return state.SkipWithError("no sealed request");
-    bench::BarePost bare(computer->port(), computer->device(), computer->host(0), "/opened", *sealed, sealed->size());
+    const auto bare = makeBare(*computer, *sealed);
 
     bench::runPaired(
-        state, [&] { return callOnce(session, params); }, [&] { return bare.post(); }, 20,
+        state, [&] { return callOnce(session, params); }, [&] { return bare->post(); }, 20,
         [&] { return computer->cpuUs(); });
+}
+
+// Beside a bare POST of the very same sealed bytes.
+void sealedCall(benchmark::State &state)
+{
+    pairWarmCall(state, [](const bench::ComputerProcess &computer, const QByteArray &sealed) {
+        return std::make_unique<bench::BarePost>(computer.port(), computer.device(), computer.host(0), "/opened",
+                                                 sealed, sealed.size());
+    });
 }
 
 // A bare client that seals: `text` sealed with libsodium's ChaCha20-Poly1305 under a fresh nonce
@@ -169,24 +181,10 @@ private:
 // JSON and the session's bookkeeping add to the floor of the exchange.
 void sealedCallVsSealing(benchmark::State &state)
 {
-    const auto computer = computerProcess({peer::Role::Computer});
-    if (!computer->started())
-        return state.SkipWithError("no test computer");
-    const auto session = std::make_shared<LinkSession>(endpointOf(*computer), computer->key(),
-                                                       std::make_shared<HttpTransport>(HttpTransport::makeSession()),
-                                                       computer->host(0));
-    const JSONObject params{{QStringLiteral("text"), JSONValue::Utf8{QByteArray(state.range(0), 'p')}}};
-    if (!callOnce(session, params))
-        return state.SkipWithError("the call failed");
-    const std::optional<QByteArray> sealed = lastSealedRequest(*computer);
-    if (!sealed)
-        return state.SkipWithError("no sealed request");
-    BareSealedPost bare(*computer,
-                        LinkCodec::open(*sealed, computer->key(), SealingContext::request(computer->device())));
-
-    bench::runPaired(
-        state, [&] { return callOnce(session, params); }, [&] { return bare.post(); }, 20,
-        [&] { return computer->cpuUs(); });
+    pairWarmCall(state, [](const bench::ComputerProcess &computer, const QByteArray &sealed) {
+        return std::make_unique<BareSealedPost>(
+            computer, LinkCodec::open(sealed, computer.key(), SealingContext::request(computer.device())));
+    });
 }
 
 // From cold: a new transport and session probe the hosts, then call; the argument is the number
