@@ -218,22 +218,16 @@ void coldCall(benchmark::State &state)
         20, [&] { return computer->cpuUs(); });
 }
 
+// The warm pairs' parameter sizes, from a small call to a file's piece.
+void warmSizes(benchmark::internal::Benchmark *pair)
+{
+    pair->Arg(256)->Arg(8 << 10)->Arg(64 << 10)->Arg(1 << 20)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(sealedCall)
-    ->Arg(256)
-    ->Arg(8 << 10)
-    ->Arg(64 << 10)
-    ->Arg(1 << 20)
-    ->Iterations(rounds)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(sealedCallVsSealing)
-    ->Arg(256)
-    ->Arg(8 << 10)
-    ->Arg(64 << 10)
-    ->Arg(1 << 20)
-    ->Iterations(rounds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sealedCall)->Apply(warmSizes);
+BENCHMARK(sealedCallVsSealing)->Apply(warmSizes);
 BENCHMARK(coldCall)->Arg(3)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 
 KX_BENCHMARK_MAIN()
