@@ -74,7 +74,7 @@ const Step plan[] = {
     {"trackpad", "", nullptr},
     {"printer", "", nullptr},
     {"shortcuts", "", nullptr},
-    {"sound", "", nullptr},
+    {"sound", "music playing", "music.playing on"},
     {"tapIn", "", nullptr},
     {"googleHome", "", nullptr},
     {"mail", "", nullptr},

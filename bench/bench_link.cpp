@@ -4,6 +4,8 @@
 // - a sealed call on a warm session beside a bare libcurl POST of the very same sealed bytes to
 //   "/opened", where the computer opens the request and seals its text back as the reply, the
 //   same opening and sealing as a call's without reading the call;
+// - the same call beside a bare client that also seals: the request's text sealed with libsodium
+//   under a fresh nonce, posted with libcurl to "/opened", and the reply opened, each round;
 // - a cold call (a new HTTP session and link session that probes its hosts, some of them
 //   silent, then calls) beside a bare POST of the same bytes on a new connection to the host
 //   that answers.
@@ -18,10 +20,14 @@
 #include "support/RatioReporter.h"
 
 #include "link/HttpTransport.h"
+#include "link/LinkCodec.h"
 #include "link/LinkSession.h"
+#include "link/SealingContext.h"
 #include "platform/LargeBuffers.h"
 
 #include <QCoroTask>
+
+#include <sodium.h>
 
 #include <memory>
 #include <optional>
@@ -105,6 +111,84 @@ void sealedCall(benchmark::State &state)
         [&] { return computer->cpuUs(); });
 }
 
+// A bare client that seals: `text` sealed with libsodium's ChaCha20-Poly1305 under a fresh nonce
+// and the request's associated data, posted, and the reply opened, as a client with no event loop
+// and no JSON would make the same exchange.
+class BareSealedPost
+{
+public:
+    BareSealedPost(const bench::ComputerProcess &computer, QByteArray text)
+        : m_post(computer.port(), computer.device(), computer.host(0), "/opened", {}, -1)
+        , m_text(std::move(text))
+        , m_key(computer.key())
+        , m_request(SealingContext::request(computer.device()))
+        , m_reply(SealingContext::reply(computer.device()))
+    {
+    }
+
+    bool post()
+    {
+        QByteArray box(LinkCodec::nonceSize + m_text.size() + LinkCodec::tagSize, Qt::Uninitialized);
+        auto *bytes = reinterpret_cast<unsigned char *>(box.data());
+        randombytes_buf(bytes, LinkCodec::nonceSize);
+        unsigned long long sealedSize = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(bytes + LinkCodec::nonceSize, &sealedSize, bytesOf(m_text),
+                                                  m_text.size(), bytesOf(m_request), m_request.size(), nullptr, bytes,
+                                                  bytesOf(m_key));
+        m_post.setBody(std::move(box));
+        if (!m_post.post())
+            return false;
+        const QByteArray &reply = m_post.reply();
+        if (reply.size() < LinkCodec::nonceSize + LinkCodec::tagSize)
+            return false;
+        m_opened.resize(reply.size() - LinkCodec::nonceSize - LinkCodec::tagSize);
+        unsigned long long openedSize = 0;
+        const auto *sealed = bytesOf(reply);
+        return crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(m_opened.data()),
+                                                         &openedSize, nullptr, sealed + LinkCodec::nonceSize,
+                                                         reply.size() - LinkCodec::nonceSize, bytesOf(m_reply),
+                                                         m_reply.size(), sealed, bytesOf(m_key))
+            == 0;
+    }
+
+private:
+    static const unsigned char *bytesOf(const QByteArray &bytes)
+    {
+        return reinterpret_cast<const unsigned char *>(bytes.constData());
+    }
+
+    bench::BarePost m_post;
+    QByteArray m_text;
+    QByteArray m_key;
+    QByteArray m_request;
+    QByteArray m_reply;
+    QByteArray m_opened;
+};
+
+// The sealed call again, beside a bare client that seals and opens too: what the event loop, the
+// JSON and the session's bookkeeping add to the floor of the exchange.
+void sealedCallVsSealing(benchmark::State &state)
+{
+    const auto computer = computerProcess({peer::Role::Computer});
+    if (!computer->started())
+        return state.SkipWithError("no test computer");
+    const auto session = std::make_shared<LinkSession>(endpointOf(*computer), computer->key(),
+                                                       std::make_shared<HttpTransport>(HttpTransport::makeSession()),
+                                                       computer->host(0));
+    const JSONObject params{{QStringLiteral("text"), JSONValue::Utf8{QByteArray(state.range(0), 'p')}}};
+    if (!callOnce(session, params))
+        return state.SkipWithError("the call failed");
+    const std::optional<QByteArray> sealed = lastSealedRequest(*computer);
+    if (!sealed)
+        return state.SkipWithError("no sealed request");
+    BareSealedPost bare(*computer,
+                        LinkCodec::open(*sealed, computer->key(), SealingContext::request(computer->device())));
+
+    bench::runPaired(
+        state, [&] { return callOnce(session, params); }, [&] { return bare.post(); }, 20,
+        [&] { return computer->cpuUs(); });
+}
+
 // From cold: a new transport and session probe the hosts, then call; the argument is the number
 // of silent hosts listed before the one that answers.
 void coldCall(benchmark::State &state)
@@ -130,8 +214,7 @@ void coldCall(benchmark::State &state)
     bench::runPaired(
         state, cold,
         [&] {
-            return bench::BarePost(computer->port(), computer->device(), answering, "/opened", *sealed,
-                                   sealed->size())
+            return bench::BarePost(computer->port(), computer->device(), answering, "/opened", *sealed, sealed->size())
                 .post();
         },
         20, [&] { return computer->cpuUs(); });
@@ -140,6 +223,13 @@ void coldCall(benchmark::State &state)
 } // namespace
 
 BENCHMARK(sealedCall)
+    ->Arg(256)
+    ->Arg(8 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Iterations(rounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sealedCallVsSealing)
     ->Arg(256)
     ->Arg(8 << 10)
     ->Arg(64 << 10)

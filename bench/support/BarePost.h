@@ -51,6 +51,16 @@ public:
     BarePost(const BarePost &) = delete;
     BarePost &operator=(const BarePost &) = delete;
 
+    // Posts `body` from now on, with no reply size checked.
+    void setBody(QByteArray body)
+    {
+        m_body = std::move(body);
+        m_replySize = -1;
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_body.constData());
+    }
+    const QByteArray &reply() const { return m_reply; }
+
     bool post()
     {
         m_reply.clear();

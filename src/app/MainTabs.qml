@@ -38,9 +38,10 @@ Item {
         }
     }
 
-    // Every tab's screen is made with the tabs, the one on view first: the others one a frame,
-    // beginning once the first frame is out, so the tabs show without waiting for screens unseen.
-    // A tab chosen before its turn makes its screen at once.
+    // Every tab's screen is made with the tabs, the one on view first: the others in small steps
+    // between frames, beginning once the first frame is out, so the tabs show without waiting for
+    // screens unseen and no frame waits for one. A tab chosen before its screen is ready has it
+    // finished at once.
     Connections {
         target: tabsModel
 
@@ -52,19 +53,12 @@ Item {
     Connections {
         id: making
 
-        property int next: 0
-
         target: tabs.Window.window
-        enabled: next < stacks.count
 
         function onFrameSwapped() {
-            for (; making.next < stacks.count; ++making.next) {
-                const stack = stacks.itemAt(making.next);
-                if (stack.depth === 0) {
-                    stack.start();
-                    break;
-                }
-            }
+            making.enabled = false;
+            for (let index = 0; index < stacks.count; ++index)
+                stacks.itemAt(index).prepare();
         }
     }
 

@@ -182,6 +182,18 @@ double readDouble(od::value &value)
     return number;
 }
 
+// Members often come in the order of their names, either way (writers that sort, lists of keyed
+// entries): each is put in place by a hint at the end it belongs to, which costs nothing more than
+// a search when it belongs elsewhere. False when the name is there already.
+template<class Map>
+bool insertInOrder(Map &object, QString key, typename Map::mapped_type member)
+{
+    const size_t before = object.size();
+    const auto hint = !object.empty() && key < object.begin()->first ? object.begin() : object.end();
+    object.emplace_hint(hint, std::move(key), std::move(member));
+    return object.size() != before;
+}
+
 // The trees text is read into. A method's result holds every number as a double; a record read
 // straight from text keeps its integers exact; so does Qt's tree (for json::parse).
 struct ResultTree
@@ -197,7 +209,7 @@ struct ResultTree
     void append(Array &array, Value element) { array.push_back(std::move(element)); }
     bool insert(Object &object, QString key, Value member)
     {
-        return object.emplace(std::move(key), std::move(member)).second;
+        return insertInOrder(object, std::move(key), std::move(member));
     }
     Value object(Object &&members) { return std::move(members); }
 };
@@ -232,7 +244,7 @@ struct RecordTree
     void append(Array &array, Value element) { array.push_back(std::move(element)); }
     bool insert(Object &object, QString key, Value member)
     {
-        return object.emplace(std::move(key), std::move(member)).second;
+        return insertInOrder(object, std::move(key), std::move(member));
     }
     Value object(Object &&members) { return {std::move(members)}; }
 };

@@ -9,15 +9,41 @@ Item {
     id: stack
 
     required property string root
-    // False: the first screen is made by start() rather than with the stack.
+    // False: the first screen is made by start() or prepare() rather than with the stack.
     property bool startsAtOnce: true
     readonly property int depth: views.depth
     readonly property Item current: views.currentItem
+    // The first screen while prepare() makes it.
+    property var making: null
 
-    // Makes the first screen, unless it is made.
+    // Makes the first screen now, unless it is made; one that prepare() is making is finished now.
     function start() {
-        if (views.depth === 0)
+        if (views.depth > 0)
+            return;
+        if (stack.making)
+            stack.making.forceCompletion();
+        else
             views.push(Screens.url(stack.root), stack.initial(stack.root), StackView.Immediate);
+    }
+
+    // Makes the first screen in small steps between the window's frames (incubated), unless it is
+    // made or being made. Without an incubation controller on the engine it is made at once.
+    function prepare() {
+        if (views.depth > 0 || stack.making)
+            return;
+        const component = Qt.createComponent(Screens.url(stack.root));
+        if (component.status !== Component.Ready)
+            return stack.start(); // says why it cannot be made
+        const incubator = component.incubateObject(views, stack.initial(stack.root, { visible: false }));
+        const made = function (status) {
+            stack.making = null;
+            if (status === Component.Ready)
+                views.push(incubator.object, {}, StackView.Immediate);
+        };
+        if (incubator.status !== Component.Loading)
+            return made(incubator.status);
+        stack.making = incubator;
+        incubator.onStatusChanged = made;
     }
 
     // Opens the screen `id` over the current one and returns it. `properties` are set as it is

@@ -152,12 +152,16 @@ public:
 
     CURL *easy() const { return m_easy; }
     Ending ending() const { return m_ending; }
-    milliseconds idleLimit() const { return m_idleLimit; }
-    Clock::duration quiet() const { return Clock::now() - m_lastActivity; }
-    QTimer &idleTimer() { return m_idleTimer; }
+    // When the transfer will have gone quiet for its whole idle limit, unless something moves.
+    Clock::time_point idleDeadline() const { return m_lastActivity + m_idleLimit; }
 
+    // How a waiter goes on once its transfer has ended.
+    enum class Resume {
+        Now,   // from here: the event loop called the session, and nothing else is on the stack
+        Later, // from the event loop, once whoever ended the transfer is done
+    };
     // Marks the transfer ended (it has already left the multi handle) and resumes its waiter.
-    void end(Ending ending, CURLcode result);
+    void end(Ending ending, CURLcode result, Resume resume);
     HttpOutcome outcome();
 
     auto ended()
@@ -203,7 +207,6 @@ private:
 
     milliseconds m_idleLimit;
     Clock::time_point m_lastActivity = Clock::now();
-    QTimer m_idleTimer;
 
     Ending m_ending = Ending::None;
     CURLcode m_result = CURLE_OK;
@@ -279,14 +282,19 @@ Transfer::~Transfer()
     curl_slist_free_all(m_headers);
 }
 
-void Transfer::end(Ending ending, CURLcode result)
+void Transfer::end(Ending ending, CURLcode result, Resume resume)
 {
     if (m_ending != Ending::None)
         return;
     m_ending = ending;
     m_result = result;
-    m_idleTimer.stop();
-    if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr))
+    const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
+    if (!waiter)
+        return;
+    // The waiter may end the exchange and free this transfer: nothing of it is touched after.
+    if (resume == Resume::Now)
+        waiter.resume();
+    else
         resumeLater(waiter);
 }
 
@@ -441,7 +449,8 @@ HttpOutcome Transfer::outcome()
 } // namespace
 
 // The multi handle and what drives it from the event loop: a notifier per socket and direction
-// curl watches, and one single-shot timer for the time-outs curl keeps.
+// curl watches, one single-shot timer for the time-outs curl keeps, and one for the idle limits of
+// the transfers in flight.
 struct HttpSession::Multi final : ConnectionSockets
 {
     // A socket's notifiers live as long as the socket: switched on and off as curl watches it.
@@ -457,18 +466,26 @@ struct HttpSession::Multi final : ConnectionSockets
 
     // Declared first, so its handles go after the multi handle they were used in.
     EasyHandles easies;
+    HttpSession &owner;
     // The address last asked for, encoded: a session's exchanges go to a few addresses.
     QUrl lastUrl;
     QByteArray lastEncoded;
     CURLM *handle = nullptr;
     QTimer timer;
+    // Wakes at the earliest idle deadline of the transfers in flight, which activity only moves
+    // later: one timer for them all, so an exchange starts and stops none of its own.
+    QTimer idleTimer;
+    std::vector<Transfer *> inFlight;
+    // How deep the calls from the event loop into curl go: a waiter resumed from one may start
+    // the next exchange, which drives curl again from inside it.
+    int acting = 0;
     std::map<curl_socket_t, Watch> watches;
     std::set<curl_socket_t> connections; // sockets curl made for connections and has not closed
     // Notifiers of sockets that closed or that curl no longer watches. Switched off at once,
     // deleted at the next turn: one of them may be the notifier whose signal is running.
     std::vector<std::unique_ptr<QSocketNotifier>> retired;
 
-    Multi()
+    explicit Multi(HttpSession &session) : owner(session)
     {
         initialiseCurl();
         handle = curl_multi_init();
@@ -478,7 +495,10 @@ struct HttpSession::Multi final : ConnectionSockets
         curl_multi_setopt(handle, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0, Transfer::Resume::Now); });
+        idleTimer.setSingleShot(true);
+        idleTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&idleTimer, &QTimer::timeout, [this] { endIdle(); });
     }
 
     ~Multi()
@@ -580,19 +600,34 @@ struct HttpSession::Multi final : ConnectionSockets
             found->second.read->setEnabled(false);
             return;
         }
-        act(socket, event);
+        act(socket, event, Transfer::Resume::Now);
     }
 
-    void act(curl_socket_t socket, int events)
+    // Drives curl for `socket` and hands the transfers that finished their results. Called from
+    // the event loop (a notifier or the timer), a finished transfer's waiter goes on from here:
+    // the session is held meanwhile, so the waiter may let it go. Every caller calls this last.
+    void act(curl_socket_t socket, int events, Transfer::Resume resume)
     {
-        retired.clear(); // none of them is switched on, so none is the one that called
+        std::shared_ptr<HttpSession> held;
+        if (resume == Transfer::Resume::Now) {
+            held = owner.weak_from_this().lock();
+            if (!held)
+                resume = Transfer::Resume::Later;
+        }
+        // Only the outermost call clears them: a notifier retired by an inner one may be the one
+        // whose signal the outer call runs in.
+        if (acting++ == 0)
+            retired.clear(); // none of them is switched on, so none is the one that called
         int running = 0;
         curl_multi_socket_action(handle, socket, events, &running);
-        collect();
+        collect(resume);
+        --acting;
+        // When the waiters let the session go, it goes as this returns: nothing of it is touched
+        // after, and Qt lets a notifier or a timer be deleted inside its own signal.
     }
 
     // Hands every finished transfer its result; called only outside curl's callbacks.
-    void collect()
+    void collect(Transfer::Resume resume)
     {
         int left = 0;
         while (CURLMsg *message = curl_multi_info_read(handle, &left)) {
@@ -602,38 +637,59 @@ struct HttpSession::Multi final : ConnectionSockets
             const CURLcode result = message->data.result;
             char *transfer = nullptr;
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-            end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result);
+            end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result, resume);
         }
     }
 
-    // Takes the transfer out of the multi handle and resumes its exchange later. A transfer that
-    // has not finished loses its connection here, at once.
-    void end(Transfer &transfer, Transfer::Ending ending, CURLcode result)
+    // Takes the transfer out of the multi handle and resumes its exchange as `resume` says. A
+    // transfer that has not finished loses its connection here, at once.
+    void end(Transfer &transfer, Transfer::Ending ending, CURLcode result, Transfer::Resume resume)
     {
         if (transfer.ending() != Transfer::Ending::None)
             return;
         curl_multi_remove_handle(handle, transfer.easy());
-        transfer.end(ending, result);
+        // The idle timer stays as it is: the next exchange is likely to want it about then, and
+        // once it wakes with nothing in flight it stops.
+        std::erase(inFlight, &transfer);
+        transfer.end(ending, result, resume);
+    }
+
+    void wakeForIdle(Clock::time_point deadline)
+    {
+        const milliseconds wait = std::max(milliseconds(0), std::chrono::ceil<milliseconds>(deadline - Clock::now()));
+        if (!idleTimer.isActive() || milliseconds(idleTimer.remainingTime()) > wait)
+            idleTimer.start(wait);
+    }
+
+    // Ends the transfers that went quiet for their whole idle limit, and wakes again for the rest.
+    void endIdle()
+    {
+        const Clock::time_point now = Clock::now();
+        std::vector<Transfer *> quiet;
+        std::optional<Clock::time_point> next;
+        for (Transfer *transfer : inFlight) {
+            if (transfer->idleDeadline() <= now)
+                quiet.push_back(transfer);
+            else if (!next || transfer->idleDeadline() < *next)
+                next = transfer->idleDeadline();
+        }
+        // Their waiters go on later, so none of them is freed while this runs.
+        for (Transfer *transfer : quiet)
+            end(*transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT, Transfer::Resume::Later);
+        if (next)
+            wakeForIdle(*next);
     }
 
     bool add(Transfer &transfer)
     {
-        QTimer &idle = transfer.idleTimer();
-        idle.setSingleShot(true);
-        idle.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&idle, &QTimer::timeout, [this, &transfer] {
-            const auto quiet = transfer.quiet();
-            if (quiet >= transfer.idleLimit())
-                end(transfer, Transfer::Ending::TimedOut, CURLE_OPERATION_TIMEDOUT);
-            else
-                transfer.idleTimer().start(std::chrono::ceil<milliseconds>(transfer.idleLimit() - quiet));
-        });
         if (curl_multi_add_handle(handle, transfer.easy()) != CURLM_OK)
             return false;
-        idle.start(transfer.idleLimit());
+        inFlight.push_back(&transfer);
+        wakeForIdle(transfer.idleDeadline());
         // Starts the transfer now: curl would start it only on its timer, a turn of the event
-        // loop later. Nothing of curl's is on the stack here.
-        act(CURL_SOCKET_TIMEOUT, 0);
+        // loop later. Nothing of curl's is on the stack here, but the caller is: a transfer that
+        // ends at once goes on from the event loop.
+        act(CURL_SOCKET_TIMEOUT, 0, Transfer::Resume::Later);
         return true;
     }
 };
@@ -651,7 +707,7 @@ struct LiveExchange
 };
 } // namespace
 
-HttpSession::HttpSession() : m_multi(std::make_unique<Multi>()) {}
+HttpSession::HttpSession() : m_multi(std::make_unique<Multi>(*this)) {}
 
 int HttpSession::liveExchanges()
 {
@@ -673,7 +729,7 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
     bool cancelled = false;
     const auto registration = cancel.onCancel([this, &transfer, &cancelled] {
         cancelled = true;
-        m_multi->end(transfer, Transfer::Ending::Cancelled, CURLE_OK);
+        m_multi->end(transfer, Transfer::Ending::Cancelled, CURLE_OK, Transfer::Resume::Later);
     });
 
     co_await transfer.ended();

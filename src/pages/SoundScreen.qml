@@ -213,16 +213,11 @@ ScreenPage {
 
                         spacing: Spacing.tight
 
-                        // The bars pulse for as long as the card shows; their colour
-                        // stays the look's, so they read on every card.
-                        Symbol {
+                        // The bars light up in turn for as long as the card shows; their
+                        // colours stay the look's, so they read on every card.
+                        IterativeSymbol {
                             objectName: "playingBars"
                             name: "waveform"
-                            color: LookStore.accentText
-                            Pulse on scale {
-                                low: 0.7
-                                period: 1200
-                            }
                         }
                         PlainText {
                             objectName: "playingName"

@@ -5,7 +5,7 @@
 #include "support/ViewFixture.h"
 
 #include "areas/PagesArea.h"
-#include "kit/Pulse.h"
+#include "kit/Turns.h"
 #include "pages/MusicScreenModel.h"
 #include "pages/SoundScreenModel.h"
 
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "KestrelModules.h"
 
@@ -55,10 +56,7 @@ private slots:
 
     void cleanup() { stopViews(); }
 
-    void looks_data()
-    {
-        testsupport::addLookRows();
-    }
+    void looks_data() { testsupport::addLookRows(); }
 
     // The player with its artwork from the computer, the times, and the recent plays.
     void thePlayer_data() { looks_data(); }
@@ -134,38 +132,45 @@ private slots:
         screenshot("sound-" + look + ".png");
     }
 
-    // The playing bars pulse from 1 down to 0.7 and back in even steps that move their corners a
-    // quarter pixel at most, and wake only when the next step is due: over one whole pulse
-    // (1.2 s, where an animation ticks 72 times) as many wake-ups, and frames, as steps.
-    void theBarsPulseInStepsThatShow()
+    // The playing bars light up part after part, round and round, while the card shows, waking
+    // only when the lit part moves on; on a tab not chosen they stop, and they start again from
+    // the first part when the page shows again.
+    void theBarsLightUpInTurnWhileShown()
     {
         open(QStringLiteral("more"), 844, QStringLiteral("sound"));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "playingCard"), 5000);
         QQuickItem *bars = shownItem(window.get(), "playingBars");
         QVERIFY(bars);
-        const auto *pulse = bars->findChild<Pulse *>();
-        QVERIFY(pulse);
-        const int steps = int(std::ceil(0.3 * std::hypot(bars->width(), bars->height()) / 2 / 0.25));
-        QList<qint64> wakes;
-        for (qint64 ms = 0; (ms = pulse->nextChange(ms)) < 1200;)
-            wakes.append(ms);
-        QList<qint64> changes;
-        QList<qreal> scales{pulse->scaleAt(0)};
-        for (qint64 ms = 1; ms < 1200; ++ms) {
-            if (pulse->scaleAt(ms) == scales.last())
-                continue;
-            changes.append(ms);
-            scales.append(pulse->scaleAt(ms));
-        }
-        QCOMPARE(wakes, changes);
-        QVERIFY2(changes.size() <= 2 * steps, qPrintable(QString::number(changes.size())));
-        QCOMPARE(*std::min_element(scales.begin(), scales.end()), 0.7);
-        QCOMPARE(*std::max_element(scales.begin(), scales.end()), 1.0);
-        for (qsizetype n = 1; n < scales.size(); ++n)
-            QCOMPARE(std::abs(scales[n] - scales[n - 1]), 0.3 / steps);
-        // And on the page the bars move, by those steps.
-        QTRY_VERIFY(bars->scale() < 1);
-        QVERIFY(scales.contains(bars->scale()));
+        const auto *turns = bars->findChild<Turns *>();
+        QVERIFY(turns);
+        QVERIFY(turns->running());
+        const int parts = bars->property("parts").toInt();
+        QVERIFY(parts > 1);
+        // One turn a part per round, in order.
+        QList<int> round;
+        for (qint64 ms = 0; ms < turns->period(); ms += turns->turnLength())
+            round.append(turns->turnAt(ms));
+        QList<int> inOrder(parts);
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        QCOMPARE(round, inOrder);
+        QCOMPARE(turns->turnAt(turns->turnLength() * parts), 0);
+        // On the page the lit part moves on, and only the lit band has the lit colour.
+        QSignalSpy moved(bars, SIGNAL(litChanged()));
+        QVERIFY(moved.wait(2 * turns->turnLength() + 500));
+        const QRgb lit = bars->property("color").value<QColor>().rgba();
+        const QList<QQuickItem *> bands = bars->childItems();
+        const auto litBands = std::count_if(bands.begin(), bands.end(), [&](QQuickItem *band) {
+            const QList<QQuickItem *> glyph = band->childItems();
+            return band->clip() && !glyph.isEmpty() && glyph.first()->property("color").value<QColor>().rgba() == lit;
+        });
+        QCOMPARE(litBands, 1);
+        // Hidden (a tab not chosen hides its stack), no wake-up is due; shown again, the round
+        // begins at the first part.
+        stack->setVisible(false);
+        QVERIFY(!turns->running());
+        stack->setVisible(true);
+        QVERIFY(turns->running());
+        QCOMPARE(bars->property("lit").toInt(), 0);
     }
 
     // Outputs and playing applications by the tens of thousands: only the rows near the screen
@@ -176,8 +181,11 @@ private slots:
         QJsonArray outputs;
         QJsonArray playing;
         for (int i = 0; i < rows; ++i) {
-            outputs.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Output %1").arg(i)}, {"kind", "Speaker"},
-                                       {"symbol", "hifispeaker.fill"}, {"current", i == 0}});
+            outputs.append(QJsonObject{{"id", i},
+                                       {"name", QStringLiteral("Output %1").arg(i)},
+                                       {"kind", "Speaker"},
+                                       {"symbol", "hifispeaker.fill"},
+                                       {"current", i == 0}});
             playing.append(QStringLiteral("App %1").arg(i));
         }
         pages().sound.sound.insert("outputs", outputs);
@@ -204,8 +212,11 @@ private slots:
         QQuickItem *outputsCard = findItem(root, QStringLiteral("outputsCard"));
         const QString lastOutput = QStringLiteral("Output %1").arg(rows - 1);
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     const qreal bottom = outputsCard->mapToItem(flick->property("contentItem").value<QQuickItem *>(),
-                                                                                 QPointF(0, outputsCard->height())).y();
+                                     const qreal bottom =
+                                         outputsCard
+                                             ->mapToItem(flick->property("contentItem").value<QQuickItem *>(),
+                                                         QPointF(0, outputsCard->height()))
+                                             .y();
                                      flick->setProperty("contentY", bottom - flick->height());
                                      return shows("outputName", lastOutput);
                                  }()),

@@ -317,6 +317,30 @@ Item {
             compare(stack.depth, 1);
         }
 
+        // A stack that starts later: prepare() makes its screen in steps between frames, and
+        // start() finishes one still being made at once; either way it is made once.
+        function test_screenStackPrepared() {
+            const later = createTemporaryObject(stackComponent, root, { root: "translate", startsAtOnce: false });
+            compare(later.depth, 0);
+            later.prepare();
+            later.prepare();
+            later.start();
+            compare(later.depth, 1);
+            compare(later.making, null);
+            compare(later.current.title, "Translate");
+            compare(later.current.stack, later);
+            verify(later.current.visible);
+
+            const inSteps = createTemporaryObject(stackComponent, root, { root: "translate", startsAtOnce: false });
+            inSteps.prepare();
+            tryCompare(inSteps, "depth", 1);
+            compare(inSteps.making, null);
+            verify(inSteps.current.visible);
+            inSteps.prepare();
+            inSteps.start();
+            compare(inSteps.depth, 1);
+        }
+
         function test_wideButton_data() {
             return [
                 { tag: "prominent on a dark accent", accent: "indigo", prominent: true },
