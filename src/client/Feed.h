@@ -167,9 +167,11 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
     if (got.value) {
         // A reply that came although the feed stopped meanwhile counts like any other; one whose
         // text is the last one's counts as the same record again.
-        if (got.value->same)
+        if (got.value->same) {
+            if (got.value->teaches && m_digest == known)
+                LinkClient::shared().learnNamesOf(*m_value);
             applySame(ticket);
-        else
+        } else
             apply(std::move(*got.value->record), ticket, std::move(got.value->digest));
         setProblem(std::nullopt); // also when the record itself was stale
         co_return;

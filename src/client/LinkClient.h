@@ -75,8 +75,11 @@ public:
     struct Polled
     {
         std::optional<T> record;
-        QByteArray digest; // empty for a short reply and for a record that reports names
+        QByteArray digest; // empty for a short reply
         bool same = false;
+        // Whether what a `same` record reports is to be learnt (learnNamesOf) from the record the
+        // caller holds: the pairing the poll began under is still in force.
+        bool teaches = false;
     };
     // Calls `method` as call() does, unless the reply's text has the digest `known` (not empty).
     template<class T>
@@ -85,6 +88,13 @@ public:
     // A digest of a reply's text with the request's id left out, so that two replies to polls of
     // one method have the same digest exactly when their texts say the same. Any thread.
     static QByteArray digestOf(QByteArrayView text, const QString &id);
+    // Learns the names `record` reports, as a poll's reply that reads as it teaches them.
+    template<class T>
+    void learnNamesOf(const T &record)
+    {
+        if constexpr (wire::ReportsNames<T>)
+            learnNames(record.names());
+    }
 
     // A call made ready ahead of its sending: prepare() starts writing and sealing its request on
     // the thread pool at once, so a big request (a piece of a file) is sealed while the call before
@@ -242,13 +252,10 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArra
     QFuture<Reading> reading = QtConcurrent::run([taken = std::move(reply), known = std::move(known)]() mutable {
         OpenedReply text = std::exchange(taken, {});
         Reading done;
-        if constexpr (!wire::ReportsNames<T>) {
-            // What a record teaches is learnt from each reply read; such a record is read every time.
-            done.digest = digestOf(text.text, text.id);
-            if (!known.isEmpty() && done.digest == known) {
-                done.same = true;
-                return done;
-            }
+        done.digest = digestOf(text.text, text.id);
+        if (!known.isEmpty() && done.digest == known) {
+            done.same = true;
+            return done;
         }
         done.read = text.readApartInPlace<T>();
         return done;
@@ -276,8 +283,10 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std:
         pairing.client().setReach(Reach::Connected);
         pairing.client().remember(session->workingHost());
     }
-    if (polled.same)
+    if (polled.same) {
+        polled.teaches = pairing.holds();
         co_return polled;
+    }
     if (!polled.record)
         throw LinkFailure::garbled();
     if constexpr (wire::ReportsNames<T>) {
