@@ -91,7 +91,8 @@ bool sizedInBytes(const QByteArray &list)
 const std::vector<int> listSizes{1000, 10000, 100000};
 
 const Screen plan[] = {
-    {"parcels", "parcels", "parcels", "parcelRow_", 3, listSizes},
+    // 100,000 parcels are over the link's cap: 90,000 (33.3 MB) is the longest list under it.
+    {"parcels", "parcels", "parcels", "parcelRow_", 3, {1000, 10000, 90000}},
     {"parcel steps", "parcels", "steps", "stepText", 3, {20000}, "parcel"},
     {"mail", "mail", "mail", "mailRow_", 3, listSizes},
     {"mail body", "mail", "mail.body", "detailRun_", 3, {8 << 20, 24 << 20}, "mailDetail"},
@@ -450,8 +451,9 @@ bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figu
     }
     const bool stallOk = figures->stallMs <= stallGoalMs;
     const double beyond = figures->growthMib - figures->recordMib;
-    // The growth goal is set at the largest sizes: 100,000 rows and the single big items.
-    const bool judged = rows >= 100000 || screen.detail || screen.sizes.size() == 1;
+    // The growth goal is set at the largest sizes: 100,000 rows (or a row's longest list, under
+    // the link's cap) and the single big items.
+    const bool judged = rows >= 100000 || rows == screen.sizes.back() || screen.detail || screen.sizes.size() == 1;
     const bool growthOk = !judged || beyond <= growthGoalMb;
     const double ratio = base && base->firstMs > 0 ? figures->firstMs / base->firstMs : 0;
     const bool firstOk = !base || ratio <= firstRowsGoal;
