@@ -130,7 +130,8 @@ const std::vector<int> listSizes{1000, 10000, 100000};
 const std::vector<int> storedSizes{1000, 10000};
 
 const Screen plan[] = {
-    {"parcels", "parcels", "parcels", "parcelRow_", 3, listSizes},
+    // 100,000 parcels are over the link's cap: 90,000 (33.3 MB) is the longest list under it.
+    {"parcels", "parcels", "parcels", "parcelRow_", 3, {1000, 10000, 90000}},
     {"parcel steps", "parcels", "steps", "stepText", 3, {20000}, "parcel"},
     {"mail", "mail", "mail", "mailRow_", 3, listSizes},
     {"mail body", "mail", "mail.body", "detailRun_", 3, {8 << 20, 24 << 20}, "mailDetail"},

@@ -133,10 +133,16 @@ protected:
     QVariant valueVariant() const override;
 
 private:
-    void apply(T record, qint64 ticket);
+    // `digest`: the reply's (LinkClient::Polled), or none.
+    void apply(T record, qint64 ticket, QByteArray digest = {});
+    // The reply to a poll whose text was that of the reply `m_value` was read from.
+    void applySame(qint64 ticket);
     void setValue(T value);
 
     std::optional<T> m_value;
+    // The digest of the reply's text `m_value` was read from; empty when it came otherwise (an
+    // action's reply, a local edit, a short reply).
+    QByteArray m_digest;
     // The value as QML reads it, made when first read: a screen that shows a long record through
     // its lists never pays for a map of every row.
     mutable std::optional<QVariant> m_valueVariant;
@@ -147,12 +153,26 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
 {
     const qint64 ticket = takeTicket();
     QPointer<FeedBase> self(this);
-    CallOutcome<T> got = co_await outcomeOf(LinkClient::shared().call<T>(m_method, JSONObject(), m_timeout, cancel));
+    const QByteArray known = m_digest;
+    CallOutcome<LinkClient::Polled<T>> got = co_await outcomeOf(
+        LinkClient::shared().poll<T>(m_method, JSONObject(), m_timeout, cancel, known));
     if (!self || got.cancelled)
         co_return;
+    if (got.value && got.value->same && !isStale(ticket) && m_digest != known) {
+        // The record the text makes was replaced meanwhile by an older ticket's reply: only a
+        // reading in full gives it back.
+        co_await refreshWith(std::move(cancel));
+        co_return;
+    }
     if (got.value) {
-        // A reply that came although the feed stopped meanwhile counts like any other.
-        apply(std::move(*got.value), ticket);
+        // A reply that came although the feed stopped meanwhile counts like any other; one whose
+        // text is the last one's counts as the same record again.
+        if (got.value->same) {
+            if (got.value->teaches && m_digest == known)
+                LinkClient::shared().learnNamesOf(*m_value);
+            applySame(ticket);
+        } else
+            apply(std::move(*got.value->record), ticket, std::move(got.value->digest));
         setProblem(std::nullopt); // also when the record itself was stale
         co_return;
     }
@@ -193,18 +213,30 @@ void Feed<T>::adjust(const std::function<void(T &)> &edit)
     T copy = *m_value;
     edit(copy);
     markEdited();
-    if (!(copy == *m_value))
+    if (!(copy == *m_value)) {
+        m_digest.clear();
         setValue(std::move(copy));
+    }
 }
 
 template<class T>
-void Feed<T>::apply(T record, qint64 ticket)
+void Feed<T>::apply(T record, qint64 ticket, QByteArray digest)
 {
     if (isStale(ticket))
         return;
     markApplied(ticket);
     if (!m_value || !(*m_value == record))
         setValue(std::move(record));
+    m_digest = std::move(digest);
+    setLoaded();
+}
+
+template<class T>
+void Feed<T>::applySame(qint64 ticket)
+{
+    if (isStale(ticket))
+        return;
+    markApplied(ticket);
     setLoaded();
 }
 

@@ -4,6 +4,7 @@
 #include "link/OrderedSecrets.h"
 #include "platform/Defaults.h"
 
+#include <QCryptographicHash>
 #include <QSysInfo>
 
 namespace {
@@ -322,4 +323,26 @@ void LinkClient::learnNames(const wire::Names &names)
 {
     if (Words::learn(names.computer, names.assistant))
         emit namesChanged();
+}
+
+QByteArray LinkClient::digestOf(QByteArrayView text, const QString &id)
+{
+    // Each stretch between the id's occurrences goes in with its length: the texts "a<id>b" and
+    // "ab" differ, as do two texts that split alike into other stretches.
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    const QByteArray cut = id.toUtf8();
+    const auto addStretch = [&hash](QByteArrayView stretch) {
+        const qint64 length = stretch.size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
+        hash.addData(stretch);
+    };
+    qsizetype from = 0;
+    if (!cut.isEmpty()) {
+        for (qsizetype at = text.indexOf(cut); at >= 0; at = text.indexOf(cut, from)) {
+            addStretch(text.sliced(from, at - from));
+            from = at + cut.size();
+        }
+    }
+    addStretch(text.sliced(from));
+    return hash.result();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "cancel/CancelToken.h"
 #include "client/PairingGuard.h"
 #include "client/RecordVariant.h"
 #include "client/RouteKeeper.h"
-#include "cancel/CancelToken.h"
 #include "link/Keychain.h"
 #include "link/LinkEndpoint.h"
 #include "link/LinkFailure.h"
@@ -67,6 +67,35 @@ public:
     template<class T>
     QCoro::Task<T> call(QString method, JSONObject params, double timeout, CancelToken cancel = {});
 
+    // A polled record: the record read, with the digest of the reply's text (digestOf) when it was
+    // long; or none, `same`, when that digest was the one the poll was given: the text is the one
+    // the caller read last, so reading it again would only make the record it holds. A long record
+    // is then never held twice at once, nor its reply read twice over, while the screen polls.
+    template<class T>
+    struct Polled
+    {
+        std::optional<T> record;
+        QByteArray digest; // empty for a short reply
+        bool same = false;
+        // Whether what a `same` record reports is to be learnt (learnNamesOf) from the record the
+        // caller holds: the pairing the poll began under is still in force.
+        bool teaches = false;
+    };
+    // Calls `method` as call() does, unless the reply's text has the digest `known` (not empty).
+    template<class T>
+    QCoro::Task<Polled<T>> poll(QString method, JSONObject params, double timeout, CancelToken cancel,
+                                QByteArray known);
+    // A digest of a reply's text with the request's id left out, so that two replies to polls of
+    // one method have the same digest exactly when their texts say the same. Any thread.
+    static QByteArray digestOf(QByteArrayView text, const QString &id);
+    // Learns the names `record` reports, as a poll's reply that reads as it teaches them.
+    template<class T>
+    void learnNamesOf(const T &record)
+    {
+        if constexpr (wire::ReportsNames<T>)
+            learnNames(record.names());
+    }
+
     // A call made ready ahead of its sending: prepare() starts writing and sealing its request on
     // the thread pool at once, so a big request (a piece of a file) is sealed while the call before
     // it is still on its way. It belongs to the pairing in force when it was prepared.
@@ -128,12 +157,12 @@ private:
     QCoro::Task<std::optional<QByteArray>> storedKey() const;
     // What a call's result teaches, and the result read as T.
     template<class T>
-    static QCoro::Task<T> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                 QCoro::Task<OpenedReply> sent);
-    // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
-    // Throws LinkFailure as OpenedReply::read does.
+    static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
+                                         QCoro::Task<OpenedReply> sent, QByteArray known = {});
+    // A reply read as T; a long one on the thread pool, so that reading it never holds the screen,
+    // and not read there when its digest is `known`. Throws LinkFailure as OpenedReply::read does.
     template<class T>
-    static QCoro::Task<std::optional<T>> read(OpenedReply reply);
+    static QCoro::Task<Polled<T>> read(OpenedReply reply, QByteArray known);
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -175,7 +204,22 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
-    co_return co_await settle<T>(pairing, session, std::move(sent));
+    Polled<T> polled = co_await settle<T>(pairing, session, std::move(sent));
+    co_return std::move(*polled.record);
+}
+
+template<class T>
+QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject params, double timeout,
+                                                    CancelToken cancel, QByteArray known)
+{
+    const std::shared_ptr<LinkSession> session = m_session;
+    if (!session)
+        throw LinkFailure::refused();
+    const PairingGuard pairing(*this);
+    const CancelToken bound = cancel.child();
+    const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
+    auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
+    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known));
 }
 
 template<class T>
@@ -186,32 +230,50 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = call.m_session->sendReadyReply(std::move(call.m_ready), timeout, bound);
-    co_return co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent));
+    Polled<T> polled = co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent));
+    co_return std::move(*polled.record);
 }
 
 template<class T>
-QCoro::Task<std::optional<T>> LinkClient::read(OpenedReply reply)
+QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArray known)
 {
     if (reply.text.size() < readElsewhereFrom)
-        co_return reply.read<T>();
+        co_return Polled<T>{reply.read<T>(), {}, false};
     // Accepted or refused, the text is read on the pool only: the main thread takes the record
     // or throws the failure the outcome names. The text goes with the reading, which reads it
-    // where it lies and drops it there. (Made apart: GCC 12 destroys a lambda inside a co_await
-    // expression twice.)
-    QFuture<OpenedReply::Read<T>> reading = QtConcurrent::run(
-        [taken = std::move(reply)]() mutable { return std::exchange(taken, {}).readApartInPlace<T>(); });
-    OpenedReply::Read<T> read = co_await reading;
-    co_return OpenedReply::take(std::move(read));
+    // where it lies and drops it there. A text whose digest is the known one is a success that
+    // was read before. (Made apart: GCC 12 destroys a lambda inside a co_await expression twice.)
+    struct Reading
+    {
+        OpenedReply::Read<T> read;
+        QByteArray digest;
+        bool same = false;
+    };
+    QFuture<Reading> reading = QtConcurrent::run([taken = std::move(reply), known = std::move(known)]() mutable {
+        OpenedReply text = std::exchange(taken, {});
+        Reading done;
+        done.digest = digestOf(text.text, text.id);
+        if (!known.isEmpty() && done.digest == known) {
+            done.same = true;
+            return done;
+        }
+        done.read = text.readApartInPlace<T>();
+        return done;
+    });
+    Reading read = co_await reading;
+    if (read.same)
+        co_return Polled<T>{std::nullopt, std::move(read.digest), true};
+    co_return Polled<T>{OpenedReply::take(std::move(read.read)), std::move(read.digest), false};
 }
 
 template<class T>
-QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                  QCoro::Task<OpenedReply> sent)
+QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
+                                                      QCoro::Task<OpenedReply> sent, QByteArray known)
 {
-    std::optional<T> record;
+    Polled<T> polled;
     try {
         OpenedReply reply = co_await std::move(sent);
-        record = co_await read<T>(std::move(reply));
+        polled = co_await read<T>(std::move(reply), std::move(known));
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);
@@ -221,13 +283,17 @@ QCoro::Task<T> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSess
         pairing.client().setReach(Reach::Connected);
         pairing.client().remember(session->workingHost());
     }
-    if (!record)
+    if (polled.same) {
+        polled.teaches = pairing.holds();
+        co_return polled;
+    }
+    if (!polled.record)
         throw LinkFailure::garbled();
     if constexpr (wire::ReportsNames<T>) {
         if (pairing.holds())
-            pairing.client().learnNames(record->names());
+            pairing.client().learnNames(polled.record->names());
     }
-    co_return std::move(*record);
+    co_return polled;
 }
 
 // QML's LinkClient is the shared one.

@@ -508,6 +508,14 @@ public:
             read(InOrderValue(m_reading, take(std::move(element)), m_depth + 1));
     }
 
+    qsizetype elementCount() const override
+    {
+        size_t count = 0;
+        if (m_value.count_elements().get(count) != simdjson::SUCCESS)
+            throw JSONReadError();
+        return qsizetype(count);
+    }
+
     void forEachMember(json::Visit<void(std::string_view, const TextValue &)> read, Names check) const override
     {
         if (m_depth >= maxDepth)

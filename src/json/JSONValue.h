@@ -199,6 +199,9 @@ public:
     // without a QString.
     virtual std::string_view utf8() const = 0;
     virtual void forEachElement(Visit<void(const TextValue &)> read) const = 0;
+    // How many elements an array holds, counted over the reader's index before any is read, so
+    // that a long list is made at its length at once; 0 where the reader cannot tell.
+    virtual qsizetype elementCount() const { return 0; }
     // Who refuses two members of one name: the reader, or the caller, which keeps the names anyway.
     enum class Names { CheckedByReader, CheckedByCaller };
     // Every member in the text's order, its name as UTF-8.

@@ -54,14 +54,34 @@ QStringList GoogleHomeScreenModel::roomsOf(const HomeBoardDTO &board)
 
 QList<HomeDeviceDTO> GoogleHomeScreenModel::groupedByRoom(const HomeBoardDTO &board)
 {
+    // Each device's room by the order of the room's first device.
     QHash<QString, qsizetype> rank;
-    for (const HomeDeviceDTO &device : board.devices)
-        if (!rank.contains(device.room))
-            rank.insert(device.room, rank.size());
-    QList<HomeDeviceDTO> devices = board.devices;
-    std::stable_sort(devices.begin(), devices.end(), [&rank](const HomeDeviceDTO &a, const HomeDeviceDTO &b) {
-        return rank.value(a.room) < rank.value(b.room);
-    });
+    std::vector<qsizetype> ranks;
+    ranks.reserve(size_t(board.devices.size()));
+    bool grouped = true;
+    for (const HomeDeviceDTO &device : board.devices) {
+        const auto known = rank.constFind(device.room);
+        const qsizetype room = known != rank.cend() ? *known : rank.insert(device.room, rank.size()).value();
+        grouped = grouped && (ranks.empty() || room >= ranks.back());
+        ranks.push_back(room);
+    }
+    // A board that comes room after room, as boards do, is the list itself: its rows are shared,
+    // not copied for the list the page shows.
+    if (grouped)
+        return board.devices;
+    // Else room after room in one pass, each room's devices in board order (no sort's buffer).
+    std::vector<qsizetype> start(size_t(rank.size()) + 1, 0);
+    for (const qsizetype room : ranks)
+        ++start[size_t(room) + 1];
+    for (size_t room = 1; room < start.size(); ++room)
+        start[room] += start[room - 1];
+    std::vector<qsizetype> order(ranks.size());
+    for (size_t at = 0; at < ranks.size(); ++at)
+        order[size_t(start[size_t(ranks[at])]++)] = qsizetype(at);
+    QList<HomeDeviceDTO> devices;
+    devices.reserve(board.devices.size());
+    for (const qsizetype at : order)
+        devices.append(board.devices.at(at));
     return devices;
 }
 

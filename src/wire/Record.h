@@ -345,9 +345,9 @@ qsizetype sizeHint(const V &v)
 {
     return qsizetype(array(v).size());
 }
-inline qsizetype sizeHint(const json::TextValue &)
+inline qsizetype sizeHint(const json::TextValue &v)
 {
-    return 0;
+    return v.elementCount();
 }
 
 // Calls `read` with the member `name` of `object`, or with nullptr when there is none.
@@ -567,7 +567,11 @@ struct Coder<QList<X>>
         if (!node::isArray(v))
             fail(p, "expected an array");
         QList<X> list;
-        list.reserve(node::sizeHint(v));
+        // Made at its length at once: no spare room held with the record, and no old copy beside
+        // the new one as it grows. Past 32 MiB (the largest reply the link takes) it grows as it
+        // reads, so a text of many tiny elements that do not read as X reserves no more.
+        constexpr qsizetype reservedAtMost = qsizetype(32 << 20) / qsizetype(sizeof(X));
+        list.reserve(std::min(node::sizeHint(v), reservedAtMost));
         node::forEachElement(v, [&](const auto &element, qsizetype i) {
             list.append(Coder<X>::read(element, Path{&p, {}, i}));
         });

@@ -10,6 +10,8 @@
 #include "client/Polling.h"
 #include "wire/TodayRecords.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -40,6 +42,23 @@ void flipFirstTask(TodayDTO &today)
             task.done = !task.done;
             return;
         }
+}
+
+// The fixture's day with `count` tasks made from its first, each of its own id: a reply long enough
+// to be read on the pool (LinkClient::readElsewhereFrom).
+QJsonObject longDay(const QJsonValue &fixture, int count, bool firstDone = false)
+{
+    QJsonObject day = fixture.toObject();
+    const QJsonObject first = day.value("tasks").toArray().first().toObject();
+    QJsonArray tasks;
+    for (int n = 0; n < count; ++n) {
+        QJsonObject task = first;
+        task.insert("id", QStringLiteral("T-%1").arg(n));
+        task.insert("done", n == 0 && firstDone);
+        tasks.append(task);
+    }
+    day.insert("tasks", tasks);
+    return day;
 }
 
 } // namespace
@@ -378,6 +397,86 @@ private slots:
         Feed<TodayDTO> reopened("today.get", 3, 5);
         testsupport::await(reopened.refresh());
         QCOMPARE(firstTaskDone(reopened.value()), !wasDone);
+    }
+    void aPollGivenTheLastDigestReadsNothing()
+    {
+        const QJsonObject day = longDay(*computer->fixture("today.get"), 2000);
+        computer->handle("today.get", [&](const peer::Call &) { return Outcome::success(day); });
+        LinkClient &link = LinkClient::shared();
+        const auto first = testsupport::await(link.poll<TodayDTO>("today.get", {}, 5, {}, {}));
+        QVERIFY(first.record && !first.same);
+        QCOMPARE(first.record->tasks.size(), 2000);
+        QVERIFY(!first.digest.isEmpty());
+        const auto again = testsupport::await(link.poll<TodayDTO>("today.get", {}, 5, {}, first.digest));
+        QVERIFY(again.same && !again.record);
+        QCOMPARE(again.digest, first.digest);
+        // Another digest is read in full; a short reply has none.
+        const auto other = testsupport::await(link.poll<TodayDTO>("today.get", {}, 5, {}, "other"));
+        QVERIFY(other.record && !other.same);
+        QCOMPARE(other.digest, first.digest);
+        computer->handle("today.get",
+                         [&](const peer::Call &) { return Outcome::success(*computer->fixture("today.get")); });
+        const auto short_ = testsupport::await(link.poll<TodayDTO>("today.get", {}, 5, {}, first.digest));
+        QVERIFY(short_.record && !short_.same && short_.digest.isEmpty());
+    }
+
+    void aLongReplyLikeTheLastIsTheSameRecordAgain()
+    {
+        const QJsonObject day = longDay(*computer->fixture("today.get"), 2000);
+        QVERIFY(QJsonDocument(day).toJson(QJsonDocument::Compact).size() >= LinkClient::readElsewhereFrom);
+        bool firstDone = false;
+        computer->handle("today.get", [&](const peer::Call &) {
+            return Outcome::success(firstDone ? longDay(day, 2000, true) : day);
+        });
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        testsupport::await(feed.refresh());
+        QCOMPARE(values.count(), 1);
+        QCOMPARE(feed.value()->tasks.size(), 2000);
+        const TaskDTO *rows = feed.value()->tasks.constData();
+
+        // Polled again: the record kept is the one the first reply made, and the poll counts.
+        computer->fault("today.get", Fault::withStatus(500));
+        testsupport::await(feed.refresh());
+        QVERIFY(feed.problem());
+        testsupport::await(feed.refresh());
+        QVERIFY(!feed.problem());
+        QCOMPARE(values.count(), 1);
+        QCOMPARE(feed.value()->tasks.constData(), rows);
+
+        // A local edit is undone by the next poll's record, the same text as before.
+        feed.adjust([](TodayDTO &today) { today.tasks.first().done = true; });
+        QVERIFY(feed.value()->tasks.first().done);
+        testsupport::await(feed.refresh());
+        QVERIFY(!feed.value()->tasks.first().done);
+        QCOMPARE(values.count(), 3);
+
+        // A changed day is read.
+        firstDone = true;
+        testsupport::await(feed.refresh());
+        QVERIFY(feed.value()->tasks.first().done);
+        QCOMPARE(values.count(), 4);
+    }
+
+    void aLongReplyLikeTheLastGivesItsRecordBackAfterAnOlderTicket()
+    {
+        // The day stays as it is; the action's reply says otherwise, and a poll sent after the
+        // action, answered after it, gives the day back.
+        const QJsonObject day = longDay(*computer->fixture("today.get"), 2000);
+        computer->handle("today.get", [&](const peer::Call &) { return Outcome::success(day); });
+        computer->handle("task.toggle", [&](const peer::Call &) { return Outcome::success(longDay(day, 2000, true)); });
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        testsupport::await(feed.refresh());
+        QVERIFY(!feed.value()->tasks.first().done);
+        computer->fault("task.toggle", Fault::delay(200));
+        auto action = feed.send("task.toggle", toggle("T-0"), 5);
+        computer->fault("today.get", Fault::delay(500));
+        auto poll = feed.refresh();
+        QVERIFY(testsupport::await(std::move(action)));
+        QVERIFY(feed.value()->tasks.first().done);
+        testsupport::await(std::move(poll));
+        QVERIFY(!feed.value()->tasks.first().done);
+        QCOMPARE(callsOf("today.get"), 3); // the poll's text, like the first, read again in full
     }
 };
 

@@ -888,6 +888,36 @@ private slots:
         late->release();
         QTRY_COMPARE(late->waiting(), 0);
     }
+    void aReplysDigestLeavesOutItsIdAlone_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QString>("idA");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<QString>("idB");
+        QTest::addColumn<bool>("same");
+        const QString one = QStringLiteral("0F3A-1");
+        const QString two = QStringLiteral("77B2-222");
+        QTest::newRow("other ids") << QByteArray(R"({"id":"0F3A-1","ok":true,"result":[1]})") << one
+                                   << QByteArray(R"({"id":"77B2-222","ok":true,"result":[1]})") << two << true;
+        QTest::newRow("other result") << QByteArray(R"({"id":"0F3A-1","ok":true,"result":[1]})") << one
+                                      << QByteArray(R"({"id":"77B2-222","ok":true,"result":[2]})") << two << false;
+        QTest::newRow("same text, other ids") << QByteArray(R"({"id":"0F3A-1","result":"77B2-222"})") << one
+                                              << QByteArray(R"({"id":"0F3A-1","result":"77B2-222"})") << two << false;
+        QTest::newRow("stretches moved") << QByteArray("ab0F3A-1c") << one << QByteArray("a77B2-222bc") << two << false;
+        QTest::newRow("the id twice") << QByteArray("x0F3A-1y0F3A-1") << one << QByteArray("x77B2-222y77B2-222") << two
+                                      << true;
+        QTest::newRow("no id") << QByteArray("[1]") << QString() << QByteArray("[1]") << QString() << true;
+    }
+
+    void aReplysDigestLeavesOutItsIdAlone()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QString, idA);
+        QFETCH(QByteArray, b);
+        QFETCH(QString, idB);
+        QFETCH(bool, same);
+        QCOMPARE(LinkClient::digestOf(a, idA) == LinkClient::digestOf(b, idB), same);
+    }
 };
 
 QTEST_GUILESS_MAIN(LinkClientTest)

@@ -218,10 +218,15 @@ private slots:
                                                 << QStringList{"Kitchen", "Hall"} << QStringList{"d0", "d2", "d1"};
         QTest::newRow("an empty room") << QStringList{"Hall", "", "Hall", ""} << QStringList{"Hall", ""}
                                        << QStringList{"d0", "d2", "d1", "d3"};
-        QTest::newRow("letter case counts") << QStringList{"kitchen", "Kitchen"} << QStringList{"kitchen", "Kitchen"}
-                                            << QStringList{"d0", "d1"};
+        QTest::newRow("letter case counts")
+            << QStringList{"kitchen", "Kitchen"} << QStringList{"kitchen", "Kitchen"} << QStringList{"d0", "d1"};
         QTest::newRow("no sorting") << QStringList{"Zed", "Attic", "Zed"} << QStringList{"Zed", "Attic"}
                                     << QStringList{"d0", "d2", "d1"};
+        QTest::newRow("room after room") << QStringList{"Hall", "Hall", "Kitchen"} << QStringList{"Hall", "Kitchen"}
+                                         << QStringList{"d0", "d1", "d2"};
+        QTest::newRow("three rooms, back and forth")
+            << QStringList{"A", "B", "C", "B", "A"} << QStringList{"A", "B", "C"}
+            << QStringList{"d0", "d4", "d1", "d3", "d2"};
         QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
     }
 
@@ -238,6 +243,12 @@ private slots:
         for (const HomeDeviceDTO &shown : GoogleHomeScreenModel::groupedByRoom(board))
             ids << shown.id;
         QCOMPARE(ids, listed);
+        // A board that comes room after room is the list itself: its rows are not copied.
+        QStringList boardOrder;
+        for (const HomeDeviceDTO &device : board.devices)
+            boardOrder << device.id;
+        QCOMPARE(GoogleHomeScreenModel::groupedByRoom(board).constData() == board.devices.constData(),
+                 listed == boardOrder);
     }
 
     // An action on a device shows it busy before any reply; the card's level, moved by the user,
