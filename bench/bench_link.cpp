@@ -25,6 +25,9 @@
 #include "link/SealingContext.h"
 #include "platform/LargeBuffers.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <QCoroTask>
 
 #include <sodium.h>
@@ -62,21 +65,29 @@ LinkEndpoint endpointOf(const bench::ComputerProcess &computer)
     return endpoint;
 }
 
-QCoro::Task<bool> echo(std::shared_ptr<LinkSession> session, JSONObject params)
+// Sets `answered` once the call has returned a result, `ended` either way.
+QCoro::Task<void> echo(std::shared_ptr<LinkSession> session, JSONObject params, bool &answered, bool &ended)
 {
     try {
         co_await session->call(QStringLiteral("bench.echo"), std::move(params), timeout,
                                QDateTime::currentDateTimeUtc(), CancelToken());
-        co_return true;
+        answered = true;
     } catch (...) {
-        co_return false;
     }
+    ended = true;
 }
 
-// One call run to its end; false when it did not return a result.
+// One call run to its end; false when it did not return a result. Awaited as the program awaits
+// a call, from a coroutine on the running event loop: QCoro::waitFor would run a loop of its own
+// for each call and wake it once more to quit it, a cost no call in the program has.
 bool callOnce(const std::shared_ptr<LinkSession> &session, const JSONObject &params)
 {
-    return QCoro::waitFor(echo(session, params));
+    bool answered = false;
+    bool ended = false;
+    QCoro::Task<void> call = echo(session, params, answered, ended);
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return answered;
 }
 
 // The last sealed request the computer received; recording stops after it.

@@ -3,11 +3,14 @@
 // piece by piece), 64 MiB at pieces of 64 KiB, 256 KiB and 1 MiB; the benchmark's process is the phone's,
 // set up as the program's main() sets it up, and its CPU is that of every thread:
 // - upload: the upload routine TossSender's run uses (toss::sendFile through the program's
-//   LinkClient), beside (a) plain POSTs of a sealed piece's bytes, one per piece, one after
-//   another ("post"), and (b) the bare work on the bytes on one thread: SHA-256, base64 and
-//   sealing ("work"), each through the same library as the upload's (its base64 is Qt's);
-// - download: TossReceiver::accept of an offer, beside (a) POSTs answered by a sealed piece and
-//   (b) the bare work: opening, base64 decoding, SHA-256 and writing;
+//   LinkClient), beside (a) plain POSTs of the file's pieces sealed beforehand as the link seals
+//   them, one after another, each answered before the next goes ("post": the protocol's floor),
+//   (b) the bare whole-file transfer, one POST of the file's bytes ("wholePost"), and (c) the bare
+//   work on the bytes on one thread: SHA-256, base64 and sealing ("work"), each through the same
+//   library as the upload's (its base64 is Qt's);
+// - download: TossReceiver::accept of an offer, beside (a) POSTs answered in turn by the file's
+//   pieces, sealed beforehand as the computer seals its replies, (b) one POST answered by the
+//   file's bytes, and (c) the bare work: opening, base64 decoding, SHA-256 and writing;
 // - each stage of that work on its own, in bytes of the file per second (where the time goes);
 // - phone-side peak memory of TossSender's run and of a download at 64 and 512 MiB: the growth of
 //   the phone's process's peak resident size over the run.
@@ -129,18 +132,27 @@ QCoro::Task<bool> succeeds(QCoro::Task<void> task)
     }
 }
 
-// The body of a sealed request or reply carrying `piece` bytes in base64, as the link makes it.
-QByteArray sealedPiece(QByteArrayView key, qint64 piece)
+// The body of a sealed request carrying the file's bytes from `at` in base64, as the link makes it.
+QByteArray sealedPiece(QByteArrayView key, qint64 at, qint64 piece)
 {
     LinkRequest request;
     request.id = QStringLiteral("00000000-0000-0000-0000-000000000000");
     request.method = QStringLiteral("toss.chunk");
     JSONObject params;
     params.insert_or_assign(QStringLiteral("id"), JSONValue(QStringLiteral("upload-1")));
-    params.insert_or_assign(QStringLiteral("index"), JSONValue(0.0));
-    params.insert_or_assign(QStringLiteral("data"), JSONValue(QString::fromLatin1(patterned(0, piece).toBase64())));
+    params.insert_or_assign(QStringLiteral("index"), JSONValue(double(at / piece)));
+    params.insert_or_assign(QStringLiteral("data"), JSONValue(QString::fromLatin1(patterned(at, piece).toBase64())));
     request.params = JSONValue(params);
     return LinkCodec::seal(wire::encode(request), key, "bench");
+}
+
+// The file's pieces sealed so, made beforehand: the protocol's floor is posting them one by one.
+QList<QByteArray> sealedPieces(QByteArrayView key, qint64 piece)
+{
+    QList<QByteArray> pieces;
+    for (qint64 at = 0; at < fileSize; at += piece)
+        pieces << sealedPiece(key, at, std::min(piece, fileSize - at));
+    return pieces;
 }
 
 // The test computer, a LinkClient paired with it in place, and "/sink" for the plain POSTs.
@@ -182,6 +194,17 @@ struct Rig
         for (qint64 i = 0; i < pieces; ++i)
             if (!post.post())
                 return false;
+        return true;
+    }
+
+    // A POST of each of `bodies` in a row, each answered before the next goes.
+    bool posts(bench::BarePost &post, const QList<QByteArray> &bodies)
+    {
+        for (const QByteArray &body : bodies) {
+            post.setBody(body);
+            if (!post.post())
+                return false;
+        }
         return true;
     }
 };
@@ -280,6 +303,7 @@ void computerTime(benchmark::State &state, Rig &rig, const bench::Call &ours)
     state.counters["computer ms"] = (rig.computer().cpuUs() - cpu) / 1000;
 }
 
+// Beside the file's sealed pieces posted one by one, each answered before the next goes.
 void uploadVsPost(benchmark::State &state)
 {
     Rig rig;
@@ -288,10 +312,28 @@ void uploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
-    bench::BarePost post = rig.post("/sink", sealedPiece(rig.computer().key(), chunk), -1);
+    const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
+    bench::BarePost post = rig.post("/sink", pieces.first(), -1);
     qint64 stall = 0;
     bench::runPaired(
-        state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
+        state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, pieces); });
+    finish(state, stall);
+    QFile::remove(path);
+}
+
+// Beside the bare whole-file transfer: one POST of the file's bytes as they are.
+void uploadVsWholePost(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
+    bench::BarePost post = rig.post("/sink", patterned(0, fileSize), -1);
+    qint64 stall = 0;
+    bench::runPaired(
+        state, [&] { return upload(path, fileSize, stall); }, [&] { return post.post(); });
     finish(state, stall);
     QFile::remove(path);
 }
@@ -321,7 +363,8 @@ void shareUploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("share.bin"), fileSize);
-    bench::BarePost post = rig.post("/sink", sealedPiece(rig.computer().key(), chunk), -1);
+    const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
+    bench::BarePost post = rig.post("/sink", pieces.first(), -1);
     std::unique_ptr<ShareModel> model;
     qint64 stall = 0;
     bench::runPaired(
@@ -333,7 +376,7 @@ void shareUploadVsPost(benchmark::State &state)
             stall = std::max(stall, watch.longest());
             return model->stage() == ShareModel::Stage::Sent;
         },
-        [&] { return rig.posts(post, fileSize / chunk); });
+        [&] { return rig.posts(post, pieces); });
     finish(state, stall);
     QFile::remove(path);
 }
@@ -381,6 +424,7 @@ void uploadVsWork(benchmark::State &state)
     QFile::remove(path);
 }
 
+// Beside POSTs answered by the file's sealed pieces, made beforehand, one after another.
 void downloadVsPost(benchmark::State &state)
 {
     Rig rig;
@@ -388,15 +432,35 @@ void downloadVsPost(benchmark::State &state)
         return state.SkipWithError("no test computer");
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
-    const QByteArray piece = sealedPiece(rig.computer().key(), chunk);
-    if (!rig.offer(fileSize) || !rig.computer().reply("/piece", piece))
+    if (!rig.offer(fileSize)
+        || !rig.computer().tell("reply.pieces /piece " + QByteArray::number(chunk) + ' '
+                                + QByteArray::number(fileSize)))
         return state.SkipWithError("the computer took no offer");
-    bench::BarePost post = rig.post("/piece", QByteArray(100, 'p'), piece.size());
+    bench::BarePost post = rig.post("/piece", QByteArray(100, 'p'), -1);
     TossReceiver receiver;
     const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
     qint64 stall = 0;
     bench::runPaired(
         state, [&] { return download(receiver, offer, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
+    finish(state, stall);
+}
+
+// Beside the bare whole-file transfer: one POST answered by the file's bytes as they are.
+void downloadVsWholePost(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const qint64 chunk = state.range(0);
+    rig.setPieces(chunk);
+    if (!rig.offer(fileSize) || !rig.computer().tell("reply.whole /whole " + QByteArray::number(fileSize)))
+        return state.SkipWithError("the computer took no offer");
+    bench::BarePost post = rig.post("/whole", QByteArray(100, 'p'), fileSize);
+    TossReceiver receiver;
+    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
+    qint64 stall = 0;
+    bench::runPaired(
+        state, [&] { return download(receiver, offer, stall); }, [&] { return post.post(); });
     finish(state, stall);
 }
 
@@ -577,9 +641,11 @@ void pieceSizes(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(uploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(uploadVsWholePost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(shareUploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(uploadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(downloadVsWholePost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(sha256Stage)->Name("stage/sha256")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(base64QtStage)->Name("stage/base64_qt")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);

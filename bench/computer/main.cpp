@@ -5,6 +5,10 @@
 //   recording on|off         whether requests are kept (off: they do not pile up)
 //   last-body <path>         ok <base64 of the body of the last request kept on path>
 //   reply <path> <base64>    the route path answers 200 with these bytes from now on
+//   reply.pieces <path> <piece bytes> <bytes>   the route answers the requests in turn with the
+//                            sealed replies to "toss.fetch" of that many patterned bytes in pieces
+//                            of that size, each made once, starting again after the last
+//   reply.whole <path> <bytes>   the route answers 200 with that many patterned bytes, made once
 //   toss.keep on|off         whether uploaded pieces are kept or only hashed and counted
 //   toss.pieces <bytes>      the piece size uploads are asked for and offers are served in
 //   toss.offer <id> <bytes>  an offer of that many patterned bytes under that id
@@ -58,8 +62,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -532,6 +538,33 @@ bench::Answer carryOut(peer::TestComputer &computer, const QByteArray &line)
     }
     if (verb == "reply" && words.size() == 3) {
         const QByteArray body = QByteArray::fromBase64(word(2));
+        computer.route(word(1), [&computer, body](const peer::HttpRequest &, peer::HttpResponder responder) {
+            responder.reply(200, body, computer.replyHeaders("application/octet-stream"));
+        });
+        return QByteArray();
+    }
+    if (verb == "reply.pieces" && count(word(2)) && count(word(3))) {
+        const qint64 piece = *count(word(2));
+        const qint64 size = *count(word(3));
+        const QByteArray key = computer.key();
+        const QByteArray context = SealingContext::reply(computer.device());
+        QList<QByteArray> replies;
+        for (qint64 at = 0; at < size; at += piece) {
+            const qint64 length = std::min(piece, size - at);
+            const QByteArray last = at + length >= size ? "true" : "false";
+            replies << peer::seal(R"({"id":"x","ok":true,"result":{"data":")"
+                                      + peer::TossArea::pattern(at, length).toBase64() + R"(","last":)" + last + "}}",
+                                  key, context);
+        }
+        const auto next = std::make_shared<qsizetype>(0);
+        computer.route(word(1), [&computer, replies, next](const peer::HttpRequest &, peer::HttpResponder responder) {
+            responder.reply(200, replies[*next], computer.replyHeaders("application/octet-stream"));
+            *next = (*next + 1) % replies.size();
+        });
+        return QByteArray();
+    }
+    if (verb == "reply.whole" && count(word(2))) {
+        const QByteArray body = peer::TossArea::pattern(0, *count(word(2)));
         computer.route(word(1), [&computer, body](const peer::HttpRequest &, peer::HttpResponder responder) {
             responder.reply(200, body, computer.replyHeaders("application/octet-stream"));
         });

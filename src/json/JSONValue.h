@@ -119,6 +119,11 @@ QByteArray write(const QJsonValue &value);
 class TextWriter
 {
 public:
+    TextWriter() = default;
+    // Writes after what `start` holds, in its room: a text that is to be sealed where it is
+    // written starts with the room the seal needs.
+    explicit TextWriter(QByteArray start) : m_text(std::move(start)) {}
+
     void null();
     void boolean(bool value);
     // Throws JSONWriteError for a number that is not finite.

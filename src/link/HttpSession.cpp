@@ -14,6 +14,7 @@
 #include <coroutine>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -121,6 +122,50 @@ private:
     std::vector<CURL *> m_spare;
 };
 
+// The header lines curl sends, made once for the headers a session's exchanges keep asking for:
+// a transfer holds the list it was given for as long as curl may read it.
+class HeaderLines
+{
+public:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    using List = std::shared_ptr<curl_slist>;
+
+    List of(const Headers &headers)
+    {
+        if (m_list && headers == m_headers)
+            return m_list;
+        m_headers = headers;
+        m_list = make(headers);
+        return m_list;
+    }
+
+private:
+    static List make(const Headers &headers)
+    {
+        curl_slist *lines = nullptr;
+        bool hasEncoding = false;
+        bool hasType = false;
+        for (const auto &[name, value] : headers) {
+            hasEncoding |= name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+            hasType |= name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            // curl reads "Name:" as "leave the header out"; "Name;" sends it empty.
+            const QByteArray line = value.isEmpty() ? name + ';' : name + ": " + value;
+            lines = curl_slist_append(lines, line.constData());
+        }
+        // Exactly the headers asked for: none of curl's own, and no encoding to undo.
+        if (!hasEncoding)
+            lines = curl_slist_append(lines, "Accept-Encoding: identity");
+        if (!hasType)
+            lines = curl_slist_append(lines, "Content-Type:");
+        lines = curl_slist_append(lines, "Accept:");
+        lines = curl_slist_append(lines, "Expect:");
+        return List(lines, curl_slist_free_all);
+    }
+
+    Headers m_headers;
+    List m_list;
+};
+
 // Told of the sockets of the connections curl makes, from their making to their closing.
 class ConnectionSockets
 {
@@ -145,13 +190,18 @@ public:
 
     // Runs on a handle from `handles` and gives it back when it goes; tells `sockets` of the
     // connections it makes and closes. `url` is the exchange's, encoded.
-    Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, ConnectionSockets &sockets);
+    // `expectedBody` is the size the body is first given room for when the reply declares no
+    // length (the last reply's: a session's replies tend to be alike).
+    Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
+             ConnectionSockets &sockets, qsizetype expectedBody);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
 
     CURL *easy() const { return m_easy; }
     Ending ending() const { return m_ending; }
+    // The body's size once outcome() has taken it.
+    qsizetype bodySize() const { return m_bodySize; }
     // When the transfer will have gone quiet for its whole idle limit, unless something moves.
     Clock::time_point idleDeadline() const { return m_lastActivity + m_idleLimit; }
 
@@ -191,7 +241,7 @@ private:
 
     EasyHandles &m_handles;
     CURL *m_easy = nullptr;
-    curl_slist *m_headers = nullptr;
+    HeaderLines::List m_headers;
     QByteArray m_upload;
     curl_off_t m_uploadSeen = 0;
     bool m_sent = false;
@@ -199,6 +249,8 @@ private:
     std::array<char, CURL_ERROR_SIZE> m_error{};
 
     QByteArray m_body;
+    qsizetype m_expectedBody = 0;
+    qsizetype m_bodySize = 0;
     qsizetype m_headBytes = 0;
     std::optional<qint64> m_declaredLength;
     bool m_headEnded = false;
@@ -213,9 +265,13 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles,
-                   ConnectionSockets &sockets)
-    : m_handles(handles), m_easy(handles.take()), m_idleLimit(idleLimitOf(exchange.timeout))
+Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
+                   ConnectionSockets &sockets, qsizetype expectedBody)
+    : m_handles(handles)
+    , m_easy(handles.take())
+    , m_headers(lines.of(exchange.headers))
+    , m_expectedBody(expectedBody)
+    , m_idleLimit(idleLimitOf(exchange.timeout))
 {
     const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
     set(CURLOPT_PRIVATE, this);
@@ -242,23 +298,7 @@ Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHand
     set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::onSocketClose);
     set(CURLOPT_CLOSESOCKETDATA, &sockets);
 
-    bool hasEncoding = false;
-    bool hasType = false;
-    for (const auto &[name, value] : exchange.headers) {
-        hasEncoding |= name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
-        hasType |= name.compare("Content-Type", Qt::CaseInsensitive) == 0;
-        // curl reads "Name:" as "leave the header out"; "Name;" sends it empty.
-        const QByteArray line = value.isEmpty() ? name + ';' : name + ": " + value;
-        m_headers = curl_slist_append(m_headers, line.constData());
-    }
-    // Exactly the headers asked for: none of curl's own, and no encoding to undo.
-    if (!hasEncoding)
-        m_headers = curl_slist_append(m_headers, "Accept-Encoding: identity");
-    if (!hasType)
-        m_headers = curl_slist_append(m_headers, "Content-Type:");
-    m_headers = curl_slist_append(m_headers, "Accept:");
-    m_headers = curl_slist_append(m_headers, "Expect:");
-    set(CURLOPT_HTTPHEADER, m_headers);
+    set(CURLOPT_HTTPHEADER, m_headers.get());
 
     if (exchange.method == "GET") {
         set(CURLOPT_HTTPGET, 1L);
@@ -279,7 +319,6 @@ Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHand
 Transfer::~Transfer()
 {
     m_handles.giveBack(m_easy);
-    curl_slist_free_all(m_headers);
 }
 
 void Transfer::end(Ending ending, CURLcode result, Resume resume)
@@ -380,8 +419,8 @@ bool Transfer::takeHeader(QByteArrayView line)
     return true;
 }
 
-// Keeps the body within the cap, and its buffer too: it grows by doubling, never past the cap and
-// its slack.
+// Keeps the body within the cap, and its buffer too: it is made once at the declared length, or
+// at the size expected, and grows by doubling, never past the cap and its slack.
 bool Transfer::takeBody(const char *data, size_t size)
 {
     const qint64 needed = qint64(m_body.size()) + qint64(size);
@@ -392,7 +431,8 @@ bool Transfer::takeBody(const char *data, size_t size)
         return false;
     }
     if (needed + HttpSession::bodySlack > m_body.capacity()) {
-        const qint64 wanted = std::max<qint64>(needed, m_declaredLength.value_or(2 * m_body.capacity()));
+        const qint64 grown = m_body.capacity() > 0 ? 2 * qint64(m_body.capacity()) : qint64(m_expectedBody);
+        const qint64 wanted = std::max<qint64>(needed, m_declaredLength.value_or(grown));
         m_body.reserve(qsizetype(std::min<qint64>(wanted, HttpSession::maxReplyBytes) + HttpSession::bodySlack));
     }
     m_body.append(data, qsizetype(size));
@@ -442,6 +482,7 @@ HttpOutcome Transfer::outcome()
         return outcomeOf(HttpOutcome::Kind::Malformed, QStringLiteral("The reply has no status."));
     HttpOutcome outcome = outcomeOf(HttpOutcome::Kind::Reply);
     outcome.status = int(status);
+    m_bodySize = m_body.size();
     outcome.body = std::move(m_body);
     return outcome;
 }
@@ -466,6 +507,7 @@ struct HttpSession::Multi final : ConnectionSockets
 
     // Declared first, so its handles go after the multi handle they were used in.
     EasyHandles easies;
+    HeaderLines headerLines;
     HttpSession &owner;
     // The address last asked for, encoded: a session's exchanges go to a few addresses.
     QUrl lastUrl;
@@ -476,6 +518,8 @@ struct HttpSession::Multi final : ConnectionSockets
     // later: one timer for them all, so an exchange starts and stops none of its own.
     QTimer idleTimer;
     std::vector<Transfer *> inFlight;
+    // The size of the last reply's body.
+    qsizetype lastBody = 0;
     // How deep the calls from the event loop into curl go: a waiter resumed from one may start
     // the next exchange, which drives curl again from inside it.
     int acting = 0;
@@ -723,7 +767,8 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
-    Transfer transfer(exchange, m_multi->encoded(exchange.url), m_multi->easies, *m_multi);
+    Transfer transfer(exchange, m_multi->encoded(exchange.url), m_multi->easies, m_multi->headerLines, *m_multi,
+                      m_multi->lastBody);
     if (!m_multi->add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;
@@ -736,5 +781,8 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
 
     if (cancelled)
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
-    co_return transfer.outcome();
+    HttpOutcome outcome = transfer.outcome();
+    if (outcome.kind == HttpOutcome::Kind::Reply)
+        m_multi->lastBody = transfer.bodySize();
+    co_return outcome;
 }

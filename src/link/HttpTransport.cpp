@@ -47,6 +47,20 @@ const QUrl &HttpTransport::addressOf(const LinkWireRequest &request)
     return m_last.url;
 }
 
+const HttpTransport::Headers &HttpTransport::headersOf(const LinkWireRequest &request)
+{
+    // Equal at once when the map is the one given last time (the session shares one).
+    if (m_lastHeaders.writable && request.headers == m_lastHeaders.given)
+        return m_lastHeaders;
+    Headers headers{request.headers, {}, true};
+    for (auto it = request.headers.cbegin(); it != request.headers.cend() && headers.writable; ++it) {
+        headers.lines.append({it.key().toUtf8(), it.value().toUtf8()});
+        headers.writable = writable(headers.lines.last().first, headers.lines.last().second);
+    }
+    m_lastHeaders = std::move(headers);
+    return m_lastHeaders;
+}
+
 HttpTransport::HttpTransport(std::shared_ptr<HttpSession> session) : m_session(std::move(session)) {}
 
 std::shared_ptr<HttpSession> HttpTransport::makeSession()
@@ -60,11 +74,10 @@ QCoro::Task<LinkWireReply> HttpTransport::send(LinkWireRequest request, CancelTo
     http.url = addressOf(request);
     if (!http.url.isValid())
         throw LinkUnreachable(invalidAddress);
-    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) {
-        http.headers.append({it.key().toUtf8(), it.value().toUtf8()});
-        if (!writable(http.headers.last().first, http.headers.last().second))
-            throw LinkFailure::garbled(); // nothing is sent
-    }
+    const Headers &headers = headersOf(request);
+    if (!headers.writable)
+        throw LinkFailure::garbled(); // nothing is sent
+    http.headers = headers.lines;
     http.method = request.method.toUtf8();
     if (http.method != "GET")
         http.body = request.body;

@@ -3,10 +3,14 @@
 #include "link/HttpSession.h"
 #include "link/LinkTransport.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 // Plain HTTP to a host of the computer. The HTTP session is made by the transport's creator
 // (makeSession) and shared by copies of the transport and the relaying transport around it.
@@ -37,7 +41,16 @@ private:
         QUrl url;
     };
     const QUrl &addressOf(const LinkWireRequest &request);
+    // The headers last sent, as the session sends them: a session's requests all carry the same.
+    struct Headers
+    {
+        QMap<QString, QString> given;
+        QList<std::pair<QByteArray, QByteArray>> lines;
+        bool writable = false;
+    };
+    const Headers &headersOf(const LinkWireRequest &request);
 
     std::shared_ptr<HttpSession> m_session;
     Address m_last;
+    Headers m_lastHeaders;
 };

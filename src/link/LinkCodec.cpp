@@ -103,6 +103,22 @@ QByteArray LinkCodec::seal(QByteArrayView plaintext, QByteArrayView key, QByteAr
     return box;
 }
 
+void LinkCodec::sealInPlace(QByteArray &box, QByteArrayView key, QByteArrayView context)
+{
+    checkKey(key);
+    ensureSodium();
+    if (box.size() < nonceSize)
+        throw LinkError(QStringLiteral("The message couldn't be sealed."));
+    const qsizetype length = box.size() - nonceSize;
+    box.resize(box.size() + tagSize);
+    auto *out = reinterpret_cast<unsigned char *>(box.data());
+    randombytes_buf(out, nonceSize);
+    // Both ciphers seal a text over itself.
+    unsigned char *text = out + nonceSize;
+    if (!crypt(true, key, out, context, text, length, text, text + length))
+        throw LinkError(QStringLiteral("The message couldn't be sealed."));
+}
+
 namespace {
 
 void checkOpenable(QByteArrayView box, QByteArrayView key)

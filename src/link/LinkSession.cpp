@@ -186,9 +186,13 @@ void OpenedReply::throwUnlessSuccess(const Outcome &outcome)
 
 LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<LinkTransport> transport,
                          std::optional<QString> preferredHost)
-    : m_endpoint(std::move(endpoint)), m_key(std::move(key)),
-      m_requestContext(SealingContext::request(m_endpoint.device)),
-      m_replyContext(SealingContext::reply(m_endpoint.device)), m_transport(std::move(transport))
+    : m_endpoint(std::move(endpoint))
+    , m_key(std::move(key))
+    , m_requestContext(SealingContext::request(m_endpoint.device))
+    , m_replyContext(SealingContext::reply(m_endpoint.device))
+    , m_transport(std::move(transport))
+    , m_requestHeaders{{QStringLiteral("X-KX-Device"), m_endpoint.device},
+                       {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}}
 {
     if (preferredHost && m_endpoint.hosts.contains(*preferredHost))
         m_workingHost = std::move(preferredHost);
@@ -224,6 +228,51 @@ QCoro::Task<std::optional<QString>> LinkSession::findHost(double timeout, Cancel
     co_return found;
 }
 
+namespace {
+
+qsizetype textSizeOf(const JSONValue &value);
+
+// The text the names and strings of `object` hold, at least; other values count a few characters.
+qsizetype textSizeOf(const JSONObject &object)
+{
+    qsizetype size = 0;
+    for (const auto &[name, member] : object)
+        size += name.size() + textSizeOf(member);
+    return size;
+}
+
+qsizetype textSizeOf(const JSONValue &value)
+{
+    switch (value.kind()) {
+    case JSONValue::Kind::String:
+        if (const QByteArray *utf8 = value.heldUtf8())
+            return utf8->size();
+        return value.toString().size();
+    case JSONValue::Kind::Array: {
+        qsizetype size = 0;
+        for (const JSONValue &element : value.toArray())
+            size += textSizeOf(element);
+        return size;
+    }
+    case JSONValue::Kind::Object:
+        return textSizeOf(value.toObject());
+    case JSONValue::Kind::Bool:
+    case JSONValue::Kind::Number:
+    case JSONValue::Kind::Null:
+        break;
+    }
+    return 8;
+}
+
+// A request whose parameters hold less text is sealed where it is made ready (a tenth of a
+// millisecond or so): handing it to the thread pool and back costs more than sealing it.
+constexpr qsizetype sealOnPoolFrom = 128 * 1024;
+
+// A request's text beside its parameters' text: its id, time stamp, names and punctuation.
+constexpr qsizetype envelopeRoom = 128;
+
+} // namespace
+
 std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &method, JSONObject params,
                                                                  const QDateTime &now) const
 {
@@ -231,10 +280,17 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
     request.id = requestId();
     request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
     request.method = method;
+    // Written after the nonce's room into a buffer with room for the whole box, and sealed there:
+    // the request's text is the box that is posted, with no copy between writer and transport.
+    const qsizetype textSize = textSizeOf(params) + method.size() + envelopeRoom;
     request.params = JSONValue(std::move(params));
     try {
-        return SealedCall{request.id, now,
-                          LinkCodec::seal(wire::encode(request), key, context)};
+        QByteArray box;
+        box.reserve(LinkCodec::nonceSize + textSize + LinkCodec::tagSize);
+        box.resize(LinkCodec::nonceSize);
+        box = wire::encodeAfter(std::move(box), request);
+        LinkCodec::sealInPlace(box, key, context);
+        return SealedCall{request.id, now, std::move(box)};
     } catch (const LinkError &) {
     } catch (const wire::EncodeError &) {
     }
@@ -291,48 +347,6 @@ QCoro::Task<OpenedReply> LinkSession::sendReply(SealedCall call, double timeout,
     }
 }
 
-namespace {
-
-qsizetype textSizeOf(const JSONValue &value);
-
-// The text the names and strings of `object` hold, at least; other values count a few characters.
-qsizetype textSizeOf(const JSONObject &object)
-{
-    qsizetype size = 0;
-    for (const auto &[name, member] : object)
-        size += name.size() + textSizeOf(member);
-    return size;
-}
-
-qsizetype textSizeOf(const JSONValue &value)
-{
-    switch (value.kind()) {
-    case JSONValue::Kind::String:
-        if (const QByteArray *utf8 = value.heldUtf8())
-            return utf8->size();
-        return value.toString().size();
-    case JSONValue::Kind::Array: {
-        qsizetype size = 0;
-        for (const JSONValue &element : value.toArray())
-            size += textSizeOf(element);
-        return size;
-    }
-    case JSONValue::Kind::Object:
-        return textSizeOf(value.toObject());
-    case JSONValue::Kind::Bool:
-    case JSONValue::Kind::Number:
-    case JSONValue::Kind::Null:
-        break;
-    }
-    return 8;
-}
-
-// A request whose parameters hold less text is sealed where it is made ready (a tenth of a
-// millisecond or so): handing it to the thread pool and back costs more than sealing it.
-constexpr qsizetype sealOnPoolFrom = 128 * 1024;
-
-} // namespace
-
 LinkSession::ReadyCall LinkSession::prepare(QString method, JSONObject params) const
 {
     ReadyCall call{method, params, {}};
@@ -373,8 +387,7 @@ QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QSt
     request.host = host;
     request.port = m_endpoint.port;
     request.path = QStringLiteral("/rpc");
-    request.headers = {{QStringLiteral("X-KX-Device"), m_endpoint.device},
-                       {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
+    request.headers = m_requestHeaders;
     request.body = sealed;
     request.timeout = timeout;
     LinkWireReply reply = co_await m_transport->send(request, cancel);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
-#include "json/JSONValue.h"
 #include "link/LinkEndpoint.h"
 #include "link/LinkTransport.h"
 #include "wire/LinkEnvelope.h"
+#include "json/JSONValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
+#include <QMap>
 #include <QString>
 
 #include <QCoroTask>
@@ -168,5 +169,7 @@ private:
     const QByteArray m_requestContext;
     const QByteArray m_replyContext;
     const std::shared_ptr<LinkTransport> m_transport;
+    // The headers of every request, made once: each delivery shares them.
+    const QMap<QString, QString> m_requestHeaders;
     std::optional<QString> m_workingHost;
 };

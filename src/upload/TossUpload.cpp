@@ -127,14 +127,19 @@ struct PieceReader
 
     QFile file;
     Sha256 hash;
+    // Every piece is read into this one buffer: only its base64 text goes on with the call.
+    QByteArray buffer;
 
     explicit PieceReader(const QString &path) : file(path) {}
 
     Piece next(qint64 chunk)
     {
-        const QByteArray bytes = file.read(chunk);
-        if (file.error() != QFileDevice::NoError)
+        if (buffer.size() != chunk)
+            buffer.resize(qsizetype(chunk));
+        const qint64 read = file.read(buffer.data(), chunk);
+        if (read < 0 || file.error() != QFileDevice::NoError)
             return {0, {}, file.errorString()};
+        const QByteArrayView bytes = QByteArrayView(buffer).first(qsizetype(read));
         hash.add(bytes);
         return {bytes.size(), base64(bytes), std::nullopt};
     }

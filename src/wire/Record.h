@@ -948,4 +948,13 @@ QByteArray encode(const T &record)
     return writer.take();
 }
 
+// The same text written after what `start` holds, in its room (reserve it for the whole text).
+template<class T>
+QByteArray encodeAfter(QByteArray start, const T &record)
+{
+    json::TextWriter writer(std::move(start));
+    Coder<T>::write(writer, record);
+    return writer.take();
+}
+
 } // namespace wire

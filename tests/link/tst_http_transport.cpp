@@ -230,6 +230,53 @@ private slots:
         QVERIFY(computer->requests().isEmpty());
     }
 
+    // One transport carries each request's own headers, whatever it sent before: the same map
+    // again, another one, one refused, and the first one after it.
+    void eachRequestCarriesItsOwnHeaders()
+    {
+        LinkWireRequest first = request(Computer, QStringLiteral("/echo"), QStringLiteral("POST"));
+        first.headers = {{QStringLiteral("X-KX-Device"), QStringLiteral("phone-1")},
+                         {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
+        LinkWireRequest other = first;
+        other.headers = {{QStringLiteral("X-KX-Device"), QStringLiteral("phone-2")}};
+        LinkWireRequest broken = first;
+        broken.headers = {{QStringLiteral("X-KX-Device"), QStringLiteral("phone-1\r\nX-Injected: 1")}};
+        LinkWireRequest copied = first;
+        copied.headers = {{QStringLiteral("X-KX-Device"), QStringLiteral("phone-1")},
+                          {QStringLiteral("Content-Type"), QStringLiteral("application/octet-stream")}};
+
+        const struct
+        {
+            const LinkWireRequest &wire;
+            const char *device; // nullptr: refused, nothing sent
+            const char *type;
+        } sends[] = {{first, "phone-1", "application/octet-stream"},
+                     {first, "phone-1", "application/octet-stream"},
+                     {other, "phone-2", nullptr},
+                     {broken, nullptr, nullptr},
+                     {first, "phone-1", "application/octet-stream"},
+                     {copied, "phone-1", "application/octet-stream"},
+                     {broken, nullptr, nullptr},
+                     {other, "phone-2", nullptr}};
+        qsizetype arrived = 0;
+        for (const auto &sent : sends) {
+            const auto settled = send(sent.wire);
+            if (!sent.device) {
+                QCOMPARE(settled.kind(), QStringLiteral("garbled"));
+                QCOMPARE(computer->requests().size(), arrived);
+                continue;
+            }
+            QCOMPARE(settled.kind(), QStringLiteral("value"));
+            QCOMPARE(computer->requests().size(), ++arrived);
+            const peer::HttpRequest &http = computer->requests().last().http;
+            QCOMPARE(http.header("X-KX-Device"), QByteArray(sent.device));
+            QCOMPARE(http.hasHeader("X-Injected"), false);
+            QCOMPARE(http.hasHeader("Content-Type"), sent.type != nullptr);
+            if (sent.type)
+                QCOMPARE(http.header("Content-Type"), QByteArray(sent.type));
+        }
+    }
+
     void capsTheReplyBody_data()
     {
         QTest::addColumn<QByteArray>("head");

@@ -166,6 +166,76 @@ private slots:
         QVERIFY(tampered.isEmpty()); // nothing unchecked is left behind
     }
 
+    // A text written after the nonce's room is sealed where it lies, by either cipher, into the
+    // box seal() makes; room for the tag keeps it in its bytes. An array shared with another
+    // holder is sealed in a copy of its own, and the other holder's bytes stay as they were.
+    void sealsInItsOwnBytes_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : {0, 5, 4095, 4096, 100000})
+            QTest::addRow("%d bytes", length) << length;
+    }
+
+    void sealsInItsOwnBytes()
+    {
+        QFETCH(int, length);
+        QByteArray plaintext(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            plaintext[i] = char(i * 11 + i / 253);
+        const QByteArray context = SealingContext::request("phone-1");
+
+        const auto written = [&] {
+            QByteArray text;
+            text.reserve(LinkCodec::nonceSize + length + LinkCodec::tagSize);
+            text.resize(LinkCodec::nonceSize);
+            text += plaintext;
+            return text;
+        };
+        QByteArray owned = written();
+        const char *ownedStart = owned.constData();
+        LinkCodec::sealInPlace(owned, key32, context);
+        QCOMPARE(owned.size(), length + 28);
+        QCOMPARE(owned.constData(), ownedStart);
+        QCOMPARE(LinkCodec::open(owned, key32, context), plaintext);
+        // The same box as libsodium's under its nonce.
+        QByteArray theirs(length + 16, Qt::Uninitialized);
+        unsigned long long sealedLength = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char *>(theirs.data()), &sealedLength,
+                                                  reinterpret_cast<const unsigned char *>(plaintext.constData()),
+                                                  size_t(length),
+                                                  reinterpret_cast<const unsigned char *>(context.constData()),
+                                                  size_t(context.size()), nullptr,
+                                                  reinterpret_cast<const unsigned char *>(owned.constData()),
+                                                  reinterpret_cast<const unsigned char *>(key32.constData()));
+        QCOMPARE(owned.sliced(LinkCodec::nonceSize), theirs);
+
+        QByteArray box = written();
+        const char *start = box.constData();
+        const QByteArray other = box;
+        LinkCodec::sealInPlace(box, key32, context);
+        QCOMPARE(LinkCodec::open(box, key32, context), plaintext);
+        QCOMPARE(other.constData(), start);
+        QCOMPARE(other.sliced(LinkCodec::nonceSize), plaintext);
+    }
+
+    void sealingInPlaceNeedsTheRoomAndAWholeKey()
+    {
+        QByteArray short_(LinkCodec::nonceSize - 1, 'n');
+        try {
+            LinkCodec::sealInPlace(short_, key32, "c");
+            QFAIL("sealed without the nonce's room");
+        } catch (const LinkError &error) {
+            QCOMPARE(error.message(), QStringLiteral("The message couldn't be sealed."));
+        }
+        QByteArray room(LinkCodec::nonceSize, 'n');
+        try {
+            LinkCodec::sealInPlace(room, QByteArray(31, 'k'), "c");
+            QFAIL("sealed under a short key");
+        } catch (const LinkError &error) {
+            QCOMPARE(error.message(), wrongSize);
+        }
+    }
+
     void checksInOrder_data()
     {
         QTest::addColumn<QByteArray>("box");

@@ -181,6 +181,14 @@ private slots:
         QVERIFY(written.contains("\"number\":2.5"));
         QVERIFY(written.contains("\"bytes\":\"AAEC\""));
         QCOMPARE(wire::decode<Sample>(written), sample);
+
+        // Written after what a buffer holds, in its room, it is the same text.
+        QByteArray start("room");
+        start.reserve(4 + written.size());
+        const char *room = start.constData();
+        const QByteArray after = wire::encodeAfter(std::move(start), sample);
+        QCOMPARE(after, "room" + written);
+        QCOMPARE(after.constData(), room);
     }
 
     void writingANonFiniteNumberFails()
