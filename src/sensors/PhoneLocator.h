@@ -7,7 +7,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QGeoPositionInfo>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -73,17 +72,17 @@ signals:
 private:
     // Acts on the access as the source now has it.
     void begin();
-    void locationsCame(const QList<QGeoPositionInfo> &fixes);
-    void send(const QGeoPositionInfo &fix);
-    bool throttled(const QGeoPositionInfo &fix) const;
-    QCoro::Task<void> report(QGeoPositionInfo fix);
+    void locationsCame(const QList<LocationFix> &fixes);
+    void send(const LocationFix &fix);
+    bool throttled(const LocationFix &fix) const;
+    QCoro::Task<void> report(LocationFix fix);
     void setOn(bool on);
     void setStatus(const QString &status);
 
     bool m_isOn = false;
     QString m_status;
     QDateTime m_lastSent;
-    std::optional<QGeoPositionInfo> m_lastSentFix;
+    std::optional<LocationFix> m_lastSentFix;
     Authorization m_authorization;
     bool m_sending = false;
     platform::WallClock m_clock = &QDateTime::currentDateTimeUtc;

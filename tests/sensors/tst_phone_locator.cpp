@@ -13,7 +13,6 @@
 #include "sensors/QtLocationSource.h"
 
 #include <QGeoCoordinate>
-#include <QNmeaPositionInfoSource>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -398,12 +397,18 @@ private slots:
         QCOMPARE(section.lastSent(), "Not yet");
     }
 
+    // Positioning loads with the first request: only then is it known that there is none.
     void qtBackendWithoutPositioningIsRestricted()
     {
-        QtLocationSource none(nullptr);
-        QCOMPARE(none.authorization(), Authorization::Restricted);
+        QtLocationSource none(QStringLiteral("kx.none"), QString());
+        QSignalSpy changed(&none, &LocationSource::authorizationChanged);
+        QCOMPARE(none.authorization(), Authorization::NotDetermined);
         none.requestLocation();
+        QCOMPARE(none.authorization(), Authorization::Restricted);
+        QCOMPARE(changed.size(), 1);
         none.startSignificantChanges();
+        none.stopSignificantChanges();
+        QCOMPARE(changed.size(), 1);
     }
 
     // The first fix answers the request for access: granted at all times from then on.
@@ -413,10 +418,7 @@ private slots:
         QVERIFY(log.open());
         log.write(peer::SensorsArea::walkLog(2));
         log.flush();
-        log.seek(0);
-        auto nmea = std::make_unique<QNmeaPositionInfoSource>(QNmeaPositionInfoSource::SimulationMode);
-        nmea->setDevice(&log);
-        QtLocationSource qt(std::move(nmea));
+        QtLocationSource qt(QString(), log.fileName());
         const LocationSource::Scope qtInPlace(qt);
         QCOMPARE(qt.authorization(), Authorization::NotDetermined);
         locator = std::make_unique<PhoneLocator>();

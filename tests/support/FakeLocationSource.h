@@ -3,7 +3,6 @@
 #include "sensors/LocationSource.h"
 
 #include <QDateTime>
-#include <QGeoCoordinate>
 #include <QStringList>
 
 #include <optional>
@@ -32,10 +31,7 @@ public:
     // A fix at `at`, with `accuracy` metres when given.
     void deliver(double latitude, double longitude, const QDateTime &at, std::optional<double> accuracy = 5)
     {
-        QGeoPositionInfo fix(QGeoCoordinate(latitude, longitude), at);
-        if (accuracy)
-            fix.setAttribute(QGeoPositionInfo::HorizontalAccuracy, *accuracy);
-        emit located({fix});
+        emit located({LocationFix{latitude, longitude, accuracy.value_or(-1), at}});
     }
 
 private:
