@@ -26,13 +26,10 @@ JSONObject reportOf(const LocationFix &fix, const platform::BatteryReading &batt
 } // namespace
 
 PhoneLocator::PhoneLocator(QObject *parent)
-    : QObject(parent)
-    , m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false))
-    , m_authorization(LocationSource::shared().authorization())
+    : QObject(parent), m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false))
 {
     LocationSource *source = &LocationSource::shared();
     connect(source, &LocationSource::authorizationChanged, this, [this] {
-        m_authorization = LocationSource::shared().authorization();
         emit authorizationChanged();
         begin();
     });

@@ -49,7 +49,8 @@ public:
     bool isOn() const { return m_isOn; }
     QString status() const { return m_status; }
     QDateTime lastSent() const { return m_lastSent; }
-    virtual Authorization authorization() const { return m_authorization; }
+    // Read from the source when asked, so a locator that is off never opens it.
+    virtual Authorization authorization() const { return LocationSource::shared().authorization(); }
     // Asks for one fix, which is reported when it comes.
     virtual void requestLocation();
     // Whether a fix may be asked for: access while in use or at all times.
@@ -83,7 +84,6 @@ private:
     QString m_status;
     QDateTime m_lastSent;
     std::optional<LocationFix> m_lastSentFix;
-    Authorization m_authorization;
     bool m_sending = false;
     platform::WallClock m_clock = &QDateTime::currentDateTimeUtc;
     AfterReport m_afterReport = []() -> QCoro::Task<void> { co_return; };

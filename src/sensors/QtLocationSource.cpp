@@ -37,7 +37,7 @@ QtLocationSource::~QtLocationSource()
         engine()->close(m_source);
 }
 
-void *QtLocationSource::source()
+void *QtLocationSource::source() const
 {
     if (m_opened)
         return m_source;
@@ -52,19 +52,16 @@ void *QtLocationSource::source()
                     {latitude, longitude, std::isfinite(accuracy) && accuracy >= 0 ? accuracy : -1,
                      timed ? QDateTime::fromMSecsSinceEpoch(at, Qt::UTC) : QDateTime()});
             },
-            [](void *self, bool denied) { static_cast<QtLocationSource *>(self)->erred(denied); }, this);
+            [](void *self, bool denied) { static_cast<QtLocationSource *>(self)->erred(denied); },
+            // Opened by a reading too; what comes later changes the source.
+            const_cast<QtLocationSource *>(this));
     }
-    // Only now is it known whether there is positioning at all.
-    if (!m_source)
-        emit authorizationChanged();
     return m_source;
 }
 
 LocationSource::Authorization QtLocationSource::authorization() const
 {
-    if (!m_opened)
-        return Authorization::NotDetermined;
-    if (!m_source)
+    if (!source())
         return Authorization::Restricted;
     if (m_denied)
         return Authorization::Denied;

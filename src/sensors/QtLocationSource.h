@@ -4,11 +4,11 @@
 
 #include <QString>
 
-// Fixes from Qt Positioning, which loads with the first fix asked for (PositionEngine.h). A desktop
-// asks no one for access, so what access is granted is learnt from what happens: before the
-// first request it is not determined; then, without a positioning source (or the engine), it is
-// restricted, after an access error denied, after the first fix granted at all times. Asking for
-// access is asking for a first fix.
+// Fixes from Qt Positioning, which loads at the source's first use (PositionEngine.h): the first
+// call of any kind opens it. A desktop asks no one for access, so what access is granted is learnt
+// from what happens: without a positioning source (or the engine) it is restricted, after an
+// access error denied, after the first fix granted at all times, and not determined before either.
+// Asking for access is asking for a first fix.
 class QtLocationSource final : public LocationSource
 {
     Q_OBJECT
@@ -34,16 +34,16 @@ public:
     void stopSignificantChanges() override;
 
 private:
-    // The source, opened at the first request; null when there is none.
-    void *source();
+    // The source, opened at the first call; null when there is none.
+    void *source() const;
     void positioned(const LocationFix &fix);
     void erred(bool denied);
     void changeAccess(bool denied, bool fixed);
 
     QString m_plugin;
     QString m_nmeaLog;
-    bool m_opened = false;
-    void *m_source = nullptr;
+    mutable bool m_opened = false;
+    mutable void *m_source = nullptr;
     bool m_denied = false;
     bool m_fixed = false;
 };

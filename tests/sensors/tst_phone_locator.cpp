@@ -397,18 +397,26 @@ private slots:
         QCOMPARE(section.lastSent(), "Not yet");
     }
 
-    // Positioning loads with the first request: only then is it known that there is none.
+    // The program's locator is made at start: while sharing is off it leaves the source (and
+    // with it positioning) alone until someone asks what access there is.
+    void aLocatorThatIsOffLeavesTheSourceAlone()
+    {
+        makeLocator();
+        QCOMPARE(source->accessReads, 0);
+        QVERIFY(source->calls.isEmpty());
+        QCOMPARE(locator->authorization(), Authorization::NotDetermined);
+        source->answer(Authorization::Denied);
+        QCOMPARE(locator->authorization(), Authorization::Denied);
+        QVERIFY(source->calls.isEmpty());
+    }
+
     void qtBackendWithoutPositioningIsRestricted()
     {
         QtLocationSource none(QStringLiteral("kx.none"), QString());
-        QSignalSpy changed(&none, &LocationSource::authorizationChanged);
-        QCOMPARE(none.authorization(), Authorization::NotDetermined);
-        none.requestLocation();
         QCOMPARE(none.authorization(), Authorization::Restricted);
-        QCOMPARE(changed.size(), 1);
+        none.requestLocation();
         none.startSignificantChanges();
         none.stopSignificantChanges();
-        QCOMPARE(changed.size(), 1);
     }
 
     // The first fix answers the request for access: granted at all times from then on.

@@ -14,8 +14,13 @@ class FakeLocationSource final : public LocationSource
 public:
     Authorization access = Authorization::NotDetermined;
     QStringList calls; // "whenInUse", "always", "fix", "startChanges", "stopChanges"
+    mutable int accessReads = 0; // the calls of authorization()
 
-    Authorization authorization() const override { return access; }
+    Authorization authorization() const override
+    {
+        ++accessReads;
+        return access;
+    }
     void requestWhenInUse() override { calls.append(QStringLiteral("whenInUse")); }
     void requestAlways() override { calls.append(QStringLiteral("always")); }
     void requestLocation() override { calls.append(QStringLiteral("fix")); }
