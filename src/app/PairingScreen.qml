@@ -166,18 +166,26 @@ Item {
         }
     }
 
-    // The scanner sheet over the whole screen; a new one (and a new scanner) each time.
+    // The scanner sheet over the whole screen; a new one (and a new scanner) each time. Named by
+    // its file, so the camera's modules load with the first scan rather than with this screen.
     Loader {
+        id: scannerSheet
+
         objectName: "scannerSheet"
         anchors.fill: parent
         active: pairing.showScanner
-        sourceComponent: ScannerSheet {
-            onCode: function (text) {
-                pairing.scanned(text);
-            }
-            onCancelled: function () {
-                pairing.showScanner = false;
-            }
+        source: "ScannerSheet.qml"
+    }
+
+    Connections {
+        target: scannerSheet.item
+
+        function onCode(text) {
+            pairing.scanned(text);
+        }
+
+        function onCancelled() {
+            pairing.showScanner = false;
         }
     }
 }

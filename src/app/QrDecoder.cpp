@@ -1,20 +1,28 @@
 #include "app/QrDecoder.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "app/QrEngine.h"
+#include "platform/EngineLibrary.h"
+
+namespace {
+
+void takeText(void *context, const char *text, int size)
+{
+    static_cast<QStringList *>(context)->append(QString::fromUtf8(text, size));
+}
+
+} // namespace
 
 QStringList decodeQrCodes(const QImage &image)
 {
+    // Loaded with the first frame read; without it, no code is found.
+    static const auto readCodes = platform::engineFunction<decltype(kx_read_qr_codes)>(qrEngineFile,
+                                                                                       "kx_read_qr_codes");
+    if (!readCodes)
+        return {};
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     if (gray.isNull())
         return {};
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    const ZXing::Results results = ZXing::ReadBarcodes(view,
-                                                       ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     QStringList texts;
-    for (const ZXing::Result &result : results) {
-        if (result.isValid())
-            texts.append(QString::fromStdString(result.text()));
-    }
+    readCodes(gray.constBits(), gray.width(), gray.height(), int(gray.bytesPerLine()), takeText, &texts);
     return texts;
 }

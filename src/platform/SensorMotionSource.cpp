@@ -1,20 +1,50 @@
 #include "platform/SensorMotionSource.h"
 
+#include "platform/EngineLibrary.h"
+#include "platform/SensorEngine.h"
+
 #include <numbers>
 
 namespace platform {
 
-SensorMotionSource::SensorMotionSource(QObject *parent) : MotionSource(parent)
+namespace {
+
+const SensorEngine *engine()
 {
-    m_accelerometer.setAccelerationMode(QAccelerometer::Combined);
-    connect(&m_accelerometer, &QSensor::readingChanged, this, &SensorMotionSource::readAcceleration);
-    connect(&m_gyroscope, &QSensor::readingChanged, this, &SensorMotionSource::readRotation);
+    static const SensorEngine *const loaded = [] {
+        const auto made = engineFunction<const SensorEngine *()>(sensorEngineFile, "kx_sensor_engine");
+        return made ? made() : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace
+
+SensorMotionSource::SensorMotionSource(QObject *parent) : MotionSource(parent) {}
+
+SensorMotionSource::~SensorMotionSource()
+{
+    if (m_sensors)
+        engine()->close(m_sensors);
+}
+
+void *SensorMotionSource::sensors()
+{
+    if (!m_sensors && engine()) {
+        m_sensors =
+            engine()->open([](void *source, double x, double y,
+                              double z) { static_cast<SensorMotionSource *>(source)->readAcceleration(x, y, z); },
+                           [](void *source, double x, double y, double z) {
+                               static_cast<SensorMotionSource *>(source)->readRotation(x, y, z);
+                           },
+                           this);
+    }
+    return m_sensors;
 }
 
 bool SensorMotionSource::isAvailable()
 {
-    const auto connected = [](QSensor &sensor) { return sensor.isConnectedToBackend() || sensor.connectToBackend(); };
-    return connected(m_accelerometer) && connected(m_gyroscope);
+    return sensors() && engine()->available(m_sensors);
 }
 
 void SensorMotionSource::start()
@@ -23,26 +53,19 @@ void SensorMotionSource::start()
         return;
     m_acceleration.reset();
     m_gravity.reset();
-    m_accelerometer.setDataRate(int(rate));
-    m_gyroscope.setDataRate(int(rate));
-    m_accelerometer.start();
-    m_gyroscope.start();
+    engine()->start(m_sensors, int(rate));
 }
 
 void SensorMotionSource::stop()
 {
-    m_accelerometer.stop();
-    m_gyroscope.stop();
+    if (m_sensors)
+        engine()->stop(m_sensors);
 }
 
-void SensorMotionSource::readAcceleration()
+void SensorMotionSource::readAcceleration(double x, double y, double z)
 {
-    const QAccelerometerReading *reading = m_accelerometer.reading();
-    if (!reading)
-        return;
     // Qt reads the push the device feels (upward at rest); the samples point to the ground.
-    const MotionVector felt{-reading->x() / standardGravity, -reading->y() / standardGravity,
-                            -reading->z() / standardGravity};
+    const MotionVector felt{-x / standardGravity, -y / standardGravity, -z / standardGravity};
     m_acceleration = felt;
     if (!m_gravity) {
         m_gravity = felt;
@@ -53,15 +76,14 @@ void SensorMotionSource::readAcceleration()
                              keep * m_gravity->z + take * felt.z};
 }
 
-void SensorMotionSource::readRotation()
+void SensorMotionSource::readRotation(double x, double y, double z)
 {
-    const QGyroscopeReading *reading = m_gyroscope.reading();
-    if (!reading || !m_gravity)
+    if (!m_gravity)
         return;
     constexpr double radians = std::numbers::pi / 180;
     const MotionVector user{m_acceleration->x - m_gravity->x, m_acceleration->y - m_gravity->y,
                             m_acceleration->z - m_gravity->z};
-    emit sampled({*m_gravity, user, {reading->x() * radians, reading->y() * radians, reading->z() * radians}});
+    emit sampled({*m_gravity, user, {x * radians, y * radians, z * radians}});
 }
 
 } // namespace platform

@@ -2,9 +2,25 @@
 
 #include "platform/Shared.h"
 
-#include <QGeoPositionInfo>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
+
+#include <limits>
+
+// One position fix: where, how sure, and when.
+struct LocationFix
+{
+    double latitude = std::numeric_limits<double>::quiet_NaN(); // degrees
+    double longitude = std::numeric_limits<double>::quiet_NaN();
+    double accuracy = -1; // metres across; -1 when the fix came without one
+    QDateTime at;
+
+    // Whether it names a place on the Earth.
+    bool isPlaced() const;
+    // The great-circle distance to `other`, in metres.
+    double metresTo(const LocationFix &other) const;
+};
 
 // Where the phone's position fixes come from, and whether the user lets them come. Fixes are
 // asked for one at a time, or as the phone moves far (significant changes, which also come while
@@ -31,7 +47,7 @@ public:
 signals:
     void authorizationChanged();
     // The newest fix is the last.
-    void located(const QList<QGeoPositionInfo> &fixes);
+    void located(const QList<LocationFix> &fixes);
     // A fix could not be had; the reason is not for the user.
     void failed();
 };

@@ -7,40 +7,29 @@
 #include "platform/Defaults.h"
 #include "wire/PairingRecords.h"
 
-#include <QGeoCoordinate>
 #include <QPointer>
 
 #include <cmath>
 
 namespace {
 
-// Qt has no accuracy for a fix that came without one (NMEA without it): -1 says so.
-double accuracyOf(const QGeoPositionInfo &fix)
+JSONObject reportOf(const LocationFix &fix, const platform::BatteryReading &battery)
 {
-    const double accuracy = fix.attribute(QGeoPositionInfo::HorizontalAccuracy);
-    return std::isfinite(accuracy) && accuracy >= 0 ? accuracy : -1;
-}
-
-JSONObject reportOf(const QGeoPositionInfo &fix, const platform::BatteryReading &battery)
-{
-    return {{QStringLiteral("latitude"), fix.coordinate().latitude()},
-            {QStringLiteral("longitude"), fix.coordinate().longitude()},
-            {QStringLiteral("accuracy"), accuracyOf(fix)},
+    return {{QStringLiteral("latitude"), fix.latitude},
+            {QStringLiteral("longitude"), fix.longitude},
+            {QStringLiteral("accuracy"), std::isfinite(fix.accuracy) && fix.accuracy >= 0 ? fix.accuracy : -1},
             {QStringLiteral("battery"), battery.level >= 0 ? battery.level : -1.0},
             {QStringLiteral("charging"), battery.charging},
-            {QStringLiteral("at"), double(fix.timestamp().toMSecsSinceEpoch()) / 1000}};
+            {QStringLiteral("at"), double(fix.at.toMSecsSinceEpoch()) / 1000}};
 }
 
 } // namespace
 
 PhoneLocator::PhoneLocator(QObject *parent)
-    : QObject(parent)
-    , m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false))
-    , m_authorization(LocationSource::shared().authorization())
+    : QObject(parent), m_isOn(platform::storedBool(*platform::standardDefaults(), onKey).value_or(false))
 {
     LocationSource *source = &LocationSource::shared();
     connect(source, &LocationSource::authorizationChanged, this, [this] {
-        m_authorization = LocationSource::shared().authorization();
         emit authorizationChanged();
         begin();
     });
@@ -105,33 +94,33 @@ void PhoneLocator::begin()
     setStatus(QStringLiteral("Waiting for location permission"));
 }
 
-void PhoneLocator::locationsCame(const QList<QGeoPositionInfo> &fixes)
+void PhoneLocator::locationsCame(const QList<LocationFix> &fixes)
 {
     if (!fixes.isEmpty())
         send(fixes.last());
 }
 
-void PhoneLocator::send(const QGeoPositionInfo &fix)
+void PhoneLocator::send(const LocationFix &fix)
 {
     if (!m_isOn || !LinkClient::shared().isPaired() || m_sending)
         return;
     // A fix without a place or a time says nothing the tab could show.
-    if (!fix.coordinate().isValid() || !fix.timestamp().isValid() || throttled(fix))
+    if (!fix.isPlaced() || !fix.at.isValid() || throttled(fix))
         return;
     m_sending = true;
     report(fix);
 }
 
 // Only when both limits are unmet: under 60 s since the last accepted report and under 25 m from it.
-bool PhoneLocator::throttled(const QGeoPositionInfo &fix) const
+bool PhoneLocator::throttled(const LocationFix &fix) const
 {
     if (!m_lastSentFix || !m_lastSent.isValid())
         return false;
     const double elapsed = double(m_lastSent.msecsTo(m_clock())) / 1000;
-    return skips(elapsed, m_lastSentFix->coordinate().distanceTo(fix.coordinate()));
+    return skips(elapsed, m_lastSentFix->metresTo(fix));
 }
 
-QCoro::Task<void> PhoneLocator::report(QGeoPositionInfo fix)
+QCoro::Task<void> PhoneLocator::report(LocationFix fix)
 {
     QPointer<PhoneLocator> self(this);
     const platform::BatteryReading battery = co_await platform::Battery::shared().read();

@@ -7,7 +7,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QGeoPositionInfo>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -50,7 +49,8 @@ public:
     bool isOn() const { return m_isOn; }
     QString status() const { return m_status; }
     QDateTime lastSent() const { return m_lastSent; }
-    virtual Authorization authorization() const { return m_authorization; }
+    // Read from the source when asked, so a locator that is off never opens it.
+    virtual Authorization authorization() const { return LocationSource::shared().authorization(); }
     // Asks for one fix, which is reported when it comes.
     virtual void requestLocation();
     // Whether a fix may be asked for: access while in use or at all times.
@@ -73,18 +73,17 @@ signals:
 private:
     // Acts on the access as the source now has it.
     void begin();
-    void locationsCame(const QList<QGeoPositionInfo> &fixes);
-    void send(const QGeoPositionInfo &fix);
-    bool throttled(const QGeoPositionInfo &fix) const;
-    QCoro::Task<void> report(QGeoPositionInfo fix);
+    void locationsCame(const QList<LocationFix> &fixes);
+    void send(const LocationFix &fix);
+    bool throttled(const LocationFix &fix) const;
+    QCoro::Task<void> report(LocationFix fix);
     void setOn(bool on);
     void setStatus(const QString &status);
 
     bool m_isOn = false;
     QString m_status;
     QDateTime m_lastSent;
-    std::optional<QGeoPositionInfo> m_lastSentFix;
-    Authorization m_authorization;
+    std::optional<LocationFix> m_lastSentFix;
     bool m_sending = false;
     platform::WallClock m_clock = &QDateTime::currentDateTimeUtc;
     AfterReport m_afterReport = []() -> QCoro::Task<void> { co_return; };

@@ -1,38 +1,67 @@
 #include "sensors/QtLocationSource.h"
 
 #include "platform/Defaults.h"
+#include "platform/EngineLibrary.h"
+#include "sensors/PositionEngine.h"
 
-#include <QVariantMap>
+#include <QFile>
+
+#include <cmath>
 
 namespace {
 
-std::unique_ptr<QGeoPositionInfoSource> systemSource()
+const PositionEngine *engine()
 {
-    const QString log = platform::standardDefaults()->value(QtLocationSource::nmeaLogKey).toString();
-    if (log.isEmpty())
-        return std::unique_ptr<QGeoPositionInfoSource>(QGeoPositionInfoSource::createDefaultSource(nullptr));
-    const QVariantMap parameters{{QStringLiteral("nmea.source"), log}};
-    return std::unique_ptr<QGeoPositionInfoSource>(
-        QGeoPositionInfoSource::createSource(QStringLiteral("nmea"), parameters, nullptr));
+    static const PositionEngine *const loaded = [] {
+        const auto made = platform::engineFunction<const PositionEngine *()>(positionEngineFile, "kx_position_engine");
+        return made ? made() : nullptr;
+    }();
+    return loaded;
 }
 
 } // namespace
 
-QtLocationSource::QtLocationSource() : QtLocationSource(systemSource()) {}
-
-QtLocationSource::QtLocationSource(std::unique_ptr<QGeoPositionInfoSource> source) : m_source(std::move(source))
+QtLocationSource::QtLocationSource()
+    : QtLocationSource(QString(), platform::standardDefaults()->value(nmeaLogKey).toString())
 {
-    if (!m_source)
-        return;
-    connect(m_source.get(), &QGeoPositionInfoSource::positionUpdated, this, &QtLocationSource::positioned);
-    connect(m_source.get(), &QGeoPositionInfoSource::errorOccurred, this, &QtLocationSource::erred);
 }
 
-QtLocationSource::~QtLocationSource() = default;
+QtLocationSource::QtLocationSource(QString plugin, QString nmeaLog)
+    : m_plugin(std::move(plugin)), m_nmeaLog(std::move(nmeaLog))
+{
+}
+
+QtLocationSource::~QtLocationSource()
+{
+    if (m_source)
+        engine()->close(m_source);
+}
+
+void *QtLocationSource::source() const
+{
+    if (m_opened)
+        return m_source;
+    m_opened = true;
+    if (engine()) {
+        const QByteArray plugin = m_plugin.toUtf8();
+        const QByteArray log = QFile::encodeName(m_nmeaLog);
+        m_source = engine()->open(
+            m_plugin.isEmpty() ? nullptr : plugin.constData(), m_nmeaLog.isEmpty() ? nullptr : log.constData(),
+            [](void *self, double latitude, double longitude, double accuracy, long long at, bool timed) {
+                static_cast<QtLocationSource *>(self)->positioned(
+                    {latitude, longitude, std::isfinite(accuracy) && accuracy >= 0 ? accuracy : -1,
+                     timed ? QDateTime::fromMSecsSinceEpoch(at, Qt::UTC) : QDateTime()});
+            },
+            [](void *self, bool denied) { static_cast<QtLocationSource *>(self)->erred(denied); },
+            // Opened by a reading too; what comes later changes the source.
+            const_cast<QtLocationSource *>(this));
+    }
+    return m_source;
+}
 
 LocationSource::Authorization QtLocationSource::authorization() const
 {
-    if (!m_source)
+    if (!source())
         return Authorization::Restricted;
     if (m_denied)
         return Authorization::Denied;
@@ -41,44 +70,43 @@ LocationSource::Authorization QtLocationSource::authorization() const
 
 void QtLocationSource::requestLocation()
 {
-    if (m_source)
-        m_source->requestUpdate(fixTimeoutMs);
+    if (source())
+        engine()->requestFix(m_source, fixTimeoutMs);
 }
 
 void QtLocationSource::startSignificantChanges()
 {
-    if (!m_source)
-        return;
-    m_source->setUpdateInterval(significantIntervalMs);
-    m_source->startUpdates();
+    if (source())
+        engine()->startUpdates(m_source, significantIntervalMs);
 }
 
 void QtLocationSource::stopSignificantChanges()
 {
+    // Nothing was started before the source is opened.
     if (m_source)
-        m_source->stopUpdates();
+        engine()->stopUpdates(m_source);
 }
 
-void QtLocationSource::positioned(const QGeoPositionInfo &fix)
+void QtLocationSource::positioned(const LocationFix &fix)
 {
-    const Authorization before = authorization();
-    m_fixed = true;
-    m_denied = false;
-    if (authorization() != before)
-        emit authorizationChanged();
+    changeAccess(false, true);
     emit located({fix});
 }
 
-void QtLocationSource::erred(QGeoPositionInfoSource::Error error)
+void QtLocationSource::erred(bool denied)
 {
-    if (error == QGeoPositionInfoSource::NoError)
-        return;
-    if (error != QGeoPositionInfoSource::AccessError) {
+    if (!denied) {
         emit failed();
         return;
     }
+    changeAccess(true, m_fixed);
+}
+
+void QtLocationSource::changeAccess(bool denied, bool fixed)
+{
     const Authorization before = authorization();
-    m_denied = true;
+    m_denied = denied;
+    m_fixed = fixed;
     if (authorization() != before)
         emit authorizationChanged();
 }

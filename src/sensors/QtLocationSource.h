@@ -2,15 +2,13 @@
 
 #include "sensors/LocationSource.h"
 
-#include <QGeoPositionInfoSource>
 #include <QString>
 
-#include <memory>
-
-// Fixes from Qt Positioning. A desktop asks no one for access, so what access is granted is
-// learnt from what happens: without a positioning source it is restricted, after an access error
-// denied, after the first fix granted at all times, and not determined before either. Asking for
-// access is asking for a first fix.
+// Fixes from Qt Positioning, which loads at the source's first use (PositionEngine.h): the first
+// call of any kind opens it. A desktop asks no one for access, so what access is granted is learnt
+// from what happens: without a positioning source (or the engine) it is restricted, after an
+// access error denied, after the first fix granted at all times, and not determined before either.
+// Asking for access is asking for a first fix.
 class QtLocationSource final : public LocationSource
 {
     Q_OBJECT
@@ -23,8 +21,9 @@ public:
 
     // The system's source, or the NMEA replay the defaults name.
     QtLocationSource();
-    // Over `source`; none means there is no positioning on this device.
-    explicit QtLocationSource(std::unique_ptr<QGeoPositionInfoSource> source);
+    // The source of Qt's positioning plugin `plugin` (the system's default when empty), or the
+    // replay of the NMEA log `nmeaLog` when one is named.
+    QtLocationSource(QString plugin, QString nmeaLog);
     ~QtLocationSource() override;
 
     Authorization authorization() const override;
@@ -35,10 +34,16 @@ public:
     void stopSignificantChanges() override;
 
 private:
-    void positioned(const QGeoPositionInfo &fix);
-    void erred(QGeoPositionInfoSource::Error error);
+    // The source, opened at the first call; null when there is none.
+    void *source() const;
+    void positioned(const LocationFix &fix);
+    void erred(bool denied);
+    void changeAccess(bool denied, bool fixed);
 
-    std::unique_ptr<QGeoPositionInfoSource> m_source;
+    QString m_plugin;
+    QString m_nmeaLog;
+    mutable bool m_opened = false;
+    mutable void *m_source = nullptr;
     bool m_denied = false;
     bool m_fixed = false;
 };

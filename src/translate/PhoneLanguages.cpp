@@ -1,8 +1,10 @@
 #include "translate/PhoneLanguages.h"
 
+#include "platform/EngineLibrary.h"
+#include "translate/LanguageEngine.h"
+
 #include <QList>
 
-#include <cld2/public/compact_lang_det.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -98,14 +100,13 @@ namespace PhoneLanguages {
 
 std::optional<QString> detect(const QString &text)
 {
+    // Loaded with the first text detected; without it, no language is told.
+    static const auto detectIn = platform::engineFunction<decltype(kx_detect_language)>(languageEngineFile,
+                                                                                        "kx_detect_language");
+    if (!detectIn)
+        return std::nullopt;
     const QByteArray utf8 = text.toUtf8();
-    CLD2::Language top3[3];
-    int percents[3];
-    int textBytes = 0;
-    bool reliable = false;
-    // The summary's own return value is English when it cannot tell; its top language is not.
-    CLD2::DetectLanguageSummary(utf8.constData(), int(utf8.size()), true, top3, percents, &textBytes, &reliable);
-    const QString code = QString::fromLatin1(CLD2::LanguageCode(top3[0]));
+    const QString code = QString::fromLatin1(detectIn(utf8.constData(), int(utf8.size())));
     if (code.isEmpty() || code == QLatin1String("un"))
         return std::nullopt;
     if (code == QLatin1String("iw"))

@@ -7,8 +7,13 @@
 
 namespace {
 
-const QStringList engines{QStringLiteral("libkx_espeak_engine.so"), QStringLiteral("libkx_sphinx_engine.so"),
-                          QStringLiteral("libkx_tesseract_engine.so")};
+// By name, as the folder lists them and the program checks them.
+const QStringList engines{
+    QStringLiteral("libkx_espeak_engine.so"),    QStringLiteral("libkx_language_engine.so"),
+    QStringLiteral("libkx_position_engine.so"),  QStringLiteral("libkx_qr_engine.so"),
+    QStringLiteral("libkx_sensor_engine.so"),    QStringLiteral("libkx_sphinx_engine.so"),
+    QStringLiteral("libkx_tesseract_engine.so"),
+};
 
 // Runs `program` with `arguments`; its exit code and standard output.
 std::pair<int, QString> run(const QString &program, const QStringList &arguments)
@@ -89,6 +94,22 @@ private slots:
         QVERIFY(away.moved());
 
         QCOMPARE(run(program(), {QStringLiteral("--engines")}), std::pair(0, everyEngine(QStringLiteral("loaded"))));
+    }
+
+    // What the engines link loads with them, at a feature's first use, never with the program.
+    void theProgramStartsWithoutTheEnginesOutsideLibraries()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(program(), {});
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray mapped = process.readAllStandardOutput();
+        QVERIFY2(mapped.contains("libQt6Core.so"), mapped.constData());
+        for (const char *outside : {"libcld2.so", "libZXing.so", "libQt6Sensors.so", "libQt6Positioning.so",
+                                    "libespeak-ng.so", "libpocketsphinx.so", "libtesseract.so"})
+            QVERIFY2(!mapped.contains(outside), outside);
     }
 
     void withoutItsOwnItLoadsNoneFromTheBuild()

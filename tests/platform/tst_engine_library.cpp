@@ -1,5 +1,6 @@
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
+#include "platform/SensorEngine.h"
 #include "platform/SphinxEngine.h"
 
 #include <QtTest>
@@ -43,6 +44,8 @@ private slots:
                                    << QByteArray("libespeak-ng.so");
         QTest::newRow("pocketsphinx") << QByteArray(platform::sphinxEngineFile) << QByteArray("kx_sphinx_engine")
                                       << QByteArray("libpocketsphinx.so");
+        QTest::newRow("Qt Sensors") << QByteArray(platform::sensorEngineFile) << QByteArray("kx_sensor_engine")
+                                    << QByteArray("libQt6Sensors.so");
     }
 
     void anEngineLoadsItsOutsideLibraryAtItsFirstUse()

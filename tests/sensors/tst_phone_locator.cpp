@@ -13,7 +13,6 @@
 #include "sensors/QtLocationSource.h"
 
 #include <QGeoCoordinate>
-#include <QNmeaPositionInfoSource>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -398,12 +397,26 @@ private slots:
         QCOMPARE(section.lastSent(), "Not yet");
     }
 
+    // The program's locator is made at start: while sharing is off it leaves the source (and
+    // with it positioning) alone until someone asks what access there is.
+    void aLocatorThatIsOffLeavesTheSourceAlone()
+    {
+        makeLocator();
+        QCOMPARE(source->accessReads, 0);
+        QVERIFY(source->calls.isEmpty());
+        QCOMPARE(locator->authorization(), Authorization::NotDetermined);
+        source->answer(Authorization::Denied);
+        QCOMPARE(locator->authorization(), Authorization::Denied);
+        QVERIFY(source->calls.isEmpty());
+    }
+
     void qtBackendWithoutPositioningIsRestricted()
     {
-        QtLocationSource none(nullptr);
+        QtLocationSource none(QStringLiteral("kx.none"), QString());
         QCOMPARE(none.authorization(), Authorization::Restricted);
         none.requestLocation();
         none.startSignificantChanges();
+        none.stopSignificantChanges();
     }
 
     // The first fix answers the request for access: granted at all times from then on.
@@ -413,10 +426,7 @@ private slots:
         QVERIFY(log.open());
         log.write(peer::SensorsArea::walkLog(2));
         log.flush();
-        log.seek(0);
-        auto nmea = std::make_unique<QNmeaPositionInfoSource>(QNmeaPositionInfoSource::SimulationMode);
-        nmea->setDevice(&log);
-        QtLocationSource qt(std::move(nmea));
+        QtLocationSource qt(QString(), log.fileName());
         const LocationSource::Scope qtInPlace(qt);
         QCOMPARE(qt.authorization(), Authorization::NotDetermined);
         locator = std::make_unique<PhoneLocator>();

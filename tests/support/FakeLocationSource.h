@@ -3,7 +3,6 @@
 #include "sensors/LocationSource.h"
 
 #include <QDateTime>
-#include <QGeoCoordinate>
 #include <QStringList>
 
 #include <optional>
@@ -15,8 +14,13 @@ class FakeLocationSource final : public LocationSource
 public:
     Authorization access = Authorization::NotDetermined;
     QStringList calls; // "whenInUse", "always", "fix", "startChanges", "stopChanges"
+    mutable int accessReads = 0; // the calls of authorization()
 
-    Authorization authorization() const override { return access; }
+    Authorization authorization() const override
+    {
+        ++accessReads;
+        return access;
+    }
     void requestWhenInUse() override { calls.append(QStringLiteral("whenInUse")); }
     void requestAlways() override { calls.append(QStringLiteral("always")); }
     void requestLocation() override { calls.append(QStringLiteral("fix")); }
@@ -32,10 +36,7 @@ public:
     // A fix at `at`, with `accuracy` metres when given.
     void deliver(double latitude, double longitude, const QDateTime &at, std::optional<double> accuracy = 5)
     {
-        QGeoPositionInfo fix(QGeoCoordinate(latitude, longitude), at);
-        if (accuracy)
-            fix.setAttribute(QGeoPositionInfo::HorizontalAccuracy, *accuracy);
-        emit located({fix});
+        emit located({LocationFix{latitude, longitude, accuracy.value_or(-1), at}});
     }
 
 private:

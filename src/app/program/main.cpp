@@ -2,6 +2,7 @@
 
 #include "DesktopBackends.h"
 #include "ProgramNames.h"
+#include "app/QrEngine.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
@@ -9,10 +10,13 @@
 #include "platform/EspeakEngine.h"
 #include "platform/LargeBuffers.h"
 #include "platform/SecretServiceStore.h"
+#include "platform/SensorEngine.h"
 #include "platform/SingleLaunch.h"
 #include "platform/SphinxEngine.h"
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
+#include "sensors/PositionEngine.h"
+#include "translate/LanguageEngine.h"
 #include "translate/TesseractEngine.h"
 
 #include <QGuiApplication>
@@ -34,8 +38,9 @@ int checkEngines(int argc, char **argv)
 {
     const QCoreApplication app(argc, argv);
     const std::pair<const char *, const char *> engines[] = {
-        {platform::espeakEngineFile, "kx_espeak_engine"},
-        {platform::sphinxEngineFile, "kx_sphinx_engine"},
+        {platform::espeakEngineFile, "kx_espeak_engine"}, {languageEngineFile, "kx_detect_language"},
+        {positionEngineFile, "kx_position_engine"},       {qrEngineFile, "kx_read_qr_codes"},
+        {platform::sensorEngineFile, "kx_sensor_engine"}, {platform::sphinxEngineFile, "kx_sphinx_engine"},
         {tesseractEngineFile, "kx_read_photo_text"},
     };
     bool all = true;
