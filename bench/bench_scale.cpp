@@ -158,14 +158,21 @@ const Screen plan[] = {
     {"playing", "sound", "playing", "playingName", 7, listSizes},
     {"hours", "weather", "hours", "hourCell", 7, listSizes},
     {"days", "weather", "days", "dayRow", 7, listSizes},
-    {"places", "weather", "places", "placeControl/segment", 7, listSizes},
+    {"places", "weather", "places", "placeControl/chosenPlace", 7, listSizes},
     {"pinned", "shortcuts", "pinned", "shortcut-Pinned", 7, listSizes},
     {"deck pages", "deck", "deck.pages", "pageStrip/segment", 3, listSizes},
     {"advice", "wingman", "advice", "ideaLine", 3, listSizes, "advise", "replyCard"},
     // One id under every row: the second reply, which has to tell them apart.
     {"one key", "today", "repeated", "task-T-next", 9, {1000, 10000}, "next", "task-"},
     // What the user pastes and stores, and the folders the app reads.
-    {"paste", "translate", "paste", "inputField", 3, {100 << 10, 1 << 20}, "paste", "translateScreen"},
+    {"paste",
+     "translate",
+     "paste",
+     "inputField|longInputText/longTextPiece",
+     3,
+     {100 << 10, 1 << 20},
+     "paste",
+     "translateScreen"},
     {"phrasebook", "translate", "saved", "savedCard/entryRow", 3, storedSizes},
     {"pages", "settings", "mypages", "myPageRow-", 3, storedSizes, "pagesTab", "tab-pages"},
     {"your pages", "hubFolder", "mypages", "pageTile", 3, storedSizes, nullptr, nullptr, "yourPages"},
@@ -203,9 +210,16 @@ QQuickItem *shownRowUnder(QQuickItem *item, const QString &prefix)
 QQuickItem *findNamed(QQuickItem *item, const QString &name);
 
 // The same for a prefix "PARENT/ROW": a row under the visible item named PARENT, where the screen
-// has rows of that name elsewhere too (the weather's two segmented controls).
+// has rows of that name elsewhere too (the segments of a segmented control); and for "A|B", a row
+// of either, where a screen shows a short item and a long one differently (a paste).
 QQuickItem *shownRow(QQuickItem *item, const QString &prefix)
 {
+    if (prefix.contains(QLatin1Char('|'))) {
+        for (const QString &either : prefix.split(QLatin1Char('|')))
+            if (QQuickItem *found = shownRow(item, either))
+                return found;
+        return nullptr;
+    }
     const qsizetype slash = prefix.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return shownRowUnder(item, prefix);

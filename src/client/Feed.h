@@ -155,7 +155,7 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
     QPointer<FeedBase> self(this);
     const QByteArray known = m_digest;
     CallOutcome<LinkClient::Polled<T>> got = co_await outcomeOf(
-        LinkClient::shared().poll<T>(m_method, JSONObject(), m_timeout, cancel, known));
+        LinkClient::shared().poll<T>(m_method, JSONObject(), m_timeout, cancel, known, m_value));
     if (!self || got.cancelled)
         co_return;
     if (got.value && got.value->same && !isStale(ticket) && m_digest != known) {

@@ -82,9 +82,11 @@ public:
         bool teaches = false;
     };
     // Calls `method` as call() does, unless the reply's text has the digest `known` (not empty).
+    // The reply is read beside `like` when given (the record the caller holds): what reads the
+    // same is shared with it, so a long record that changes in a few places is not held twice.
     template<class T>
-    QCoro::Task<Polled<T>> poll(QString method, JSONObject params, double timeout, CancelToken cancel,
-                                QByteArray known);
+    QCoro::Task<Polled<T>> poll(QString method, JSONObject params, double timeout, CancelToken cancel, QByteArray known,
+                                std::optional<T> like = std::nullopt);
     // A digest of a reply's text with the request's id left out, so that two replies to polls of
     // one method have the same digest exactly when their texts say the same. Any thread.
     static QByteArray digestOf(QByteArrayView text, const QString &id);
@@ -158,11 +160,13 @@ private:
     // What a call's result teaches, and the result read as T.
     template<class T>
     static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                         QCoro::Task<OpenedReply> sent, QByteArray known = {});
+                                         QCoro::Task<OpenedReply> sent, QByteArray known = {},
+                                         std::optional<T> like = std::nullopt);
     // A reply read as T; a long one on the thread pool, so that reading it never holds the screen,
-    // and not read there when its digest is `known`. Throws LinkFailure as OpenedReply::read does.
+    // and not read there when its digest is `known`; beside `like` when given. Throws LinkFailure
+    // as OpenedReply::read does.
     template<class T>
-    static QCoro::Task<Polled<T>> read(OpenedReply reply, QByteArray known);
+    static QCoro::Task<Polled<T>> read(OpenedReply reply, QByteArray known, std::optional<T> like);
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -210,7 +214,7 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
 
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject params, double timeout,
-                                                    CancelToken cancel, QByteArray known)
+                                                    CancelToken cancel, QByteArray known, std::optional<T> like)
 {
     const std::shared_ptr<LinkSession> session = m_session;
     if (!session)
@@ -219,7 +223,7 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject p
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
-    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known));
+    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known), std::move(like));
 }
 
 template<class T>
@@ -235,10 +239,10 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
 }
 
 template<class T>
-QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArray known)
+QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArray known, std::optional<T> like)
 {
     if (reply.text.size() < readElsewhereFrom)
-        co_return Polled<T>{reply.read<T>(), {}, false};
+        co_return Polled<T>{reply.read<T>(like ? &*like : nullptr), {}, false};
     // Accepted or refused, the text is read on the pool only: the main thread takes the record
     // or throws the failure the outcome names. The text goes with the reading, which reads it
     // where it lies and drops it there. A text whose digest is the known one is a success that
@@ -249,17 +253,21 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArra
         QByteArray digest;
         bool same = false;
     };
-    QFuture<Reading> reading = QtConcurrent::run([taken = std::move(reply), known = std::move(known)]() mutable {
-        OpenedReply text = std::exchange(taken, {});
-        Reading done;
-        done.digest = digestOf(text.text, text.id);
-        if (!known.isEmpty() && done.digest == known) {
-            done.same = true;
+    // The record read before goes with it too, a copy that shares its lists: the caller may drop
+    // its own meanwhile.
+    QFuture<Reading> reading = QtConcurrent::run(
+        [taken = std::move(reply), known = std::move(known), like = std::move(like)]() mutable {
+            OpenedReply text = std::exchange(taken, {});
+            Reading done;
+            done.digest = digestOf(text.text, text.id);
+            if (!known.isEmpty() && done.digest == known) {
+                done.same = true;
+                return done;
+            }
+            done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
+            like.reset();
             return done;
-        }
-        done.read = text.readApartInPlace<T>();
-        return done;
-    });
+        });
     Reading read = co_await reading;
     if (read.same)
         co_return Polled<T>{std::nullopt, std::move(read.digest), true};
@@ -268,12 +276,13 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArra
 
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                                      QCoro::Task<OpenedReply> sent, QByteArray known)
+                                                      QCoro::Task<OpenedReply> sent, QByteArray known,
+                                                      std::optional<T> like)
 {
     Polled<T> polled;
     try {
         OpenedReply reply = co_await std::move(sent);
-        polled = co_await read<T>(std::move(reply), std::move(known));
+        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like));
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);

@@ -51,11 +51,12 @@ struct OpenedReply
         return readOf<T>(text);
     }
     // The same, reading the text where it lies when nothing else holds it: a long reply is not
-    // copied again for the reader.
+    // copied again for the reader. Beside `like` when given (wire::readInOrder): what reads as
+    // there is shared with it.
     template<class T>
-    Read<T> readApartInPlace()
+    Read<T> readApartInPlace(const T *like = nullptr)
     {
-        return readOf<T>(text);
+        return readOf<T>(text, like);
     }
     // The record, or nothing for a success whose result does not read as T. Throws LinkFailure for
     // a reply that is not a success; on the main thread, since a refusal's text may name the
@@ -69,17 +70,17 @@ struct OpenedReply
     }
     // The result as T; nothing when a success's result does not read as T. Throws as result().
     template<class T>
-    std::optional<T> read() const
+    std::optional<T> read(const T *like = nullptr) const
     {
-        return take(readApart<T>());
+        return take(readOf<T>(text, like));
     }
     static void throwUnlessSuccess(const Outcome &outcome);
 
 private:
     template<class T, class Text>
-    Read<T> readOf(Text &replyText) const
+    Read<T> readOf(Text &replyText, const T *like = nullptr) const
     {
-        if (std::optional<T> answered = wire::answeredResult<T>(replyText, id))
+        if (std::optional<T> answered = wire::answeredResult<T>(replyText, id, like))
             return {std::move(answered), {Outcome::Kind::Success, {}}};
         return {std::nullopt, outcome()};
     }

@@ -60,38 +60,41 @@ ColumnLayout {
     }
     Card {
         objectName: "photoLines"
-        visible: tab.model.lines.length > 0
+        visible: tab.model.lineCount > 0
         Layout.fillWidth: true
         title: "Translated"
 
-        Column {
+        // A photo of small print has many lines: only those near the page's view are made.
+        LazyColumn {
+            objectName: "photoLineRows"
             Layout.fillWidth: true
             spacing: 8
+            model: tab.model.lines
 
-            Repeater {
-                model: tab.model.lines
+            delegate: Column {
+                id: lineRow
 
-                delegate: Column {
-                    required property var modelData
+                required property string read
+                required property string translated
 
+                objectName: "photoLine"
+                width: ListView.view.width
+                spacing: 2
+
+                SelectableText {
+                    objectName: "lineTranslated"
                     width: parent.width
-                    spacing: 2
-
-                    SelectableText {
-                        objectName: "lineTranslated"
-                        width: parent.width
-                        text: modelData.translated
-                        font.pixelSize: TextSize.body
-                        font.weight: Font.Medium
-                    }
-                    PlainText {
-                        objectName: "lineRead"
-                        width: parent.width
-                        text: modelData.read
-                        wrapMode: Text.Wrap
-                        font.pixelSize: TextSize.footnote
-                        color: KitPalette.secondary
-                    }
+                    text: lineRow.translated
+                    font.pixelSize: TextSize.body
+                    font.weight: Font.Medium
+                }
+                PlainText {
+                    objectName: "lineRead"
+                    width: parent.width
+                    text: lineRow.read
+                    wrapMode: Text.Wrap
+                    font.pixelSize: TextSize.footnote
+                    color: KitPalette.secondary
                 }
             }
         }

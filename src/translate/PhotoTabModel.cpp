@@ -38,18 +38,23 @@ QFuture<Reading> readLater(QImage picture, std::optional<QString> language, Phot
 } // namespace
 
 PhotoTabModel::PhotoTabModel(const TranslateLanguages &languages, QObject *parent)
-    : ScreenModel(parent), m_languages(languages)
+    : ScreenModel(parent)
+    , m_languages(languages)
+    , m_rows(new KeyedRows<Line, QString>([](const Line &line) { return line.read; },
+                                          {KeyedRole<Line>::of("read", [](const Line &line) { return line.read; }),
+                                           KeyedRole<Line>::of("translated",
+                                                               [](const Line &line) { return line.translated; })},
+                                          this))
 {
 }
 
 PhotoTabModel::~PhotoTabModel() = default;
 
-QVariantList PhotoTabModel::lines() const
+void PhotoTabModel::showLines(QList<Line> lines)
 {
-    QVariantList rows;
-    for (const Line &line : m_lines)
-        rows.append(QVariantMap{{QStringLiteral("read"), line.read}, {QStringLiteral("translated"), line.translated}});
-    return rows;
+    m_lines = std::move(lines);
+    m_rows->setRowsMade(m_lines);
+    emit linesChanged();
 }
 
 QUrl PhotoTabModel::picturesFolder() const
@@ -92,8 +97,7 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
         co_return;
     }
     if (reading.lines.isEmpty()) {
-        self->m_lines.clear();
-        emit self->linesChanged();
+        self->showLines({});
         self->fail(noText);
         co_return;
     }
@@ -109,8 +113,7 @@ QCoro::Task<void> PhotoTabModel::readPhoto(std::shared_ptr<platform::PickedItem>
     QList<Line> pairs;
     for (qsizetype i = 0; i < std::min(reading.lines.size(), outcome.value->size()); ++i)
         pairs.append({reading.lines.at(i), outcome.value->at(i)});
-    self->m_lines = pairs;
-    emit self->linesChanged();
+    self->showLines(std::move(pairs));
     emit self->reported(std::nullopt);
     self->setBusy(false);
 }

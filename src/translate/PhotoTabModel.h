@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/KeyedList.h"
 #include "client/ScreenModel.h"
 #include "translate/PhotoText.h"
 
@@ -32,8 +33,10 @@ class PhotoTabModel : public ScreenModel
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
     Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    // The pairs in reading order, each {read, translated}.
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+    // The pairs in reading order, rows {read, translated}: a photo of a page of small print has
+    // as many lines as it likes, so its rows are made as they come into view.
+    Q_PROPERTY(KeyedListModel *lines READ lines CONSTANT)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
     Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
     Q_PROPERTY(QStringList imageFilters READ imageFilters CONSTANT)
 
@@ -55,7 +58,8 @@ public:
     const QImage &picture() const { return m_picture; }
     bool busy() const { return m_busy; }
     const QList<Line> &photoLines() const { return m_lines; }
-    QVariantList lines() const;
+    KeyedListModel *lines() const { return m_rows; }
+    int lineCount() const { return int(m_lines.size()); }
     QUrl picturesFolder() const;
     QStringList imageFilters() const;
 
@@ -65,6 +69,8 @@ public:
     // nothing.
     QCoro::Task<void> readPhoto(std::shared_ptr<platform::PickedItem> item);
     Q_INVOKABLE void copyAll();
+    // Shows `lines` as a reading's translated lines (as a reading ends).
+    void showLines(QList<Line> lines);
     // Where the photos' language packs are looked for (`PhotoPacks::installed()` at each reading
     // unless set).
     void setPhotoPacks(PhotoPacks packs) { m_packs = std::move(packs); }
@@ -85,5 +91,6 @@ private:
     QImage m_picture;
     bool m_busy = false;
     QList<Line> m_lines;
+    KeyedRows<Line, QString> *m_rows;
     std::optional<PhotoPacks> m_packs;
 };

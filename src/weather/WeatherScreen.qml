@@ -14,6 +14,8 @@ ScreenPage {
     objectName: "weatherScreen"
 
     model: weather
+    // The sheet of every place is open.
+    property bool choosingPlace: false
     readonly property color wayColor: weather.way === "warmer" ? KitPalette.ember
                                     : weather.way === "colder" ? KitPalette.water : KitPalette.secondary
 
@@ -132,13 +134,62 @@ ScreenPage {
                 running: visible
             }
 
-            Segments {
+            // A few places are segments; more would not read as segments, so one button shows the
+            // chosen place and opens the list of them all.
+            Item {
                 objectName: "placeControl"
                 Layout.fillWidth: true
-                visible: weather.hasForecast && weather.places.length >= 2
-                entries: weather.places.map(place => ({text: place}))
-                current: weather.placeIndex < weather.places.length ? weather.placeIndex : -1
-                onChosen: index => weather.placeIndex = index
+                visible: weather.hasForecast && weather.placeCount >= 2
+                implicitHeight: 34
+
+                Segments {
+                    objectName: "placeSegments"
+                    anchors.fill: parent
+                    visible: !weather.manyPlaces
+                    entries: weather.segmentPlaces.map(place => ({text: place}))
+                    current: weather.placeIndex < weather.placeCount ? weather.placeIndex : -1
+                    onChosen: index => weather.placeIndex = index
+                }
+                AbstractButton {
+                    id: placePicker
+
+                    objectName: "placePicker"
+                    anchors.fill: parent
+                    visible: weather.manyPlaces
+                    leftPadding: 12
+                    rightPadding: 12
+                    Accessible.name: "Place"
+                    Accessible.description: weather.chosenPlace
+                    onClicked: screen.choosingPlace = true
+                    background: Rectangle {
+                        radius: 9
+                        color: KitPalette.track
+                        opacity: placePicker.down ? 0.7 : 1
+                    }
+                    contentItem: RowLayout {
+                        spacing: Spacing.tight
+
+                        PlainText {
+                            text: "Place"
+                            font.pixelSize: TextSize.subheadline
+                            color: KitPalette.secondary
+                        }
+                        PlainText {
+                            objectName: "chosenPlace"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignRight
+                            elide: Text.ElideRight
+                            text: weather.chosenPlace
+                            font.pixelSize: TextSize.subheadline
+                            font.weight: Font.DemiBold
+                        }
+                        Symbol {
+                            name: "chevron.down"
+                            size: TextSize.caption
+                            color: KitPalette.secondary
+                        }
+                    }
+                }
             }
 
             // The advice card: a swipe to the left shows tomorrow, to the right today.
@@ -585,5 +636,80 @@ ScreenPage {
         flickable: flick
         running: weather.loading && weather.hasForecast
         onRefresh: weather.load()
+    }
+    // Every place the computer names, made as they scroll into view; a tap chooses one.
+    Loader {
+        active: screen.choosingPlace
+        sourceComponent: Sheet {
+            objectName: "placeSheet"
+            visible: true
+            title: "Place"
+            cancelText: "Cancel"
+            onClosed: screen.choosingPlace = false
+            onOpened: {
+                if (weather.placeIndex < placeRows.count)
+                    placeRows.positionViewAtIndex(weather.placeIndex, ListView.Center);
+            }
+
+            ListView {
+                id: placeRows
+
+                objectName: "placeRows"
+                anchors.fill: parent
+                clip: true
+                model: weather.placeList
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: AbstractButton {
+                    id: placeRow
+
+                    required property int index
+                    required property string name
+                    readonly property bool chosen: index === weather.placeIndex
+
+                    objectName: "placeRow"
+                    width: ListView.view.width
+                    implicitHeight: 48
+                    leftPadding: Spacing.inset
+                    rightPadding: Spacing.inset
+                    Accessible.name: name
+                    Accessible.checked: chosen
+                    onClicked: {
+                        weather.placeIndex = index;
+                        screen.choosingPlace = false;
+                    }
+                    background: Rectangle {
+                        color: placeRow.down ? KitPalette.track : "transparent"
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            x: Spacing.inset
+                            width: parent.width - x
+                            height: 1
+                            color: KitPalette.hairline
+                        }
+                    }
+                    contentItem: RowLayout {
+                        spacing: Spacing.item
+
+                        PlainText {
+                            objectName: "placeName"
+                            Layout.fillWidth: true
+                            text: placeRow.name
+                            elide: Text.ElideRight
+                            font.pixelSize: TextSize.body
+                            font.weight: placeRow.chosen ? Font.DemiBold : Font.Normal
+                        }
+                        Symbol {
+                            objectName: "placeChosen"
+                            visible: placeRow.chosen
+                            name: "checkmark"
+                            size: TextSize.body
+                            color: LookStore.accentText
+                        }
+                    }
+                }
+            }
+        }
     }
 }

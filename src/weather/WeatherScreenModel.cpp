@@ -66,6 +66,11 @@ QList<KeyedRole<WeatherText::Tile>> tileRoles()
     };
 }
 
+QList<KeyedRole<QString>> placeRoles()
+{
+    return {KeyedRole<QString>::of("name", [](const QString &place) { return place; })};
+}
+
 } // namespace
 
 WeatherScreenModel::WeatherScreenModel(QObject *parent)
@@ -81,6 +86,7 @@ WeatherScreenModel::WeatherScreenModel(QObject *parent)
                                                      this))
     , m_tiles(new KeyedRows<WeatherText::Tile, QString>([](const WeatherText::Tile &tile) { return tile.title; },
                                                         tileRoles(), this))
+    , m_places(new KeyedRows<QString, QString>([](const QString &place) { return place; }, placeRoles(), this))
 {
 }
 
@@ -101,6 +107,7 @@ void WeatherScreenModel::choosePlace(int index)
     m_placeIndex = index;
     platform::standardDefaults()->setValue(placeKey, index);
     emit placeIndexChanged();
+    emit chosenPlaceChanged();
     // A forecast for the place left behind is never shown.
     m_loads.cancel();
     m_loads = CancelToken();
@@ -148,7 +155,10 @@ void WeatherScreenModel::show(CallOutcome<ForecastDTO> attempt)
     m_hours->setRowsMade([forecast, locale] { return WeatherText::hours(forecast, locale); }, forecast.hours.size());
     m_days->setRowsMade([forecast, locale] { return WeatherText::days(forecast, locale); }, forecast.days.size());
     m_tiles->setRows(WeatherText::tiles(*m_forecast, locale));
+    // The computer may name any number of places: the sheet that lists them makes its rows lazily.
+    m_places->setRowsMade(forecast.places);
     emit forecastChanged();
+    emit chosenPlaceChanged();
     emit adviceChanged();
 }
 
@@ -181,6 +191,16 @@ double WeatherScreenModel::barWidth(double from, double to, double width) const
 QStringList WeatherScreenModel::places() const
 {
     return m_forecast ? QStringList(m_forecast->places) : QStringList();
+}
+
+QStringList WeatherScreenModel::segmentPlaces() const
+{
+    return manyPlaces() ? QStringList() : places();
+}
+
+QString WeatherScreenModel::chosenPlace() const
+{
+    return m_placeIndex < placeCount() ? m_forecast->places.at(m_placeIndex) : QString();
 }
 
 QString WeatherScreenModel::place() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cancel/CancelToken.h"
 #include "client/KeyedList.h"
 #include "client/ScreenModel.h"
-#include "cancel/CancelToken.h"
 #include "weather/TempCompare.h"
 #include "weather/WeatherText.h"
 #include "wire/WeatherRecords.h"
@@ -28,6 +28,14 @@ class WeatherScreenModel : public ScreenModel
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int placeIndex READ placeIndex WRITE choosePlace NOTIFY placeIndexChanged)
     Q_PROPERTY(QStringList places READ places NOTIFY forecastChanged)
+    // The place control: a segment per place while there are at most `segmentedPlaces`
+    // (`segmentPlaces`, else empty); past that one button that opens the list of the places
+    // (`placeList`, rows {name}), showing the chosen one (`chosenPlace`, empty beyond the end).
+    Q_PROPERTY(int placeCount READ placeCount NOTIFY forecastChanged)
+    Q_PROPERTY(bool manyPlaces READ manyPlaces NOTIFY forecastChanged)
+    Q_PROPERTY(QStringList segmentPlaces READ segmentPlaces NOTIFY forecastChanged)
+    Q_PROPERTY(KeyedListModel *placeList READ placeList CONSTANT)
+    Q_PROPERTY(QString chosenPlace READ chosenPlace NOTIFY chosenPlaceChanged)
     // The top card.
     Q_PROPERTY(QString place READ place NOTIFY forecastChanged)
     Q_PROPERTY(QString heroSymbol READ heroSymbol NOTIFY forecastChanged)
@@ -56,6 +64,8 @@ public:
     // The second try after the computer said it is still gathering the forecast.
     static constexpr double retryTimeout = 30;
     static constexpr double defaultThreshold = 2;
+    // The most places shown as segments: more would not read at a phone's width.
+    static constexpr int segmentedPlaces = 4;
     // A horizontal swipe on the advice card further than this turns to Tomorrow (left) or Today.
     static constexpr double swipeDistance = 40;
 
@@ -82,6 +92,11 @@ public:
     bool loading() const { return m_running > 0; }
     int placeIndex() const { return m_placeIndex; }
     QStringList places() const;
+    int placeCount() const { return m_forecast ? int(m_forecast->places.size()) : 0; }
+    bool manyPlaces() const { return placeCount() > segmentedPlaces; }
+    QStringList segmentPlaces() const;
+    KeyedListModel *placeList() const { return m_places; }
+    QString chosenPlace() const;
     QString place() const;
     QString heroSymbol() const;
     QString temperature() const;
@@ -112,6 +127,7 @@ signals:
     void forecastChanged();
     void loadingChanged();
     void placeIndexChanged();
+    void chosenPlaceChanged();
     void adviceChanged();
 
 protected:
@@ -134,4 +150,5 @@ private:
     KeyedRows<WeatherText::Hour, double> *m_hours;
     KeyedRows<WeatherText::Day, double> *m_days;
     KeyedRows<WeatherText::Tile, QString> *m_tiles;
+    KeyedRows<QString, QString> *m_places;
 };

@@ -73,13 +73,19 @@ namespace wire {
 
 // The result of the opened reply `text` to request `id` as T, read as a method's result is (every
 // number a double), when the reply is a success whose result reads as T; nothing for any other
-// reply, which LinkResponse then tells apart. Reads the text as readInOrder does.
+// reply, which LinkResponse then tells apart. Reads the text as readInOrder does, beside `like`
+// when given (the result read before from a reply like this one).
 template<class T, class Text>
-std::optional<T> answeredResult(Text &&text, const QString &id)
+std::optional<T> answeredResult(Text &&text, const QString &id, const T *like = nullptr)
 {
     std::optional<LinkAnswer<T>> answer;
+    std::optional<LinkAnswer<T>> before;
+    if (like) {
+        before.emplace();
+        before->result = *like; // shared, not copied
+    }
     try {
-        answer = readInOrder<LinkAnswer<T>>(text, false);
+        answer = readInOrder<LinkAnswer<T>>(text, false, before ? &*before : nullptr);
     } catch (const JSONReadError &) {
         return std::nullopt;
     }

@@ -34,12 +34,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -80,14 +82,38 @@ constexpr Field<R, M, true> identity(const char *name, M R::*member)
 template<class T>
 concept RecordType = requires { T::fields(); };
 
-// Where in a message a value stands, for error texts; built only when reading fails.
+// Where in a message a value stands, for error texts; built only when reading fails. When a
+// value is read beside the one read before it (readInOrder with a `like`), `like` is that value
+// at the same place, of the type `likeType`: an element, a field or a string the same as
+// before is taken from it, so the two share their rows and texts instead of holding both.
 struct Path
 {
     const Path *parent = nullptr;
     std::string_view key; // UTF-8; none (a null data()) for an element
     qsizetype index = -1;
+    const void *like = nullptr;
+    const std::type_info *likeType = nullptr;
     QString text() const;
+
+    // The value read before at this place when it is an X, else none.
+    template<class X>
+    const X *likeAs() const
+    {
+        return like && *likeType == typeid(X) ? static_cast<const X *>(like) : nullptr;
+    }
+    // A place under this one, beside `was` (none when there was no value there before).
+    template<class X>
+    Path under(std::string_view name, qsizetype at, const X *was) const
+    {
+        return Path{this, name, at, was, was ? &typeid(X) : nullptr};
+    }
 };
+
+// Whether two values are the same down to their code units (where equality takes canonically
+// equivalent texts and 0 and -0 alike): a value read may then be replaced by the one before.
+// A JSON value is never taken for the same.
+template<class X>
+bool identical(const X &a, const X &b);
 
 [[noreturn]] void fail(const Path &path, const char *problem);
 
@@ -391,7 +417,10 @@ struct Coder<QString>
     {
         if (!node::isString(v))
             fail(p, "expected a string");
-        return node::string(v);
+        QString text = node::string(v);
+        if (const QString *was = p.likeAs<QString>(); was && *was == text)
+            return *was;
+        return text;
     }
     static void write(json::TextWriter &w, const QString &v) { w.string(v); }
     static bool equal(const QString &a, const QString &b) { return json::sameText(a, b); }
@@ -538,7 +567,14 @@ struct Coder<std::optional<X>>
     {
         if (node::isNull(v))
             return std::nullopt;
-        return Coder<X>::read(v, p);
+        const std::optional<X> *was = p.likeAs<std::optional<X>>();
+        if (!was)
+            return Coder<X>::read(v, p);
+        // The same place, seen as the value inside.
+        Path inside = p;
+        inside.like = *was ? &**was : nullptr;
+        inside.likeType = *was ? &typeid(X) : nullptr;
+        return Coder<X>::read(v, inside);
     }
     static void write(json::TextWriter &w, const std::optional<X> &v)
     {
@@ -571,10 +607,35 @@ struct Coder<QList<X>>
         // the new one as it grows. Past 32 MiB (the largest reply the link takes) it grows as it
         // reads, so a text of many tiny elements that do not read as X reserves no more.
         constexpr qsizetype reservedAtMost = qsizetype(32 << 20) / qsizetype(sizeof(X));
-        list.reserve(std::min(node::sizeHint(v), reservedAtMost));
+        const qsizetype reserved = std::min(node::sizeHint(v), reservedAtMost);
+        const QList<X> *before = p.likeAs<QList<X>>();
+        if (!before) {
+            list.reserve(reserved);
+            node::forEachElement(v, [&](const auto &element, qsizetype i) {
+                list.append(Coder<X>::read(element, Path{&p, {}, i}));
+            });
+            return list;
+        }
+        // Beside the list read before: while each element is the one before at its place, no
+        // list is made; at the first that is not, the list is made with the ones before it.
+        qsizetype same = 0;
+        bool apart = false;
         node::forEachElement(v, [&](const auto &element, qsizetype i) {
-            list.append(Coder<X>::read(element, Path{&p, {}, i}));
+            const X *was = i < before->size() ? &before->at(i) : nullptr;
+            X read = Coder<X>::read(element, p.under({}, i, was));
+            if (!apart && was && identical(read, *was)) {
+                ++same;
+                return;
+            }
+            if (!apart) {
+                apart = true;
+                list.reserve(std::max(reserved, same + 1));
+                list.append(before->first(same));
+            }
+            list.append(std::move(read));
         });
+        if (!apart)
+            return same == before->size() ? *before : before->first(same);
         return list;
     }
     static void write(json::TextWriter &w, const QList<X> &list)
@@ -671,6 +732,49 @@ template<class X>
 struct IsOptional<std::optional<X>> : std::true_type
 {};
 
+template<class M>
+struct IsList : std::false_type
+{};
+template<class X>
+struct IsList<QList<X>> : std::true_type
+{};
+template<class M>
+struct IsMap : std::false_type
+{};
+template<class X>
+struct IsMap<QMap<QString, X>> : std::true_type
+{};
+
+template<class X>
+bool identical(const X &a, const X &b)
+{
+    if constexpr (std::is_same_v<X, QString>) {
+        return a == b;
+    } else if constexpr (std::is_same_v<X, double>) {
+        return a == b && std::signbit(a) == std::signbit(b);
+    } else if constexpr (std::is_same_v<X, Base64Text>) {
+        return a.text == b.text;
+    } else if constexpr (std::is_same_v<X, JSONValue>) {
+        return false;
+    } else if constexpr (IsOptional<X>::value) {
+        return a.has_value() == b.has_value() && (!a || identical(*a, *b));
+    } else if constexpr (IsList<X>::value) {
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(), [](const auto &x, const auto &y) { return identical(x, y); });
+    } else if constexpr (IsMap<X>::value) {
+        if (a.size() != b.size())
+            return false;
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+            if (x.key() != y.key() || !identical(x.value(), y.value()))
+                return false;
+        return true;
+    } else if constexpr (RecordType<X>) {
+        return std::apply([&](const auto &...f) { return (identical(a.*f.member, b.*f.member) && ...); }, X::fields());
+    } else {
+        return Coder<X>::equal(a, b);
+    }
+}
+
 template<RecordType R>
 struct Coder<R>
 {
@@ -712,10 +816,18 @@ struct Coder<R>
     }
 
 private:
+    // The field `f` of the record read before, when there is one.
+    template<class M, bool I>
+    static const M *likeField(const Path &p, const Field<R, M, I> &f)
+    {
+        const R *was = p.likeAs<R>();
+        return was ? &(was->*f.member) : nullptr;
+    }
+
     template<class Object, class M, bool I>
     static void readField(const Object &object, R &record, const Field<R, M, I> &f, const Path &p)
     {
-        const Path here{&p, f.name};
+        const Path here = p.under(f.name, -1, likeField(p, f));
         node::withMember(object, f.name, [&](const auto *member) {
             if constexpr (IsOptional<M>::value) {
                 if (!member)
@@ -758,7 +870,7 @@ private:
     template<class M, bool I>
     static void readPresent(const json::TextValue &member, R &record, const Field<R, M, I> &f, const Path &p)
     {
-        const Path here{&p, f.name};
+        const Path here = p.under(f.name, -1, likeField(p, f));
         if constexpr (!IsOptional<M>::value) {
             if (node::isNull(member))
                 fail(here, "is null");
@@ -878,13 +990,17 @@ T decodeResult(const JSONValue &result)
 // T read as the text is read, or nothing when the record does not read (the text may then be
 // anything). Throws JSONReadError for text found not to be JSON on the way. A QByteArray lvalue
 // is read where it lies when nothing else holds it (json::readInOrder).
+//
+// Given `like`, the value read before from a text like this one, what reads the same as there
+// (a list's elements, a record's fields, a string) is taken from it: the two values share it.
 template<class T, class Text>
-std::optional<T> readInOrder(Text &&text, bool exactIntegers)
+std::optional<T> readInOrder(Text &&text, bool exactIntegers, const T *like = nullptr)
 {
     std::optional<T> value;
+    const Path top{nullptr, {}, -1, like, like ? &typeid(T) : nullptr};
     try {
         json::readInOrder(text, exactIntegers,
-                          [&](const json::TextValue &v) { value.emplace(Coder<T>::read(v, Path{})); });
+                          [&](const json::TextValue &v) { value.emplace(Coder<T>::read(v, top)); });
     } catch (const DecodeError &) {
         return std::nullopt;
     }

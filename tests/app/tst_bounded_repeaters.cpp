@@ -41,7 +41,9 @@ const QList<Bounded> &boundedRepeaters()
         {"control/RemoteScreen.qml", "remote.chords", "the fixed table of key chords, for a Mac or a PC"},
         {"control/TrackpadScreen.qml", "[{ title: \"Click\"", "a literal list: the two click buttons"},
         {"kit/IterativeSymbol.qml", "iterative.parts", "the bands of one symbol, four"},
-        {"kit/Segments.qml", "segments.entries", "a segmented control: its callers' fixed choices, one segment each"},
+        {"kit/Segments.qml", "segments.entries",
+         "a segmented control: its callers' fixed choices, one segment each, and the weather's "
+         "places while there are at most four (more open a list)"},
         {"kit/Swatches.qml", "cells", "the look's fixed tables of accents and backgrounds"},
         {"pages/DeckScreen.qml", "deck.cells", "the fifteen key slots of a deck page"},
         {"pages/DeckTile.qml", "tile.lit ? 5 : 3", "a key's shadow: three or five rings"},
@@ -56,7 +58,6 @@ const QList<Bounded> &boundedRepeaters()
         {"today/CheckInCard.qml", "5", "the check-in's five energy buttons"},
         {"toss/TossLibraryCard.qml", "card.model.files", "the 30 newest files of the library"},
         {"toss/TossSendCard.qml", "card.model.papers", "four papers drawn, however many picks wait"},
-        {"translate/PhotoTab.qml", "tab.model.lines", "the lines read from one photo"},
         {"translate/SavedTab.qml", "tab.model.recent", "the phrasebook's 30 recent entries"},
         {"weather/WeatherScreen.qml", "weather.tiles", "the eight detail tiles"},
         {"wingman/TonePicker.qml", "picker.page.toneChips", "the coach's nine tones"},

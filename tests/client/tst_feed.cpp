@@ -458,6 +458,35 @@ private slots:
         QCOMPARE(values.count(), 4);
     }
 
+    // A poll whose reply differs is read beside the record held: a list all of whose rows are as
+    // they were stays the list held, and a changed row leaves the others' texts shared.
+    void aLongReplyThatDiffersSharesWhatStaysTheSame()
+    {
+        QJsonObject day = longDay(*computer->fixture("today.get"), 2000);
+        computer->handle("today.get", [&](const peer::Call &) { return Outcome::success(day); });
+        Feed<TodayDTO> feed("today.get", 3, 5);
+        testsupport::await(feed.refresh());
+        const TodayDTO first = *feed.value();
+        QCOMPARE(first.tasks.size(), 2000);
+
+        day.insert("unread", 7);
+        testsupport::await(feed.refresh());
+        QCOMPARE(feed.value()->unread.value_or(-1), 7);
+        QCOMPARE(feed.value()->tasks.constData(), first.tasks.constData());
+        QCOMPARE(feed.value()->habits.constData(), first.habits.constData());
+
+        day = longDay(day, 2000, true);
+        testsupport::await(feed.refresh());
+        const TodayDTO &changed = *feed.value();
+        QVERIFY(changed.tasks.first().done);
+        QVERIFY(changed.tasks.constData() != first.tasks.constData());
+        QCOMPARE(changed.tasks.size(), 2000);
+        QVERIFY(!changed.tasks.at(1).done);
+        QCOMPARE(changed.tasks.at(1).title.constData(), first.tasks.at(1).title.constData());
+        QCOMPARE(changed.tasks.first().title.constData(), first.tasks.first().title.constData());
+        QCOMPARE(changed.tasks.last().id.constData(), first.tasks.last().id.constData());
+    }
+
     void aLongReplyLikeTheLastGivesItsRecordBackAfterAnOlderTicket()
     {
         // The day stays as it is; the action's reply says otherwise, and a poll sent after the

@@ -257,7 +257,7 @@ private slots:
         auto *photo = model()->photoTab();
         photo->readPhoto(FakePickedItem::photo(testsupport::pngOf(menuPicture())));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "photoLines"), 30000);
-        QCOMPARE(shownTexts(root(), "lineRead").size(), 2);
+        QTRY_COMPARE(shownTexts(root(), "lineRead").size(), 2); // made as the lazy list places itself
         QVERIFY(shownItem(window.get(), "photoPicture"));
         save(QStringLiteral("translate-photo-%1.png").arg(look));
 
@@ -296,6 +296,40 @@ private slots:
         }));
         QVERIFY(testsupport::itemsNamed(root(), "bubble").size() < 60);
         save(QStringLiteral("translate-talk-long.png"));
+    }
+
+    // A photo of 20,000 lines: the Photo tab makes only the lines near the screen, and scrolled
+    // to its end it shows the last one with its translation.
+    void aPhotoOfManyLines()
+    {
+        constexpr int rows = 20000;
+        open();
+        chooseTab("Photo");
+        QTRY_VERIFY(shownItem(window.get(), "photoTab"));
+        QList<PhotoTabModel::Line> lines;
+        for (int i = 0; i < rows; ++i)
+            lines.append({QStringLiteral("Line %1").arg(i), QStringLiteral("Línea %1").arg(i)});
+        model()->photoTab()->showLines(lines);
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(root(), "photoLine").isEmpty(), 20000);
+        QVERIFY(shownItem(window.get(), "photoLines"));
+        QTest::qWait(100);
+        QVERIFY2(testsupport::itemsNamed(root(), "photoLine").size() < 60,
+                 qPrintable(QString::number(testsupport::itemsNamed(root(), "photoLine").size())));
+
+        QVERIFY(testsupport::scrollToEnd(findItem(root(), "translateScroller")));
+        const auto lastShown = [&] {
+            for (QQuickItem *line : testsupport::itemsNamed(root(), "photoLine"))
+                if (testsupport::onScreen(line)
+                    && findItem(line, "lineRead")->property("text").toString()
+                        == QStringLiteral("Line %1").arg(rows - 1))
+                    return findItem(line, "lineTranslated")->property("text").toString()
+                        == QStringLiteral("Línea %1").arg(rows - 1);
+            return false;
+        };
+        QTRY_VERIFY(lastShown());
+        QVERIFY(testsupport::itemsNamed(root(), "photoLine").size() < 60);
+        QVERIFY(shownItem(window.get(), "copyAll"));
+        save(QStringLiteral("translate-photo-many.png"));
     }
 
     // 20,000 saved entries: the Saved card makes only the rows near the screen, its count says

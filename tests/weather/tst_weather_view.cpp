@@ -195,6 +195,60 @@ private slots:
         save(QStringLiteral("weather-lisbon-tomorrow.png"));
     }
 
+    // More places than fit as segments: one button shows the chosen one and opens the list of
+    // them all, made as it scrolls; the last chosen from there loads and shows.
+    void manyPlaces_data() { testsupport::addLookRows(); }
+
+    void manyPlaces()
+    {
+        QFETCH(QString, look);
+        wear(look);
+        const QJsonObject first = area().forecasts.first();
+        area().forecasts.clear();
+        for (int n = 0; n < 1000; ++n) {
+            QJsonObject forecast = first;
+            forecast.insert("place", QStringLiteral("Town %1").arg(n));
+            area().forecasts.append(forecast);
+        }
+        // The last of them under a name as long as a computer likes.
+        area().forecasts.last().insert("place", "Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch 999");
+        const QString last = area().forecasts.last().value("place").toString();
+        platform::standardDefaults()->setValue("weather.place", 1);
+        open();
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "chosenPlace"), QStringList{"Town 1"}, 10000);
+        QCOMPARE(shownTexts(root(), "heroPlace"), QStringList{"Town 1"});
+        QVERIFY(shownNamed(shownItem(window.get(), "placeControl"), "segment").isEmpty());
+        save(QStringLiteral("weather-places-%1.png").arg(look));
+
+        testsupport::click(shownItem(window.get(), "placePicker"));
+        QTRY_VERIFY(shownItem(window.get(), "placeRows"));
+        QQuickItem *rows = shownItem(window.get(), "placeRows");
+        QTRY_COMPARE(rows->property("count").toInt(), 1000);
+        // A screenful of rows, the chosen one marked.
+        QTRY_VERIFY(!shownNamed(rows, "placeRow").isEmpty());
+        QVERIFY(shownNamed(rows, "placeRow").size() < 60);
+        QCOMPARE(shownNamed(rows, "placeChosen").size(), 1);
+        QVERIFY(shownTexts(rows, "placeName").contains("Town 1"));
+        save(QStringLiteral("weather-place-sheet-%1.png").arg(look));
+
+        QVERIFY(testsupport::scrollToEnd(rows));
+        QQuickItem *lastRow = nullptr;
+        QTRY_VERIFY((lastRow = [&]() -> QQuickItem * {
+            for (QQuickItem *row : shownNamed(rows, "placeRow"))
+                if (testsupport::onScreen(row) && row->property("name").toString() == last)
+                    return row;
+            return nullptr;
+        }()));
+        save(QStringLiteral("weather-place-sheet-end-%1.png").arg(look));
+        testsupport::click(lastRow);
+        QTRY_VERIFY(!shownItem(window.get(), "placeSheet"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "heroPlace"), QStringList{last}, 10000);
+        QCOMPARE(shownTexts(root(), "chosenPlace"), QStringList{last});
+        QCOMPARE(platform::standardDefaults()->value("weather.place").toString(), "999");
+        QCOMPARE(computer->calls("weather.get").last().params.value("place").toDouble(), 999.0);
+        save(QStringLiteral("weather-places-last-%1.png").arg(look));
+    }
+
     // A night at home without days, hours or readings.
     void aSparseNight()
     {

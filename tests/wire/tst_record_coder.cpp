@@ -362,6 +362,59 @@ private slots:
         QVERIFY(!wire::answeredResult<Inner>("{\"id\":\"r\",\"ok\":true,\"result\":null}", QStringLiteral("r")));
     }
 
+    // A reply read beside the record read before reads as it would alone, and shares with that
+    // record what is the same down to its code units: a list whose elements all are, each element
+    // that is, each text that is. A canonically equal text or a -0 for a 0 is the new one's own.
+    void readingBesideTheRecordBeforeSharesWhatIsTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<bool>("listShared");
+        QTest::addColumn<QList<bool>>("namesShared"); // each element's name, by its position
+        QTest::newRow("the same") << QByteArray(R"([{"name":"a","count":1},{"name":"\u1e03"}])") << true
+                                  << QList<bool>{true, true};
+        QTest::newRow("one changed") << QByteArray(R"([{"name":"a","count":1},{"name":"\u1e03","count":2}])") << false
+                                     << QList<bool>{true, true};
+        QTest::newRow("one more") << QByteArray(R"([{"name":"a","count":1},{"name":"\u1e03"},{"name":"a"}])") << false
+                                  << QList<bool>{true, true, false};
+        QTest::newRow("one fewer") << QByteArray(R"([{"name":"a","count":1}])") << false << QList<bool>{true};
+        QTest::newRow("moved") << QByteArray(R"([{"name":"\u1e03"},{"name":"a","count":1}])") << false
+                               << QList<bool>{false, false};
+        QTest::newRow("canonically equal")
+            << QByteArray(R"([{"name":"a","count":1},{"name":"b\u0307"}])") << false << QList<bool>{true, false};
+    }
+
+    void readingBesideTheRecordBeforeSharesWhatIsTheSame()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(bool, listShared);
+        QFETCH(QList<bool>, namesShared);
+        const auto reply = [](const QByteArray &list, const QByteArray &number) {
+            return R"({"id":"r","ok":true,"result":{"text":"h\u00e9llo","flag":true,"whole":1,"number":)" + number
+                + R"(,"bytes":"","any":{},"items":)" + list + R"(,"counts":{},"inner":{"name":"i"}}})";
+        };
+        const auto before = wire::answeredResult<Sample>(reply(R"([{"name":"a","count":1},{"name":"\u1e03"}])", "0"),
+                                                         QStringLiteral("r"));
+        QVERIFY(before);
+        const Sample &was = *before;
+        const QByteArray text = reply(items, "-0");
+        const auto beside = wire::answeredResult<Sample>(text, QStringLiteral("r"), &was);
+        const auto alone = wire::answeredResult<Sample>(text, QStringLiteral("r"));
+        QVERIFY(beside && alone);
+        QCOMPARE(*beside, *alone);
+        QCOMPARE(beside->items.size(), namesShared.size());
+        for (qsizetype i = 0; i < beside->items.size(); ++i)
+            QCOMPARE(beside->items.at(i).name, alone->items.at(i).name);
+        QCOMPARE(beside->items.constData() == was.items.constData(), listShared);
+        for (qsizetype i = 0; i < namesShared.size(); ++i) {
+            const bool shared = i < was.items.size()
+                && beside->items.at(i).name.constData() == was.items.at(i).name.constData();
+            QVERIFY2(shared == namesShared.at(i), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(beside->text.constData(), was.text.constData());
+        QCOMPARE(beside->inner->name.constData(), was.inner->name.constData());
+        QVERIFY(std::signbit(beside->number));
+    }
+
     void equalityIsMemberWise()
     {
         const Sample a = wire::decode<Sample>(text(full()));
