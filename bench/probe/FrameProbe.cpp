@@ -88,6 +88,19 @@ bool showsLoading(QQuickItem *item)
     return false;
 }
 
+// The item named `name` in the item tree under `item` (a repeater's items are not its QObject
+// children).
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 QObject *tabsModelIn(QObject *root)
 {
     const auto objects = root->findChildren<QObject *>();
@@ -182,8 +195,7 @@ private:
     void tapShown()
     {
         const QByteArray number = QByteArray::number(m_tapped);
-        auto *page = m_window->contentItem()->findChild<QQuickItem *>(QStringLiteral("tabPage")
-                                                                      + QString::number(m_tapped));
+        QQuickItem *page = itemNamed(m_window->contentItem(), QStringLiteral("tabPage") + QString::number(m_tapped));
         const auto *screen = page ? page->property("current").value<QQuickItem *>() : nullptr;
         if (!screen || !screen->isVisible())
             return;
