@@ -1,6 +1,7 @@
 #include "client/ScreenModel.h"
 
 #include "client/KeyedList.h"
+#include "platform/LargeBuffers.h"
 
 ScreenModel::ScreenModel(QObject *parent) : QObject(parent) {}
 
@@ -36,8 +37,13 @@ void ScreenModel::disappear()
 QCoro::Task<void> ScreenModel::awayLater(QPointer<ScreenModel> self, CancelToken cancel)
 {
     const bool elapsed = co_await self->pause(awayAfter, cancel);
-    if (elapsed && self && !self->m_onScreen)
-        self->setAway(true);
+    if (!elapsed || !self || self->m_onScreen)
+        co_return;
+    self->setAway(true);
+    // Once the views have deleted the rows' items, later in this turn of the event loop.
+    const bool settled = co_await self->pause(std::chrono::milliseconds(0), cancel);
+    if (settled)
+        platform::giveBackFreeMemory();
 }
 
 void ScreenModel::setAway(bool away)
