@@ -40,7 +40,7 @@ QCoro::Task<void> ScreenModel::awayLater(QPointer<ScreenModel> self, CancelToken
     if (!elapsed || !self || self->m_onScreen)
         co_return;
     self->setAway(true);
-    // Once the views have deleted the rows' items, later in this turn of the event loop.
+    // Once the views have deleted the rows' items, on a later turn of the event loop.
     const bool settled = co_await self->pause(std::chrono::milliseconds(0), cancel);
     if (settled)
         platform::giveBackFreeMemory();

@@ -51,9 +51,9 @@ class ScreenModel : public QObject
 
 public:
     // A user going to another tab and back within half a minute finds its page as they left it,
-    // rows and all; a page left longer gives back the memory of its rows (a tab visited kept
-    // megabytes of them), and remaking a screenful of rows as it comes back costs a few
-    // milliseconds once, against holding them for the rest of the run.
+    // rows and all; a page left longer gives back the memory of its rows and pictures, and
+    // remaking a screenful of rows as it comes back costs a few milliseconds once, against
+    // holding them for the rest of the run.
     static constexpr std::chrono::seconds awayAfter{30};
 
     explicit ScreenModel(QObject *parent = nullptr);
