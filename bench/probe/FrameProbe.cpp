@@ -6,7 +6,13 @@
 // - "tabs": "frame", then "tabs" at the first frame that shows the paired tabs;
 // - "memory": "frame", then, once the tabs show, "tab<i>" on each tab in turn once it has stood
 //   idle there for KX_PROBE_IDLE_MS;
-// - "idle": "frame", then "tab<i>" at the same moments, for a program without tabs.
+// - "idle": "frame", then "tab<i>" at the same moments, for a program without tabs;
+// - "all": "frame" and "tabs", then each further tab chosen in turn as a user taps through them,
+//   KX_PROBE_IDLE_MS after the frame that showed the tab before (0: on the next turn of the event
+//   loop): "tap<i>" as it is chosen, "shown<i>" at the first frame that shows its screen,
+//   "filled<i>" at the first that shows it with its record (no loading state on it), and "all"
+//   once every tab has been shown filled; then "rest" after standing idle KX_PROBE_REST_MS;
+// - "rest": "frame", then "rest" KX_PROBE_REST_MS later, for a program without tabs.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -68,6 +74,33 @@ bool showsTabs(QQuickItem *item)
     return false;
 }
 
+// Whether `item` or an item inside it shows the loading state of a page without its record.
+bool showsLoading(QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->objectName() == QLatin1String("pageLoading"))
+        return true;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        if (showsLoading(child))
+            return true;
+    return false;
+}
+
+// The item named `name` in the item tree under `item` (a repeater's items are not its QObject
+// children).
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 QObject *tabsModelIn(QObject *root)
 {
     const auto objects = root->findChildren<QObject *>();
@@ -80,7 +113,12 @@ QObject *tabsModelIn(QObject *root)
 class Probe : public QObject
 {
 public:
-    Probe() : m_mode(qgetenv("KX_PROBE")), m_idleMs(qEnvironmentVariableIntValue("KX_PROBE_IDLE_MS")) {}
+    Probe()
+        : m_mode(qgetenv("KX_PROBE"))
+        , m_idleMs(qEnvironmentVariableIntValue("KX_PROBE_IDLE_MS"))
+        , m_restMs(qEnvironmentVariableIntValue("KX_PROBE_REST_MS"))
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -103,13 +141,22 @@ private:
                 end();
             if (m_mode == "idle")
                 return visitTab(0, nullptr);
+            if (m_mode == "rest")
+                return rest();
         }
+        if (m_tapped >= 0)
+            return tapShown();
         if (m_tabsShown || !showsTabs(m_window->contentItem()))
             return;
         m_tabsShown = true;
         if (m_mode == "tabs") {
             report("tabs");
             end();
+        }
+        if (m_mode == "all") {
+            report("tabs");
+            m_tabs = tabsModelIn(m_window);
+            return tapAfterPause(1);
         }
         // Leaves the frame's emission before the tabs change.
         QTimer::singleShot(0, this, [this] { visitTab(0, tabsModelIn(m_window)); });
@@ -127,11 +174,61 @@ private:
         });
     }
 
+    // Chooses tab `tab` once the window has stood KX_PROBE_IDLE_MS; the frame that shows it is
+    // then awaited by tapShown().
+    void tapAfterPause(int tab)
+    {
+        QTimer::singleShot(m_idleMs, this, [this, tab] {
+            if (tab == tabCount) {
+                report("all");
+                return rest();
+            }
+            m_tapped = tab;
+            m_shownTab = false;
+            report(QByteArray("tap" + QByteArray::number(tab)).constData());
+            m_tabs->setProperty("tab", tab);
+            m_window->update();
+        });
+    }
+
+    // At each frame after a tap: the tab's screen made and on view, then without its loading state.
+    void tapShown()
+    {
+        const QByteArray number = QByteArray::number(m_tapped);
+        QQuickItem *page = itemNamed(m_window->contentItem(), QStringLiteral("tabPage") + QString::number(m_tapped));
+        const auto *screen = page ? page->property("current").value<QQuickItem *>() : nullptr;
+        if (!screen || !screen->isVisible())
+            return;
+        if (!m_shownTab) {
+            m_shownTab = true;
+            report(QByteArray("shown" + number).constData());
+        }
+        if (showsLoading(page))
+            return;
+        report(QByteArray("filled" + number).constData());
+        const int next = m_tapped + 1;
+        m_tapped = -1;
+        tapAfterPause(next);
+    }
+
+    void rest()
+    {
+        QTimer::singleShot(m_restMs, this, [] {
+            report("rest");
+            end();
+        });
+    }
+
     const QByteArray m_mode;
     const int m_idleMs;
+    const int m_restMs;
     QQuickWindow *m_window = nullptr;
+    QObject *m_tabs = nullptr;
     bool m_framed = false;
     bool m_tabsShown = false;
+    // The tab last chosen until it has been shown filled, else -1.
+    int m_tapped = -1;
+    bool m_shownTab = false;
 };
 
 void installProbe()

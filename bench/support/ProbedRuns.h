@@ -134,10 +134,11 @@ private:
     bool m_paired = false;
 };
 
-// Starts `program` in `home` with the probe asking `probe` (see FrameProbe.cpp); answers the
-// moments it reported, or nothing when it failed or said nothing.
+// Starts `program` in `home` with the probe asking `probe` (see FrameProbe.cpp), its idle and
+// rest times `idleMs` and `restMs`; answers the moments it reported, or nothing when it failed or
+// said nothing.
 inline std::optional<Moments> runProbed(const QString &program, const ProgramHome &home, const char *probe,
-                                        int idleMs = 0)
+                                        int idleMs = 0, int restMs = 0)
 {
     auto environment = QProcessEnvironment::systemEnvironment();
     home.enter(environment);
@@ -146,6 +147,7 @@ inline std::optional<Moments> runProbed(const QString &program, const ProgramHom
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KX_FRAME_PROBE));
     environment.insert(QStringLiteral("KX_PROBE"), QString::fromLatin1(probe));
     environment.insert(QStringLiteral("KX_PROBE_IDLE_MS"), QString::number(idleMs));
+    environment.insert(QStringLiteral("KX_PROBE_REST_MS"), QString::number(restMs));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

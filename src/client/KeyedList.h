@@ -51,6 +51,11 @@ public:
     // 32 moves more than twice as much (bench_lists, "limit").
     static constexpr int rowSignalLimit = 8;
 
+    // Away (its page off screen for long), a list that follows a feed lets its rows go, and the
+    // views' delegates with them, and takes none of the feed's new records; back, it takes the
+    // feed's record of now at once. A list given its rows by hand keeps them.
+    virtual void setAway(bool away) = 0;
+
 signals:
     void countChanged();
 
@@ -123,6 +128,8 @@ public:
     // list's length now). Replaces what the list followed before.
     template<class T, class Select>
     void follow(Feed<T> &feed, Select select, std::type_identity_t<std::function<qsizetype(const T &)>> weigh = {});
+
+    void setAway(bool away) override;
 
 protected:
     int size() const override { return int(m_rows.size()); }
@@ -254,6 +261,9 @@ private:
     // Raised by every new list: a list worked out on the pool is applied only while it holds.
     quint64 m_generation = 0;
     QMetaObject::Connection m_following;
+    // Takes what the list follows now; empty while it follows nothing.
+    std::function<void()> m_takeFollowed;
+    bool m_away = false;
 };
 
 namespace keyed {
@@ -348,6 +358,8 @@ void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select,
     }
     disconnect(m_following);
     const auto update = [this, &feed, weigh, select = std::function<QList<Row>(const T &)>(std::move(select))] {
+        if (m_away)
+            return;
         if (!feed.value()) {
             setRows({});
             return;
@@ -356,7 +368,20 @@ void KeyedRows<Row, Key>::follow(Feed<T> &feed, Select select,
         setRowsMade([record, select] { return select(record); }, weigh ? weigh(record) : size());
     };
     m_following = connect(&feed, &FeedBase::valueChanged, this, update);
+    m_takeFollowed = update;
     update();
+}
+
+template<class Row, class Key>
+void KeyedRows<Row, Key>::setAway(bool away)
+{
+    if (away == m_away || !m_takeFollowed)
+        return;
+    m_away = away;
+    if (away)
+        setRows({}); // supersedes a list still being made
+    else
+        m_takeFollowed();
 }
 
 template<class Row, class Key>

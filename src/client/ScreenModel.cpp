@@ -1,5 +1,8 @@
 #include "client/ScreenModel.h"
 
+#include "client/KeyedList.h"
+#include "platform/LargeBuffers.h"
+
 ScreenModel::ScreenModel(QObject *parent) : QObject(parent) {}
 
 ScreenModel::~ScreenModel()
@@ -12,6 +15,8 @@ void ScreenModel::appear()
     if (m_onScreen)
         return;
     m_onScreen = true;
+    m_awayWait.cancel();
+    setAway(false); // the rows back before the page shows
     emit onScreenChanged();
     appeared();
 }
@@ -23,6 +28,32 @@ void ScreenModel::disappear()
     m_onScreen = false;
     emit onScreenChanged();
     disappeared();
+    if (!m_awayLists.isEmpty()) {
+        m_awayWait = m_life.child();
+        awayLater(this, m_awayWait);
+    }
+}
+
+QCoro::Task<void> ScreenModel::awayLater(QPointer<ScreenModel> self, CancelToken cancel)
+{
+    const bool elapsed = co_await self->pause(awayAfter, cancel);
+    if (!elapsed || !self || self->m_onScreen)
+        co_return;
+    self->setAway(true);
+    // Once the views have deleted the rows' items, on a later turn of the event loop.
+    const bool settled = co_await self->pause(std::chrono::milliseconds(0), cancel);
+    if (settled)
+        platform::giveBackFreeMemory();
+}
+
+void ScreenModel::setAway(bool away)
+{
+    if (away == m_away)
+        return;
+    m_away = away;
+    for (KeyedListModel *list : std::as_const(m_awayLists))
+        list->setAway(away);
+    emit awayChanged();
 }
 
 void ScreenModel::setProblem(QString problem)

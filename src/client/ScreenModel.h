@@ -5,11 +5,15 @@
 #include "platform/SteadyClock.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>
+
+class KeyedListModel;
 
 // What every screen and card model is built on: the life that ends what it started, whether its
 // page is on screen, its feed if it has one, the problem and notice texts it shows, and the seams
@@ -24,6 +28,10 @@
 //
 // The kit's `ScreenPage` calls `appear()` when its page comes on screen and `disappear()` when it
 // goes (hidden, covered in a stack, or destroyed); a model starts and stops its work there.
+//
+// A page left off screen for `awayAfter` is away: the lists its model named with
+// `releaseWhenAway` let their rows go, and the views' delegates of them, until it comes on screen
+// again, when they take their feed's record at once (before the frame that shows it).
 class ScreenModel : public QObject
 {
     Q_OBJECT
@@ -38,8 +46,16 @@ class ScreenModel : public QObject
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // Off screen for awayAfter; false again the moment the page comes back.
+    Q_PROPERTY(bool away READ isAway NOTIFY awayChanged)
 
 public:
+    // A user going to another tab and back within half a minute finds its page as they left it,
+    // rows and all; a page left longer gives back the memory of its rows and pictures, and
+    // remaking a screenful of rows as it comes back costs a few milliseconds once, against
+    // holding them for the rest of the run.
+    static constexpr std::chrono::seconds awayAfter{30};
+
     explicit ScreenModel(QObject *parent = nullptr);
     ~ScreenModel() override;
 
@@ -48,6 +64,7 @@ public:
     const QString &problem() const { return m_problem; }
     bool hasProblem() const { return !m_problem.isEmpty(); }
     const QString &notice() const { return m_notice; }
+    bool isAway() const { return m_away; }
 
     // Its page came on screen, or went. Calling either twice in a row does nothing more.
     Q_INVOKABLE void appear();
@@ -61,8 +78,12 @@ signals:
     void onScreenChanged();
     void problemChanged();
     void noticeChanged();
+    void awayChanged();
 
 protected:
+    // `list`, owned by the model, lets its rows go while the page is away.
+    void releaseWhenAway(KeyedListModel &list) { m_awayLists.append(&list); }
+
     // Called as the page comes on screen and as it goes.
     virtual void appeared() {}
     virtual void disappeared() {}
@@ -95,7 +116,14 @@ protected:
     const platform::WallClock &wallClock() const { return m_wallClock; }
 
 private:
+    static QCoro::Task<void> awayLater(QPointer<ScreenModel> self, CancelToken cancel);
+    void setAway(bool away);
+
     CancelToken m_life;
+    // Cut short by the page coming back.
+    CancelToken m_awayWait;
+    QList<KeyedListModel *> m_awayLists;
+    bool m_away = false;
     std::shared_ptr<FeedBase> m_feed;
     Sleeper m_sleeper = sleepFor;
     platform::SteadyClock m_steadyClock = platform::steadySeconds;

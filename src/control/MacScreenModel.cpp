@@ -15,6 +15,8 @@ MacScreenModel::MacScreenModel(QObject *parent) : ScreenModel(parent)
     connect(m_feed.get(), &FeedBase::hasLoadedChanged, this, &MacScreenModel::statusChanged);
     connect(&m_volume, &VolumeCardModel::failed, this, [this](const QString &text) { setProblem(text); });
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MacScreenModel::statusChanged);
+    releaseWhenAway(*m_modes.rows());
+    releaseWhenAway(*m_apps.rows());
 }
 
 MacPerform MacScreenModel::performer()

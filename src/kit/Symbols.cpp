@@ -1,10 +1,50 @@
 #include "kit/Symbols.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLatin1String>
+#include <QtEndian>
 
 namespace {
+
+// The family the compiled-in font is made known by. A desktop may have the same font installed
+// under the family the file names (Debian ships it as WOFF as well, which FreeType inflates at
+// every open, and another version's glyphs may stand at other points); matched by that name,
+// every symbol was drawn from the desktop's file. As long as the file's name, so it is written
+// over that name where it stands.
+constexpr char16_t ownFamily[] = u"Kestrel Symbol Glyphs";
+
+// `font` with every `from` in its naming table, in one-byte and in UTF-16 (big-endian) text,
+// written over by `to`, of the same length; as it stands when it has no naming table.
+QByteArray renamed(QByteArray font, QStringView from, QStringView to)
+{
+    Q_ASSERT(from.size() == to.size());
+    const auto *bytes = reinterpret_cast<const uchar *>(font.constData());
+    const qsizetype tableCount = font.size() >= 12 ? qFromBigEndian<quint16>(bytes + 4) : 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    for (qsizetype table = 0; table < tableCount && 12 + 16 * (table + 1) <= font.size(); ++table) {
+        const uchar *record = bytes + 12 + 16 * table;
+        if (QByteArrayView(record, 4) != "name")
+            continue;
+        begin = qFromBigEndian<quint32>(record + 8);
+        end = begin + qsizetype(qFromBigEndian<quint32>(record + 12));
+    }
+    if (end <= begin || end > font.size())
+        return font;
+    const QByteArray oneByte[] = {from.toLatin1(), to.toLatin1()};
+    QByteArray wide[2];
+    for (int which = 0; which < 2; ++which)
+        for (const QChar unit : which == 0 ? from : to)
+            wide[which].append(char(unit.unicode() >> 8)).append(char(unit.unicode() & 0xff));
+    for (const QByteArray *pair : {oneByte, static_cast<const QByteArray *>(wide)}) {
+        for (qsizetype at = font.indexOf(pair[0], begin); at >= 0 && at + pair[0].size() <= end;
+             at = font.indexOf(pair[0], at + pair[0].size()))
+            font.replace(at, pair[1].size(), pair[1]);
+    }
+    return font;
+}
 
 struct Entry
 {
@@ -283,7 +323,11 @@ QUrl Symbols::fontSource()
 QString Symbols::loadedFamily()
 {
     static const QString family = [] {
-        const int font = QFontDatabase::addApplicationFont(u':' + fontSource().path());
+        QFile file(u':' + fontSource().path());
+        if (!file.open(QIODevice::ReadOnly))
+            return fontFamily();
+        const int font = QFontDatabase::addApplicationFontFromData(
+            renamed(file.readAll(), fontFamily(), QStringView(ownFamily)));
         const QStringList families = QFontDatabase::applicationFontFamilies(font);
         return families.isEmpty() ? fontFamily() : families.first();
     }();

@@ -88,7 +88,7 @@ ScreenPage {
                     objectName: "playerArtwork"
                     Layout.fillWidth: true
                     Layout.preferredHeight: width
-                    url: screen.track ? screen.track.artworkURL : ""
+                    url: music.artwork
                     corner: 14
                 }
 

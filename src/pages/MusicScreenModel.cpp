@@ -21,6 +21,8 @@ MusicScreenModel::MusicScreenModel(QObject *parent) : ScreenModel(parent)
 {
     m_received = m_now = steadyNow();
     m_recent.follow(*m_feed, firstRecent);
+    releaseWhenAway(m_recent);
+    connect(this, &ScreenModel::awayChanged, this, &MusicScreenModel::changed);
     m_tick.setInterval(tickInterval);
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &MusicScreenModel::tick);

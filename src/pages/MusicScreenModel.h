@@ -30,6 +30,8 @@ class MusicScreenModel : public ScreenModel
     // The state card's button; empty when it has none.
     Q_PROPERTY(QString hintButton READ hintButton NOTIFY textsChanged)
     Q_PROPERTY(QVariant track READ trackVariant NOTIFY changed)
+    // The track's artwork address; empty while the tab is away, so its picture is let go.
+    Q_PROPERTY(QString artwork READ artwork NOTIFY changed)
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double scrubRange READ scrubRange NOTIFY changed)
     Q_PROPERTY(QString elapsed READ elapsed NOTIFY positionChanged)
@@ -37,7 +39,6 @@ class MusicScreenModel : public ScreenModel
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
 
 public:
-
     static constexpr double every = 2.5;
     static constexpr double timeout = 12;
     static constexpr double actionTimeout = 30;
@@ -62,6 +63,7 @@ public:
     QString hintMessage() const;
     QString hintButton() const;
     QVariant trackVariant() const;
+    QString artwork() const { return m_track && !isAway() ? m_track->artworkURL : QString(); }
     // The position shown, in seconds: the finger's while scrubbing, else the estimate.
     double position() const;
     double scrubRange() const;

@@ -19,4 +19,11 @@ void keepLargeBuffers()
 #endif
 }
 
+void giveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace platform

@@ -9,4 +9,8 @@ namespace platform {
 // time as sealing them. Called once at the start of main(), before any thread starts.
 void keepLargeBuffers();
 
+// Hands the heap's free pages back to the kernel, wherever in the heap they lie: what a screen
+// let go of (its rows, its pictures) is otherwise kept by the process, as keepLargeBuffers() asks.
+void giveBackFreeMemory();
+
 } // namespace platform

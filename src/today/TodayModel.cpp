@@ -43,6 +43,9 @@ TodayModel::TodayModel(QObject *parent)
 {
     // Shared with the actions still out, never with QML.
     QQmlEngine::setObjectOwnership(m_feed.get(), QQmlEngine::CppOwnership);
+    for (KeyedListModel *list : {static_cast<KeyedListModel *>(m_tasks), static_cast<KeyedListModel *>(m_habits),
+                                 static_cast<KeyedListModel *>(m_events), static_cast<KeyedListModel *>(m_reminders)})
+        releaseWhenAway(*list);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &TodayModel::changed);
     connect(m_feed.get(), &FeedBase::valueChanged, this, &TodayModel::headerChanged);
     connect(&AppLook::shared(), &AppLook::nameChanged, this, &TodayModel::headerChanged);

@@ -1,8 +1,10 @@
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/ManualSleeper.h"
 #include "support/ManyTasks.h"
 
 #include "client/KeyedList.h"
+#include "client/ScreenModel.h"
 #include "wire/TodayRecords.h"
 
 #include <QAbstractItemModelTester>
@@ -148,6 +150,21 @@ QJsonObject todayFixture()
 {
     return QJsonDocument::fromJson(testsupport::fixture("today.get-full.json")).object();
 }
+
+// A page's model with the day's tasks, which it lets go while away, and a list it was handed.
+class DayModel : public ScreenModel
+{
+public:
+    DayModel()
+    {
+        releaseWhenAway(tasks);
+        releaseWhenAway(handed);
+    }
+
+    std::shared_ptr<Feed<TodayDTO>> feed = makeFeed<TodayDTO>(QStringLiteral("today.get"), 60, 5);
+    KeyedList<TaskDTO> tasks{*feed, &TodayDTO::tasks};
+    KeyedList<Row> handed;
+};
 
 } // namespace
 
@@ -564,6 +581,67 @@ private slots:
         // A local edit reaches the list as well.
         feed.adjust([](TodayDTO &value) { value.tasks.first().done = !value.tasks.first().done; });
         QCOMPARE(journal.taken(), QStringList{"change 0-0 done"});
+    }
+
+    void aPageLeftLongLetsItsRowsGo_data()
+    {
+        QTest::addColumn<bool>("backInTime");
+        QTest::newRow("back before it is away") << true;
+        QTest::newRow("away, then back") << false;
+    }
+
+    // Away, the followed rows go and no new record is worked on; back, the newest record's rows
+    // are there before the page shows. A page back in time keeps its rows untouched, and a list
+    // given by hand keeps its rows either way.
+    void aPageLeftLongLetsItsRowsGo()
+    {
+        QFETCH(bool, backInTime);
+        QVERIFY(start());
+        QCOMPARE(pair(), "value");
+        testsupport::ManualSleeper sleeper;
+        DayModel model;
+        model.setSleeper(sleeper.sleeper());
+        model.handed.setRows(rows("a b"));
+        QSignalSpy awayChanges(&model, &ScreenModel::awayChanged);
+        model.appear();
+        testsupport::await(model.feed->refresh());
+        const int loaded = model.tasks.rowCount();
+        QVERIFY(loaded > 2);
+        QAbstractItemModelTester tester(&model.tasks, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Journal journal(model.tasks);
+
+        model.disappear();
+        QCOMPARE(sleeper.asked(), QList<std::chrono::milliseconds>{ScreenModel::awayAfter});
+        QCOMPARE(sleeper.waiting(), 1);
+        if (backInTime) {
+            model.appear();
+            QTRY_COMPARE(sleeper.cancelled(), 1);
+            QVERIFY(!model.isAway());
+            QCOMPARE(awayChanges.count(), 0);
+            QCOMPARE(journal.taken(), QStringList());
+            return;
+        }
+        QVERIFY(sleeper.wake());
+        QTRY_VERIFY(model.isAway());
+        QCOMPARE(model.property("away"), QVariant(true));
+        QCOMPARE(journal.taken(), QStringList{QStringLiteral("remove 0-%1").arg(loaded - 1)});
+        QCOMPARE(model.handed.rowCount(), 2);
+
+        // A record while away: nothing made of it until the page comes back.
+        model.feed->adjust([](TodayDTO &value) { value.tasks.removeFirst(); });
+        QCOMPARE(model.tasks.rowCount(), 0);
+        QCOMPARE(journal.taken(), QStringList());
+
+        model.appear();
+        QVERIFY(!model.isAway());
+        QCOMPARE(awayChanges.count(), 2);
+        QCOMPARE(journal.taken(), QStringList{QStringLiteral("insert 0-%1").arg(loaded - 2)});
+        QCOMPARE(model.tasks.get(0).value("id"), QVariant(model.feed->value()->tasks.first().id));
+        QCOMPARE(model.handed.rowCount(), 2);
+
+        // Left again, then gone while it waits: the wait ends with the model.
+        model.disappear();
+        QCOMPARE(sleeper.waiting(), 1);
     }
 
     void aLongListIsMadeElsewhere_data()

@@ -1,6 +1,8 @@
 #include "kit/Symbols.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QRawFont>
 #include <QSet>
 #include <QtTest>
@@ -30,6 +32,24 @@ private slots:
             QVERIFY2(point != SymbolTable::placeholder, qPrintable(name));
         }
         QVERIFY(font.supportsCharacter(SymbolTable::placeholder));
+    }
+
+    // Drawn from the program's own copy, by a family no desktop font has: the desktop's copy of
+    // the same font (this machine's fonts-materialdesignicons-webfont) is never the one matched.
+    void symbolsDrawFromTheProgramsOwnCopy()
+    {
+        const QString family = Symbols::loadedFamily();
+        QVERIFY(family != Symbols::fontFamily());
+        QCOMPARE(Symbols::loadedFamily(), family); // made known once
+        QFont asked(family);
+        asked.setPixelSize(16); // as the file's font was read
+        QCOMPARE(QFontInfo(asked).family(), family);
+        const QRawFont drawn = QRawFont::fromFont(asked);
+        QCOMPARE(drawn.familyName(), family);
+        for (const QString &name : SymbolTable::names())
+            QVERIFY2(drawn.supportsCharacter(SymbolTable::codepoint(name)), qPrintable(name));
+        QCOMPARE(drawn.advancesForGlyphIndexes(drawn.glyphIndexesForString(Symbols().glyph("qrcode"))),
+                 font.advancesForGlyphIndexes(font.glyphIndexesForString(Symbols().glyph("qrcode"))));
     }
 
     void theShellsNamesAreKnown_data()

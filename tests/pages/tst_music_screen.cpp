@@ -3,6 +3,7 @@
 
 #include "support/Await.h"
 #include "support/ClientFixture.h"
+#include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
 #include "areas/PagesArea.h"
@@ -311,6 +312,39 @@ private slots:
         music().music.insert("recent", QJsonArray());
         testsupport::await(model->feed().refresh());
         QCOMPARE(model->recent()->rowCount(), 0);
+    }
+
+    // A tab left for a while lets go of its pictures (the artwork's address goes empty, and the
+    // recent rows with theirs) and has them again the moment it shows; left briefly, it keeps them.
+    void aTabLeftForAWhileLetsItsPicturesGo()
+    {
+        auto model = loaded();
+        testsupport::ManualSleeper sleeper;
+        model->setSleeper(sleeper.sleeper());
+        const QString artwork = model->artwork();
+        QVERIFY(!artwork.isEmpty());
+        const int recent = model->recent()->rowCount();
+        QVERIFY(recent > 0);
+        model->appear();
+        model->disappear();
+        QCOMPARE(sleeper.asked(), QList<std::chrono::milliseconds>{ScreenModel::awayAfter});
+        model->appear();
+        QTRY_COMPARE(sleeper.cancelled(), 1);
+        QCOMPARE(model->artwork(), artwork);
+
+        model->disappear();
+        QSignalSpy changes(model.get(), &MusicScreenModel::changed);
+        QVERIFY(sleeper.wake());
+        QTRY_VERIFY(model->isAway());
+        QVERIFY(changes.count() > 0);
+        QVERIFY(model->artwork().isEmpty());
+        QCOMPARE(model->recent()->rowCount(), 0);
+        QCOMPARE(model->property("state"), QVariant("player")); // the record stays
+
+        model->appear();
+        QCOMPARE(model->artwork(), artwork);
+        QCOMPARE(model->recent()->rowCount(), recent);
+        model->disappear();
     }
 
     void aTrackOfNoLength()

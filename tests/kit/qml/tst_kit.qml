@@ -272,7 +272,7 @@ Item {
             compare(known.textFormat, Text.PlainText);
             const unknown = createTemporaryObject(symbolComponent, root, { name: "no.such.symbol" });
             compare(unknown.text, Symbols.glyph(""));
-            tryCompare(unknown.font, "family", Symbols.fontFamily);
+            tryCompare(unknown.font, "family", Symbols.loadedFamily);
         }
 
         function test_swatches() {
