@@ -112,9 +112,13 @@ private slots:
     // own, asks for nothing.
     void aSecondMapAsksNothing()
     {
-        QVERIFY(show());
+        TileMap *first = show();
+        QVERIFY(first);
         QTRY_COMPARE(asked.size(), 4);
-        QTRY_VERIFY(isRed(drawnAt({128, 128})));
+        // Every answer settled: the two pictures kept, the two cut ones known as no pictures.
+        QTRY_COMPARE(first->keptTiles().size(), 2);
+        QTRY_VERIFY(first->retryWait(QStringLiteral("1/1/0")) > std::chrono::hours(1));
+        QTRY_VERIFY(first->retryWait(QStringLiteral("1/1/1")) > std::chrono::hours(1));
         QVERIFY(show());
         QTRY_VERIFY(isRed(drawnAt({128, 128})));
         QTest::qWait(200);
