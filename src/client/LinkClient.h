@@ -157,16 +157,17 @@ private:
     QCoro::Task<std::shared_ptr<LinkSession>> sessionFor(LinkEndpoint endpoint, QByteArray key,
                                                          std::optional<QString> preferred);
     QCoro::Task<std::optional<QByteArray>> storedKey() const;
-    // What a call's result teaches, and the result read as T.
+    // What a call's result teaches, and the result read as T. `known` is a poll's: none for a call.
     template<class T>
     static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                         QCoro::Task<OpenedReply> sent, QByteArray known = {},
+                                         QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known = std::nullopt,
                                          std::optional<T> like = std::nullopt);
-    // A reply read as T; a long one on the thread pool, so that reading it never holds the screen,
-    // and not read there when its digest is `known`; beside `like` when given. Throws LinkFailure
-    // as OpenedReply::read does.
+    // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
+    // For a poll (a `known` digest, empty for its first) the long reply's digest is taken there and
+    // the reply not read when it is `known`; a call's reply (a piece of a file) is not hashed at
+    // all. Beside `like` when given. Throws LinkFailure as OpenedReply::read does.
     template<class T>
-    static QCoro::Task<Polled<T>> read(OpenedReply reply, QByteArray known, std::optional<T> like);
+    static QCoro::Task<Polled<T>> read(OpenedReply reply, std::optional<QByteArray> known, std::optional<T> like);
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -223,7 +224,8 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject p
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
-    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known), std::move(like));
+    co_return co_await settle<T>(pairing, session, std::move(sent), std::optional<QByteArray>(std::move(known)),
+                                 std::move(like));
 }
 
 template<class T>
@@ -239,7 +241,8 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
 }
 
 template<class T>
-QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArray known, std::optional<T> like)
+QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::optional<QByteArray> known,
+                                                    std::optional<T> like)
 {
     if (reply.text.size() < readElsewhereFrom)
         co_return Polled<T>{reply.read<T>(like ? &*like : nullptr), {}, false};
@@ -259,10 +262,12 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArra
         [taken = std::move(reply), known = std::move(known), like = std::move(like)]() mutable {
             OpenedReply text = std::exchange(taken, {});
             Reading done;
-            done.digest = digestOf(text.text, text.id);
-            if (!known.isEmpty() && done.digest == known) {
-                done.same = true;
-                return done;
+            if (known) {
+                done.digest = digestOf(text.text, text.id);
+                if (!known->isEmpty() && done.digest == *known) {
+                    done.same = true;
+                    return done;
+                }
             }
             done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
             like.reset();
@@ -276,7 +281,7 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, QByteArra
 
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
-                                                      QCoro::Task<OpenedReply> sent, QByteArray known,
+                                                      QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known,
                                                       std::optional<T> like)
 {
     Polled<T> polled;

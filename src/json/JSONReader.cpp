@@ -211,7 +211,12 @@ struct ResultTree
 
     Value null() { return {}; }
     Value number(od::value &value) { return readDouble(value); }
-    Value string(std::string_view utf8) { return Value{text(utf8)}; }
+    Value string(std::string_view utf8)
+    {
+        if (qsizetype(utf8.size()) >= JSONValue::heldAsUtf8From)
+            return Value{JSONValue::Utf8{QByteArray(utf8.data(), qsizetype(utf8.size()))}};
+        return Value{text(utf8)};
+    }
     QString key(std::string_view utf8) { return text(utf8); }
     void append(Array &array, Value element) { array.push_back(std::move(element)); }
     bool insert(Object &object, QString key, Value member)

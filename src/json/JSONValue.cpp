@@ -171,7 +171,7 @@ void TextWriter::utf8String(QByteArrayView text)
     separate();
     // Read from UTF-8, the text has no lone surrogate.
     if (!plain(text.data(), text.size()))
-        m_text += write(QJsonValue(QString::fromUtf8(text)));
+        m_text += write(QJsonValue(json::textOf(std::string_view(text.data(), size_t(text.size())))));
 }
 
 void TextWriter::key(QStringView name)
@@ -255,7 +255,7 @@ JSONValue json::ExactValue::toResult() const
 QString JSONValue::toString() const
 {
     if (const QByteArray *utf8 = heldUtf8())
-        return QString::fromUtf8(*utf8);
+        return json::textOf(std::string_view(utf8->constData(), size_t(utf8->size())));
     return std::get<QString>(m_value);
 }
 

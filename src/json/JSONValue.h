@@ -19,7 +19,9 @@
 // Every number is a double, so a whole number beyond 2^53 is held as the nearest double.
 // A string is held as a QString, or as the UTF-8 it was made in (JSONValue::Utf8): a payload made
 // as UTF-8, such as the base64 of a file's piece, goes into the request's text as it stands,
-// never through UTF-16. Either way it is a string of the same text.
+// never through UTF-16, and a string of heldAsUtf8From bytes or more read from text stays the
+// UTF-8 it was read as (a piece the computer sends is decoded from its bytes). Either way it is
+// a string of the same text.
 class JSONValue
 {
 public:
@@ -41,6 +43,8 @@ public:
     {
         QByteArray bytes;
     };
+    // Strings read from text this long or longer are held as their UTF-8.
+    static constexpr qsizetype heldAsUtf8From = 64 * 1024;
     JSONValue(Utf8 text) : m_value(std::move(text.bytes)) {}
     JSONValue(Array value) : m_value(std::move(value)) {}
     JSONValue(Object value) : m_value(std::move(value)) {}

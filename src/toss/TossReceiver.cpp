@@ -132,7 +132,7 @@ struct TossReceiver::PieceWriter
     platform::NewFile file;
     toss::Sha256 hash;
 
-    Written add(const wire::Base64Text &data)
+    Written add(const wire::Base64Utf8 &data)
     {
         const auto bytes = data.bytes();
         if (!bytes)
@@ -372,10 +372,10 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         const auto piece = wire::tryDecode<TossChunkDTO>(*result);
         if (!piece)
             throw LinkFailure::garbled();
-        const wire::Base64Text data = piece->data;
+        const wire::Base64Utf8 data = piece->data;
         // Strict base64 of no bytes is the empty text, and of some bytes never is.
         writingLast = piece->last;
-        writingEnd = piece->last || data.text.isEmpty();
+        writingEnd = piece->last || data.utf8.isEmpty();
         writing = QtConcurrent::run([writer, data] { return writer->add(data); });
         pending = true;
     }

@@ -15,6 +15,8 @@
 //
 // wire::Base64Text is a string field that carries bytes whose bad base64 must not fail the record
 // (a picture or sound piece that is skipped where it is used); its bytes() converts strictly.
+// wire::Base64Utf8 is the same held as the text's UTF-8, for a payload of megabytes (a piece of a
+// file) that is decoded straight from the reply's bytes, never through UTF-16.
 // A record whose entries are told apart in lists marks that field with wire::identity(...) instead
 // of wire::field(...) and gets identity(); a record derived from wire::HashableRecord<Self> also
 // gets qHash, consistent with its equality.
@@ -140,6 +142,16 @@ struct Base64Text
 
     // The bytes, or nothing when the text is not strict standard base64.
     std::optional<QByteArray> bytes() const { return fromBase64(QStringView(text)); }
+};
+
+// Base64Text held as the UTF-8 of its text: read in order, or from a method's result whose long
+// strings stay UTF-8, the text is not widened to UTF-16 and back before it is decoded.
+struct Base64Utf8
+{
+    QByteArray utf8;
+
+    // The bytes, or nothing when the text is not strict standard base64.
+    std::optional<QByteArray> bytes() const { return fromBase64(QByteArrayView(utf8)); }
 };
 
 // The trees a record is read from: JSON text (json::ExactValue, whose integers are exact), a
@@ -544,6 +556,28 @@ struct Coder<Base64Text>
     static void write(json::TextWriter &w, const Base64Text &v) { w.string(v.text); }
     static bool equal(const Base64Text &a, const Base64Text &b) { return Coder<QString>::equal(a.text, b.text); }
     static size_t hash(const Base64Text &v, size_t seed) { return Coder<QString>::hash(v.text, seed); }
+};
+
+template<>
+struct Coder<Base64Utf8>
+{
+    template<class V>
+    static Base64Utf8 read(const V &v, const Path &p)
+    {
+        if (!node::isString(v))
+            fail(p, "expected a string");
+        if constexpr (std::is_same_v<V, json::TextValue>) {
+            const std::string_view utf8 = v.utf8();
+            return {QByteArray(utf8.data(), qsizetype(utf8.size()))};
+        } else if constexpr (std::is_same_v<V, JSONValue>) {
+            if (const QByteArray *held = v.heldUtf8())
+                return {*held};
+        }
+        return {node::string(v).toUtf8()};
+    }
+    static void write(json::TextWriter &w, const Base64Utf8 &v) { w.utf8String(v.utf8); }
+    static bool equal(const Base64Utf8 &a, const Base64Utf8 &b) { return a.utf8 == b.utf8; }
+    static size_t hash(const Base64Utf8 &v, size_t seed) { return hashCombine(seed, qHash(v.utf8)); }
 };
 
 template<>

@@ -14,10 +14,10 @@ struct TossStartDTO : wire::Record<TossStartDTO>
     }
 };
 
-// One piece of a file the phone downloads ("toss.fetch").
+// One piece of a file the phone downloads ("toss.fetch"): megabytes of base64, kept as UTF-8.
 struct TossChunkDTO : wire::Record<TossChunkDTO>
 {
-    wire::Base64Text data;
+    wire::Base64Utf8 data;
     bool last = false;
 
     static constexpr auto fields()

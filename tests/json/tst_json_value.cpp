@@ -459,6 +459,38 @@ private slots:
         QCOMPARE(JSONValue::read(inside.encode()), inside);
     }
 
+    // A string of a reply long enough to be a piece of a file is read without a QString, as the
+    // same text, byte order mark and escapes alike.
+    void longStringsReadStayTheirUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("inside"); // the string's JSON text between its quotes
+        QTest::addColumn<QString>("text");
+        const qsizetype from = JSONValue::heldAsUtf8From;
+        QTest::newRow("a byte too short") << QByteArray(from - 1, 'Q') << QString(from - 1, u'Q');
+        QTest::newRow("long") << QByteArray(from, 'Q') << QString(from, u'Q');
+        QTest::newRow("long once unescaped") << QByteArray(from - 4, 'Q') + "\\\"\\u00e9\\n"
+                                             << QString(from - 4, u'Q') + QStringLiteral("\"\u00e9\n");
+        QTest::newRow("a byte order mark first")
+            << "\xEF\xBB\xBF" + QByteArray(from, 'Q') << QChar(0xFEFF) + QString(from, u'Q');
+    }
+
+    void longStringsReadStayTheirUtf8()
+    {
+        QFETCH(QByteArray, inside);
+        QFETCH(QString, text);
+        const QByteArray document = "{\"s\":\"" + inside + "\"}";
+        JSONValue inOrder;
+        json::readInOrder(QByteArrayView(document), false, [&](const json::TextValue &v) { inOrder = v.toResult(); });
+        const JSONValue expected(text);
+        for (const JSONValue &read : {JSONValue::read(document).toObject().at("s"), inOrder.toObject().at("s")}) {
+            QCOMPARE(bool(read.heldUtf8()), text.toUtf8().size() >= JSONValue::heldAsUtf8From);
+            QCOMPARE(read.toString(), text);
+            QVERIFY(read == expected);
+            QCOMPARE(read.encode(), expected.encode());
+            QCOMPARE(read.toQJson(), expected.toQJson());
+        }
+    }
+
     void writesRecordsWithMembersByName()
     {
         HelloDTO hello;

@@ -238,7 +238,8 @@ struct WrongKinds
 {
     static QList<QJsonValue> values()
     {
-        if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, wire::Base64Text>)
+        if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, wire::Base64Text>
+                      || std::is_same_v<M, wire::Base64Utf8>)
             return {1, true};
         else if constexpr (std::is_same_v<M, bool>)
             return {1, QStringLiteral("true")};

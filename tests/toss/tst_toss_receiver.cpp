@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using Fetch = peer::TossArea::FetchFault;
@@ -128,6 +129,22 @@ private slots:
         QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // Pieces whose base64 is decoded straight from the reply's bytes arrive byte for byte.
+    void longPiecesArriveWhole()
+    {
+        auto &toss = area();
+        const QByteArray bytes = bytesOf(500 * 1024);
+        QJsonObject offer = offerOf("o1", "long.bin");
+        offer.insert("sha256", peer::TossArea::sha256(bytes));
+        toss.offer(offer, bytes);
+        toss.pieceSizes = {200 * 1024};
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("long.bin is in your Toss library below. Tap Share to save it to Files."));
+        QCOMPARE(contents(TossReceiver::folder() + "/long.bin"), bytes);
+        QCOMPARE(callsOf("toss.fetch"), 3);
+    }
+
     void aNameInUseArrivesUnderTheNextFreeOne()
     {
         writeInLibrary("report.pdf");
@@ -170,11 +187,16 @@ private slots:
         QTest::addColumn<int>("fault"); // -1: none
         QTest::addColumn<QString>("sha256"); // "-": the right digest
         QTest::addColumn<QString>("notice");
+        QTest::addColumn<qint64>("piece"); // 0: the computer's own size
         const QString notWhole = QStringLiteral("broken.bin didn't arrive whole. Try again.");
-        QTest::newRow("an empty piece before the size") << int(Fetch::EmptyNotLast) << QString() << notWhole;
-        QTest::newRow("endless pieces") << int(Fetch::Endless) << QString() << notWhole;
-        QTest::newRow("a wrong digest") << -1 << QString(64, u'0') << notWhole;
-        QTest::newRow("bad base64") << int(Fetch::BadBase64) << QString() << LinkFailure::garbled().userText();
+        const QString garbled = LinkFailure::garbled().userText();
+        const qint64 longPiece = 200 * 1024; // its base64 is read from the reply's UTF-8
+        QTest::newRow("an empty piece before the size") << int(Fetch::EmptyNotLast) << QString() << notWhole << 0LL;
+        QTest::newRow("endless pieces") << int(Fetch::Endless) << QString() << notWhole << 1024LL * 1024;
+        QTest::newRow("a wrong digest") << -1 << QString(64, u'0') << notWhole << 0LL;
+        QTest::newRow("a wrong digest, long pieces") << -1 << QString(64, u'0') << notWhole << longPiece;
+        QTest::newRow("bad base64") << int(Fetch::BadBase64) << QString() << garbled << 0LL;
+        QTest::newRow("bad base64, long pieces") << int(Fetch::BadBase64) << QString() << garbled << longPiece;
     }
 
     void aDownloadThatDoesNotComeWholeSendsNothingAndKeepsNoFile()
@@ -182,15 +204,16 @@ private slots:
         QFETCH(int, fault);
         QFETCH(QString, sha256);
         QFETCH(QString, notice);
+        QFETCH(qint64, piece);
         auto &toss = area();
         QJsonObject offer = offerOf("o1", "broken.bin");
         if (!sha256.isEmpty())
             offer.insert("sha256", sha256);
-        toss.offer(offer, bytesOf(1000));
+        toss.offer(offer, bytesOf(std::max<qint64>(1000, piece * 5 / 2)));
         if (fault >= 0)
             toss.fetchFaults.insert("o1", Fetch(fault));
-        if (fault == int(Fetch::Endless))
-            toss.pieceSizes = {1024 * 1024};
+        if (piece > 0)
+            toss.pieceSizes = {piece};
         accept("o1");
         QCOMPARE(receiver->notice().value_or("none"), notice);
         QCOMPARE(haptics->played.last(), "notice:warning");

@@ -2,6 +2,8 @@
 #include "wire/TossRecords.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace testsupport;
@@ -47,6 +49,47 @@ private slots:
         const auto piece = editedRecord<TossChunkDTO>("toss.fetch-full.json", "data", "\"Tm90ZXM\"");
         QVERIFY(piece && !piece->data.bytes());
         QCOMPARE(fixtureRecord<TossChunkDTO>("toss.fetch-minimal.json").data.bytes(), QByteArray());
+    }
+
+    // A piece reads alike from its text, from a method's result (whose long strings stay UTF-8,
+    // shared with the piece) and from Qt's tree, and is written back as it came.
+    void piecesReadAlikeFromEveryTree_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("garbled"); // a character outside the alphabet halfway
+        const QByteArray longer(100 * 1024, '\x9c');
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("short") << QByteArray("Notes") << false;
+        QTest::newRow("long") << longer << false;
+        QTest::newRow("short, garbled") << QByteArray("Notes!") << true;
+        QTest::newRow("long, garbled") << longer << true;
+    }
+
+    void piecesReadAlikeFromEveryTree()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, garbled);
+        QByteArray data = bytes.toBase64();
+        if (garbled)
+            data[data.size() / 2] = '*';
+        const QByteArray text = "{\"data\":\"" + data + "\",\"last\":true}";
+        const JSONValue result = JSONValue::read(text);
+        const std::optional<TossChunkDTO> pieces[] = {
+            wire::tryDecode<TossChunkDTO>(text),
+            wire::tryDecode<TossChunkDTO>(result),
+            wire::tryDecode<TossChunkDTO>(QJsonValue(QJsonDocument::fromJson(text).object())),
+        };
+        const std::optional<QByteArray> expected = garbled ? std::nullopt : std::optional(bytes);
+        for (const std::optional<TossChunkDTO> &piece : pieces) {
+            QVERIFY(piece && piece->last);
+            QCOMPARE(piece->data.utf8, data);
+            QVERIFY(piece->data.bytes() == expected);
+            QCOMPARE(wire::encode(*piece), text);
+        }
+        if (const QByteArray *held = result.toObject().at("data").heldUtf8())
+            QCOMPARE(pieces[1]->data.utf8.constData(), held->constData());
+        else
+            QVERIFY(data.size() < JSONValue::heldAsUtf8From);
     }
 
     // The test computer answers "toss.fetch" with the piece the inbox offers.
