@@ -30,10 +30,10 @@ void fail(const Path &path, const char *problem)
 
 namespace {
 
-// A table of about one slot per 64 bytes of text, 16 to 16,384 slots (640 KiB).
+// A table of about one slot per 256 bytes of text, 16 to 16,384 slots (640 KiB).
 size_t slotsFor(qsizetype textBytes)
 {
-    return std::bit_ceil(size_t(std::clamp<qsizetype>(textBytes / 64, 16, 16384)));
+    return std::bit_ceil(size_t(std::clamp<qsizetype>(textBytes / 256, 16, 16384)));
 }
 
 // A hash of a short text, eight bytes at a time.
