@@ -92,7 +92,8 @@ concept RecordType = requires { T::fields(); };
 class SharedTexts
 {
 public:
-    // Longer texts are rarely repeated, and are made as they come (at most 64 UTF-16 units).
+    // UTF-8 bytes at most (so at most 64 UTF-16 units): longer texts are rarely repeated, and are
+    // made as they come.
     static constexpr qsizetype longest = 64;
 
     // Room for a text of `textBytes` bytes (the table is made at the first short text).
@@ -455,7 +456,7 @@ struct Coder<QString>
         const QString *was = p.likeAs<QString>();
         if constexpr (std::is_same_v<V, json::TextValue>) {
             if (p.texts) {
-                // The UTF-8 is taken once: the value is read up as it is.
+                // A value's text can be taken only once: as UTF-8, made a QString here if need be.
                 const std::string_view utf8 = v.utf8();
                 if (!utf8.empty() && qsizetype(utf8.size()) <= SharedTexts::longest)
                     return p.texts->take(utf8, was);
