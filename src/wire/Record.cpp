@@ -2,8 +2,11 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace wire {
@@ -23,6 +26,52 @@ QString Path::text() const
 void fail(const Path &path, const char *problem)
 {
     throw DecodeError(path.text() + QLatin1Char(' ') + QString::fromLatin1(problem));
+}
+
+namespace {
+
+// A table of about one slot per 256 bytes of text, 16 to 16,384 slots (640 KiB).
+size_t slotsFor(qsizetype textBytes)
+{
+    return std::bit_ceil(size_t(std::clamp<qsizetype>(textBytes / 256, 16, 16384)));
+}
+
+// A hash of a short text, eight bytes at a time.
+size_t hashOf(std::string_view utf8)
+{
+    quint64 h = quint64(utf8.size()) * 0x9e3779b97f4a7c15u;
+    const char *at = utf8.data();
+    for (size_t left = utf8.size(); left > 0;) {
+        quint64 word = 0;
+        const size_t n = std::min<size_t>(left, 8);
+        std::memcpy(&word, at, n);
+        h = (h ^ word) * 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
+        at += n;
+        left -= n;
+    }
+    return size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
+SharedTexts::SharedTexts(qsizetype textBytes) : m_mask(slotsFor(textBytes) - 1) {}
+
+SharedTexts::~SharedTexts() = default;
+
+QString SharedTexts::take(std::string_view utf8, const QString *was)
+{
+    if (!m_slots)
+        m_slots = std::make_unique<Slot[]>(m_mask + 1);
+    Slot &slot = m_slots[hashOf(utf8) & m_mask];
+    if (slot.utf8 == utf8)
+        return slot.text;
+    QString text = json::textOf(utf8);
+    if (was && *was == text)
+        text = *was;
+    slot.utf8 = utf8;
+    slot.text = text;
+    return text;
 }
 
 namespace {

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -84,10 +85,44 @@ constexpr Field<R, M, true> identity(const char *name, M R::*member)
 template<class T>
 concept RecordType = requires { T::fields(); };
 
+// The short texts of one reading of a text (readInOrder), so that a text that comes again is the
+// one made before: the rows of a long list share their carrier, status or label instead of each
+// holding its own copy. Looked up by the text's UTF-8 before any QString is made, so a text seen
+// before costs neither a conversion nor an allocation. A fixed table of the last text seen at
+// each hash: its room is bounded whatever the reading holds (a text pushed out is only made
+// again), and a reading on the pool has its own, shared with no other thread.
+class SharedTexts
+{
+public:
+    // UTF-8 bytes at most (so at most 64 UTF-16 units): longer texts are rarely repeated, and are
+    // made as they come.
+    static constexpr qsizetype longest = 64;
+
+    // Room for a text of `textBytes` bytes (the table is made at the first short text).
+    explicit SharedTexts(qsizetype textBytes);
+    ~SharedTexts();
+    SharedTexts(const SharedTexts &) = delete;
+    SharedTexts &operator=(const SharedTexts &) = delete;
+
+    // The text of `utf8` (at most `longest` bytes, valid until the reading ends): the one made
+    // before of the same bytes, else `was` when it is the same, else made now.
+    QString take(std::string_view utf8, const QString *was);
+
+private:
+    struct Slot
+    {
+        std::string_view utf8;
+        QString text;
+    };
+    std::unique_ptr<Slot[]> m_slots;
+    size_t m_mask;
+};
+
 // Where in a message a value stands, for error texts; built only when reading fails. When a
 // value is read beside the one read before it (readInOrder with a `like`), `like` is that value
 // at the same place, of the type `likeType`: an element, a field or a string the same as
 // before is taken from it, so the two share their rows and texts instead of holding both.
+// `texts`, when given, are the texts read so far in this reading, handed down the same way.
 struct Path
 {
     const Path *parent = nullptr;
@@ -95,6 +130,7 @@ struct Path
     qsizetype index = -1;
     const void *like = nullptr;
     const std::type_info *likeType = nullptr;
+    SharedTexts *texts = nullptr;
     QString text() const;
 
     // The value read before at this place when it is an X, else none.
@@ -107,7 +143,7 @@ struct Path
     template<class X>
     Path under(std::string_view name, qsizetype at, const X *was) const
     {
-        return Path{this, name, at, was, was ? &typeid(X) : nullptr};
+        return Path{this, name, at, was, was ? &typeid(X) : nullptr, texts};
     }
 };
 
@@ -429,8 +465,19 @@ struct Coder<QString>
     {
         if (!node::isString(v))
             fail(p, "expected a string");
+        const QString *was = p.likeAs<QString>();
+        if constexpr (std::is_same_v<V, json::TextValue>) {
+            if (p.texts) {
+                // A value's text can be taken only once: as UTF-8, made a QString here if need be.
+                const std::string_view utf8 = v.utf8();
+                if (!utf8.empty() && qsizetype(utf8.size()) <= SharedTexts::longest)
+                    return p.texts->take(utf8, was);
+                QString text = json::textOf(utf8);
+                return was && *was == text ? *was : text;
+            }
+        }
         QString text = node::string(v);
-        if (const QString *was = p.likeAs<QString>(); was && *was == text)
+        if (was && *was == text)
             return *was;
         return text;
     }
@@ -646,7 +693,7 @@ struct Coder<QList<X>>
         if (!before) {
             list.reserve(reserved);
             node::forEachElement(v, [&](const auto &element, qsizetype i) {
-                list.append(Coder<X>::read(element, Path{&p, {}, i}));
+                list.append(Coder<X>::read(element, p.under<X>({}, i, nullptr)));
             });
             return list;
         }
@@ -711,7 +758,7 @@ struct Coder<QMap<QString, X>>
             QMap<QString, X> map;
             node::forEachMember(node::object(v), [&](const QString &key, const auto &member) {
                 const QByteArray name = key.toUtf8();
-                map.insert(key, Coder<X>::read(member, Path{&p, name.constData()}));
+                map.insert(key, Coder<X>::read(member, p.under<X>(name.constData(), -1, nullptr)));
             });
             return map;
         }
@@ -727,7 +774,7 @@ struct Coder<QMap<QString, X>>
         const auto readMember = [&](std::string_view name, const json::TextValue &member) {
             const size_t before = map.size();
             const auto hint = last == map.end() ? map.end() : name < lastName ? last : std::next(last);
-            last = map.emplace_hint(hint, json::textOf(name), Coder<X>::read(member, Path{&p, name}));
+            last = map.emplace_hint(hint, json::textOf(name), Coder<X>::read(member, p.under<X>(name, -1, nullptr)));
             if (map.size() == before)
                 throw JSONReadError(); // a name given twice
             lastName = name;
@@ -1027,11 +1074,13 @@ T decodeResult(const JSONValue &result)
 //
 // Given `like`, the value read before from a text like this one, what reads the same as there
 // (a list's elements, a record's fields, a string) is taken from it: the two values share it.
+// Short texts that come again within the text are one text (SharedTexts).
 template<class T, class Text>
 std::optional<T> readInOrder(Text &&text, bool exactIntegers, const T *like = nullptr)
 {
     std::optional<T> value;
-    const Path top{nullptr, {}, -1, like, like ? &typeid(T) : nullptr};
+    SharedTexts texts(QByteArrayView(text).size());
+    const Path top{nullptr, {}, -1, like, like ? &typeid(T) : nullptr, &texts};
     try {
         json::readInOrder(text, exactIntegers,
                           [&](const json::TextValue &v) { value.emplace(Coder<T>::read(v, top)); });

@@ -415,6 +415,67 @@ private slots:
         QVERIFY(std::signbit(beside->number));
     }
 
+    // Within one read, a text that comes again is the one read first: the rows of a long list
+    // hold a repeated carrier or label once, whichever fields it is in and however it was
+    // escaped. Texts that differ, down to a code unit, stay apart.
+    void equalTextsOfOneReadShareTheirData_data()
+    {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QStringList>("shared"); // pairs of places, "a b"
+        QTest::addColumn<QStringList>("apart");
+        QTest::newRow("in a list") << QByteArray(
+            R"("text":"t","items":[{"name":"Post"},{"name":"Post"},{"name":"Pos"}])")
+                                   << QStringList{"item0 item1"} << QStringList{"item0 item2", "item1 item2"};
+        QTest::newRow("in different fields")
+            << QByteArray(R"("text":"Post","note":"Post","inner":{"name":"Post"},"items":[{"name":"Post"}])")
+            << QStringList{"text note", "text inner", "text item0"} << QStringList{};
+        QTest::newRow("escaped or not") << QByteArray(R"("text":"h\u00e9llo","note":"hé\u006clo","items":[])")
+                                        << QStringList{"text note"} << QStringList{};
+        QTest::newRow("letter case") << QByteArray(R"("text":"Post","note":"post","items":[])") << QStringList{}
+                                     << QStringList{"text note"};
+        QTest::newRow("canonically equal") << QByteArray(R"("text":"\u1e03","note":"b\u0307","items":[])")
+                                           << QStringList{} << QStringList{"text note"};
+        const QByteArray label(64, 'x');
+        QTest::newRow("64 code units") << QByteArray("\"text\":\"" + label + "\",\"note\":\"" + label
+                                                     + "\",\"items\":[]")
+                                       << QStringList{"text note"} << QStringList{};
+    }
+
+    void equalTextsOfOneReadShareTheirData()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(QStringList, shared);
+        QFETCH(QStringList, apart);
+        const QByteArray json = R"({"flag":true,"whole":1,"number":1,"bytes":"","any":{},"counts":{},)" + members + '}';
+        const Sample alone = wire::decode<Sample>(json);
+        const Sample tree = wire::decodeValue<Sample>(QJsonDocument::fromJson(json).object());
+        QCOMPARE(alone, tree);
+        const auto at = [&](const QString &place) -> const QString & {
+            if (place == u"text")
+                return alone.text;
+            if (place == u"note")
+                return *alone.note;
+            if (place == u"inner")
+                return alone.inner->name;
+            return alone.items.at(place.mid(4).toInt()).name;
+        };
+        for (const QString &pair : shared) {
+            const QStringList places = pair.split(u' ');
+            QCOMPARE(at(places[0]), at(places[1]));
+            QVERIFY2(at(places[0]).isSharedWith(at(places[1])), qPrintable(pair));
+        }
+        for (const QString &pair : apart) {
+            const QStringList places = pair.split(u' ');
+            QVERIFY2(at(places[0]) != at(places[1]), qPrintable(pair));
+            QVERIFY2(!at(places[0]).isSharedWith(at(places[1])), qPrintable(pair));
+        }
+        // Each read keeps its own texts: nothing is held from one read to the next, or between
+        // the pool's threads.
+        const Sample again = wire::decode<Sample>(json);
+        QCOMPARE(again, alone);
+        QVERIFY(!again.text.isSharedWith(alone.text));
+    }
+
     void equalityIsMemberWise()
     {
         const Sample a = wire::decode<Sample>(text(full()));
