@@ -157,6 +157,10 @@ private:
     QCoro::Task<std::shared_ptr<LinkSession>> sessionFor(LinkEndpoint endpoint, QByteArray key,
                                                          std::optional<QString> preferred);
     QCoro::Task<std::optional<QByteArray>> storedKey() const;
+    // call() and poll(): `method` called on the session in force, its reply settled.
+    template<class T>
+    QCoro::Task<Polled<T>> exchange(QString method, JSONObject params, double timeout, CancelToken cancel,
+                                    std::optional<QByteArray> known, std::optional<T> like);
     // What a call's result teaches, and the result read as T. `known` is a poll's: none for a call.
     template<class T>
     static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
@@ -199,6 +203,24 @@ private:
 template<class T>
 QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeout, CancelToken cancel)
 {
+    Polled<T> polled = co_await exchange<T>(std::move(method), std::move(params), timeout, std::move(cancel),
+                                            std::nullopt, std::nullopt);
+    co_return std::move(*polled.record);
+}
+
+template<class T>
+QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject params, double timeout,
+                                                    CancelToken cancel, QByteArray known, std::optional<T> like)
+{
+    co_return co_await exchange<T>(std::move(method), std::move(params), timeout, std::move(cancel),
+                                   std::optional<QByteArray>(std::move(known)), std::move(like));
+}
+
+template<class T>
+QCoro::Task<LinkClient::Polled<T>> LinkClient::exchange(QString method, JSONObject params, double timeout,
+                                                        CancelToken cancel, std::optional<QByteArray> known,
+                                                        std::optional<T> like)
+{
     // A call completes on the session it started with, whatever replaces it meanwhile.
     const std::shared_ptr<LinkSession> session = m_session;
     if (!session)
@@ -209,23 +231,7 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
-    Polled<T> polled = co_await settle<T>(pairing, session, std::move(sent));
-    co_return std::move(*polled.record);
-}
-
-template<class T>
-QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject params, double timeout,
-                                                    CancelToken cancel, QByteArray known, std::optional<T> like)
-{
-    const std::shared_ptr<LinkSession> session = m_session;
-    if (!session)
-        throw LinkFailure::refused();
-    const PairingGuard pairing(*this);
-    const CancelToken bound = cancel.child();
-    const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
-    auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
-    co_return co_await settle<T>(pairing, session, std::move(sent), std::optional<QByteArray>(std::move(known)),
-                                 std::move(like));
+    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known), std::move(like));
 }
 
 template<class T>
