@@ -60,6 +60,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -179,9 +180,10 @@ struct Rig
     bool ready() const { return clientInPlace.has_value(); }
     bench::ComputerProcess &computer() const { return *remote; }
 
-    bench::BarePost post(const char *path, QByteArray body, qsizetype replySize) const
+    std::shared_ptr<bench::BarePost> post(const char *path, QByteArray body, qsizetype replySize) const
     {
-        return bench::BarePost(remote->port(), remote->device(), remote->host(0), path, std::move(body), replySize);
+        return std::make_shared<bench::BarePost>(remote->port(), remote->device(), remote->host(0), path,
+                                                 std::move(body), replySize);
     }
 
     bool setPieces(qint64 chunk) { return remote->tell("toss.pieces " + QByteArray::number(chunk)); }
@@ -303,8 +305,12 @@ void computerTime(benchmark::State &state, Rig &rig, const bench::Call &ours)
     state.counters["computer ms"] = (rig.computer().cpuUs() - cpu) / 1000;
 }
 
-// Beside the file's sealed pieces posted one by one, each answered before the next goes.
-void uploadVsPost(benchmark::State &state)
+// A baseline run beside ours, made once the computer cuts files in pieces of `chunk` bytes; none
+// when the computer refused what it needs.
+using Baseline = std::function<std::optional<bench::Call>(Rig &rig, qint64 chunk)>;
+
+// Our upload of the file beside `baseline`; with `timed`, the computer's time over one more run.
+void uploadBeside(benchmark::State &state, const Baseline &baseline, bool timed = false)
 {
     Rig rig;
     if (!rig.ready())
@@ -312,30 +318,33 @@ void uploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
-    const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
-    bench::BarePost post = rig.post("/sink", pieces.first(), -1);
+    const std::optional<bench::Call> base = baseline(rig, chunk);
     qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return upload(path, fileSize, stall); }, [&] { return rig.posts(post, pieces); });
+    const bench::Call ours = [&] { return upload(path, fileSize, stall); };
+    bench::runPaired(state, ours, *base);
     finish(state, stall);
+    if (timed)
+        computerTime(state, rig, ours);
     QFile::remove(path);
+}
+
+// Beside the file's sealed pieces posted one by one, each answered before the next goes.
+void uploadVsPost(benchmark::State &state)
+{
+    uploadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
+        const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
+        auto post = rig.post("/sink", pieces.first(), -1);
+        return [&rig, post, pieces] { return rig.posts(*post, pieces); };
+    });
 }
 
 // Beside the bare whole-file transfer: one POST of the file's bytes as they are.
 void uploadVsWholePost(benchmark::State &state)
 {
-    Rig rig;
-    if (!rig.ready())
-        return state.SkipWithError("no test computer");
-    const qint64 chunk = state.range(0);
-    rig.setPieces(chunk);
-    const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
-    bench::BarePost post = rig.post("/sink", patterned(0, fileSize), -1);
-    qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return upload(path, fileSize, stall); }, [&] { return post.post(); });
-    finish(state, stall);
-    QFile::remove(path);
+    uploadBeside(state, [](Rig &rig, qint64) -> std::optional<bench::Call> {
+        auto post = rig.post("/sink", patterned(0, fileSize), -1);
+        return [post] { return post->post(); };
+    });
 }
 
 // The share program's model with `path` taken, over the pairing the phone program shares.
@@ -364,7 +373,7 @@ void shareUploadVsPost(benchmark::State &state)
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("share.bin"), fileSize);
     const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
-    bench::BarePost post = rig.post("/sink", pieces.first(), -1);
+    const std::shared_ptr<bench::BarePost> post = rig.post("/sink", pieces.first(), -1);
     std::unique_ptr<ShareModel> model;
     qint64 stall = 0;
     bench::runPaired(
@@ -376,7 +385,7 @@ void shareUploadVsPost(benchmark::State &state)
             stall = std::max(stall, watch.longest());
             return model->stage() == ShareModel::Stage::Sent;
         },
-        [&] { return rig.posts(post, pieces); });
+        [&] { return rig.posts(*post, pieces); });
     finish(state, stall);
     QFile::remove(path);
 }
@@ -408,83 +417,76 @@ void peakOfShareUpload(benchmark::State &state)
 
 void uploadVsWork(benchmark::State &state)
 {
+    uploadBeside(
+        state,
+        [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
+            return [bytes = patterned(0, fileSize), key = rig.computer().key(), chunk] {
+                return uploadWork(bytes, chunk, key);
+            };
+        },
+        true);
+}
+
+// Our download of the file offered beside `baseline`; with `timed`, the computer's time over one
+// more run.
+void downloadBeside(benchmark::State &state, const Baseline &baseline, bool timed = false)
+{
     Rig rig;
     if (!rig.ready())
         return state.SkipWithError("no test computer");
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
-    const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
-    const QByteArray bytes = patterned(0, fileSize);
-    const QByteArray key = rig.computer().key();
+    const std::optional<bench::Call> base = rig.offer(fileSize) ? baseline(rig, chunk) : std::nullopt;
+    if (!base)
+        return state.SkipWithError("the computer took no offer");
+    TossReceiver receiver;
+    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
     qint64 stall = 0;
-    const bench::Call ours = [&] { return upload(path, fileSize, stall); };
-    bench::runPaired(state, ours, [&] { return uploadWork(bytes, chunk, key); });
+    const bench::Call ours = [&] { return download(receiver, offer, stall); };
+    bench::runPaired(state, ours, *base);
     finish(state, stall);
-    computerTime(state, rig, ours);
-    QFile::remove(path);
+    if (timed)
+        computerTime(state, rig, ours);
 }
 
 // Beside POSTs answered by the file's sealed pieces, made beforehand, one after another.
 void downloadVsPost(benchmark::State &state)
 {
-    Rig rig;
-    if (!rig.ready())
-        return state.SkipWithError("no test computer");
-    const qint64 chunk = state.range(0);
-    rig.setPieces(chunk);
-    if (!rig.offer(fileSize)
-        || !rig.computer().tell("reply.pieces /piece " + QByteArray::number(chunk) + ' '
-                                + QByteArray::number(fileSize)))
-        return state.SkipWithError("the computer took no offer");
-    bench::BarePost post = rig.post("/piece", QByteArray(100, 'p'), -1);
-    TossReceiver receiver;
-    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
-    qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return download(receiver, offer, stall); }, [&] { return rig.posts(post, fileSize / chunk); });
-    finish(state, stall);
+    downloadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
+        if (!rig.computer().tell("reply.pieces /piece " + QByteArray::number(chunk) + ' '
+                                 + QByteArray::number(fileSize)))
+            return std::nullopt;
+        auto post = rig.post("/piece", QByteArray(100, 'p'), -1);
+        return [&rig, post, chunk] { return rig.posts(*post, fileSize / chunk); };
+    });
 }
 
 // Beside the bare whole-file transfer: one POST answered by the file's bytes as they are.
 void downloadVsWholePost(benchmark::State &state)
 {
-    Rig rig;
-    if (!rig.ready())
-        return state.SkipWithError("no test computer");
-    const qint64 chunk = state.range(0);
-    rig.setPieces(chunk);
-    if (!rig.offer(fileSize) || !rig.computer().tell("reply.whole /whole " + QByteArray::number(fileSize)))
-        return state.SkipWithError("the computer took no offer");
-    bench::BarePost post = rig.post("/whole", QByteArray(100, 'p'), fileSize);
-    TossReceiver receiver;
-    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
-    qint64 stall = 0;
-    bench::runPaired(
-        state, [&] { return download(receiver, offer, stall); }, [&] { return post.post(); });
-    finish(state, stall);
+    downloadBeside(state, [](Rig &rig, qint64) -> std::optional<bench::Call> {
+        if (!rig.computer().tell("reply.whole /whole " + QByteArray::number(fileSize)))
+            return std::nullopt;
+        auto post = rig.post("/whole", QByteArray(100, 'p'), fileSize);
+        return [post] { return post->post(); };
+    });
 }
 
+// The baseline writes into the benchmark's home, which goes with the run.
 void downloadVsWork(benchmark::State &state)
 {
-    Rig rig;
-    if (!rig.ready())
-        return state.SkipWithError("no test computer");
-    const qint64 chunk = state.range(0);
-    rig.setPieces(chunk);
-    rig.offer(fileSize);
-    const QByteArray key = rig.computer().key();
-    QList<QByteArray> sealed;
-    for (qint64 at = 0; at < fileSize; at += chunk)
-        sealed << LinkCodec::seal(patterned(at, chunk).toBase64(), key, "bench");
-    const QString written = home().path() + QStringLiteral("/work.bin");
-    TossReceiver receiver;
-    const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
-    qint64 stall = 0;
-    const bench::Call ours = [&] { return download(receiver, offer, stall); };
-    bench::runPaired(state, ours, [&] { return downloadWork(sealed, key, written); });
-    finish(state, stall);
-    computerTime(state, rig, ours);
-    QFile::remove(written);
+    downloadBeside(
+        state,
+        [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
+            const QByteArray key = rig.computer().key();
+            QList<QByteArray> sealed;
+            for (qint64 at = 0; at < fileSize; at += chunk)
+                sealed << LinkCodec::seal(patterned(at, chunk).toBase64(), key, "bench");
+            return [sealed, key, written = home().path() + QStringLiteral("/work.bin")] {
+                return downloadWork(sealed, key, written);
+            };
+        },
+        true);
 }
 
 // One stage of the work on 64 MiB in pieces of the argument's size.

@@ -218,19 +218,8 @@ private slots:
 template<class T>
 concept Hashable = requires(const T &value) { qHash(value, size_t(0)); };
 
-template<class M>
-struct IsList : std::false_type
-{};
-template<class X>
-struct IsList<QList<X>> : std::true_type
-{};
-
-template<class M>
-struct IsMap : std::false_type
-{};
-template<class X>
-struct IsMap<QMap<QString, X>> : std::true_type
-{};
+using wire::IsList;
+using wire::IsMap;
 
 // Values of a kind other than the field's that its reading must refuse.
 template<class M>
