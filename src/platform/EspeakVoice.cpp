@@ -12,11 +12,7 @@ namespace {
 // Loaded at the first word spoken; null when the engine library is not there.
 const EspeakEngine *engine()
 {
-    static const EspeakEngine *const loaded = [] {
-        const auto made = engineFunction<const EspeakEngine *()>(espeakEngineFile, "kx_espeak_engine");
-        return made ? made() : nullptr;
-    }();
-    return loaded;
+    return engineTable<EspeakEngine>(espeakEngineFile, "kx_espeak_engine");
 }
 
 // A synthesis waits for its player as long as the speech lasts: syntheses run on threads of

@@ -20,11 +20,7 @@ constexpr int modelRate = 16000;
 // Loaded with the first model; null when the engine library is not there.
 const SphinxEngine *engine()
 {
-    static const SphinxEngine *const loaded = [] {
-        const auto made = engineFunction<const SphinxEngine *()>(sphinxEngineFile, "kx_sphinx_engine");
-        return made ? made() : nullptr;
-    }();
-    return loaded;
+    return engineTable<SphinxEngine>(sphinxEngineFile, "kx_sphinx_engine");
 }
 
 } // namespace

@@ -11,11 +11,7 @@ namespace {
 
 const SensorEngine *engine()
 {
-    static const SensorEngine *const loaded = [] {
-        const auto made = engineFunction<const SensorEngine *()>(sensorEngineFile, "kx_sensor_engine");
-        return made ? made() : nullptr;
-    }();
-    return loaded;
+    return engineTable<SensorEngine>(sensorEngineFile, "kx_sensor_engine");
 }
 
 } // namespace

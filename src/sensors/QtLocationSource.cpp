@@ -12,11 +12,7 @@ namespace {
 
 const PositionEngine *engine()
 {
-    static const PositionEngine *const loaded = [] {
-        const auto made = platform::engineFunction<const PositionEngine *()>(positionEngineFile, "kx_position_engine");
-        return made ? made() : nullptr;
-    }();
-    return loaded;
+    return platform::engineTable<PositionEngine>(positionEngineFile, "kx_position_engine");
 }
 
 } // namespace
