@@ -152,10 +152,13 @@ bool ParcelsScreenModel::matches(const ParcelDTO &parcel, const QString &search)
 
 ParcelsScreenModel::Parcels ParcelsScreenModel::share(const QList<ParcelDTO> &parcels)
 {
+    // Each row's pointer points into the reply's own list, which they hold alive together: a
+    // long list is not copied parcel by parcel (90,000 parcels would be another 30 MB).
+    const auto list = std::make_shared<const QList<ParcelDTO>>(parcels);
     Parcels shared;
-    shared.reserve(parcels.size());
-    for (const ParcelDTO &parcel : parcels)
-        shared.append(std::make_shared<const ParcelDTO>(parcel));
+    shared.reserve(list->size());
+    for (const ParcelDTO &parcel : *list)
+        shared.append(std::shared_ptr<const ParcelDTO>(list, &parcel));
     return shared;
 }
 

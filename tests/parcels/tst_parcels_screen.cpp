@@ -348,6 +348,21 @@ private slots:
         QCOMPARE(rows->get(0).value("deliveryLine").toString(), "Out for delivery");
     }
 
+    // The rows' parcels are the reply's own, not a copy of each, and outlive the reply's list.
+    void rowsShareTheReply()
+    {
+        QList<ParcelDTO> parcels(3);
+        for (qsizetype n = 0; n < parcels.size(); ++n)
+            parcels[n].id = QStringLiteral("parcel %1").arg(n);
+        ParcelsScreenModel::Parcels shared = ParcelsScreenModel::share(parcels);
+        QCOMPARE(shared.size(), parcels.size());
+        for (qsizetype n = 0; n < parcels.size(); ++n)
+            QCOMPARE(shared.at(n).get(), &std::as_const(parcels).at(n));
+        parcels = {};
+        const ParcelsScreenModel::Narrowed narrowed = ParcelsScreenModel::narrow(std::move(shared), QString());
+        QCOMPARE(idsOf(narrowed.active), (QStringList{"parcel 0", "parcel 1", "parcel 2"}));
+    }
+
     // A long list is narrowed on the pool: the search of now is what shows, never one typed
     // before it whose narrowing ends later.
     void aLongListNarrowsElsewhere()
