@@ -1,26 +1,31 @@
 // Toss against the test computer on loopback, the computer in a process of its own that keeps its
 // large buffers as the phone does (it hashes and drops what it receives, and makes what it offers
-// piece by piece), 64 MiB at pieces of 64 KiB, 256 KiB and 1 MiB; the benchmark's process is the phone's,
-// set up as the program's main() sets it up, and its CPU is that of every thread:
+// piece by piece), 64 MiB at pieces of 64 KiB, 256 KiB and 1 MiB; the benchmark's process is the
+// phone's, set up as the program's main() sets it up, and its CPU is that of every thread:
 // - upload: the upload routine TossSender's run uses (toss::sendFile through the program's
-//   LinkClient), beside (a) plain POSTs of the file's pieces sealed beforehand as the link seals
-//   them, one after another, each answered before the next goes ("post": the protocol's floor),
-//   (b) the bare whole-file transfer, one POST of the file's bytes ("wholePost"), and (c) the bare
-//   work on the bytes on one thread: SHA-256, base64 and sealing ("work"), each through the same
-//   library as the upload's (its base64 is Qt's);
-// - download: TossReceiver::accept of an offer, beside (a) POSTs answered in turn by the file's
-//   pieces, sealed beforehand as the computer seals its replies, (b) one POST answered by the
-//   file's bytes, and (c) the bare work: opening, base64 decoding, SHA-256 and writing;
+//   LinkClient), beside
+//   - the protocol's floor ("Floor"): the upload's own calls, "toss.begin", every "toss.chunk" and
+//     "toss.end", sealed beforehand as the link seals them and posted one by one with bare libcurl
+//     to the computer's "/rpc", each answered before the next goes; the computer opens, reads and
+//     carries out each as it does ours, so its work is on both sides;
+//   - the same pieces posted to a route that does nothing with them ("SinkPosts": the transport
+//     alone), and the bare whole-file transfer, one POST of the file's bytes ("WholePost");
+//   - the bare work on the bytes on one thread: SHA-256, base64 and sealing ("Work");
+// - download: TossReceiver::accept of an offer, beside the floor (every "toss.fetch" sealed
+//   beforehand, posted one by one and served by the computer as ours are), POSTs answered in turn
+//   by the file's pieces sealed beforehand, one POST answered by the file's bytes, and the bare
+//   work: opening, base64 decoding, SHA-256 and writing;
 // - each stage of that work on its own, in bytes of the file per second (where the time goes);
 // - phone-side peak memory of TossSender's run and of a download at 64 and 512 MiB: the growth of
 //   the phone's process's peak resident size over the run.
 // - Pitchbox: ShareModel::send() of one file over the share program's own link, its intake's copy
-//   into the working folder included (a few per cent of the time), beside the same plain POSTs,
-//   and its peak memory at 64 and 512 MiB;
-// Pairs run in alternating rounds (bench::runPaired); "share" is the upload's or download's
-// throughput as a part of its baseline's. "stall ms" is the longest the main thread went without
-// turning its event loop; against the work, "computer ms" is the computer's CPU time over one more
-// run of "run ms".
+//   into the working folder included (a few per cent of the time), beside the floor, and its peak
+//   memory at 64 and 512 MiB;
+// Pairs run in alternating rounds (bench::runPaired), the computer's CPU per run of each side
+// beside them; "share" is the upload's or download's throughput as a part of its baseline's, the
+// median of the rounds with its range ("cpu_share": the phone process's CPU, the same way).
+// "stall ms" is the longest the main thread went without turning its event loop; against the
+// work, "computer ms" is the computer's CPU time over one more run of "run ms".
 
 #include "../tests/support/MemorySecretStore.h"
 #include "PeerCrypto.h"
@@ -35,6 +40,7 @@
 
 #include "client/LinkClient.h"
 #include "link/LinkCodec.h"
+#include "link/LinkFailure.h"
 #include "link/SealingContext.h"
 #include "link/SharedPairing.h"
 #include "platform/LargeBuffers.h"
@@ -46,6 +52,7 @@
 #include "wire/LinkEnvelope.h"
 #include "json/JSONValue.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -54,6 +61,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <QCoroTask>
 
@@ -155,6 +163,107 @@ QList<QByteArray> sealedPieces(QByteArrayView key, qint64 piece)
         pieces << sealedPiece(key, at, std::min(piece, fileSize - at));
     return pieces;
 }
+
+// A call as the link seals it for "/rpc", under an id of its own.
+QByteArray sealedCall(const bench::ComputerProcess &computer, const QString &method, JSONObject params)
+{
+    LinkRequest request;
+    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    request.ts = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    request.method = method;
+    request.params = JSONValue(std::move(params));
+    return LinkCodec::seal(wire::encode(request), computer.key(), SealingContext::request(computer.device()));
+}
+
+JSONObject paramsOf(std::initializer_list<std::pair<const char *, JSONValue>> members)
+{
+    JSONObject params;
+    for (const auto &[name, value] : members)
+        params.insert_or_assign(QString::fromLatin1(name), value);
+    return params;
+}
+
+const QString floorId = QStringLiteral("floor-upload");
+
+// The upload's calls, sealed beforehand: "toss.begin", each "toss.chunk" of the file and
+// "toss.end" with its digest, for a computer that names every upload `floorId`.
+QList<QByteArray> uploadCalls(const bench::ComputerProcess &computer, qint64 chunk)
+{
+    QList<QByteArray> calls{sealedCall(computer, QStringLiteral("toss.begin"),
+                                       paramsOf({{"name", JSONValue(QStringLiteral("bench.bin"))},
+                                                 {"kind", JSONValue(QStringLiteral("file"))},
+                                                 {"size", JSONValue(double(fileSize))}}))};
+    for (qint64 at = 0; at < fileSize; at += chunk) {
+        const QByteArray piece = patterned(at, std::min(chunk, fileSize - at));
+        calls << sealedCall(computer, QStringLiteral("toss.chunk"),
+                            paramsOf({{"id", JSONValue(floorId)},
+                                      {"index", JSONValue(double(at / chunk))},
+                                      {"data", JSONValue(JSONValue::Utf8{toss::base64(piece)})}}));
+    }
+    calls << sealedCall(computer, QStringLiteral("toss.end"),
+                        paramsOf({{"id", JSONValue(floorId)}, {"sha256", JSONValue(digestOfPattern(fileSize))}}));
+    return calls;
+}
+
+// The download's calls, sealed beforehand: a "toss.fetch" of each piece of the offer.
+QList<QByteArray> fetchCalls(const bench::ComputerProcess &computer, qint64 chunk)
+{
+    QList<QByteArray> calls;
+    for (qint64 index = 0; index * chunk < fileSize; ++index)
+        calls << sealedCall(computer, QStringLiteral("toss.fetch"),
+                            paramsOf({{"id", JSONValue(offerId)}, {"index", JSONValue(double(index))}}));
+    return calls;
+}
+
+// The protocol's floor: a transfer's own calls, sealed beforehand, posted one by one with bare
+// libcurl to the computer's "/rpc", each answered before the next goes, as the Parts of the
+// protocol have them. The computer opens, reads and carries out each as it does ours; the phone's
+// side only posts and takes the answers in. The computer answers a call's id once, so before each
+// run it is told to forget the ids (one command line on its pipe, tens of microseconds beside a
+// run of a hundred milliseconds or more).
+class Floor
+{
+public:
+    Floor(bench::ComputerProcess &computer, QList<QByteArray> calls)
+        : m_computer(computer)
+        , m_calls(std::move(calls))
+        , m_post(computer.port(), computer.device(), computer.host(0), "/rpc", m_calls.first(), -1)
+    {
+    }
+
+    bool run() { return posts(false); }
+
+    // One run that also opens every answer and finds it a success: the floor does the
+    // protocol's work, not a refusal's.
+    bool checked() { return posts(true); }
+
+private:
+    bool posts(bool check)
+    {
+        if (!m_computer.tell("answers.forget"))
+            return false;
+        for (const QByteArray &call : std::as_const(m_calls)) {
+            m_post.setBody(call);
+            if (!m_post.post() || (check && !succeeded(m_post.reply())))
+                return false;
+        }
+        return true;
+    }
+
+    bool succeeded(const QByteArray &reply) const
+    {
+        try {
+            return LinkCodec::open(reply, m_computer.key(), SealingContext::reply(m_computer.device()))
+                .contains(R"("ok":true)");
+        } catch (const LinkError &) {
+            return false;
+        }
+    }
+
+    bench::ComputerProcess &m_computer;
+    QList<QByteArray> m_calls;
+    bench::BarePost m_post;
+};
 
 // The test computer, a LinkClient paired with it in place, and "/sink" for the plain POSTs.
 struct Rig
@@ -284,12 +393,22 @@ bool downloadWork(const QList<QByteArray> &sealed, QByteArrayView key, const QSt
     return true;
 }
 
+// The rounds' throughput as a part of the baseline's, wall and CPU: "share" and "cpu_share" with
+// their ranges, the inverse of runPaired's ratios.
 void finish(benchmark::State &state, qint64 stall)
 {
     state.counters["stall ms"] = double(stall);
-    if (state.counters.count("us") && state.counters["us"] > 0) {
-        state.counters["MB/s"] = double(fileSize) / state.counters["us"];
-        state.counters["share"] = state.counters["base_us"] / state.counters["us"];
+    if (!state.counters.count("us") || state.counters["us"] <= 0)
+        return;
+    state.counters["MB/s"] = double(fileSize) / state.counters["us"];
+    for (const std::string kind : {"", "cpu_"}) {
+        const auto ratio = [&](const char *end) {
+            return std::max(double(state.counters[kind + "ratio" + end]), 1e-9);
+        };
+        const double median = 1 / ratio(""), lo = 1 / ratio("_hi"), hi = 1 / ratio("_lo");
+        state.counters[kind + "share"] = median;
+        state.counters[kind + "share_lo"] = lo;
+        state.counters[kind + "share_hi"] = hi;
     }
 }
 
@@ -319,17 +438,34 @@ void uploadBeside(benchmark::State &state, const Baseline &baseline, bool timed 
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("upload.bin"), fileSize);
     const std::optional<bench::Call> base = baseline(rig, chunk);
+    if (!base)
+        return state.SkipWithError("the computer refused the baseline");
     qint64 stall = 0;
     const bench::Call ours = [&] { return upload(path, fileSize, stall); };
-    bench::runPaired(state, ours, *base);
+    bench::runPaired(state, ours, *base, 20, [&rig] { return rig.computer().cpuUs(); });
     finish(state, stall);
     if (timed)
         computerTime(state, rig, ours);
     QFile::remove(path);
 }
 
-// Beside the file's sealed pieces posted one by one, each answered before the next goes.
-void uploadVsPost(benchmark::State &state)
+// Beside the protocol's floor: the upload's own calls sealed beforehand, posted one by one to the
+// computer, which carries each out as it does ours.
+void uploadVsFloor(benchmark::State &state)
+{
+    uploadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
+        if (!rig.computer().tell("toss.id " + floorId.toUtf8()))
+            return std::nullopt;
+        auto floor = std::make_shared<Floor>(rig.computer(), uploadCalls(rig.computer(), chunk));
+        if (!floor->checked())
+            return std::nullopt;
+        return [floor] { return floor->run(); };
+    });
+}
+
+// Beside the file's sealed pieces posted one by one to a route that does nothing with them, each
+// answered before the next goes: the transport alone, without the computer's work.
+void uploadVsSinkPosts(benchmark::State &state)
 {
     uploadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
         const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
@@ -364,7 +500,8 @@ std::unique_ptr<ShareModel> sharing(const Rig &rig, const QString &path)
     return model;
 }
 
-void shareUploadVsPost(benchmark::State &state)
+// Pitchbox's send() beside the protocol's floor of the same upload.
+void shareUploadVsFloor(benchmark::State &state)
 {
     Rig rig;
     if (!rig.ready())
@@ -372,8 +509,9 @@ void shareUploadVsPost(benchmark::State &state)
     const qint64 chunk = state.range(0);
     rig.setPieces(chunk);
     const QString path = makeFile(QStringLiteral("share.bin"), fileSize);
-    const QList<QByteArray> pieces = sealedPieces(rig.computer().key(), chunk);
-    const std::shared_ptr<bench::BarePost> post = rig.post("/sink", pieces.first(), -1);
+    Floor floor(rig.computer(), uploadCalls(rig.computer(), chunk));
+    if (!rig.computer().tell("toss.id " + floorId.toUtf8()) || !floor.checked())
+        return state.SkipWithError("the computer refused the baseline");
     std::unique_ptr<ShareModel> model;
     qint64 stall = 0;
     bench::runPaired(
@@ -385,7 +523,7 @@ void shareUploadVsPost(benchmark::State &state)
             stall = std::max(stall, watch.longest());
             return model->stage() == ShareModel::Stage::Sent;
         },
-        [&] { return rig.posts(*post, pieces); });
+        [&] { return floor.run(); }, 20, [&rig] { return rig.computer().cpuUs(); });
     finish(state, stall);
     QFile::remove(path);
 }
@@ -443,14 +581,27 @@ void downloadBeside(benchmark::State &state, const Baseline &baseline, bool time
     const TossOfferDTO offer = offerOf(fileSize, digestOfPattern(fileSize));
     qint64 stall = 0;
     const bench::Call ours = [&] { return download(receiver, offer, stall); };
-    bench::runPaired(state, ours, *base);
+    bench::runPaired(state, ours, *base, 20, [&rig] { return rig.computer().cpuUs(); });
     finish(state, stall);
     if (timed)
         computerTime(state, rig, ours);
 }
 
-// Beside POSTs answered by the file's sealed pieces, made beforehand, one after another.
-void downloadVsPost(benchmark::State &state)
+// Beside the protocol's floor: the download's own fetches sealed beforehand, posted one by one to
+// the computer, which serves each as it serves ours.
+void downloadVsFloor(benchmark::State &state)
+{
+    downloadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
+        auto floor = std::make_shared<Floor>(rig.computer(), fetchCalls(rig.computer(), chunk));
+        if (!floor->checked())
+            return std::nullopt;
+        return [floor] { return floor->run(); };
+    });
+}
+
+// Beside POSTs answered in turn by the file's sealed pieces, made beforehand by a route that does
+// nothing else: the transport alone, without the computer's work.
+void downloadVsSinkPosts(benchmark::State &state)
 {
     downloadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
         if (!rig.computer().tell("reply.pieces /piece " + QByteArray::number(chunk) + ' '
@@ -642,11 +793,13 @@ void pieceSizes(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(uploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(uploadVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(uploadVsSinkPosts)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(uploadVsWholePost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(shareUploadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(shareUploadVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(uploadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(downloadVsPost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(downloadVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(downloadVsSinkPosts)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsWholePost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(sha256Stage)->Name("stage/sha256")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,9 @@
 //   toss.keep on|off         whether uploaded pieces are kept or only hashed and counted
 //   toss.pieces <bytes>      the piece size uploads are asked for and offers are served in
 //   toss.offer <id> <bytes>  an offer of that many patterned bytes under that id
+//   toss.id <id>             every upload from now on is named so by "toss.begin"
+//   answers.forget           the ids of the calls answered so far are forgotten: the same sealed
+//                            calls posted again are carried out again, not answered as repeats
 //   today.focus running|paused|idle   the focus timer's state from now on
 //   music.playing on|off     whether the player plays, from where it stands
 //   pointer.latency <ms>     the pointer methods answer after this long
@@ -577,6 +580,14 @@ bench::Answer carryOut(peer::TestComputer &computer, const QByteArray &line)
     if (verb == "toss.pieces" && count(word(1))) {
         toss.chunk = *count(word(1));
         toss.pieceSizes = {toss.chunk};
+        return QByteArray();
+    }
+    if (verb == "toss.id" && !word(1).isEmpty()) {
+        toss.fixedId = QString::fromUtf8(word(1));
+        return QByteArray();
+    }
+    if (verb == "answers.forget") {
+        computer.forgetAnswered();
         return QByteArray();
     }
     if (verb == "toss.offer" && !word(1).isEmpty() && count(word(2))) {

@@ -63,7 +63,7 @@ public:
 
     bool post()
     {
-        m_reply.clear();
+        m_reply.resize(0); // its room kept for the next reply, as a bare client keeps it
         long status = 0;
         const bool sent = curl_easy_perform(m_easy) == CURLE_OK;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);

@@ -11,7 +11,9 @@
 // and its bare baseline in alternating rounds: the median time per call of each side, wall and the
 // whole process's CPU, and the median and range of the rounds' ratios. Where both sides talk to
 // another process (the test computer), the process's own CPU ratio leads, and that process's CPU
-// per call for each side stands beside it: the wall time holds its work too.
+// per call for each side stands beside it: the wall time holds its work too. Pairs that measure a
+// throughput ("share", as bench_toss sets it) also get a table of their share of the baseline's
+// throughput, wall and CPU, median and range.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,6 +24,9 @@ public:
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.counters.count("ratio"))
                 (run.counters.count("peer_cpu_us") ? m_withPeer : m_paired)
                     .emplace_back(run.benchmark_name(), run.counters);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.counters.count("share"))
+                m_shares.emplace_back(run.benchmark_name(), run.counters);
     }
 
     void Finalize() override
@@ -29,6 +34,7 @@ public:
         ConsoleReporter::Finalize();
         printPaired();
         printWithPeer();
+        printShares();
     }
 
 private:
@@ -75,8 +81,21 @@ private:
                         spread(counters, "ratio").c_str());
     }
 
+    void printShares() const
+    {
+        if (m_shares.empty())
+            return;
+        std::printf("\n%-34s %17s %17s %11s %11s\n", "share of the baseline's throughput", "wall (range)",
+                    "CPU (range)", "peer CPU", "base peer");
+        for (const auto &[name, counters] : m_shares)
+            std::printf("%-34s %17s %17s %11.1f %11.1f\n", name.c_str(), spread(counters, "share").c_str(),
+                        spread(counters, "cpu_share").c_str(), value(counters, "peer_cpu_us"),
+                        value(counters, "base_peer_cpu_us"));
+    }
+
     Runs m_paired;
     Runs m_withPeer;
+    Runs m_shares;
 };
 
 #define KX_BENCHMARK_MAIN()                                                                                            \

@@ -8,6 +8,7 @@
 #include "platform/UrlOpener.h"
 #include "toss/TossCaller.h"
 #include "upload/SafeName.h"
+#include "wire/Base64Into.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -131,16 +132,18 @@ struct TossReceiver::PieceWriter
 
     platform::NewFile file;
     toss::Sha256 hash;
+    // Every piece is decoded into this one buffer, written and hashed from there: no fresh
+    // memory for each piece's bytes.
+    QByteArray bytes;
 
     Written add(const wire::Base64Utf8 &data)
     {
-        const auto bytes = data.bytes();
-        if (!bytes)
+        if (!wire::fromBase64Into(QByteArrayView(data.utf8), bytes))
             return {0, true, std::nullopt};
-        if (!file.write(*bytes))
+        if (!file.write(bytes))
             return {0, false, file.errorString()};
-        hash.add(*bytes);
-        return {bytes->size(), false, std::nullopt};
+        hash.add(bytes);
+        return {bytes.size(), false, std::nullopt};
     }
 };
 

@@ -1,4 +1,5 @@
 #include "wire/Record.h"
+#include "wire/Base64Into.h"
 
 #include <QVariant>
 
@@ -89,14 +90,15 @@ constexpr std::array<quint8, 128> digits = [] {
 // Groups of four digits, "=" or "==" only at the very end: what Qt's decoder takes when told to
 // stop at any error, and no more (it tolerates missing padding, the wire does not). Decoded
 // straight from the text, as a piece of megabytes is.
+// Into `bytes`, whose room is kept: false, with `bytes` undefined, for any other text.
 template<class Char>
-std::optional<QByteArray> decodeStrict(const Char *in, qsizetype size)
+bool decodeStrictInto(const Char *in, qsizetype size, QByteArray &bytes)
 {
     using Unit = std::make_unsigned_t<Char>;
     if (size % 4 != 0)
-        return std::nullopt;
+        return false;
     const qsizetype padding = size == 0 || in[size - 1] != '=' ? 0 : in[size - 2] == '=' ? 2 : 1;
-    QByteArray bytes(size / 4 * 3 - padding, Qt::Uninitialized);
+    bytes.resize(size / 4 * 3 - padding);
     char *out = bytes.data();
     unsigned seen = 0; // the digits' values or'ed together: 0xff marks a character outside the alphabet
     const auto value = [&seen](Char c) {
@@ -118,7 +120,14 @@ std::optional<QByteArray> decodeStrict(const Char *in, qsizetype size)
         if (padding == 1)
             out[1] = char(v >> 8);
     }
-    if (seen & 0x80)
+    return !(seen & 0x80);
+}
+
+template<class Char>
+std::optional<QByteArray> decodeStrict(const Char *in, qsizetype size)
+{
+    QByteArray bytes;
+    if (!decodeStrictInto(in, size, bytes))
         return std::nullopt;
     return bytes;
 }
@@ -128,6 +137,11 @@ std::optional<QByteArray> decodeStrict(const Char *in, qsizetype size)
 std::optional<QByteArray> fromBase64(QByteArrayView text)
 {
     return decodeStrict(text.data(), text.size());
+}
+
+bool fromBase64Into(QByteArrayView text, QByteArray &bytes)
+{
+    return decodeStrictInto(text.data(), text.size(), bytes);
 }
 
 std::optional<QByteArray> fromBase64(QStringView text)

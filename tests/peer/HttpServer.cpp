@@ -194,13 +194,15 @@ void HttpServer::read(QTcpSocket *socket)
         if (pending.bytes.size() < pending.total)
             return;
         HttpRequest request = std::exchange(pending.request, {});
+        // The body stays in the buffer it was read into, its head cut off the front (which moves
+        // no bytes): a piece of megabytes is not copied before it is opened.
         if (pending.bytes.size() == pending.total) {
-            request.raw = std::exchange(pending.bytes, {});
+            request.body = std::exchange(pending.bytes, {});
         } else {
-            request.raw = pending.bytes.left(pending.total);
+            request.body = pending.bytes.left(pending.total);
             pending.bytes.remove(0, pending.total);
         }
-        request.body = request.raw.mid(pending.headEnd + 4);
+        request.body.remove(0, pending.headEnd + 4);
         request.address = socket->localAddress();
         request.arrival = std::chrono::steady_clock::now();
         pending.scanned = 0;

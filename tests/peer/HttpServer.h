@@ -20,7 +20,6 @@ using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 // One HTTP request as it arrived.
 struct HttpRequest
 {
-    QByteArray raw; // head and body, byte for byte
     QByteArray method;
     QByteArray path;
     HeaderList headers; // in the order sent

@@ -187,6 +187,9 @@ public:
     void clearRecords() { m_records.clear(); }
     // Benchmarks switch recording off so that it does not grow without end.
     void setRecording(bool on) { m_recording = on; }
+    // Forgets the ids of the calls answered so far: a benchmark posts the same sealed calls round
+    // after round, and each is to be carried out again rather than answered as a repeat.
+    void forgetAnswered() { m_answered.clear(); }
     // Cookies set by replies, and requests that carried a cookie back.
     int cookiesSet() const { return m_cookiesSet; }
     int cookiesReturned() const { return m_cookiesReturned; }

@@ -1,4 +1,5 @@
 #include "support/RecordChecks.h"
+#include "wire/Base64Into.h"
 #include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 #include "wire/Record.h"
@@ -562,15 +563,23 @@ private slots:
                                                                               : std::nullopt;
         QCOMPARE(wire::fromBase64(QStringView(text)), expected);
         QCOMPARE(wire::fromBase64(QByteArrayView(text.toLatin1())), expected);
+        // Decoded into a buffer that held longer bytes before: the same verdict, only its bytes.
+        QByteArray into(100, 'x');
+        QCOMPARE(wire::fromBase64Into(QByteArrayView(text.toLatin1()), into), expected.has_value());
+        if (expected)
+            QCOMPARE(into, *expected);
     }
 
     void base64ReadsBackEveryLengthAndByte()
     {
         QByteArray bytes;
+        QByteArray reused(1000, 'x'); // one buffer for every length, as a download's pieces share one
         for (int i = 0; i < 300; ++i) {
             const QByteArray text = bytes.toBase64();
             QCOMPARE(wire::fromBase64(QStringView(QString::fromLatin1(text))), bytes);
             QCOMPARE(wire::fromBase64(QByteArrayView(text)), bytes);
+            QVERIFY(wire::fromBase64Into(QByteArrayView(text), reused));
+            QCOMPARE(reused, bytes);
             bytes += char(i * 37 + 11);
         }
     }

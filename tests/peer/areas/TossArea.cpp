@@ -130,14 +130,14 @@ std::optional<QByteArray> decodePlain(QByteArrayView text)
 }
 
 // Standard base64 with its padding, and nothing else; `text` is UTF-8.
-std::optional<QByteArray> strictBase64(const QByteArray &text)
+std::optional<QByteArray> strictBase64(QByteArrayView text)
 {
     if (auto bytes = decodePlain(text))
         return bytes;
     // Whatever the plain form does not cover is left to Qt's verdict.
     if (text.size() % 4 != 0)
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;
@@ -147,7 +147,9 @@ std::optional<QByteArray> strictBase64(const QByteArray &text)
 std::optional<QByteArray> pieceData(const Call &call)
 {
     const auto longText = call.longTexts.constFind(QStringLiteral("data"));
-    return strictBase64(longText != call.longTexts.constEnd() ? *longText : text(call, "data").toUtf8());
+    if (longText != call.longTexts.constEnd())
+        return strictBase64(*longText);
+    return strictBase64(text(call, "data").toUtf8());
 }
 
 } // namespace
@@ -277,9 +279,14 @@ Outcome TossArea::fetch(const Call &call) const
     if (!files.contains(id) && !patterned.contains(id))
         return Outcome::refusal(QStringLiteral("That isn't on offer any more."));
     const qint64 index = qint64(call.params.value(QStringLiteral("index")).toDouble(-1));
+    // The sizes listed, then the last of them over and over: the offset is found in one sum, not
+    // by adding up every piece before (a file of a thousand pieces asks a thousand times).
     qint64 offset = 0;
-    for (qint64 i = 0; i < index; ++i)
-        offset += pieceSize(i);
+    const qint64 listed = std::clamp<qint64>(index, 0, pieceSizes.size());
+    for (qint64 i = 0; i < listed; ++i)
+        offset += pieceSizes.at(i);
+    if (index > listed)
+        offset += (index - listed) * pieceSize(index);
     const qint64 size = patterned.contains(id) ? patterned.value(id) : files.value(id).size();
     const qint64 length = std::clamp<qint64>(size - offset, 0, pieceSize(index));
     QByteArray piece = patterned.contains(id) ? pattern(offset, length) : files.value(id).mid(offset, length);
@@ -324,7 +331,7 @@ void TossArea::drop(const QString &id)
 
 QString TossArea::nextId() const
 {
-    return QStringLiteral("upload-%1").arg(started + 1);
+    return fixedId ? *fixedId : QStringLiteral("upload-%1").arg(started + 1);
 }
 
 void TossArea::install(TestComputer &computer)

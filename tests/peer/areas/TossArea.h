@@ -50,6 +50,9 @@ public:
     std::function<void(const Transfer &)> arrived; // told of each file received whole
     std::function<void(const QString &)> linked; // told of each "toss.link" address
     bool keepBytes = true; // false: uploaded pieces are only hashed and counted
+    // When set, the id of every transfer "toss.begin" opens, one at a time: a benchmark's pieces
+    // are sealed before their transfer begins.
+    std::optional<QString> fixedId;
 
     // How "toss.fetch" misbehaves for an offer.
     enum class FetchFault {
