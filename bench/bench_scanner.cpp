@@ -1,19 +1,13 @@
-// How long the scanner holds the main thread: the camera's start and stop (Qt Multimedia runs them
-// on the thread of the preview's video sink) and the hand-over of each camera frame to the
+// How long the scanner holds the main thread: the camera's start and stop (through the camera
+// engine, on the main thread) and the hand-over of each camera frame, already a picture, to the
 // scanner's worker. Prints the longest hold of each beside the 16 ms of one frame at 60 Hz.
 // Without a camera, start and stop are not measured (and say so).
 
 #include "app/ScannerController.h"
 #include "platform/CameraFrameSource.h"
 
-#include <QCamera>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,29 +29,25 @@ void report(const char *what, double longestMs, int rounds)
 
 void cameraStartAndStop()
 {
-    if (QMediaDevices::defaultVideoInput().isNull()) {
+    platform::CameraFrameSource camera;
+    if (!camera.configured()) {
         std::printf("%-34s no camera here: not measured\n", "camera start / stop");
         return;
     }
-    QMediaCaptureSession session;
-    QCamera camera(QMediaDevices::defaultVideoInput());
-    QVideoSink sink;
-    session.setCamera(&camera);
-    session.setVideoSink(&sink);
     double start = 0;
     double stop = 0;
     constexpr int rounds = 10;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        camera.start();
+        camera.setActive(true);
         start = std::max(start, msOf(timer));
         QElapsedTimer live;
         live.start();
         while (live.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         timer.restart();
-        camera.stop();
+        camera.setActive(false);
         stop = std::max(stop, msOf(timer));
     }
     report("camera start", start, rounds);
@@ -69,16 +59,14 @@ void frameHandOver()
     platform::FrameSource source;
     ScannerController scanner;
     scanner.setSource(&source);
-    QVideoFrame frame(QVideoFrameFormat(QSize(1920, 1080), QVideoFrameFormat::Format_BGRX8888));
-    frame.map(QVideoFrame::WriteOnly);
-    std::fill_n(frame.bits(0), frame.mappedBytes(0), uchar(0xff));
-    frame.unmap();
+    QImage frame(QSize(1920, 1080), QImage::Format_RGB32);
+    frame.fill(Qt::white);
     double longest = 0;
     constexpr int rounds = 200;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        emit source.videoFrameArrived(frame);
+        emit source.frameArrived(frame);
         longest = std::max(longest, msOf(timer));
         // The camera's next frame comes a frame later; the one read meanwhile ends on the loop.
         QElapsedTimer wait;

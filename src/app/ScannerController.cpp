@@ -40,13 +40,9 @@ void ScannerController::setSource(platform::FrameSource *source)
     if (source == m_source)
         return;
     disconnect(m_frames);
-    disconnect(m_videoFrames);
     m_source = source;
-    if (source) {
+    if (source)
         m_frames = connect(source, &platform::FrameSource::frameArrived, this, &ScannerController::onFrame);
-        m_videoFrames = connect(source, &platform::FrameSource::videoFrameArrived, this,
-                                &ScannerController::onVideoFrame);
-    }
     updateWanted();
     emit sourceChanged();
 }
@@ -59,22 +55,12 @@ void ScannerController::updateWanted()
 
 void ScannerController::onFrame(const QImage &frame)
 {
-    startReading([frame] { return decodeQrCodes(frame); });
-}
-
-void ScannerController::onVideoFrame(const QVideoFrame &frame)
-{
-    startReading([frame] { return decodeQrCodes(frame.toImage()); });
-}
-
-void ScannerController::startReading(std::function<QStringList()> read)
-{
     if (m_busy || m_delivered)
         return;
     m_busy = true;
     emit busyChanged();
     updateWanted();
-    m_decoding.setFuture(QtConcurrent::run(&scannerWorker(), std::move(read)));
+    m_decoding.setFuture(QtConcurrent::run(&scannerWorker(), [frame] { return decodeQrCodes(frame); }));
 }
 
 void ScannerController::onDecoded()

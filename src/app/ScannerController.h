@@ -8,12 +8,10 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
-// Reads the pairing code from a source's frames. Frames are converted and decoded on the scanner's
-// own serial worker, one at a time;
-// frames that arrive meanwhile are dropped. The first code that begins with "KX1:" is delivered,
+// Reads the pairing code from a source's frames. Frames are decoded on the scanner's own serial
+// worker, one at a time; frames that arrive meanwhile are dropped. The first code that begins with "KX1:" is delivered,
 // once: a success haptic, then `code`. After that every frame is ignored for this object's life,
 // so each presentation of the scanner makes a new one.
 class ScannerController : public QObject
@@ -49,16 +47,13 @@ signals:
     void frameChecked();
 
 private:
+    // Starts reading `frame` on the worker unless a frame is being read.
     void onFrame(const QImage &frame);
-    void onVideoFrame(const QVideoFrame &frame);
-    // Starts `read` on the worker unless a frame is being read.
-    void startReading(std::function<QStringList()> read);
     void onDecoded();
     void updateWanted();
 
     QPointer<platform::FrameSource> m_source;
     QMetaObject::Connection m_frames;
-    QMetaObject::Connection m_videoFrames;
     QFutureWatcher<QStringList> m_decoding;
     bool m_busy = false;
     bool m_delivered = false;

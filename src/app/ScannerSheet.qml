@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtMultimedia
 import Kestrel.App
 import Kestrel.Frames
 import Kestrel.Kit
@@ -29,15 +28,15 @@ Rectangle {
         onWheel: wheel => wheel.accepted = true
     }
 
-    VideoOutput {
+    FramePreview {
         id: preview
+        objectName: "scannerPreview"
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectCrop
     }
 
     CameraFrameSource {
         id: camera
-        videoSink: preview.videoSink
+        preview: preview
         active: sheet.visible
     }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtMultimedia
 import Kestrel.Kit
 import Kestrel.Camera
 
@@ -26,18 +25,9 @@ Popup {
     background: Rectangle { color: LookStore.pageColor }
 
     onClosed: {
-        player.stop()
+        if (clipPlayer.item)
+            clipPlayer.item.stop()
         sheet.model.close()
-    }
-
-    MediaPlayer {
-        id: player
-
-        source: sheet.model.clip
-        videoOutput: video
-        audioOutput: AudioOutput {}
-        onSourceChanged: if (player.source.toString() !== "") player.play()
-        onErrorOccurred: () => sheet.model.cannotPlay()
     }
 
     contentItem: ColumnLayout {
@@ -82,14 +72,23 @@ Popup {
                         color: "black"
                         visible: sheet.playable
                     }
-                    VideoOutput {
-                        id: video
+                    // Qt Multimedia's QML loads with the first clip played (CameraClipPlayer.qml).
+                    Loader {
+                        id: clipPlayer
 
-                        objectName: "clipVideo"
                         anchors.fill: parent
                         anchors.margins: 2
-                        fillMode: VideoOutput.PreserveAspectFit
+                        active: sheet.playable
                         visible: sheet.playable
+                        source: "CameraClipPlayer.qml"
+                        onLoaded: item.source = Qt.binding(() => sheet.model.clip)
+                    }
+                    Connections {
+                        target: clipPlayer.item
+
+                        function onCannotPlay() {
+                            sheet.model.cannotPlay();
+                        }
                     }
                     FittedPicture {
                         objectName: "eventPhoto"

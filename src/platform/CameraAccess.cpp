@@ -1,15 +1,18 @@
 #include "platform/CameraAccess.h"
 
-#include <QCameraDevice>
+#include "platform/CameraEngine.h"
+
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QTimer>
 
 namespace platform {
 
+// Asked when a scan is first asked for: that is when the camera engine loads. Without it there is
+// no camera to use.
 bool DesktopCameraAccess::hasCamera() const
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    const CameraEngine *engine = cameraEngine();
+    return engine && engine->hasCamera();
 }
 
 // No permission system stands between a desktop program and its cameras: access is never refused.

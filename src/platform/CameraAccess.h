@@ -11,8 +11,8 @@ namespace platform {
 // Whether the program may use the camera, and whether there is one.
 //
 // The desktop asks no permission for cameras: its status is always authorized (a request is
-// granted at once), and `hasCamera()` is false when Qt Multimedia lists no video input, which
-// callers check first. Tests put a fake in place.
+// granted at once), and `hasCamera()` is false when Qt Multimedia lists no video input or the
+// camera engine is missing (CameraEngine.h), which callers check first. Tests put a fake in place.
 class CameraAccess : public Shared<CameraAccess>
 {
 public:

@@ -1,29 +1,27 @@
 #pragma once
 
+#include "platform/FramePreview.h"
 #include "platform/FrameSource.h"
 
-#include <QMediaCaptureSession>
+#include <QMutex>
 #include <QPointer>
-#include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
-
-class QCamera;
-class QVideoFrame;
 
 namespace platform {
 
-// The default camera as a frame source. Its pictures go to `videoSink` (a VideoOutput's, so the
-// preview shows them) and, while wanted, on to the scanner. Without a camera it stays unconfigured
+// The default camera as a frame source, through the camera engine (CameraEngine.h), which loads
+// with the first one made. Its pictures go to `preview`, fitted there to the size it is shown at,
+// and, while wanted, whole to the scanner. Without a camera (or the engine) it stays unconfigured
 // and never starts; nothing is reported, the preview just stays black.
 //
-// QCamera and its capture session belong to the thread of the video sink they feed (the preview's,
-// on the main thread), so they start and stop there; Qt Multimedia's backends start the camera
-// without blocking. Each frame goes on as it comes: the scanner converts it on its own worker.
+// The camera starts and stops on the main thread; Qt Multimedia's backends do so without blocking.
+// Each frame is converted and fitted on the camera's worker (take()); the main thread only hands
+// on the newest pictures, once per turn of its event loop however many frames came meanwhile.
 class CameraFrameSource : public FrameSource
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    Q_PROPERTY(platform::FramePreview *preview READ preview WRITE setPreview NOTIFY previewChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool configured READ configured CONSTANT)
 
@@ -31,25 +29,36 @@ public:
     explicit CameraFrameSource(QObject *parent = nullptr);
     ~CameraFrameSource() override;
 
-    QVideoSink *videoSink() const { return m_sink; }
-    void setVideoSink(QVideoSink *sink);
+    FramePreview *preview() const { return m_preview; }
+    void setPreview(FramePreview *preview);
     bool active() const { return m_active; }
     void setActive(bool active);
     bool configured() const { return m_camera != nullptr; }
 
+    // One camera frame, on the camera's worker: fitted for the preview there, then handed on from
+    // the main thread.
+    void take(const QImage &frame);
+
 signals:
-    void videoSinkChanged();
+    void previewChanged();
     void activeChanged();
 
 private:
-    void onFrame(const QVideoFrame &frame);
     void updateRunning();
+    void updateShown();
+    void handOn();
 
-    QMediaCaptureSession m_session;
-    QCamera *m_camera = nullptr;
-    QPointer<QVideoSink> m_sink;
-    QMetaObject::Connection m_frames;
+    void *m_camera = nullptr;
+    QPointer<FramePreview> m_preview;
+    QMetaObject::Connection m_shownChanges;
     bool m_active = false;
+
+    // Shared with the worker.
+    QMutex m_handOver;
+    QSize m_shown;          // the preview's pixels
+    QImage m_previewFrame;  // the newest frame fitted to them
+    QImage m_scannerFrame;  // the newest frame whole, while wanted
+    bool m_handingOn = false;
 };
 
 } // namespace platform

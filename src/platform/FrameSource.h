@@ -2,8 +2,9 @@
 
 #include <QImage>
 #include <QObject>
-#include <QVideoFrame>
 #include <QtQml/qqmlregistration.h>
+
+#include <atomic>
 
 namespace platform {
 
@@ -17,18 +18,17 @@ class FrameSource : public QObject
 public:
     using QObject::QObject;
 
-    // The scanner clears this while it is busy with a frame; a source may skip preparing frames
-    // meanwhile, since they would be dropped anyway.
-    bool wanted() const { return m_wanted; }
-    void setWanted(bool wanted) { m_wanted = wanted; }
+    // The scanner clears this while it is busy with a frame; a source may skip handing frames on
+    // meanwhile, since they would be dropped anyway. Read on any thread.
+    bool wanted() const { return m_wanted.load(std::memory_order_relaxed); }
+    void setWanted(bool wanted) { m_wanted.store(wanted, std::memory_order_relaxed); }
 
 signals:
+    // A whole frame, on the main thread; a camera's is already converted off it.
     void frameArrived(const QImage &frame);
-    // A camera's frame as it comes; the scanner turns it into a picture on its own worker.
-    void videoFrameArrived(const QVideoFrame &frame);
 
 private:
-    bool m_wanted = true;
+    std::atomic<bool> m_wanted = true;
 };
 
 } // namespace platform

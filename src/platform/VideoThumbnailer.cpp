@@ -1,89 +1,47 @@
 #include "VideoThumbnailer.h"
 
-#include <QCoroFuture>
+#include "platform/CameraEngine.h"
+
 #include <QCoroSignal>
-#include <QMediaPlayer>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QScopeGuard>
 
 #include <memory>
 
 namespace platform {
 namespace {
 
-// Plays one file, without sound, until the first frame, a failure or the time limit, whichever
-// comes first; `done` is emitted once, from the event loop.
-class FrameGrab final : public QObject
+// Where the engine's grab reports; the coroutine waits on `done`.
+class Waiting final : public QObject
 {
     Q_OBJECT
 
 public:
-    FrameGrab(const QString &file, std::chrono::milliseconds limit)
-    {
-        m_player.setVideoSink(&m_sink);
-        // The sink may report from the decoder's thread: this object's context queues it.
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            if (frame.isValid())
-                finish(frame);
-        });
-        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this] { finish({}); });
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-                finish({});
-        });
-        m_limit.setSingleShot(true);
-        connect(&m_limit, &QTimer::timeout, this, [this] { finish({}); });
-        m_limit.start(limit);
-        m_player.setSource(QUrl::fromLocalFile(file));
-        m_player.play();
-    }
-
-    const QVideoFrame &frame() const { return m_frame; }
+    QImage frame;
 
 signals:
     void done();
-
-private:
-    void finish(const QVideoFrame &frame)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_frame = frame;
-        m_limit.stop();
-        // Not from inside the player's own report: the waiting coroutine may delete it next.
-        QMetaObject::invokeMethod(this, &FrameGrab::done, Qt::QueuedConnection);
-    }
-
-    QMediaPlayer m_player;
-    QVideoSink m_sink;
-    QTimer m_limit;
-    QVideoFrame m_frame;
-    bool m_finished = false;
 };
-
-QImage fitted(const QVideoFrame &frame, int box)
-{
-    QImage image = frame.toImage();
-    if (image.width() > box || image.height() > box)
-        image = image.scaled(box, box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
 
 } // namespace
 
 QCoro::Task<QImage> MediaVideoThumbnailer::firstFrame(QString file, int box)
 {
-    const auto grab = std::make_unique<FrameGrab>(file, m_limit);
-    co_await qCoro(grab.get(), &FrameGrab::done);
-    const QVideoFrame frame = grab->frame();
-    if (!frame.isValid())
+    const CameraEngine *engine = cameraEngine();
+    if (!engine)
         co_return QImage();
-    QFuture<QImage> fitting = QtConcurrent::run(fitted, frame, box);
-    co_return co_await fitting;
+    const auto waiting = std::make_unique<Waiting>();
+    void *grab = engine->grabFirstFrame(
+        file, box, int(m_limit.count()),
+        [](void *context, const QImage &frame) {
+            auto *into = static_cast<Waiting *>(context);
+            into->frame = frame;
+            emit into->done();
+        },
+        waiting.get());
+    // Ended however the wait ends, the coroutine destroyed while waiting too.
+    const auto end = qScopeGuard([engine, grab] { engine->endGrab(grab); });
+    co_await qCoro(waiting.get(), &Waiting::done);
+    co_return waiting->frame;
 }
 
 } // namespace platform

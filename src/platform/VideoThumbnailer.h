@@ -13,8 +13,8 @@ namespace platform {
 class MediaVideoThumbnailer;
 
 // A video's preview: its first frame, fitted to a square box, 600 × 600 unless the caller names
-// another. The program's own plays the file
-// through Qt Multimedia; tests put a fake in place.
+// another. The program's own plays the file through Qt Multimedia, in the camera engine
+// (CameraEngine.h); tests put a fake in place.
 class VideoThumbnailer : public Shared<VideoThumbnailer, MediaVideoThumbnailer>
 {
 public:
@@ -27,7 +27,7 @@ public:
 };
 
 // Plays the file silently until its first frame arrives, within a time limit; the frame is
-// converted and fitted on a worker.
+// converted and fitted on a worker. Without the camera engine there is no preview.
 class MediaVideoThumbnailer final : public VideoThumbnailer
 {
 public:

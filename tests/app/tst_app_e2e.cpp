@@ -1,16 +1,20 @@
 // The program's own window, offscreen, paired with the test computer by pasting its code.
 
 #include "QrImages.h"
+#include "app/ScannerController.h"
 #include "support/LateSecretStore.h"
 #include "support/RecordingHaptics.h"
 #include "support/ViewFixture.h"
 
 #include "client/Feed.h"
-#include "platform/FrameSource.h"
+#include "platform/CameraFrameSource.h"
+#include "platform/FramePreview.h"
 #include "platform/ScenePhase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QThread>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -171,6 +175,65 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(framesUntilTabs(), 15000);
         QVERIFY(client->isPaired());
         QCOMPARE(haptics->played.count("notice:success"), 2); // the code read, then the pairing
+    }
+
+    // The camera's picture fills the sheet, cut to its shape, under the instruction and "Cancel",
+    // in every look; a code that is not ours is read and left alone.
+    void theScannerSheetShowsTheCamerasPicture_data() { testsupport::addLookRows(); }
+    void theScannerSheetShowsTheCamerasPicture()
+    {
+        QFETCH(QString, look);
+        backends.camera.state = platform::CameraAccess::Status::Authorized;
+        showProgram();
+        QVERIFY(window);
+        wear(look);
+        QTRY_VERIFY(shownItem(window.get(), "pairingScreen"));
+        click(shownItem(window.get(), "scanButton"));
+        QTRY_VERIFY(shownItem(window.get(), "scannerCancel"));
+        auto *sheet =
+            testsupport::findItem(window->contentItem(), "scannerSheet")->property("item").value<QQuickItem *>();
+        QVERIFY(sheet);
+        auto *camera = sheet->findChild<platform::CameraFrameSource *>();
+        QVERIFY(camera);
+        QVERIFY(camera->active());
+        auto *preview = qobject_cast<platform::FramePreview *>(testsupport::findItem(sheet, "scannerPreview"));
+        QVERIFY(preview);
+
+        // A wide camera's frame: a desk, a computer's screen with a code in its middle.
+        QImage frame(1280, 720, QImage::Format_RGB32);
+        {
+            QPainter painter(&frame);
+            QLinearGradient desk(0, 0, 0, 720);
+            desk.setColorAt(0, QColor(0x4a, 0x3b, 0x2e));
+            desk.setColorAt(1, QColor(0x2a, 0x1f, 0x18));
+            painter.fillRect(frame.rect(), desk);
+            painter.fillRect(QRect(340, 90, 600, 420), QColor(0x1c, 0x1c, 0x22));
+            painter.fillRect(QRect(360, 110, 560, 380), QColor(0xf2, 0xf2, 0xf2));
+            const QImage code = qrImage(QStringLiteral("https://example.com/not-ours"), 300);
+            painter.drawImage(QPoint(640 - code.width() / 2, 300 - code.height() / 2), code);
+        }
+        auto *scanner = sheet->findChild<ScannerController *>();
+        QVERIFY(scanner);
+        QSignalSpy checked(scanner, &ScannerController::frameChecked);
+        QThread *const worker = QThread::create([&] { camera->take(frame); });
+        worker->start();
+        QVERIFY(worker->wait());
+        delete worker;
+        QTRY_VERIFY(!preview->frame().isNull());
+        // Cut to the sheet's shape and no larger than the frame.
+        const QSize shown = preview->shownPixels();
+        QCOMPARE(preview->frame().height(), std::min(720, shown.height()));
+        QVERIFY(qAbs(preview->frame().width() * shown.height() - shown.width() * preview->frame().height())
+                <= shown.height());
+        screenshot(QStringLiteral("scanner-picture-%1.png").arg(look));
+        QTRY_COMPARE(checked.size(), 1);
+        QVERIFY(!scanner->delivered());
+        // Nothing of the scanner imports Qt Multimedia's QML.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libquickmultimediaplugin.so"));
+        QVERIFY(shownItem(window.get(), "scannerCancel"));
+        QCOMPARE(callsOf("pair.confirm"), 0);
     }
 
     // The pairing screen's states as the user sees them: the camera switched off, a problem,

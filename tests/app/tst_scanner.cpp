@@ -1,29 +1,15 @@
 #include "app/QrDecoder.h"
 #include "app/ScannerController.h"
-#include "platform/FrameSource.h"
+#include "platform/CameraFrameSource.h"
 #include "support/RecordingHaptics.h"
 
 #include "QrImages.h"
 
 #include <QSignalSpy>
 #include <QThread>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
 #include <QtTest>
 
 namespace {
-
-// `image` as a camera's frame: 32-bit pixels in mapped memory, as the camera backends deliver.
-QVideoFrame videoFrame(const QImage &image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
-    frame.map(QVideoFrame::WriteOnly);
-    for (int y = 0; y < pixels.height(); ++y)
-        memcpy(frame.bits(0) + y * frame.bytesPerLine(0), pixels.constScanLine(y), size_t(pixels.width()) * 4);
-    frame.unmap();
-    return frame;
-}
 
 QImage blankImage()
 {
@@ -161,21 +147,23 @@ private slots:
         QCOMPARE(received, pairing);
     }
 
-    // A camera's frame is turned into a picture and read off the main thread, on the scanner's
-    // one worker.
-    void cameraFramesAreReadOnTheWorker()
+    // A camera's frame, taken on the camera's worker, reaches the scanner and is read.
+    void aCameraFrameIsRead()
     {
         RecordingHaptics haptics;
-        platform::FrameSource source;
+        platform::CameraFrameSource source;
+        source.setActive(true);
         ScannerController scanner;
         scanner.setSource(&source);
         QSignalSpy codes(&scanner, &ScannerController::code);
-        emit source.videoFrameArrived(videoFrame(qrImage(pairing)));
-        QVERIFY(scanner.busy());
+        QThread *const camera = QThread::create([&] { source.take(qrImage(pairing)); });
+        camera->start();
+        QVERIFY(camera->wait());
+        delete camera;
         QVERIFY(codes.wait());
         QCOMPARE(codes.first().first().toString(), pairing);
     }
 };
 
-QTEST_MAIN(ScannerTest) // a camera frame becomes a picture through the GUI side of Qt
+QTEST_MAIN(ScannerTest)
 #include "tst_scanner.moc"

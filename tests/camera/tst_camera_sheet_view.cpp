@@ -82,6 +82,31 @@ private slots:
 
     void looks_data() { testsupport::addLookRows(); }
 
+    // Qt Multimedia's QML loads with the first clip to play, not with the sheet: first in this
+    // program, so nothing has loaded it before.
+    void qtMultimediaLoadsWithTheFirstClip()
+    {
+        const auto multimediaMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libquickmultimediaplugin.so");
+        };
+        QVERIFY(!multimediaMapped());
+        computer->fault(QStringLiteral("camera.clip"), peer::Fault::hold());
+        QQuickItem *shown = open(QStringLiteral("quill"), cameraEvent(QStringLiteral("ev-1"), true));
+        QVERIFY(shown);
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        QVERIFY(findItem(shown, "progressPanel")->isVisible());
+        QVERIFY(!findItem(shown, "clipVideo"));
+        QVERIFY(!multimediaMapped());
+
+        computer->release(QStringLiteral("camera.clip"));
+        QTRY_VERIFY2(!sheet->clipUrl().isEmpty(), qPrintable(sheet->problem()));
+        QVERIFY(multimediaMapped());
+        // The test computer's clip is no video: the player says so and goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->playbackProblem().isEmpty(), 10000);
+        QTRY_VERIFY(!findItem(shown, "clipVideo"));
+    }
+
     // The photo with the clip's progress over it, then the clip. The test computer's clip is not
     // a video the player can play: the sheet says so in place and still offers the clip.
     void theClipComesThenCannotPlay_data() { looks_data(); }
