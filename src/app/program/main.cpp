@@ -6,6 +6,7 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "platform/AudioEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
 #include "platform/LargeBuffers.h"
@@ -38,9 +39,13 @@ int checkEngines(int argc, char **argv)
 {
     const QCoreApplication app(argc, argv);
     const std::pair<const char *, const char *> engines[] = {
-        {platform::espeakEngineFile, "kx_espeak_engine"}, {languageEngineFile, "kx_detect_language"},
-        {positionEngineFile, "kx_position_engine"},       {qrEngineFile, "kx_read_qr_codes"},
-        {platform::sensorEngineFile, "kx_sensor_engine"}, {platform::sphinxEngineFile, "kx_sphinx_engine"},
+        {platform::audioEngineFile, "kx_audio_engine"},
+        {platform::espeakEngineFile, "kx_espeak_engine"},
+        {languageEngineFile, "kx_detect_language"},
+        {positionEngineFile, "kx_position_engine"},
+        {qrEngineFile, "kx_read_qr_codes"},
+        {platform::sensorEngineFile, "kx_sensor_engine"},
+        {platform::sphinxEngineFile, "kx_sphinx_engine"},
         {tesseractEngineFile, "kx_read_photo_text"},
     };
     bool all = true;
