@@ -35,11 +35,11 @@ std::optional<QString> CameraSound::startEngine(bool withMicrophone)
     if (!withMicrophone || m_tapInstalled)
         return std::nullopt;
     m_input = platform::AudioInputs::shared().open();
-    const QAudioFormat format = m_input->format();
-    if (!format.isValid() || format.sampleRate() <= 0)
+    const platform::AudioFormat format = m_input->format();
+    if (!format.isValid() || format.rate <= 0)
         return noMicrophoneProblem;
     m_resampler = std::make_unique<platform::SpeechResampler>(rate);
-    m_input->installTap(tapFrames, [this](const QAudioBuffer &buffer) { take(buffer); });
+    m_input->installTap(tapFrames, [this](const platform::AudioBlock &block) { take(block); });
     m_tapInstalled = true;
     return m_input->start();
 }
@@ -180,10 +180,10 @@ QCoro::Task<void> CameraSound::sendPending()
         self->setProblem(sent.failure);
 }
 
-void CameraSound::take(const QAudioBuffer &buffer)
+void CameraSound::take(const platform::AudioBlock &block)
 {
     if (m_resampler)
-        append(m_resampler->convert(buffer));
+        append(m_resampler->convert(block));
 }
 
 void CameraSound::append(const QList<qint16> &samples)

@@ -6,7 +6,6 @@
 #include "platform/Shared.h"
 #include "platform/SpeechResampler.h"
 
-#include <QAudioBuffer>
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
@@ -81,7 +80,7 @@ private:
     void beginTalking(quint64 attempt, bool granted);
     void releaseMicrophone();
     void schedule(const QByteArray &samples);
-    void take(const QAudioBuffer &buffer);
+    void take(const platform::AudioBlock &block);
     void append(const QList<qint16> &samples);
     QCoro::Task<void> sendPending();
     static QCoro::Task<void> listenLoop(QPointer<CameraSound> self, CancelToken stop);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/AudioFormat.h"
 #include "platform/Shared.h"
 
-#include <QAudioBuffer>
-#include <QAudioFormat>
 #include <QString>
 
 #include <functional>
@@ -13,18 +12,18 @@
 namespace platform {
 
 // The microphone as one listener sees it: its own format, a tap that receives what it hears in
-// buffers of a fixed number of frames, and starting and stopping. Main thread only: the tap runs
+// blocks of a fixed number of frames, and starting and stopping. Main thread only: the tap runs
 // there too.
 class AudioInput
 {
 public:
-    using Tap = std::function<void(const QAudioBuffer &buffer)>;
+    using Tap = std::function<void(const AudioBlock &block)>;
 
     virtual ~AudioInput() = default;
 
-    // The format buffers come in; not valid (no rate, no channel) when there is no microphone.
-    virtual QAudioFormat format() const = 0;
-    // Every buffer of `frames` frames in format() goes to `tap`, unchanged, from start() on.
+    // The format blocks come in; not valid (no rate, no channel) when there is no microphone.
+    virtual AudioFormat format() const = 0;
+    // Every block of `frames` frames in format() goes to `tap`, unchanged, from start() on.
     virtual void installTap(int frames, Tap tap) = 0;
     virtual void removeTap() = 0;
     // The failure's text, or nothing once it listens.
@@ -34,7 +33,7 @@ public:
 };
 
 // Where listeners get their microphone: each asks for one of its own. The desktop's give its
-// default input, through Qt Multimedia.
+// default input, through the audio engine (AudioEngine.h).
 class AudioInputs : public platform::Shared<AudioInputs>
 {
 public:

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "platform/AudioFormat.h"
 #include "platform/Shared.h"
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <memory>
 #include <optional>
-
-class QAudioSink;
-class QIODevice;
 
 namespace platform {
 
@@ -23,7 +19,7 @@ class AudioIo : public Shared<AudioIo>
 {
 public:
     // The samples play() takes.
-    static QAudioFormat format();
+    static AudioFormat format() { return {16000, 1, SampleKind::Int16}; }
     // The most that waits to play: two seconds.
     static constexpr qsizetype maxQueued = 16000 * 2 * 2;
 
@@ -44,10 +40,11 @@ public:
     virtual void setVolume(double volume) = 0;
 };
 
-// The default output through a QAudioSink, pushed: what the sink has room for is written every
-// 10 ms into its buffer of a quarter of a second (in pull mode Qt 6.4's PulseAudio sink stops
-// reading for good once it runs dry). Silenced when the program is about to quit, since Qt may
-// abort at exit over a stream closed just before.
+// The default output through the audio engine's sink (Qt Multimedia's QAudioSink), pushed: what
+// the sink has room for is written every 10 ms into its buffer of a quarter of a second (in pull
+// mode Qt 6.4's PulseAudio sink stops reading for good once it runs dry). Silenced when the
+// program is about to quit, since Qt may abort at exit over a stream closed just before. Without
+// the engine there is no speaker.
 class QtAudioIo final : public QObject, public AudioIo
 {
     Q_OBJECT
@@ -68,8 +65,8 @@ public:
 private:
     void feed();
 
-    std::unique_ptr<QAudioSink> m_sink;
-    QIODevice *m_output = nullptr;
+    // The engine's sink while it runs.
+    void *m_sink = nullptr;
     QByteArray m_queued;
     QTimer m_feeding;
     double m_volume = 1;

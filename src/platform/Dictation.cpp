@@ -99,8 +99,8 @@ void Dictation::begin()
         return failToStart(Failure::Session, *failure);
     if (const std::optional<QString> failure = session.activate())
         return failToStart(Failure::Session, *failure);
-    const QAudioFormat format = m_input->format();
-    if (format.sampleRate() <= 0 || format.channelCount() <= 0) {
+    const AudioFormat format = m_input->format();
+    if (format.rate <= 0 || format.channels <= 0) {
         // The session stays set for recording: nothing was started that would end it.
         m_wanted = false;
         return fail(Failure::NoMicrophone, noMicrophoneProblem);
@@ -113,8 +113,8 @@ void Dictation::begin()
     const std::shared_ptr<SpeechRecognition> request = m_recognizer->recognize(options);
     m_request = request;
     m_input->removeTap();
-    // The tap holds the request, not the dictation: buffers go on unchanged.
-    m_input->installTap(bufferFrames, [request](const QAudioBuffer &buffer) { request->append(buffer); });
+    // The tap holds the request, not the dictation: blocks go on unchanged.
+    m_input->installTap(bufferFrames, [request](const AudioBlock &block) { request->append(block); });
     if (const std::optional<QString> failure = m_input->start())
         return failToStart(Failure::Microphone, *failure);
     setListening(true);

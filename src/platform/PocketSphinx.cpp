@@ -64,11 +64,11 @@ public:
         m_resampler = std::make_unique<SpeechResampler>(modelRate);
     }
 
-    void feed(quint64 id, const QAudioBuffer &buffer)
+    void feed(quint64 id, const AudioBlock &block)
     {
         if (id != m_current || !m_resampler || closing)
             return;
-        process(m_resampler->convert(buffer));
+        process(m_resampler->convert(block));
         if (m_partial)
             report();
     }
@@ -135,11 +135,11 @@ class PocketSphinxRecognition final : public SpeechRecognition
 public:
     PocketSphinxRecognition(PocketSphinxRecognizer *recognizer, quint64 id) : m_recognizer(recognizer), m_id(id) {}
 
-    void append(const QAudioBuffer &buffer) override
+    void append(const AudioBlock &block) override
     {
         if (m_done || !m_recognizer)
             return;
-        m_recognizer->post([id = m_id, buffer](PocketSphinxDecoder &decoder) { decoder.feed(id, buffer); });
+        m_recognizer->post([id = m_id, block](PocketSphinxDecoder &decoder) { decoder.feed(id, block); });
     }
 
     void endAudio() override

@@ -1,8 +1,8 @@
 #include "platform/QtAudioInput.h"
 
-#include <QAudioDevice>
+#include "platform/AudioEngine.h"
+
 #include <QCoreApplication>
-#include <QMediaDevices>
 
 namespace platform {
 
@@ -17,10 +17,15 @@ QtAudioInput::QtAudioInput()
         connect(app, &QCoreApplication::aboutToQuit, this, &QtAudioInput::stop);
 }
 
-QAudioFormat QtAudioInput::format() const
+QtAudioInput::~QtAudioInput()
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    return device.isNull() ? QAudioFormat() : device.preferredFormat();
+    stop();
+}
+
+AudioFormat QtAudioInput::format() const
+{
+    const AudioEngine *engine = audioEngine();
+    return engine ? engine->inputFormat() : AudioFormat();
 }
 
 void QtAudioInput::installTap(int frames, Tap tap)
@@ -40,17 +45,21 @@ std::optional<QString> QtAudioInput::start()
 {
     if (m_source)
         return std::nullopt;
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
+    const AudioEngine *engine = audioEngine();
+    if (!engine)
         return QStringLiteral("There is no microphone.");
-    auto source = std::make_unique<QAudioSource>(device, device.preferredFormat());
-    QIODevice *io = source->start();
-    if (!io || source->error() != QAudio::NoError)
-        return QStringLiteral("The microphone couldn't be opened.");
+    bool missing = false;
+    AudioFormat format;
+    void *source =
+        engine->openInput([](void *input, const char *bytes,
+                             std::int64_t size) { static_cast<QtAudioInput *>(input)->read(bytes, qsizetype(size)); },
+                          this, &format, &missing);
+    if (!source)
+        return missing ? QStringLiteral("There is no microphone.")
+                       : QStringLiteral("The microphone couldn't be opened.");
     m_pending.clear();
-    m_device = io;
-    connect(io, &QIODevice::readyRead, this, &QtAudioInput::read);
-    m_source = std::move(source);
+    m_format = format;
+    m_source = source;
     return std::nullopt;
 }
 
@@ -58,28 +67,24 @@ void QtAudioInput::stop()
 {
     if (!m_source)
         return;
-    if (m_device)
-        m_device->disconnect(this);
-    m_source->stop();
-    m_source.reset();
+    audioEngine()->closeInput(std::exchange(m_source, nullptr));
     m_pending.clear();
 }
 
-void QtAudioInput::read()
+void QtAudioInput::read(const char *bytes, qsizetype size)
 {
-    if (!m_device || !m_source)
+    if (!m_source)
         return;
-    m_pending += m_device->readAll();
-    const QAudioFormat format = m_source->format();
-    const qsizetype size = qsizetype(m_frames) * format.bytesPerFrame();
-    if (size <= 0)
+    m_pending.append(bytes, size);
+    const qsizetype block = qsizetype(m_frames) * m_format.bytesPerFrame();
+    if (block <= 0)
         return;
-    while (m_tap && m_pending.size() >= size) {
-        const QAudioBuffer buffer(m_pending.first(size), format);
-        m_pending.remove(0, size);
+    while (m_tap && m_pending.size() >= block) {
+        const AudioBlock heard(m_pending.first(block), m_format);
+        m_pending.remove(0, block);
         // The tap may stop the input or remove itself; it runs from a copy.
         const Tap tap = m_tap;
-        tap(buffer);
+        tap(heard);
         if (!m_source)
             return;
     }

@@ -2,25 +2,24 @@
 
 #include "platform/AudioInput.h"
 
-#include <QAudioSource>
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
-
-#include <memory>
 
 namespace platform {
 
-// The default audio input through QAudioSource, read as it arrives and cut into whole buffers of
-// the tap's size; a last part smaller than that is dropped when it stops. Stopped when the
-// program is about to quit, as the output is.
+// The default audio input through the audio engine's (Qt Multimedia's QAudioSource), read as it
+// arrives and cut into whole blocks of the tap's size; a last part smaller than that is dropped
+// when it stops. Stopped when the program is about to quit, as the output is. Without the engine
+// there is no microphone.
 class QtAudioInput final : public QObject, public AudioInput
 {
     Q_OBJECT
 
 public:
     QtAudioInput();
+    ~QtAudioInput() override;
 
-    QAudioFormat format() const override;
+    AudioFormat format() const override;
     void installTap(int frames, Tap tap) override;
     void removeTap() override;
     std::optional<QString> start() override;
@@ -28,10 +27,11 @@ public:
     bool isRunning() const override { return m_source != nullptr; }
 
 private:
-    void read();
+    void read(const char *bytes, qsizetype size);
 
-    std::unique_ptr<QAudioSource> m_source;
-    QPointer<QIODevice> m_device;
+    // The engine's input while it listens, in `m_format`.
+    void *m_source = nullptr;
+    AudioFormat m_format;
     QByteArray m_pending;
     int m_frames = 0;
     Tap m_tap;

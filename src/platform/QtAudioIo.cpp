@@ -1,11 +1,11 @@
 #include "platform/AudioIo.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
+#include "platform/AudioEngine.h"
+
 #include <QCoreApplication>
-#include <QMediaDevices>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -20,15 +20,6 @@ QString unavailable()
 }
 
 } // namespace
-
-QAudioFormat AudioIo::format()
-{
-    QAudioFormat format;
-    format.setSampleRate(16000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
 
 QtAudioIo::QtAudioIo(QObject *parent) : QObject(parent)
 {
@@ -47,17 +38,13 @@ std::optional<QString> QtAudioIo::start()
 {
     if (m_sink)
         return std::nullopt;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    const AudioEngine *engine = audioEngine();
+    void *sink = engine
+        ? engine->openSink(format(), format().bytesForDuration(heldMs * 1000), m_volume, nullptr, nullptr)
+        : nullptr;
+    if (!sink)
         return unavailable();
-    auto sink = std::make_unique<QAudioSink>(device, format());
-    sink->setBufferSize(format().bytesForDuration(heldMs * 1000));
-    sink->setVolume(m_volume);
-    QIODevice *output = sink->start();
-    if (!output || sink->error() != QAudio::NoError)
-        return unavailable();
-    m_sink = std::move(sink);
-    m_output = output;
+    m_sink = sink;
     m_feeding.start();
     return std::nullopt;
 }
@@ -66,11 +53,8 @@ void QtAudioIo::stop()
 {
     m_feeding.stop();
     m_queued.clear();
-    m_output = nullptr;
-    if (m_sink) {
-        m_sink->stop();
-        m_sink.reset();
-    }
+    if (m_sink)
+        audioEngine()->closeSink(std::exchange(m_sink, nullptr));
 }
 
 void QtAudioIo::play(QByteArray samples)
@@ -91,17 +75,18 @@ void QtAudioIo::setVolume(double volume)
 {
     m_volume = std::clamp(volume, 0.0, 1.0);
     if (m_sink)
-        m_sink->setVolume(m_volume);
+        audioEngine()->setVolume(m_sink, m_volume);
 }
 
 void QtAudioIo::feed()
 {
     if (m_queued.isEmpty())
         return;
-    const qint64 room = std::min<qint64>(m_sink->bytesFree(), m_queued.size()) & ~qint64(1);
+    const AudioEngine *engine = audioEngine();
+    const qint64 room = std::min<qint64>(engine->bytesFree(m_sink), m_queued.size()) & ~qint64(1);
     if (room <= 0)
         return;
-    const qint64 written = m_output->write(m_queued.constData(), room);
+    const qint64 written = engine->write(m_sink, m_queued.constData(), room);
     if (written > 0)
         m_queued.remove(0, written);
 }

@@ -1,63 +1,48 @@
 #include "platform/QtSoundPlayer.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+#include "platform/AudioEngine.h"
+
+#include <QTimer>
 
 namespace platform {
 
-QtSoundPlayer::QtSoundPlayer(QByteArray audioFile, QObject *parent)
-    : SoundPlayer(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+QtSoundPlayer::QtSoundPlayer(QByteArray audioFile, QObject *parent) : SoundPlayer(parent)
 {
-    m_file.setData(audioFile);
-    m_file.open(QIODevice::ReadOnly);
-    m_player->setAudioOutput(m_output);
-    follow();
+    if (const AudioEngine *engine = audioEngine())
+        m_player = engine->openPlayer(
+            audioFile.constData(), audioFile.size(),
+            [](void *player, int event) { static_cast<QtSoundPlayer *>(player)->tell(event); }, this);
 }
 
 QtSoundPlayer::~QtSoundPlayer()
 {
     m_ended = true;
-    // The player reads the file from its own threads: it goes first.
-    delete m_player;
+    if (m_player)
+        audioEngine()->closePlayer(m_player);
 }
 
-void QtSoundPlayer::follow()
+void QtSoundPlayer::tell(int event)
 {
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        switch (status) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferedMedia:
-            m_loaded = true;
-            break;
-        case QMediaPlayer::EndOfMedia:
-        case QMediaPlayer::InvalidMedia:
-            end(m_loaded);
-            break;
-        default:
-            break;
-        }
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { end(m_loaded); });
-    // Stopped by anything but us, the end of the file included.
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::StoppedState)
-            end(m_loaded);
-    });
+    if (event == AudioEngine::Loaded)
+        m_loaded = true;
+    else
+        end(m_loaded);
 }
 
 void QtSoundPlayer::play()
 {
-    // Qt 6.4's GStreamer player ignores a stream handed over without a name. This one is fixed
-    // and says nothing of the kind of audio: that is found in the bytes.
-    m_player->setSourceDevice(&m_file, QUrl(QStringLiteral("speech")));
-    m_player->play();
+    if (m_player)
+        audioEngine()->play(m_player);
+    else
+        // Told on a later turn, as a player's own failure is, not before play() returns.
+        QTimer::singleShot(0, this, [this] { end(false); });
 }
 
 void QtSoundPlayer::stop()
 {
     m_ended = true;
-    m_player->stop();
+    if (m_player)
+        audioEngine()->stopPlayer(m_player);
 }
 
 void QtSoundPlayer::end(bool loaded)

@@ -2,14 +2,10 @@
 
 #include "platform/SpeechOutput.h"
 
-#include <QBuffer>
-
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace platform {
 
-// A QMediaPlayer and its QAudioOutput for one file, fed from memory.
+// The audio engine's player (Qt Multimedia's QMediaPlayer and its QAudioOutput) for one file, fed
+// from memory. Without the engine nothing plays: it is unplayable.
 class QtSoundPlayer final : public SoundPlayer
 {
     Q_OBJECT
@@ -22,12 +18,11 @@ public:
     void stop() override;
 
 private:
-    void follow();
+    void tell(int event);
     void end(bool loaded);
 
-    QBuffer m_file;
-    QMediaPlayer *m_player;
-    QAudioOutput *m_output;
+    // The engine's player; none without the engine.
+    void *m_player = nullptr;
     bool m_loaded = false;
     bool m_ended = false;
 };

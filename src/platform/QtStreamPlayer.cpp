@@ -1,8 +1,6 @@
 #include "platform/QtStreamPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QMediaDevices>
+#include "platform/AudioEngine.h"
 
 namespace platform {
 
@@ -24,9 +22,10 @@ QtStreamPlayer::QtStreamPlayer(std::shared_ptr<SpeechStream> speech, QObject *pa
 
 QtStreamPlayer::~QtStreamPlayer()
 {
-    // What the output reports as it goes must not reach a player half taken apart.
+    // What the output reports as it goes must not reach a player half taken apart: closing it
+    // tells nothing more.
     if (m_sink)
-        m_sink->disconnect(this);
+        audioEngine()->closeSink(m_sink);
 }
 
 // The first feed comes on a later turn, so that nothing is reported before play() returns.
@@ -40,7 +39,7 @@ void QtStreamPlayer::stop()
     m_ended = true;
     m_feeding.stop();
     if (m_sink)
-        m_sink->stop();
+        audioEngine()->stopSink(m_sink);
 }
 
 // Made once the synthesis has told the rate; false until then, and when there is no output.
@@ -49,27 +48,29 @@ bool QtStreamPlayer::open()
     const int rate = m_speech->rate();
     if (rate <= 0)
         return false;
-    QAudioFormat format;
-    format.setSampleRate(rate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    auto sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
-    sink->setBufferSize(format.bytesForDuration(heldMs * 1000));
-    QIODevice *output = sink->start();
-    if (!output || sink->error() != QAudio::NoError) {
+    const AudioFormat format{rate, 1, SampleKind::Int16};
+    const AudioEngine *engine = audioEngine();
+    void *sink = engine
+        ? engine->openSink(
+            format, format.bytesForDuration(heldMs * 1000), 1.0,
+            [](void *player, int state, bool failed) { static_cast<QtStreamPlayer *>(player)->changed(state, failed); },
+            this)
+        : nullptr;
+    if (!sink) {
         m_feeding.stop();
         QTimer::singleShot(0, this, &QtStreamPlayer::end);
         return false;
     }
-    m_sink = std::move(sink);
-    m_output = output;
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
-            end();
-        else if (state == QAudio::IdleState)
-            feed();
-    });
+    m_sink = sink;
     return true;
+}
+
+void QtStreamPlayer::changed(int state, bool failed)
+{
+    if (state == AudioEngine::Stopped && failed)
+        end();
+    else if (state == AudioEngine::Idle)
+        feed();
 }
 
 void QtStreamPlayer::feed()
@@ -82,10 +83,11 @@ void QtStreamPlayer::feed()
             end();
         return;
     }
+    const AudioEngine *engine = audioEngine();
     if (m_pending.isEmpty())
-        m_pending = m_speech->take(m_sink->bytesFree());
+        m_pending = m_speech->take(engine->bytesFree(m_sink));
     if (!m_pending.isEmpty()) {
-        const qint64 written = m_output->write(m_pending);
+        const qint64 written = engine->write(m_sink, m_pending.constData(), m_pending.size());
         if (written > 0) {
             m_heard = true;
             m_pending.remove(0, written);
@@ -94,7 +96,7 @@ void QtStreamPlayer::feed()
     }
     // The output goes idle once it has played all it was given (also when the synthesis falls
     // behind for a moment, and then it comes back as soon as there is more).
-    if (m_speech->atEnd() && m_sink->state() == QAudio::IdleState)
+    if (m_speech->atEnd() && engine->state(m_sink) == AudioEngine::Idle)
         end();
 }
 

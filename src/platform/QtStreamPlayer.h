@@ -7,14 +7,12 @@
 
 #include <memory>
 
-class QAudioSink;
-class QIODevice;
-
 namespace platform {
 
-// Speech played as it is made: a QAudioSink on the default output, fed from a SpeechStream. It
-// is fed by turns of the event loop, as the output takes no more than it has room for, and ends
-// once the stream is at its end and the output has played all it was given.
+// Speech played as it is made: the audio engine's sink (Qt Multimedia's QAudioSink) on the
+// default output, fed from a SpeechStream. It is fed by turns of the event loop, as the output
+// takes no more than it has room for, and ends once the stream is at its end and the output has
+// played all it was given. Without the engine it is unplayable.
 class QtStreamPlayer final : public SoundPlayer
 {
     Q_OBJECT
@@ -31,9 +29,11 @@ private:
     void feed();
     void end();
 
+    void changed(int state, bool failed);
+
     std::shared_ptr<SpeechStream> m_speech;
-    std::unique_ptr<QAudioSink> m_sink;
-    QIODevice *m_output = nullptr;
+    // The engine's sink, once the rate is known.
+    void *m_sink = nullptr;
     // Taken from the stream, not yet accepted by the output.
     QByteArray m_pending;
     QTimer m_feeding;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/AudioFormat.h"
 #include "platform/Shared.h"
 
-#include <QAudioBuffer>
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -31,8 +31,8 @@ class SpeechRecognition : public QObject
 public:
     using QObject::QObject;
 
-    // A buffer of audio in any format the input gives; it is converted as the recogniser needs.
-    virtual void append(const QAudioBuffer &buffer) = 0;
+    // A block of audio in any format the input gives; it is converted as the recogniser needs.
+    virtual void append(const AudioBlock &block) = 0;
     // No more audio comes: the last words are recognised.
     virtual void endAudio() = 0;
     // Nothing more is recognised or reported.

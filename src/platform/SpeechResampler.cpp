@@ -15,22 +15,22 @@ SpeechResampler::~SpeechResampler()
         src_delete(m_state);
 }
 
-QList<qint16> SpeechResampler::convert(const QAudioBuffer &buffer)
+QList<qint16> SpeechResampler::convert(const AudioBlock &block)
 {
-    const QAudioFormat format = buffer.format();
-    const int channels = format.channelCount();
+    const AudioFormat format = block.format();
+    const int channels = format.channels;
     const int bytesPerSample = format.bytesPerSample();
     if (!format.isValid() || channels <= 0 || bytesPerSample <= 0)
         return {};
-    if (format.sampleRate() != m_inputRate || !m_state) {
+    if (format.rate != m_inputRate || !m_state) {
         if (m_state)
             src_delete(m_state);
         int error = 0;
         m_state = src_new(SRC_SINC_FASTEST, 1, &error);
-        m_inputRate = format.sampleRate();
+        m_inputRate = format.rate;
     }
-    const auto *bytes = buffer.constData<char>();
-    const qsizetype frames = buffer.frameCount();
+    const char *bytes = block.constData();
+    const qsizetype frames = block.frameCount();
     QList<float> mono(frames);
     for (qsizetype frame = 0; frame < frames; ++frame) {
         float sum = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAudioBuffer>
+#include "platform/AudioFormat.h"
+
 #include <QList>
 
 struct SRC_STATE_tag;
@@ -8,7 +9,7 @@ struct SRC_STATE_tag;
 namespace platform {
 
 // Turns audio of any rate, channel count and sample format into 16-bit mono at one rate, one
-// buffer after another, keeping what it needs between buffers.
+// block after another, keeping what it needs between blocks.
 class SpeechResampler
 {
 public:
@@ -17,8 +18,8 @@ public:
     SpeechResampler(const SpeechResampler &) = delete;
     SpeechResampler &operator=(const SpeechResampler &) = delete;
 
-    // The samples that `buffer` adds; a buffer in another rate than the last starts afresh.
-    QList<qint16> convert(const QAudioBuffer &buffer);
+    // The samples that `block` adds; a block in another rate than the last starts afresh.
+    QList<qint16> convert(const AudioBlock &block);
     // What is still held back, at the end of the audio.
     QList<qint16> flush();
 

@@ -45,15 +45,15 @@ private slots:
     void initTestCase()
     {
         microphone = platform::DesktopAudioInputs().open();
-        const QAudioFormat format = microphone->format();
+        const platform::AudioFormat format = microphone->format();
         clock.start();
-        microphone->installTap(1024, [this, format](const QAudioBuffer &buffer) {
+        microphone->installTap(1024, [this, format](const platform::AudioBlock &block) {
             ++heardBuffers;
             float buffersLoudest = 0;
-            for (int i = 0; i < buffer.sampleCount(); ++i)
-                buffersLoudest = std::max(buffersLoudest,
-                                          std::abs(format.normalizedSampleValue(buffer.constData<char>()
-                                                                                + i * format.bytesPerSample())));
+            for (int i = 0; i < block.sampleCount(); ++i)
+                buffersLoudest =
+                    std::max(buffersLoudest,
+                             std::abs(format.normalizedSampleValue(block.constData() + i * format.bytesPerSample())));
             loudest = std::max(loudest, buffersLoudest);
             if (buffersLoudest > 0.05f)
                 lastHeardMs = clock.elapsed();

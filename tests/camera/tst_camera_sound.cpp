@@ -22,27 +22,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Microphone buffers of a 300 Hz hum in the fake input's format, one after another without a seam.
+// Microphone blocks of a 300 Hz hum in the fake input's format, one after another without a seam.
 class Hum
 {
 public:
-    explicit Hum(QAudioFormat format) : m_format(format) {}
+    explicit Hum(platform::AudioFormat format) : m_format(format) {}
 
-    QAudioBuffer next()
+    platform::AudioBlock next()
     {
-        const int channels = m_format.channelCount();
+        const int channels = m_format.channels;
         QByteArray bytes(CameraSound::tapFrames * channels * 2, Qt::Uninitialized);
         auto *samples = reinterpret_cast<qint16 *>(bytes.data());
         for (int frame = 0; frame < CameraSound::tapFrames; ++frame, ++m_at) {
-            const double value = 0.5 * std::sin(2 * M_PI * 300 * double(m_at) / m_format.sampleRate());
+            const double value = 0.5 * std::sin(2 * M_PI * 300 * double(m_at) / m_format.rate);
             for (int channel = 0; channel < channels; ++channel)
                 samples[frame * channels + channel] = qint16(std::lround(value * 32767));
         }
-        return QAudioBuffer(bytes, m_format);
+        return platform::AudioBlock(bytes, m_format);
     }
 
 private:
-    QAudioFormat m_format;
+    platform::AudioFormat m_format;
     qint64 m_at = 0;
 };
 
@@ -87,9 +87,9 @@ class CameraSoundTest : public QObject, testsupport::ClientFixture
     {
         QByteArray bytes;
         for (int i = 0; i < count; ++i) {
-            const QAudioBuffer buffer = hum.next();
-            microphones->opened->hear(buffer);
-            bytes += bytesOf(expected.convert(buffer));
+            const platform::AudioBlock block = hum.next();
+            microphones->opened->hear(block);
+            bytes += bytesOf(expected.convert(block));
         }
         return bytes;
     }
@@ -325,7 +325,7 @@ private slots:
         if (formatValid)
             microphones->startFailure = problem;
         else
-            microphones->inputFormat = QAudioFormat();
+            microphones->inputFormat = platform::AudioFormat();
         sound->startTalking();
         QVERIFY(permissions->answerMicrophone(true));
         QVERIFY(!sound->isTalking());

@@ -251,8 +251,9 @@ private slots:
         QTRY_COMPARE(findItem(window->contentItem(), QStringLiteral("talkButton"))->property("text").toString(),
                      QStringLiteral("Talking"));
         QTRY_VERIFY(microphones.opened);
-        QAudioFormat format = microphones.inputFormat;
-        microphones.opened->hear(QAudioBuffer(QByteArray(CameraSound::tapFrames * format.bytesPerFrame(), 0), format));
+        const platform::AudioFormat format = microphones.inputFormat;
+        microphones.opened->hear(
+            platform::AudioBlock(QByteArray(CameraSound::tapFrames * format.bytesPerFrame(), 0), format));
         QTest::qWait(100);
         screenshot(QStringLiteral("camera-talking.png"));
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);

@@ -17,12 +17,12 @@ private slots:
     void buffersOfTheTapsSizeInTheInputsFormat()
     {
         const std::unique_ptr<platform::AudioInput> input = platform::DesktopAudioInputs().open();
-        const QAudioFormat format = input->format();
-        QVERIFY(format.sampleRate() > 0);
-        QVERIFY(format.channelCount() > 0);
+        const platform::AudioFormat format = input->format();
+        QVERIFY(format.rate > 0);
+        QVERIFY(format.channels > 0);
 
-        QList<QAudioBuffer> heard;
-        input->installTap(1024, [&](const QAudioBuffer &buffer) { heard << buffer; });
+        QList<platform::AudioBlock> heard;
+        input->installTap(1024, [&](const platform::AudioBlock &block) { heard << block; });
         QCOMPARE(input->start(), std::nullopt);
         QVERIFY(input->isRunning());
 
@@ -41,17 +41,16 @@ private slots:
         speakers.start(&source);
 
         const auto loud = [&] {
-            for (const QAudioBuffer &buffer : heard)
-                for (int i = 0; i < buffer.sampleCount(); ++i)
-                    if (std::abs(format.normalizedSampleValue(buffer.constData<char>() + i * format.bytesPerSample()))
-                        > 0.3f)
+            for (const platform::AudioBlock &block : heard)
+                for (int i = 0; i < block.sampleCount(); ++i)
+                    if (std::abs(format.normalizedSampleValue(block.constData() + i * format.bytesPerSample())) > 0.3f)
                         return true;
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(loud(), 5000);
-        for (const QAudioBuffer &buffer : heard) {
-            QCOMPARE(buffer.frameCount(), 1024);
-            QCOMPARE(buffer.format(), format);
+        for (const platform::AudioBlock &block : heard) {
+            QCOMPARE(block.frameCount(), 1024);
+            QCOMPARE(block.format(), format);
         }
 
         input->stop();

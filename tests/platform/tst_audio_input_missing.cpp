@@ -11,10 +11,10 @@ private slots:
     void noServerMeansNoMicrophone()
     {
         const std::unique_ptr<platform::AudioInput> input = platform::DesktopAudioInputs().open();
-        const QAudioFormat format = input->format();
-        QCOMPARE(format.sampleRate(), 0);
-        QCOMPARE(format.channelCount(), 0);
-        input->installTap(1024, [](const QAudioBuffer &) {});
+        const platform::AudioFormat format = input->format();
+        QCOMPARE(format.rate, 0);
+        QCOMPARE(format.channels, 0);
+        input->installTap(1024, [](const platform::AudioBlock &) {});
         QVERIFY(input->start().has_value());
         QVERIFY(!input->isRunning());
     }

@@ -15,12 +15,12 @@ using namespace std::chrono_literals;
 namespace {
 
 // 1024 frames of the fake microphone's format, each sample its own index.
-QAudioBuffer someAudio(const QAudioFormat &format)
+platform::AudioBlock someAudio(const platform::AudioFormat &format)
 {
     QByteArray bytes(platform::Dictation::bufferFrames * format.bytesPerFrame(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i % 251);
-    return QAudioBuffer(bytes, format);
+    return platform::AudioBlock(bytes, format);
 }
 
 } // namespace
@@ -192,7 +192,7 @@ private slots:
         if (setup == "unavailable")
             recognizer().available = false;
         else if (setup == "no microphone")
-            input->inputFormat.setSampleRate(0);
+            input->inputFormat.rate = 0;
         else if (setup == "session fails")
             audioSession->useFailure = "The session is busy.";
         else if (setup == "input fails")
@@ -222,15 +222,15 @@ private slots:
         run("press");
         run("grant");
         QVERIFY(dictation->isListening());
-        const QAudioBuffer audio = someAudio(input->format());
+        const platform::AudioBlock audio = someAudio(input->format());
         input->hear(audio);
         input->hear(audio);
 
         const std::shared_ptr<FakeRecognition> recognition = recognizer().recognitions.first();
         QCOMPARE(recognition->buffers.size(), 2);
         QCOMPARE(recognition->buffers.first().format(), input->format());
-        QCOMPARE(QByteArray(recognition->buffers.first().constData<char>(), recognition->buffers.first().byteCount()),
-                 QByteArray(audio.constData<char>(), audio.byteCount()));
+        QCOMPARE(QByteArray(recognition->buffers.first().constData(), recognition->buffers.first().byteCount()),
+                 QByteArray(audio.constData(), audio.byteCount()));
         QVERIFY(recognition->options.partialResults);
         QVERIFY(recognition->options.addsPunctuation);
         QVERIFY(!recognition->options.requiresOnDevice);

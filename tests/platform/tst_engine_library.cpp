@@ -1,3 +1,4 @@
+#include "platform/AudioEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
 #include "platform/SensorEngine.h"
@@ -40,6 +41,8 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("symbol");
         QTest::addColumn<QByteArray>("outside");
+        QTest::newRow("Qt Multimedia") << QByteArray(platform::audioEngineFile) << QByteArray("kx_audio_engine")
+                                       << QByteArray("libQt6Multimedia.so");
         QTest::newRow("espeak-ng") << QByteArray(platform::espeakEngineFile) << QByteArray("kx_espeak_engine")
                                    << QByteArray("libespeak-ng.so");
         QTest::newRow("pocketsphinx") << QByteArray(platform::sphinxEngineFile) << QByteArray("kx_sphinx_engine")

@@ -4,31 +4,37 @@
 
 #include <cmath>
 
+using platform::AudioBlock;
+using platform::AudioFormat;
+using platform::SampleKind;
+
+Q_DECLARE_METATYPE(AudioFormat)
+
 namespace {
 
 // Half a second of a tone at `hz` and amplitude `level` (0..1) in the left channel; the other
 // channels carry `others` times as much.
-QList<QAudioBuffer> tone(const QAudioFormat &format, double hz, double level, double others)
+QList<AudioBlock> tone(const AudioFormat &format, double hz, double level, double others)
 {
-    const int frames = format.sampleRate() / 2;
-    const int channels = format.channelCount();
+    const int frames = format.rate / 2;
+    const int channels = format.channels;
     QByteArray bytes(qsizetype(frames) * format.bytesPerFrame(), Qt::Uninitialized);
     for (int frame = 0; frame < frames; ++frame) {
-        const double value = level * std::sin(2 * M_PI * hz * frame / format.sampleRate());
+        const double value = level * std::sin(2 * M_PI * hz * frame / format.rate);
         for (int channel = 0; channel < channels; ++channel) {
             const double v = channel == 0 ? value : value * others;
             char *at = bytes.data() + (qsizetype(frame) * channels + channel) * format.bytesPerSample();
-            switch (format.sampleFormat()) {
-            case QAudioFormat::UInt8:
+            switch (format.sample) {
+            case SampleKind::UInt8:
                 *reinterpret_cast<quint8 *>(at) = quint8(std::lround(128 + v * 127));
                 break;
-            case QAudioFormat::Int16:
+            case SampleKind::Int16:
                 *reinterpret_cast<qint16 *>(at) = qint16(std::lround(v * 32767));
                 break;
-            case QAudioFormat::Int32:
+            case SampleKind::Int32:
                 *reinterpret_cast<qint32 *>(at) = qint32(std::llround(v * 2147483647.0));
                 break;
-            case QAudioFormat::Float:
+            case SampleKind::Float:
                 *reinterpret_cast<float *>(at) = float(v);
                 break;
             default:
@@ -36,21 +42,17 @@ QList<QAudioBuffer> tone(const QAudioFormat &format, double hz, double level, do
             }
         }
     }
-    // In the buffers a microphone tap hands over: 1024 frames each, the last one shorter.
-    QList<QAudioBuffer> buffers;
+    // In the blocks a microphone tap hands over: 1024 frames each, the last one shorter.
+    QList<AudioBlock> blocks;
     const qsizetype size = 1024 * format.bytesPerFrame();
     for (qsizetype at = 0; at < bytes.size(); at += size)
-        buffers << QAudioBuffer(bytes.mid(at, size), format);
-    return buffers;
+        blocks << AudioBlock(bytes.mid(at, size), format);
+    return blocks;
 }
 
-QAudioFormat formatOf(int rate, int channels, QAudioFormat::SampleFormat sample)
+AudioFormat formatOf(int rate, int channels, SampleKind sample)
 {
-    QAudioFormat format;
-    format.setSampleRate(rate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(sample);
-    return format;
+    return {rate, channels, sample};
 }
 
 } // namespace
@@ -62,30 +64,30 @@ class SpeechResamplerTest : public QObject
 private slots:
     void toSixteenKilohertzMono_data()
     {
-        QTest::addColumn<QAudioFormat>("format");
+        QTest::addColumn<AudioFormat>("format");
         QTest::addColumn<double>("others"); // the other channels' share of the tone
         QTest::addColumn<double>("level");  // the mono result's expected peak, 0..1
 
-        QTest::newRow("16 kHz mono, 16-bit") << formatOf(16000, 1, QAudioFormat::Int16) << 1.0 << 0.5;
-        QTest::newRow("22.05 kHz mono, 16-bit") << formatOf(22050, 1, QAudioFormat::Int16) << 1.0 << 0.5;
-        QTest::newRow("44.1 kHz stereo, float") << formatOf(44100, 2, QAudioFormat::Float) << 1.0 << 0.5;
-        QTest::newRow("48 kHz stereo, one side silent") << formatOf(48000, 2, QAudioFormat::Int16) << 0.0 << 0.25;
-        QTest::newRow("48 kHz mono, 32-bit") << formatOf(48000, 1, QAudioFormat::Int32) << 1.0 << 0.5;
-        QTest::newRow("8 kHz mono, 8-bit") << formatOf(8000, 1, QAudioFormat::UInt8) << 1.0 << 0.5;
-        QTest::newRow("96 kHz, four channels") << formatOf(96000, 4, QAudioFormat::Float) << 1.0 << 0.5;
+        QTest::newRow("16 kHz mono, 16-bit") << formatOf(16000, 1, SampleKind::Int16) << 1.0 << 0.5;
+        QTest::newRow("22.05 kHz mono, 16-bit") << formatOf(22050, 1, SampleKind::Int16) << 1.0 << 0.5;
+        QTest::newRow("44.1 kHz stereo, float") << formatOf(44100, 2, SampleKind::Float) << 1.0 << 0.5;
+        QTest::newRow("48 kHz stereo, one side silent") << formatOf(48000, 2, SampleKind::Int16) << 0.0 << 0.25;
+        QTest::newRow("48 kHz mono, 32-bit") << formatOf(48000, 1, SampleKind::Int32) << 1.0 << 0.5;
+        QTest::newRow("8 kHz mono, 8-bit") << formatOf(8000, 1, SampleKind::UInt8) << 1.0 << 0.5;
+        QTest::newRow("96 kHz, four channels") << formatOf(96000, 4, SampleKind::Float) << 1.0 << 0.5;
     }
 
     // The tone keeps its pitch, length and loudness; the channels are averaged.
     void toSixteenKilohertzMono()
     {
-        QFETCH(QAudioFormat, format);
+        QFETCH(AudioFormat, format);
         QFETCH(double, others);
         QFETCH(double, level);
 
         platform::SpeechResampler resampler(16000);
         QList<qint16> samples;
-        for (const QAudioBuffer &buffer : tone(format, 440, 0.5, others))
-            samples += resampler.convert(buffer);
+        for (const AudioBlock &block : tone(format, 440, 0.5, others))
+            samples += resampler.convert(block);
         samples += resampler.flush();
 
         QVERIFY2(std::abs(samples.size() - 8000) <= 80, qPrintable(QString::number(samples.size())));
@@ -104,15 +106,15 @@ private slots:
     {
         platform::SpeechResampler resampler(16000);
         QList<qint16> first;
-        for (const QAudioBuffer &buffer : tone(formatOf(48000, 1, QAudioFormat::Int16), 440, 0.5, 1))
-            first += resampler.convert(buffer);
+        for (const AudioBlock &block : tone(formatOf(48000, 1, SampleKind::Int16), 440, 0.5, 1))
+            first += resampler.convert(block);
         QVERIFY(std::abs(first.size() - 8000) <= 80);
         QList<qint16> second;
-        for (const QAudioBuffer &buffer : tone(formatOf(8000, 1, QAudioFormat::Int16), 440, 0.5, 1))
-            second += resampler.convert(buffer);
+        for (const AudioBlock &block : tone(formatOf(8000, 1, SampleKind::Int16), 440, 0.5, 1))
+            second += resampler.convert(block);
         second += resampler.flush();
         QVERIFY2(std::abs(second.size() - 8000) <= 80, qPrintable(QString::number(second.size())));
-        QVERIFY(resampler.convert(QAudioBuffer()).isEmpty());
+        QVERIFY(resampler.convert(AudioBlock()).isEmpty());
     }
 };
 

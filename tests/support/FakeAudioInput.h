@@ -12,19 +12,14 @@
 class FakeAudioInput final : public platform::AudioInput
 {
 public:
-    FakeAudioInput()
-    {
-        inputFormat.setSampleRate(48000);
-        inputFormat.setChannelCount(2);
-        inputFormat.setSampleFormat(QAudioFormat::Int16);
-    }
+    FakeAudioInput() = default;
     ~FakeAudioInput() override
     {
         if (journal)
             *journal << QStringLiteral("closed");
     }
 
-    QAudioFormat format() const override { return inputFormat; }
+    platform::AudioFormat format() const override { return inputFormat; }
     void installTap(int frames, Tap tap) override
     {
         note(QStringLiteral("tap:%1").arg(frames));
@@ -48,14 +43,14 @@ public:
     }
     bool isRunning() const override { return m_running; }
 
-    // While running, hands `buffer` to the tap, as the microphone would.
-    void hear(const QAudioBuffer &buffer)
+    // While running, hands `block` to the tap, as the microphone would.
+    void hear(const platform::AudioBlock &block)
     {
         if (m_running && m_tap)
-            m_tap(buffer);
+            m_tap(block);
     }
 
-    QAudioFormat inputFormat;
+    platform::AudioFormat inputFormat{48000, 2, platform::SampleKind::Int16};
     std::optional<QString> startFailure;
     QList<QString> calls;
     QList<QString> *journal = nullptr;
@@ -89,7 +84,7 @@ public:
         return input;
     }
 
-    QAudioFormat inputFormat = FakeAudioInput().inputFormat;
+    platform::AudioFormat inputFormat = FakeAudioInput().inputFormat;
     std::optional<QString> startFailure;
     FakeAudioInput *opened = nullptr;
     QList<QString> journal;

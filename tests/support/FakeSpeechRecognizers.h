@@ -14,7 +14,7 @@ class FakeRecognition final : public platform::SpeechRecognition
 public:
     explicit FakeRecognition(platform::RecognitionOptions how) : options(std::move(how)) {}
 
-    void append(const QAudioBuffer &buffer) override { buffers << buffer; }
+    void append(const platform::AudioBlock &block) override { buffers << block; }
     void endAudio() override { ended = true; }
     void cancel() override { cancelled = true; }
 
@@ -22,7 +22,7 @@ public:
     void hear(const QString &text) { emit recognized(text); }
 
     platform::RecognitionOptions options;
-    QList<QAudioBuffer> buffers;
+    QList<platform::AudioBlock> buffers;
     bool ended = false;
     bool cancelled = false;
 };

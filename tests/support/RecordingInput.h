@@ -41,15 +41,13 @@ inline std::optional<std::pair<QList<qint16>, int>> readWav(const QByteArray &fi
 class RecordingInput final : public platform::AudioInput
 {
 public:
-    RecordingInput(QList<qint16> mono, int rate) : m_mono(std::move(mono))
+    RecordingInput(QList<qint16> mono, int rate)
+        : m_mono(std::move(mono)), m_format{rate, 2, platform::SampleKind::Int16}
     {
-        m_format.setSampleRate(rate);
-        m_format.setChannelCount(2);
-        m_format.setSampleFormat(QAudioFormat::Int16);
         QObject::connect(&m_clock, &QTimer::timeout, [this] { tick(); });
     }
 
-    QAudioFormat format() const override { return m_format; }
+    platform::AudioFormat format() const override { return m_format; }
     void installTap(int frames, Tap tap) override
     {
         m_frames = frames;
@@ -58,7 +56,7 @@ public:
     void removeTap() override { m_tap = nullptr; }
     std::optional<QString> start() override
     {
-        m_clock.start(1000 * m_frames / m_format.sampleRate());
+        m_clock.start(1000 * m_frames / m_format.rate);
         return std::nullopt;
     }
     void stop() override { m_clock.stop(); }
@@ -76,11 +74,11 @@ private:
         for (int i = 0; i < m_frames; ++i)
             stereo[2 * i] = stereo[2 * i + 1] = m_mono[m_next + i];
         m_next += m_frames;
-        m_tap(QAudioBuffer(bytes, m_format));
+        m_tap(platform::AudioBlock(bytes, m_format));
     }
 
     QList<qint16> m_mono;
-    QAudioFormat m_format;
+    platform::AudioFormat m_format;
     QTimer m_clock;
     int m_frames = 0;
     qsizetype m_next = 0;

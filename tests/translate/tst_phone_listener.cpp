@@ -206,7 +206,7 @@ private slots:
         else if (setup == "activate fails")
             audioSession->activateFailure = "The session is busy.";
         else if (setup == "no microphone")
-            microphones->inputFormat.setSampleRate(0);
+            microphones->inputFormat.rate = 0;
         else if (setup == "microphone fails")
             microphones->startFailure = "The device is gone.";
         duringWait = wait;
@@ -262,8 +262,8 @@ private slots:
     {
         run("press:en");
         run("grant");
-        QAudioFormat format = microphones->inputFormat;
-        const QAudioBuffer audio(QByteArray(1024 * format.bytesPerFrame(), '\x11'), format);
+        const platform::AudioFormat format = microphones->inputFormat;
+        const platform::AudioBlock audio(QByteArray(1024 * format.bytesPerFrame(), '\x11'), format);
         microphones->opened->hear(audio);
         microphones->opened->hear(audio);
         const std::shared_ptr<FakeRecognition> recognition = recognitions().first();

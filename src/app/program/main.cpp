@@ -6,6 +6,7 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "platform/AudioEngine.h"
 #include "platform/CameraEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
@@ -39,6 +40,7 @@ int checkEngines(int argc, char **argv)
 {
     const QCoreApplication app(argc, argv);
     const std::pair<const char *, const char *> engines[] = {
+        {platform::audioEngineFile, "kx_audio_engine"},
         {platform::cameraEngineFile, "kx_camera_engine"},
         {platform::espeakEngineFile, "kx_espeak_engine"},
         {languageEngineFile, "kx_detect_language"},
