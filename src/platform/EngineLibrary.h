@@ -5,10 +5,10 @@
 
 namespace platform {
 
-// The engines link large outside libraries (espeak-ng, pocketsphinx, Tesseract, cld2, ZXing, Qt
-// Sensors and Positioning, and what they pull in) that the program needs only once the user
-// speaks, listens, reads a photo or a code, or a service starts: each is a small library of ours,
-// loaded at its first use rather than at start.
+// The engines link large outside libraries (Qt Multimedia, espeak-ng, pocketsphinx, Tesseract,
+// cld2, ZXing, Qt Sensors and Positioning, and what they pull in) that the program needs only once
+// the user hears, speaks, listens, films, reads a photo or a code, or a service starts: each is a
+// small library of ours, loaded at its first use rather than at start.
 // The library `file` is looked for in the program's own library folder only (installed, `bin/`'s
 // `../lib/kestrelphone`; the same path from the program's folder in the build); it stays loaded.
 // Answers the function `symbol` it exports, or null when the library or the function is not there.

@@ -108,8 +108,9 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         const QByteArray mapped = process.readAllStandardOutput();
         QVERIFY2(mapped.contains("libQt6Core.so"), mapped.constData());
-        for (const char *outside : {"libcld2.so", "libZXing.so", "libQt6Sensors.so", "libQt6Positioning.so",
-                                    "libespeak-ng.so", "libpocketsphinx.so", "libtesseract.so"})
+        for (const char *outside :
+             {"libcld2.so", "libZXing.so", "libQt6Sensors.so", "libQt6Positioning.so", "libespeak-ng.so",
+              "libpocketsphinx.so", "libtesseract.so", "libQt6Multimedia.so", "libpulse.so"})
             QVERIFY2(!mapped.contains(outside), outside);
     }
 
