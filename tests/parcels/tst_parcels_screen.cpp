@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -371,17 +372,33 @@ private slots:
         for (int n = 0; n < 2 * ParcelsScreenModel::narrowElsewhereFrom; ++n)
             many.append(parcel(QString::number(n), QStringLiteral("Box %1").arg(n), n % 2 == 1));
         setParcels(many);
-        QSignalSpy shown(list.get(), &ParcelsScreenModel::rowsShown);
+        int shown = 0;
+        QStringList lastShown;
+        connect(list.get(), &ParcelsScreenModel::rowsShown, this, [&] {
+            ++shown;
+            lastShown = idsOf(list->active());
+        });
         load();
-        QVERIFY(shown.wait(5000));
+        QVERIFY(waitFor([&] { return shown > 0; }));
         QCOMPARE(list->active().size() + list->delivered().size(), many.size());
+        // The pool is held while both are typed, so neither narrowing can end before it is
+        // awaited, and the first ends first.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore held;
+        pool->start([&held] { held.acquire(); });
+        const int before = shown;
         list->setSearch("Box 77");
         list->setSearch("Box 777");
-        QVERIFY(shown.wait(5000));
-        QThreadPool::globalInstance()->waitForDone();
+        held.release();
+        const QStringList searched{"7770", "7772", "7774", "7776", "7778"};
+        QVERIFY(waitFor([&] { return lastShown == searched; }));
+        pool->waitForDone();
+        pool->setMaxThreadCount(threads);
         QCoreApplication::processEvents();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(idsOf(list->active()), (QStringList{"7770", "7772", "7774", "7776", "7778"}));
+        QCOMPARE(shown, before + 1);
+        QCOMPARE(idsOf(list->active()), searched);
         QCOMPARE(idsOf(list->delivered()), (QStringList{"777", "7771", "7773", "7775", "7777", "7779"}));
         QCOMPARE(list->rows()->rowCount(), 6);
     }
