@@ -139,17 +139,12 @@ protected:
     void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_rules->sameRows = std::move(same); }
 
 private:
-    // A key and which row of that key this is (0 for the first), with its hash made once.
+    // Which row of its key a row is (0 for the first), with the hash of both made once. The key
+    // itself is the row's (keyOf): 16 bytes a row beside the rows, not a copy of every key.
     struct RowKey
     {
-        Key key{};
-        int occurrence = 0;
         size_t hash = 0;
-
-        friend bool operator==(const RowKey &a, const RowKey &b)
-        {
-            return a.hash == b.hash && a.occurrence == b.occurrence && a.key == b.key;
-        }
+        int occurrence = 0;
     };
 
     // Where each row of a list is, by its key: open addressing over the keys' hashes, each slot a
@@ -160,11 +155,18 @@ private:
     {
     public:
         explicit KeyIndex(qsizetype count);
-        // The place of `key` in `keys`, the list this indexes; -1 when it is not there.
-        int placeOf(const QList<RowKey> &keys, const RowKey &key) const;
-        // Enters `key` at `place` unless an equal key is in `keys` already: `place`, or the place
-        // of the equal key.
-        int enter(const QList<RowKey> &keys, const RowKey &key, int place);
+        // The list this indexes: its rows, their keys by keyOf and each one's RowKey.
+        struct Listed
+        {
+            const KeyOf &keyOf;
+            const QList<Row> &rows;
+            const QList<RowKey> &keys;
+        };
+        // The place of the row of key `key` and RowKey `rowKey` in `list`; -1 when it is not there.
+        int placeOf(const Listed &list, const Key &key, const RowKey &rowKey) const;
+        // Enters `rowKey` at `place` unless an equal one is in `list` already: `place`, or the
+        // place of the equal one.
+        int enter(const Listed &list, const Key &key, const RowKey &rowKey, int place);
 
     private:
         struct Slot
@@ -172,8 +174,8 @@ private:
             quint32 tag = 0;
             qint32 place = -1; // -1: empty
         };
-        // The slot that holds `key`, else the empty slot where it would go.
-        size_t slotOf(const QList<RowKey> &keys, const RowKey &key) const;
+        // The slot that holds `rowKey`, else the empty slot where it would go.
+        size_t slotOf(const Listed &list, const Key &key, const RowKey &rowKey) const;
 
         std::vector<Slot> m_slots;
         int m_shift = 0;
@@ -191,8 +193,8 @@ private:
         QList<KeyedRole<Row>> roles;
         std::function<bool(const Row &, const Row &)> sameRows;
 
-        // True when `next` holds the keys `keys`, in their order: the usual poll.
-        bool sameKeysInOrder(const QList<RowKey> &keys, const QList<Row> &next) const;
+        // True when `next` holds the keys of `rows`, in their order: the usual poll.
+        bool sameKeysInOrder(const QList<Row> &rows, const QList<Row> &next) const;
         // The keys of `rows`, and where each is.
         std::pair<QList<RowKey>, Index> keysOf(const QList<Row> &rows) const;
         // The roles that differ, as bits by their place in the role table.
@@ -419,12 +421,12 @@ QList<int> KeyedRows<Row, Key>::rolesOf(quint64 bits) const
 }
 
 template<class Row, class Key>
-bool KeyedRows<Row, Key>::Rules::sameKeysInOrder(const QList<RowKey> &keys, const QList<Row> &next) const
+bool KeyedRows<Row, Key>::Rules::sameKeysInOrder(const QList<Row> &rows, const QList<Row> &next) const
 {
-    if (next.size() != keys.size())
+    if (next.size() != rows.size())
         return false;
     for (qsizetype i = 0; i < next.size(); ++i) {
-        if (!(keyOf(next.at(i)) == keys.at(i).key))
+        if (!(keyOf(next.at(i)) == keyOf(rows.at(i))))
             return false;
     }
     return true;
@@ -439,31 +441,36 @@ KeyedRows<Row, Key>::KeyIndex::KeyIndex(qsizetype count)
 }
 
 template<class Row, class Key>
-size_t KeyedRows<Row, Key>::KeyIndex::slotOf(const QList<RowKey> &keys, const RowKey &key) const
+size_t KeyedRows<Row, Key>::KeyIndex::slotOf(const Listed &list, const Key &key, const RowKey &rowKey) const
 {
-    const quint32 tag = quint32(key.hash);
+    const quint32 tag = quint32(rowKey.hash);
     const size_t mask = m_slots.size() - 1;
+    const auto holds = [&](int place) {
+        const RowKey &there = list.keys.at(place);
+        return there.hash == rowKey.hash && there.occurrence == rowKey.occurrence
+            && list.keyOf(list.rows.at(place)) == key;
+    };
     // Fibonacci hashing: the top bits of the product, whatever bits of the hash vary.
-    for (size_t at = size_t((quint64(key.hash) * 0x9E3779B97F4A7C15ull) >> m_shift);; at = (at + 1) & mask) {
+    for (size_t at = size_t((quint64(rowKey.hash) * 0x9E3779B97F4A7C15ull) >> m_shift);; at = (at + 1) & mask) {
         const Slot &slot = m_slots[at];
-        if (slot.place < 0 || (slot.tag == tag && keys.at(slot.place) == key))
+        if (slot.place < 0 || (slot.tag == tag && holds(slot.place)))
             return at;
     }
 }
 
 template<class Row, class Key>
-int KeyedRows<Row, Key>::KeyIndex::placeOf(const QList<RowKey> &keys, const RowKey &key) const
+int KeyedRows<Row, Key>::KeyIndex::placeOf(const Listed &list, const Key &key, const RowKey &rowKey) const
 {
-    return m_slots[slotOf(keys, key)].place;
+    return m_slots[slotOf(list, key, rowKey)].place;
 }
 
 template<class Row, class Key>
-int KeyedRows<Row, Key>::KeyIndex::enter(const QList<RowKey> &keys, const RowKey &key, int place)
+int KeyedRows<Row, Key>::KeyIndex::enter(const Listed &list, const Key &key, const RowKey &rowKey, int place)
 {
-    Slot &slot = m_slots[slotOf(keys, key)];
+    Slot &slot = m_slots[slotOf(list, key, rowKey)];
     if (slot.place >= 0)
         return slot.place;
-    slot = {quint32(key.hash), qint32(place)};
+    slot = {quint32(rowKey.hash), qint32(place)};
     return place;
 }
 
@@ -477,20 +484,21 @@ auto KeyedRows<Row, Key>::Rules::keysOf(const QList<Row> &rows) const -> std::pa
     // look-up finds the first row, so a key repeated n times costs n look-ups, not n squared.
     // Keys come once but for the computer's mistakes: made only when one comes again.
     std::vector<int> repeats;
+    const typename KeyIndex::Listed listed{keyOf, rows, keys};
     for (int i = 0; i < rows.size(); ++i) {
-        RowKey rowKey{keyOf(rows.at(i)), 0, 0};
-        const size_t hash = qHash(rowKey.key, size_t(0));
-        rowKey.hash = wire::hashCombine(hash, size_t(0));
-        const int first = index->enter(keys, rowKey, i);
+        const Key key = keyOf(rows.at(i));
+        const size_t hash = qHash(key, size_t(0));
+        RowKey rowKey{wire::hashCombine(hash, size_t(0)), 0};
+        const int first = index->enter(listed, key, rowKey, i);
         if (first != i) {
             if (repeats.empty())
                 repeats.assign(size_t(rows.size()), 1);
             rowKey.occurrence = repeats[size_t(first)]++;
             rowKey.hash = wire::hashCombine(hash, size_t(rowKey.occurrence));
             // No row of this key had this occurrence yet: it goes in where the probe ends.
-            index->enter(keys, rowKey, i);
+            index->enter(listed, key, rowKey, i);
         }
-        keys.append(std::move(rowKey));
+        keys.append(rowKey);
     }
     return {std::move(keys), std::move(index)};
 }
@@ -554,7 +562,7 @@ auto KeyedRows<Row, Key>::planFor(const Rules &rules, const Now &now, QList<Row>
         std::tie(plan.nowKeys, plan.nowIndex) = rules.keysOf(now.rows);
     const QList<RowKey> &nowKeys = plan.nowKeys ? *plan.nowKeys : now.keys;
     const KeyIndex &nowIndex = plan.nowIndex ? *plan.nowIndex : *now.index;
-    if (rules.sameKeysInOrder(nowKeys, next)) {
+    if (rules.sameKeysInOrder(now.rows, next)) {
         plan.sameKeys = true;
         for (int i = 0; i < next.size(); ++i) {
             if (const quint64 roles = rules.changedRoles(now.rows.at(i), next.at(i)))
@@ -568,8 +576,9 @@ auto KeyedRows<Row, Key>::planFor(const Rules &rules, const Now &now, QList<Row>
     // now are kept.
     plan.from.assign(size_t(plan.nextKeys.size()), -1);
     plan.kept.assign(size_t(now.rows.size()), false);
+    const typename KeyIndex::Listed nowListed{rules.keyOf, now.rows, nowKeys};
     for (qsizetype i = 0; i < plan.nextKeys.size(); ++i) {
-        const int at = nowIndex.placeOf(nowKeys, plan.nextKeys.at(i));
+        const int at = nowIndex.placeOf(nowListed, rules.keyOf(next.at(i)), plan.nextKeys.at(i));
         plan.from[size_t(i)] = at;
         if (at >= 0)
             plan.kept[size_t(at)] = true;

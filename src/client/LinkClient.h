@@ -11,6 +11,7 @@
 #include "link/RelayingTransport.h"
 #include "link/SharedPairing.h"
 #include "link/Words.h"
+#include "platform/LargeBuffers.h"
 #include "platform/QmlShared.h"
 #include "platform/Shared.h"
 #include "wire/Names.h"
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -121,6 +123,14 @@ public:
     // costs about what reading 3 KiB of a reply does (./benchmark decode), a twentieth of reading
     // one this long, which would hold the screen a third of a millisecond here.
     static constexpr qsizetype readElsewhereFrom = 64 * 1024;
+    // After a poll's reading of a reply this long, the heap's free pages go back to the kernel
+    // (platform::giveBackFreeMemory, 2-4 ms on the pool at 100,000 rows). The program keeps freed
+    // blocks of up to 32 MiB in the heap (platform::keepLargeBuffers), and each reading runs on
+    // whichever pool thread is free, allocating from that thread's arena: a screen polling a long
+    // list would keep one more text, its parser's buffers and the record before it with each poll
+    // (6-7 MB at 100,000 tasks). A call's reply, such as a piece of a file, is not followed by a
+    // trim: the next piece reuses its buffers, as keepLargeBuffers means.
+    static constexpr qsizetype givenBackFrom = 1024 * 1024;
     // Longest text taken for a pairing code (8 KiB); a longer one is refused undecoded.
     static constexpr qsizetype maxCodeLength = 8 * 1024;
 
@@ -277,6 +287,11 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::opti
             }
             done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
             like.reset();
+            if (known && text.text.size() >= givenBackFrom) {
+                text = {};
+                // Beside the record's hand-over, not before it.
+                QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
+            }
             return done;
         });
     Reading read = co_await reading;
