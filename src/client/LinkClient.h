@@ -119,9 +119,10 @@ public:
     // carried it out.
     QCoro::Task<QString> run(QString method, JSONObject params, double timeout, CancelToken cancel = {});
 
-    // Replies of this many bytes or more are read on the thread pool. The hand-over there and back
-    // costs about what reading 3 KiB of a reply does (./benchmark decode), a twentieth of reading
-    // one this long, which would hold the screen a third of a millisecond here.
+    // Replies of this many bytes or more, and every reply the session left sealed, are opened and
+    // read on the thread pool. The hand-over there and back costs about what reading 3 KiB of a
+    // reply does (./benchmark decode), a twentieth of reading one this long, which would hold the
+    // screen a third of a millisecond here.
     static constexpr qsizetype readElsewhereFrom = 64 * 1024;
     // After a poll's reading of a reply this long, the heap's free pages go back to the kernel
     // (platform::giveBackFreeMemory, 2-4 ms on the pool at 100,000 rows). The program keeps freed
@@ -260,7 +261,7 @@ template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::optional<QByteArray> known,
                                                     std::optional<T> like)
 {
-    if (reply.text.size() < readElsewhereFrom)
+    if (!reply.seal && reply.text.size() < readElsewhereFrom)
         co_return Polled<T>{reply.read<T>(like ? &*like : nullptr), {}, false};
     // Accepted or refused, the text is read on the pool only: the main thread takes the record
     // or throws the failure the outcome names. The text goes with the reading, which reads it
@@ -278,6 +279,13 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::opti
         [taken = std::move(reply), known = std::move(known), like = std::move(like)]() mutable {
             OpenedReply text = std::exchange(taken, {});
             Reading done;
+            // A long reply comes sealed: opened here, where it is read, in its own buffer.
+            try {
+                text.open();
+            } catch (const LinkFailure &) {
+                done.read.outcome = {OpenedReply::Outcome::Kind::Garbled, {}};
+                return done;
+            }
             if (known) {
                 done.digest = digestOf(text.text, text.id);
                 if (!known->isEmpty() && done.digest == *known) {

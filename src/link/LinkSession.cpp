@@ -142,6 +142,14 @@ QString requestId()
 
 } // namespace
 
+void OpenedReply::open()
+{
+    if (!seal)
+        return;
+    const Seal opening = *std::exchange(seal, std::nullopt);
+    text = openedBody(std::move(text), opening.key, opening.context);
+}
+
 JSONValue OpenedReply::result() const
 {
     const std::optional<LinkResponse> response = wire::tryDecode<LinkResponse>(text);
@@ -300,7 +308,8 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
 QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, double timeout, QDateTime now,
                                          CancelToken cancel)
 {
-    const OpenedReply reply = co_await callReply(std::move(method), std::move(params), timeout, now, std::move(cancel));
+    OpenedReply reply = co_await callReply(std::move(method), std::move(params), timeout, now, std::move(cancel));
+    reply.open();
     co_return reply.result();
 }
 
@@ -315,7 +324,8 @@ QCoro::Task<OpenedReply> LinkSession::callReply(QString method, JSONObject param
 
 QCoro::Task<JSONValue> LinkSession::send(SealedCall call, double timeout, CancelToken cancel)
 {
-    const OpenedReply reply = co_await sendReply(std::move(call), timeout, std::move(cancel));
+    OpenedReply reply = co_await sendReply(std::move(call), timeout, std::move(cancel));
+    reply.open();
     co_return reply.result();
 }
 
@@ -363,7 +373,8 @@ LinkSession::ReadyCall LinkSession::prepare(QString method, JSONObject params) c
 
 QCoro::Task<JSONValue> LinkSession::sendReady(ReadyCall call, double timeout, CancelToken cancel)
 {
-    const OpenedReply reply = co_await sendReadyReply(std::move(call), timeout, std::move(cancel));
+    OpenedReply reply = co_await sendReadyReply(std::move(call), timeout, std::move(cancel));
+    reply.open();
     co_return reply.result();
 }
 
@@ -396,5 +407,7 @@ QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QSt
         throw LinkFailure::refused();
     if (reply.status != 200)
         throw LinkFailure::garbled();
+    if (reply.body.size() >= openWhereReadFrom)
+        co_return OpenedReply{std::move(reply.body), std::move(id), OpenedReply::Seal{m_key, m_replyContext}};
     co_return OpenedReply{openedBody(std::move(reply.body), m_key, m_replyContext), std::move(id)};
 }

@@ -23,6 +23,19 @@ struct OpenedReply
 {
     QByteArray text;
     QString id; // the request's
+    // What opens `text` while it is still the sealed reply: a long reply is left sealed for its
+    // reader to open where it reads it (open()), so the thread that takes it in never passes over
+    // it. Everything below reads an opened text.
+    struct Seal
+    {
+        QByteArray key;
+        QByteArray context;
+    };
+    std::optional<Seal> seal = std::nullopt;
+
+    // Opens `text` in place when it is still sealed. Any thread; throws LinkFailure (garbled) when
+    // it does not open.
+    void open();
 
     // How a reply ended, told from its text alone: on any thread, without a tree of its result.
     struct Outcome
@@ -98,6 +111,9 @@ class LinkSession : public std::enable_shared_from_this<LinkSession>
 public:
     // The time-out of each identity probe that a call makes.
     static constexpr double probeTimeout = 3.0;
+    // Replies of this many sealed bytes or more are left sealed in the OpenedReply the session
+    // gives: their reader opens them off the main thread (LinkClient reads them on the pool).
+    static constexpr qsizetype openWhereReadFrom = 64 * 1024;
 
     // The host that last answered; absent when none is known.
     std::optional<QString> workingHost() const { return m_workingHost; }
@@ -135,7 +151,7 @@ public:
     // LinkFailure, or Cancelled; a host that cannot be reached is retried once with the very same
     // sealed bytes, never reported as such.
     QCoro::Task<JSONValue> call(QString method, JSONObject params, double timeout, QDateTime now, CancelToken cancel);
-    // The same call, its reply opened but not read.
+    // The same call, its reply not read, and left sealed when it is long (OpenedReply::open).
     QCoro::Task<OpenedReply> callReply(QString method, JSONObject params, double timeout, QDateTime now,
                                        CancelToken cancel);
     // The same for a call sealed beforehand (by this session's sealer).

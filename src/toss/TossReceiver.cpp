@@ -339,14 +339,20 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
         return caller(QStringLiteral("toss.fetch"), std::move(params));
     };
-    toss::Send next = fetchOf(0);
+    // A task runs until it first waits: the request is on its way before the piece that asked for
+    // it is handed to the writer and before the fetch after it is made ready. The fetch sent is
+    // kept until its task has ended, since the task may use what it holds.
+    toss::Send sending = fetchOf(0);
+    std::optional<QCoro::Task<JSONValue>> sent = sending(fetchTimeout);
+    toss::Send next = fetchOf(1);
     for (qint64 index = 0;; ++index) {
         std::optional<JSONValue> result;
         std::exception_ptr failure;
-        if (!writingEnd) {
-            const toss::Send fetch = std::exchange(next, fetchOf(index + 1));
+        if (sent) {
+            QCoro::Task<JSONValue> fetch = std::move(*sent);
+            sent.reset();
             try {
-                result = co_await fetch(fetchTimeout);
+                result = co_await std::move(fetch);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -379,6 +385,11 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         // Strict base64 of no bytes is the empty text, and of some bytes never is.
         writingLast = piece->last;
         writingEnd = piece->last || data.utf8.isEmpty();
+        if (!writingEnd) {
+            sending = std::exchange(next, toss::Send());
+            sent.emplace(sending(fetchTimeout));
+            next = fetchOf(index + 2);
+        }
         writing = QtConcurrent::run([writer, data] { return writer->add(data); });
         pending = true;
     }

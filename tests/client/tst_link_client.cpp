@@ -403,6 +403,17 @@ private slots:
         const QString refusal(LinkClient::readElsewhereFrom, u'r');
         computer->answer("today.get", Outcome::refusal(refusal));
         QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).failure->userText(), refusal);
+
+        // A long reply reaches the pool sealed and is opened there: one that does not open is
+        // garbled, for a call and for a poll alike, and one that opens reads.
+        today.insert("name", "Kestrel");
+        computer->answer("today.get", Outcome::success(today));
+        for (const Fault::Kind kind : {Fault::Kind::WrongKey, Fault::Kind::WrongContext}) {
+            computer->fault("today.get", Fault::of(kind), 2);
+            QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "garbled");
+            QCOMPARE(waitSettled(client->poll<TodayDTO>("today.get", {}, 5, {}, QByteArray())).kind(), "garbled");
+        }
+        QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
     }
 
     void aLongReplyLeavesTheMainThreadFree_data()

@@ -3,8 +3,8 @@
 
 #include "link/HttpTransport.h"
 #include "link/LinkSession.h"
-#include "wire/PairingRecords.h"
 #include "platform/Defaults.h"
+#include "wire/PairingRecords.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -110,8 +110,8 @@ private slots:
             << QByteArray(R"({"id":"r","ok":false})") << "failure Your Mac couldn't do that.";
         QTest::newRow("already done") << QByteArray(R"({"id":"r","ok":false,"code":"duplicate","error":"x"})")
                                       << QStringLiteral("failure ") + LinkFailure::alreadyDone().userText();
-        QTest::newRow("another request's") << QByteArray(R"({"id":"q","ok":true,"result":{"message":"Sent."}})")
-                                           << "failure " + garbled;
+        QTest::newRow("another request's")
+            << QByteArray(R"({"id":"q","ok":true,"result":{"message":"Sent."}})") << "failure " + garbled;
         QTest::newRow("a refusal's text of another kind")
             << QByteArray(R"({"id":"r","ok":false,"error":1})") << "failure " + garbled;
         QTest::newRow("a refusal whose result is not JSON")
@@ -140,6 +140,7 @@ private slots:
         computer = new peer::TestComputer(this);
         computer->answer(QStringLiteral("test.ok"), Outcome::success(QJsonObject{{QStringLiteral("done"), true}}));
         computer->answer(QStringLiteral("test.null"), Outcome::success(QJsonValue::Null));
+        computer->answer(QStringLiteral("test.long"), Outcome::success(QString(LinkSession::openWhereReadFrom, u'x')));
         computer->answer(QStringLiteral("test.noResult"), Outcome::noResult());
         computer->answer(
             QStringLiteral("test.okDuplicate"),
@@ -244,6 +245,16 @@ private slots:
         QTest::newRow("wrong context") << computerOnly << 0 << ok << int(Fault::Kind::WrongContext) << 0 << 1
                                        << "garbled"
                                        << "" << 0 << 1 << 0;
+        // A reply this long comes out of the session sealed and is opened where it is read.
+        const QString longText = u'"' + QString(LinkSession::openWhereReadFrom, u'x') + u'"';
+        QTest::newRow("long reply") << computerOnly << 0 << "test.long" << none << 0 << 0 << "value" << longText << 0
+                                    << 1 << 0;
+        QTest::newRow("long reply, wrong key")
+            << computerOnly << 0 << "test.long" << int(Fault::Kind::WrongKey) << 0 << 1 << "garbled"
+            << "" << 0 << 1 << 0;
+        QTest::newRow("long reply, not an envelope")
+            << computerOnly << 0 << "test.long" << int(Fault::Kind::NotEnvelope) << 0 << 1 << "garbled"
+            << "" << 0 << 1 << 0;
         QTest::newRow("short box") << computerOnly << 0 << ok << int(Fault::Kind::ShortBox) << 0 << 1 << "garbled"
                                    << "" << 0 << 1 << 0;
         QTest::newRow("reply for another id")
