@@ -20,9 +20,10 @@ Control {
 
         target: root.Window.window
 
+        // Not while the frame is being handed out: on the event loop's next turn.
         function onFrameSwapped() {
             firstFrame.enabled = false;
-            root.firstFrameOut = true;
+            Qt.callLater(() => root.firstFrameOut = true);
         }
     }
 
