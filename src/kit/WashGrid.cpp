@@ -3,8 +3,9 @@
 #include "kit/Palette.h"
 #include "kit/QuillLook.h"
 
+#include <QImage>
 #include <QQuickWindow>
-#include <QSGRectangleNode>
+#include <QSGImageNode>
 
 #include <cmath>
 
@@ -50,26 +51,40 @@ void WashGrid::itemChange(ItemChange change, const ItemChangeData &value)
 
 QSGNode *WashGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    // The grid changes only with the size, so its rectangles are made afresh rather than kept.
+    // The grid changes only with the size, so its strips are made afresh rather than kept.
     delete old;
     auto *grid = new QSGNode;
     const qreal w = width();
     const qreal h = height();
     const qreal ratio = window()->effectiveDevicePixelRatio();
+    const int wide = int(std::floor(w * ratio));
+    const int high = int(std::floor(h * ratio));
+    if (wide < 1 || high < 1)
+        return grid;
     const QColor colour = Palette::withAlpha(QuillLook::cyan(), 0.05);
-    const auto add = [&](const QRectF &rect, qreal coverage) {
-        QSGRectangleNode *band = window()->createRectangleNode();
-        band->setRect(rect);
-        band->setColor(Palette::withAlpha(colour, colour.alphaF() * coverage));
-        grid->appendChildNode(band);
+    // The lines across `extent` points as one strip of `pixels` device pixels, and its node
+    // stretched over the item.
+    const auto add = [&](qreal extent, int pixels, bool columns) {
+        QImage strip(columns ? QSize(pixels, 1) : QSize(1, pixels), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        for (qreal at : lines(extent)) {
+            for (const Band &band : bands(at, extent, ratio)) {
+                const int pixel = int(std::lround(band.start * ratio));
+                if (pixel < 0 || pixel >= pixels)
+                    continue;
+                const QRgb shade = Palette::withAlpha(colour, colour.alphaF() * band.coverage).rgba();
+                strip.setPixel(columns ? pixel : 0, columns ? 0 : pixel, qPremultiply(shade));
+            }
+        }
+        QSGImageNode *node = window()->createImageNode();
+        node->setTexture(window()->createTextureFromImage(strip));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Nearest);
+        node->setRect(QRectF(0, 0, columns ? wide / ratio : w, columns ? h : high / ratio));
+        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(strip.size())));
+        grid->appendChildNode(node);
     };
-    for (qreal x : lines(w)) {
-        for (const Band &band : bands(x, w, ratio))
-            add(QRectF(band.start, 0, 1 / ratio, h), band.coverage);
-    }
-    for (qreal y : lines(h)) {
-        for (const Band &band : bands(y, h, ratio))
-            add(QRectF(0, band.start, w, 1 / ratio), band.coverage);
-    }
+    add(w, wide, true);
+    add(h, high, false);
     return grid;
 }
