@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
+#include <algorithm>
 #include <cmath>
 
 WashGrid::WashGrid(QQuickItem *parent) : QQuickItem(parent)
@@ -62,27 +63,33 @@ QSGNode *WashGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (wide < 1 || high < 1)
         return grid;
     const QColor colour = Palette::withAlpha(QuillLook::cyan(), 0.05);
-    // The lines across `extent` points as one strip of `pixels` device pixels, and its node
-    // stretched over the item.
+    // The lines across `extent` points as a strip of `pixels` device pixels, stretched over the
+    // item, in pieces no longer than any renderer's smallest largest texture.
     const auto add = [&](qreal extent, int pixels, bool columns) {
-        QImage strip(columns ? QSize(pixels, 1) : QSize(1, pixels), QImage::Format_ARGB32_Premultiplied);
-        strip.fill(Qt::transparent);
-        for (qreal at : lines(extent)) {
-            for (const Band &band : bands(at, extent, ratio)) {
-                const int pixel = int(std::lround(band.start * ratio));
-                if (pixel < 0 || pixel >= pixels)
-                    continue;
-                const QRgb shade = Palette::withAlpha(colour, colour.alphaF() * band.coverage).rgba();
-                strip.setPixel(columns ? pixel : 0, columns ? 0 : pixel, qPremultiply(shade));
+        constexpr int longest = 4096;
+        for (int from = 0; from < pixels; from += longest) {
+            const int length = std::min(longest, pixels - from);
+            QImage strip(columns ? QSize(length, 1) : QSize(1, length), QImage::Format_ARGB32_Premultiplied);
+            strip.fill(Qt::transparent);
+            for (qreal at : lines(extent)) {
+                for (const Band &band : bands(at, extent, ratio)) {
+                    const int pixel = int(std::lround(band.start * ratio)) - from;
+                    if (pixel < 0 || pixel >= length)
+                        continue;
+                    const QRgb shade = Palette::withAlpha(colour, colour.alphaF() * band.coverage).rgba();
+                    strip.setPixel(columns ? pixel : 0, columns ? 0 : pixel, qPremultiply(shade));
+                }
             }
+            QSGImageNode *node = window()->createImageNode();
+            node->setTexture(window()->createTextureFromImage(strip));
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Nearest);
+            const qreal start = from / ratio;
+            const qreal span = length / ratio;
+            node->setRect(columns ? QRectF(start, 0, span, h) : QRectF(0, start, w, span));
+            node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(strip.size())));
+            grid->appendChildNode(node);
         }
-        QSGImageNode *node = window()->createImageNode();
-        node->setTexture(window()->createTextureFromImage(strip));
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Nearest);
-        node->setRect(QRectF(0, 0, columns ? wide / ratio : w, columns ? h : high / ratio));
-        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(strip.size())));
-        grid->appendChildNode(node);
     };
     add(w, wide, true);
     add(h, high, false);
