@@ -3,9 +3,11 @@
 #include "kit/Palette.h"
 #include "kit/QuillLook.h"
 
+#include <QImage>
 #include <QQuickWindow>
-#include <QSGRectangleNode>
+#include <QSGImageNode>
 
+#include <algorithm>
 #include <cmath>
 
 WashGrid::WashGrid(QQuickItem *parent) : QQuickItem(parent)
@@ -50,26 +52,46 @@ void WashGrid::itemChange(ItemChange change, const ItemChangeData &value)
 
 QSGNode *WashGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    // The grid changes only with the size, so its rectangles are made afresh rather than kept.
+    // The grid changes only with the size, so its strips are made afresh rather than kept.
     delete old;
     auto *grid = new QSGNode;
     const qreal w = width();
     const qreal h = height();
     const qreal ratio = window()->effectiveDevicePixelRatio();
+    const int wide = int(std::floor(w * ratio));
+    const int high = int(std::floor(h * ratio));
+    if (wide < 1 || high < 1)
+        return grid;
     const QColor colour = Palette::withAlpha(QuillLook::cyan(), 0.05);
-    const auto add = [&](const QRectF &rect, qreal coverage) {
-        QSGRectangleNode *band = window()->createRectangleNode();
-        band->setRect(rect);
-        band->setColor(Palette::withAlpha(colour, colour.alphaF() * coverage));
-        grid->appendChildNode(band);
+    // The lines across `extent` points as a strip of `pixels` device pixels, stretched over the
+    // item, in pieces no longer than any renderer's smallest largest texture.
+    const auto add = [&](qreal extent, int pixels, bool columns) {
+        constexpr int longest = 4096;
+        for (int from = 0; from < pixels; from += longest) {
+            const int length = std::min(longest, pixels - from);
+            QImage strip(columns ? QSize(length, 1) : QSize(1, length), QImage::Format_ARGB32_Premultiplied);
+            strip.fill(Qt::transparent);
+            for (qreal at : lines(extent)) {
+                for (const Band &band : bands(at, extent, ratio)) {
+                    const int pixel = int(std::lround(band.start * ratio)) - from;
+                    if (pixel < 0 || pixel >= length)
+                        continue;
+                    const QRgb shade = Palette::withAlpha(colour, colour.alphaF() * band.coverage).rgba();
+                    strip.setPixel(columns ? pixel : 0, columns ? 0 : pixel, qPremultiply(shade));
+                }
+            }
+            QSGImageNode *node = window()->createImageNode();
+            node->setTexture(window()->createTextureFromImage(strip));
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Nearest);
+            const qreal start = from / ratio;
+            const qreal span = length / ratio;
+            node->setRect(columns ? QRectF(start, 0, span, h) : QRectF(0, start, w, span));
+            node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(strip.size())));
+            grid->appendChildNode(node);
+        }
     };
-    for (qreal x : lines(w)) {
-        for (const Band &band : bands(x, w, ratio))
-            add(QRectF(band.start, 0, 1 / ratio, h), band.coverage);
-    }
-    for (qreal y : lines(h)) {
-        for (const Band &band : bands(y, h, ratio))
-            add(QRectF(0, band.start, w, 1 / ratio), band.coverage);
-    }
+    add(w, wide, true);
+    add(h, high, false);
     return grid;
 }

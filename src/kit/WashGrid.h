@@ -5,7 +5,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The square grid of the persona wash: thin cyan lines every 34 points from the top-left corner.
-// Drawn as scene-graph rectangles rather than painted, so no page holds a picture of its size.
+// Drawn as two strips of one device pixel, the columns' stretched down and the rows' across, so no
+// page holds a picture of its size and the software renderer blends two pictures rather than a
+// fill per line (each of which it would hand to its thread pool, row by row).
 class WashGrid : public QQuickItem
 {
     Q_OBJECT
