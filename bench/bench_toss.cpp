@@ -237,6 +237,16 @@ public:
     // protocol's work, not a refusal's.
     bool checked() { return posts(true); }
 
+    // The floor of `calls` as a benchmark's other side, once it has run checked; none when it
+    // does not.
+    static std::optional<bench::Call> checkedCall(bench::ComputerProcess &computer, QList<QByteArray> calls)
+    {
+        auto floor = std::make_shared<Floor>(computer, std::move(calls));
+        if (!floor->checked())
+            return std::nullopt;
+        return [floor] { return floor->run(); };
+    }
+
 private:
     bool posts(bool check)
     {
@@ -456,10 +466,7 @@ void uploadVsFloor(benchmark::State &state)
     uploadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
         if (!rig.computer().tell("toss.id " + floorId.toUtf8()))
             return std::nullopt;
-        auto floor = std::make_shared<Floor>(rig.computer(), uploadCalls(rig.computer(), chunk));
-        if (!floor->checked())
-            return std::nullopt;
-        return [floor] { return floor->run(); };
+        return Floor::checkedCall(rig.computer(), uploadCalls(rig.computer(), chunk));
     });
 }
 
@@ -592,10 +599,7 @@ void downloadBeside(benchmark::State &state, const Baseline &baseline, bool time
 void downloadVsFloor(benchmark::State &state)
 {
     downloadBeside(state, [](Rig &rig, qint64 chunk) -> std::optional<bench::Call> {
-        auto floor = std::make_shared<Floor>(rig.computer(), fetchCalls(rig.computer(), chunk));
-        if (!floor->checked())
-            return std::nullopt;
-        return [floor] { return floor->run(); };
+        return Floor::checkedCall(rig.computer(), fetchCalls(rig.computer(), chunk));
     });
 }
 

@@ -8,7 +8,7 @@
 #include "platform/UrlOpener.h"
 #include "toss/TossCaller.h"
 #include "upload/SafeName.h"
-#include "wire/Base64Into.h"
+#include "wire/Record.h"
 
 #include <QCoroFuture>
 #include <QDateTime>

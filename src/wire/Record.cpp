@@ -1,5 +1,4 @@
 #include "wire/Record.h"
-#include "wire/Base64Into.h"
 
 #include <QVariant>
 

@@ -158,6 +158,9 @@ bool identical(const X &a, const X &b);
 // Strict standard base64 (RFC 4648 section 4, "=" padding, no line breaks).
 std::optional<QByteArray> fromBase64(QByteArrayView text);
 std::optional<QByteArray> fromBase64(QStringView text);
+// The same decoded into `bytes`, which keeps its room for the next text: a download's pieces
+// share one buffer. False (and `bytes` holding anything) when the text is not strict base64.
+bool fromBase64Into(QByteArrayView text, QByteArray &bytes);
 double wholeNumber(double value, const Path &path);
 // A UUID in its 36-character hyphenated form, in any letter case; nothing for any other text
 // (QUuid::fromString also takes braces and shorter forms).

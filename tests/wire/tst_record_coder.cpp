@@ -1,5 +1,4 @@
 #include "support/RecordChecks.h"
-#include "wire/Base64Into.h"
 #include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 #include "wire/Record.h"
