@@ -119,14 +119,39 @@ QCoro::Task<std::optional<QByteArray>> LinkClient::storedKey() const
     co_return co_await m_keychain.read(m_endpoint->device);
 }
 
-LinkClient::PreparedCall LinkClient::prepare(QString method, JSONObject params)
+LinkClient::PreparedCall LinkClient::prepare(QString method, JSONObject params, qsizetype readHereBelow)
 {
     PreparedCall call;
+    call.m_readHereBelow = readHereBelow;
     if (!m_session)
         return call;
     call.m_session = m_session;
     call.m_pairing.emplace(*this);
     call.m_ready = m_session->prepare(std::move(method), std::move(params));
+    return call;
+}
+
+LinkClient::Sealing LinkClient::sealing()
+{
+    Sealing sealing;
+    if (!m_session)
+        return sealing;
+    sealing.sealer = m_session->sealer();
+    sealing.m_session = m_session;
+    sealing.m_pairing.emplace(*this);
+    return sealing;
+}
+
+LinkClient::PreparedCall LinkClient::ready(Sealing sealing, QString method, JSONObject params,
+                                           std::optional<LinkSession::SealedCall> sealed, qsizetype readHereBelow)
+{
+    PreparedCall call;
+    call.m_readHereBelow = readHereBelow;
+    if (!sealing.m_session)
+        return call;
+    call.m_session = std::move(sealing.m_session);
+    call.m_pairing = std::move(sealing.m_pairing);
+    call.m_ready = {std::move(method), std::move(params), QtFuture::makeReadyFuture(std::move(sealed))};
     return call;
 }
 

@@ -25,6 +25,7 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -109,8 +110,31 @@ public:
         std::shared_ptr<LinkSession> m_session; // none when not paired
         std::optional<PairingGuard> m_pairing;
         LinkSession::ReadyCall m_ready;
+        qsizetype m_readHereBelow = 0;
     };
-    PreparedCall prepare(QString method, JSONObject params);
+    // A reply shorter than `readHereBelow` bytes, sealed or not, is opened and read on the main
+    // thread; the bound is at most readHereAtMost, and never below readElsewhereFrom. For a call
+    // whose reply holds up all that follows (a piece of a file: the next one is asked for only
+    // once this one is read), where a reply a little past readElsewhereFrom costs the main thread
+    // less than its hand-over to the pool and back.
+    PreparedCall prepare(QString method, JSONObject params, qsizetype readHereBelow = 0);
+    static constexpr qsizetype readHereAtMost = 256 * 1024;
+    // prepare() in two halves: sealing() takes the session and the pairing in force, with the
+    // session's sealer (none when not paired), which writes and seals the request on any thread;
+    // ready() then makes what it sealed a call to send(), on the main thread.
+    class Sealing
+    {
+    public:
+        std::optional<LinkSession::Sealer> sealer;
+
+    private:
+        friend class LinkClient;
+        std::shared_ptr<LinkSession> m_session;
+        std::optional<PairingGuard> m_pairing;
+    };
+    Sealing sealing();
+    static PreparedCall ready(Sealing sealing, QString method, JSONObject params,
+                              std::optional<LinkSession::SealedCall> sealed, qsizetype readHereBelow = 0);
     // Sends a prepared call as call() sends one, sealed afresh as LinkSession::sendReady says.
     template<class T>
     QCoro::Task<T> send(PreparedCall call, double timeout, CancelToken cancel = {});
@@ -176,13 +200,15 @@ private:
     template<class T>
     static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                          QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known = std::nullopt,
-                                         std::optional<T> like = std::nullopt);
+                                         std::optional<T> like = std::nullopt, qsizetype readHereBelow = 0);
     // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
     // For a poll (a `known` digest, empty for its first) the long reply's digest is taken there and
     // the reply not read when it is `known`; a call's reply (a piece of a file) is not hashed at
-    // all. Beside `like` when given. Throws LinkFailure as OpenedReply::read does.
+    // all. Beside `like` when given. A reply shorter than `readHereBelow` is opened and read here
+    // (PreparedCall). Throws LinkFailure as OpenedReply::read does.
     template<class T>
-    static QCoro::Task<Polled<T>> read(OpenedReply reply, std::optional<QByteArray> known, std::optional<T> like);
+    static QCoro::Task<Polled<T>> read(OpenedReply reply, std::optional<QByteArray> known, std::optional<T> like,
+                                       qsizetype readHereBelow);
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -253,16 +279,20 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = call.m_session->sendReadyReply(std::move(call.m_ready), timeout, bound);
-    Polled<T> polled = co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent));
+    Polled<T> polled = co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent), std::nullopt, std::nullopt,
+                                          call.m_readHereBelow);
     co_return std::move(*polled.record);
 }
 
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::optional<QByteArray> known,
-                                                    std::optional<T> like)
+                                                    std::optional<T> like, qsizetype readHereBelow)
 {
-    if (!reply.seal && reply.text.size() < readElsewhereFrom)
+    if (reply.text.size() < std::clamp(readHereBelow, readElsewhereFrom, readHereAtMost)) {
+        // Still sealed only when the call asked for a long reply here.
+        reply.open();
         co_return Polled<T>{reply.read<T>(like ? &*like : nullptr), {}, false};
+    }
     // Accepted or refused, the text is read on the pool only: the main thread takes the record
     // or throws the failure the outcome names. The text goes with the reading, which reads it
     // where it lies and drops it there. A text whose digest is the known one is a success that
@@ -311,12 +341,12 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::opti
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                                       QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known,
-                                                      std::optional<T> like)
+                                                      std::optional<T> like, qsizetype readHereBelow)
 {
     Polled<T> polled;
     try {
         OpenedReply reply = co_await std::move(sent);
-        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like));
+        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like), readHereBelow);
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);

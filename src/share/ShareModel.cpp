@@ -77,13 +77,27 @@ Copied copyOf(std::shared_ptr<const share::ItemProvider> provider, ItemType type
     return copied;
 }
 
-// The link layer as the upload's caller: each call is sealed on the thread pool when made ready.
+toss::Send sendOf(std::shared_ptr<LinkSession> session, LinkSession::ReadyCall call)
+{
+    const auto ready = std::make_shared<LinkSession::ReadyCall>(std::move(call));
+    return [session, ready](double timeout) { return session->sendReady(std::move(*ready), timeout, {}); };
+}
+
+// The link layer as the upload's caller: a big call is sealed on the thread pool when made ready,
+// a piece of the file in the task that reads it.
 toss::Caller sessionCaller(std::shared_ptr<LinkSession> session)
 {
-    return [session](QString method, JSONObject params) -> toss::Send {
-        const auto ready = std::make_shared<LinkSession::ReadyCall>(session->prepare(std::move(method), params));
-        return [session, ready](double timeout) { return session->sendReady(std::move(*ready), timeout, {}); };
+    const auto prepare = [session](QString method, JSONObject params) -> toss::Send {
+        return sendOf(session, session->prepare(std::move(method), std::move(params)));
     };
+    const auto sealing = [session]() -> toss::Sealing {
+        return {session->sealer(),
+                [session](QString method, JSONObject params, std::optional<LinkSession::SealedCall> sealed) {
+                    return sendOf(session,
+                                  {std::move(method), std::move(params), QtFuture::makeReadyFuture(std::move(sealed))});
+                }};
+    };
+    return {prepare, sealing};
 }
 
 qint64 counted(const SharePick &pick)
@@ -166,8 +180,8 @@ QCoro::Task<ShareModel::Taken> ShareModel::take(std::shared_ptr<const share::Ite
     co_return Taken{};
 }
 
-QCoro::Task<ShareModel::Taken> ShareModel::takeFile(std::shared_ptr<const share::ItemProvider> provider,
-                                                    ItemType type, SharePick::Kind kind)
+QCoro::Task<ShareModel::Taken> ShareModel::takeFile(std::shared_ptr<const share::ItemProvider> provider, ItemType type,
+                                                    SharePick::Kind kind)
 {
     if (m_stop->load())
         co_return Taken{};
@@ -306,4 +320,3 @@ void ShareModel::setProgress(double progress)
     m_progress = progress;
     emit progressChanged();
 }
-

@@ -5,6 +5,7 @@
 #include "wire/TossRecords.h"
 
 #include <QCoroFuture>
+#include <QDateTime>
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -123,6 +124,9 @@ struct PieceReader
         qint64 size = 0; // 0 at the end of the file
         QByteArray base64;
         std::optional<QString> error;
+        // With a sealer: the call's parameters, holding the base64 text, and the call sealed.
+        JSONObject params;
+        std::optional<LinkSession::SealedCall> sealed;
     };
 
     QFile file;
@@ -138,12 +142,22 @@ struct PieceReader
             buffer.resize(qsizetype(chunk));
         const qint64 read = file.read(buffer.data(), chunk);
         if (read < 0 || file.error() != QFileDevice::NoError)
-            return {0, {}, file.errorString()};
+            return {0, {}, file.errorString(), {}, std::nullopt};
         const QByteArrayView bytes = QByteArrayView(buffer).first(qsizetype(read));
         hash.add(bytes);
-        return {bytes.size(), base64(bytes), std::nullopt};
+        return {bytes.size(), base64(bytes), std::nullopt, {}, std::nullopt};
     }
 };
+
+const QString chunkMethod = QStringLiteral("toss.chunk");
+
+JSONObject chunkParams(const QString &id, qint64 index, QByteArray base64)
+{
+    JSONObject params = withId(id);
+    params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+    params.insert_or_assign(QStringLiteral("data"), JSONValue(JSONValue::Utf8{std::move(base64)}));
+    return params;
+}
 
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
 struct ReadyPiece
@@ -156,15 +170,29 @@ struct ReadyPiece
 QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
                                    qint64 chunk)
 {
+    // Taken here, where the connection in force is known; the task seals with a copy of its half.
+    std::optional<Sealing> sealing;
+    if (call.sealing)
+        sealing = call.sealing();
+    std::optional<LinkSession::Sealer> sealer;
+    if (sealing)
+        sealer = sealing->sealer;
     // Read even when small: a file may be on a slow disk, and the screen never waits for it.
-    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk] { return reader->next(chunk); });
+    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk, sealer = std::move(sealer), id, index] {
+        PieceReader::Piece piece = reader->next(chunk);
+        if (sealer && !piece.error && piece.size > 0) {
+            piece.params = chunkParams(id, index, std::exchange(piece.base64, {}));
+            piece.sealed = sealer->seal(chunkMethod, piece.params, QDateTime::currentDateTimeUtc());
+        }
+        return piece;
+    });
     PieceReader::Piece piece = co_await reading;
     if (piece.error || piece.size == 0)
         co_return ReadyPiece{piece.size, piece.error, {}};
-    JSONObject params = withId(id);
-    params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-    params.insert_or_assign(QStringLiteral("data"), JSONValue(JSONValue::Utf8{std::move(piece.base64)}));
-    co_return ReadyPiece{piece.size, std::nullopt, call(QStringLiteral("toss.chunk"), std::move(params))};
+    if (sealing)
+        co_return ReadyPiece{piece.size, std::nullopt,
+                             sealing->ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))};
+    co_return ReadyPiece{piece.size, std::nullopt, call(chunkMethod, chunkParams(id, index, std::move(piece.base64)))};
 }
 
 // Sends the pieces of an open file and its digest. The next piece is read and its call made ready

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkSession.h"
 #include "json/JSONValue.h"
 
 #include <QByteArrayView>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct evp_md_ctx_st;
 
@@ -19,10 +21,27 @@ namespace toss {
 // Sends a call a Caller made ready, with its time-out in seconds, and returns its result; throws
 // what the connection throws (LinkFailure, Cancelled). Called once.
 using Send = std::function<QCoro::Task<JSONValue>(double timeout)>;
+// One call made ready in two halves: `sealer`, copied to the thread that makes the call's
+// parameters (a piece's read task), writes and seals the request there; `ready` then makes the
+// sealed call ready to send, on the main thread. Both belong to the connection in force when the
+// sealing was taken; without a `sealer` (not paired), `ready` gives a call that fails as such.
+struct Sealing
+{
+    std::optional<LinkSession::Sealer> sealer;
+    std::function<Send(QString method, JSONObject params, std::optional<LinkSession::SealedCall> sealed)> ready;
+};
+
 // Makes a call of a method with its parameters ready to send. The connection may write and seal
 // the request from then on, off the main thread: the upload makes each piece's call ready while
-// the piece before it is on its way.
-using Caller = std::function<Send(QString method, JSONObject params)>;
+// the piece before it is on its way. With `sealing`, a piece's call is sealed in the task that
+// reads the piece, so it is ready without another hand-over to the pool and back.
+struct Caller
+{
+    std::function<Send(QString method, JSONObject params)> prepare;
+    std::function<Sealing()> sealing = {};
+
+    Send operator()(QString method, JSONObject params) const { return prepare(std::move(method), std::move(params)); }
+};
 
 // Makes a call ready and sends it.
 QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout);

@@ -416,6 +416,63 @@ private slots:
         QCOMPARE(waitSettled(client->call<TodayDTO>("today.get", {}, 5)).kind(), "value");
     }
 
+    void aCallMayReadItsLongReplyHere_data()
+    {
+        QTest::addColumn<qsizetype>("length"); // of the result's string
+        QTest::addColumn<qsizetype>("readHereBelow");
+        const qsizetype bound = 128 * 1024;
+        QTest::newRow("opened by the session") << qsizetype(1000) << bound;
+        QTest::newRow("sealed, opened here") << LinkClient::readElsewhereFrom << bound;
+        QTest::newRow("sealed, just under the bound") << bound - 200 << bound;
+        QTest::newRow("sealed, just over the bound: on the pool") << bound << bound;
+        QTest::newRow("a bound past the largest: on the pool")
+            << LinkClient::readHereAtMost << 32 * LinkClient::readHereAtMost;
+    }
+
+    // Wherever its reply is opened and read, a call gives the same verdicts: the result, a box that
+    // does not open, and a refusal's own text.
+    void aCallMayReadItsLongReplyHere()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, readHereBelow);
+        const auto client = pairedClient();
+        const QString text(length, u'x');
+        const auto sent = [&] {
+            return waitSettled(client->send<JSONValue>(client->prepare("test.long", {}, readHereBelow), 5));
+        };
+        computer->answer("test.long", Outcome::success(text));
+        const auto read = sent();
+        QCOMPARE(read.kind(), "value");
+        QCOMPARE(read.value->toString(), text);
+        for (const Fault::Kind kind : {Fault::Kind::WrongKey, Fault::Kind::WrongContext}) {
+            computer->fault("test.long", Fault::of(kind));
+            QCOMPARE(sent().kind(), "garbled");
+        }
+        computer->answer("test.long", Outcome::refusal(text));
+        QCOMPARE(sent().failure->userText(), text);
+        QCOMPARE(client->reach(), Reach::Connected);
+    }
+
+    // However far a call asks for its reply to be read here, a long one is read on the pool.
+    void aLongReplyAskedForHereIsStillReadOnThePool()
+    {
+        const auto client = pairedClient();
+        computer->answer("today.get", Outcome::success(testsupport::todayWithTasks(100000, -1)));
+        int ticksWhileRead = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        connect(&tick, &QTimer::timeout, this, [&ticksWhileRead] {
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+                ++ticksWhileRead;
+        });
+        tick.start();
+        const auto read = waitSettled(client->send<TodayDTO>(client->prepare("today.get", {}, 64 * 1024 * 1024), 60));
+        tick.stop();
+        QCOMPARE(read.kind(), "value");
+        QCOMPARE(read.value->tasks.size(), 100000);
+        QVERIFY2(ticksWhileRead >= 50, qPrintable(QStringLiteral("%1 ticks").arg(ticksWhileRead)));
+    }
+
     void aLongReplyLeavesTheMainThreadFree_data()
     {
         QTest::addColumn<bool>("oneBadRow");

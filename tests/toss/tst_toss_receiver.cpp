@@ -129,20 +129,42 @@ private slots:
         QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
-    // Pieces whose base64 is decoded straight from the reply's bytes arrive byte for byte.
+    // A piece's reply is opened by the session when short, opened and read where it arrives up to
+    // 128 KiB of sealed reply (a piece of 95 KiB, not 96), and on the pool beyond.
+    void longPiecesArriveWhole_data()
+    {
+        QTest::addColumn<qint64>("piece");
+        QTest::newRow("opened by the session") << qint64(47 * 1024);
+        QTest::newRow("sealed, read here") << qint64(48 * 1024);
+        QTest::newRow("the longest read here") << qint64(95 * 1024);
+        QTest::newRow("the shortest read on the pool") << qint64(96 * 1024);
+        QTest::newRow("on the pool") << qint64(200 * 1024);
+    }
+
+    // Pieces whose base64 is decoded straight from the reply's bytes arrive byte for byte, and a
+    // reply that does not open is garbled, wherever it is read.
     void longPiecesArriveWhole()
     {
+        QFETCH(qint64, piece);
         auto &toss = area();
-        const QByteArray bytes = bytesOf(500 * 1024);
-        QJsonObject offer = offerOf("o1", "long.bin");
+        const QByteArray bytes = bytesOf(piece * 5 / 2);
+        toss.pieceSizes = {piece};
+        toss.offer(offerOf("o1", "sealed.bin"), bytes);
+        computer->fault("toss.fetch", peer::Fault::of(peer::Fault::Kind::WrongKey), 1);
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"), LinkFailure::garbled().userText());
+        QCOMPARE(callsOf("toss.fetch"), 1);
+        QVERIFY(receiver->taking().isEmpty());
+        QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        QJsonObject offer = offerOf("o2", "long.bin");
         offer.insert("sha256", peer::TossArea::sha256(bytes));
         toss.offer(offer, bytes);
-        toss.pieceSizes = {200 * 1024};
-        accept("o1");
+        accept("o2");
         QCOMPARE(receiver->notice().value_or("none"),
                  QStringLiteral("long.bin is in your Toss library below. Tap Share to save it to Files."));
         QCOMPARE(contents(TossReceiver::folder() + "/long.bin"), bytes);
-        QCOMPARE(callsOf("toss.fetch"), 3);
+        QCOMPARE(callsOf("toss.fetch"), 4);
     }
 
     void aNameInUseArrivesUnderTheNextFreeOne()

@@ -203,6 +203,24 @@ private slots:
         QVERIFY(sender->picks().isEmpty());
     }
 
+    // A piece is sealed as it is read, while the one before is on its way: when that one is
+    // answered past the seal's freshness, the piece is sealed again as it goes, its bytes and all.
+    void aPieceSealedLongBeforeItGoesIsSealedAgainWhole()
+    {
+        addFile("late.txt", "0123456789");
+        computer->fault(QStringLiteral("toss.chunk"), Fault::delay(int(LinkClient::freshForMs) + 300));
+        testsupport::await(sender->send());
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("On your Mac."));
+        const auto &toss = computer->area<peer::TossArea>();
+        QCOMPARE(toss.received.size(), 1);
+        QCOMPARE(toss.received.first().bytes, "0123456789");
+        const QList<peer::Call> pieces = computer->calls(QStringLiteral("toss.chunk"));
+        QCOMPARE(pieces.size(), 3);
+        // Read and sealed as the first went; stamped when it went, after the first's answer.
+        QVERIFY2(pieces[1].ts - pieces[0].ts >= double(LinkClient::freshForMs) / 1000,
+                 qPrintable(QString::number(pieces[1].ts - pieces[0].ts)));
+    }
+
     void aSendWhileOneRunsChangesNothingAndLaterPicksStay()
     {
         addFile("slow.txt", "0123");
