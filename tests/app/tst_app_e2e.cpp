@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 #include "KestrelModules.h"
@@ -25,6 +26,38 @@
 using testsupport::click;
 using testsupport::shownItem;
 using testsupport::texts;
+
+namespace {
+
+// The keychain beneath, telling `onRead` of each read as it begins.
+class WatchedSecretStore final : public platform::SecretStore
+{
+public:
+    WatchedSecretStore(std::shared_ptr<platform::SecretStore> inner, std::function<void()> onRead)
+        : m_inner(std::move(inner)), m_onRead(std::move(onRead))
+    {
+    }
+
+    QCoro::Task<std::optional<QByteArray>> read(QString service, QString account) override
+    {
+        m_onRead();
+        return m_inner->read(std::move(service), std::move(account));
+    }
+    QCoro::Task<bool> save(QString service, QString account, QByteArray bytes) override
+    {
+        return m_inner->save(std::move(service), std::move(account), std::move(bytes));
+    }
+    QCoro::Task<> remove(QString service, QString account) override
+    {
+        return m_inner->remove(std::move(service), std::move(account));
+    }
+
+private:
+    std::shared_ptr<platform::SecretStore> m_inner;
+    std::function<void()> m_onRead;
+};
+
+} // namespace
 
 class AppEndToEndTest : public QObject, testsupport::ViewFixture
 {
@@ -318,6 +351,29 @@ private slots:
 
             client->unpair();
         }
+    }
+
+    // The program's client, made to wait, reads the keychain only once the window's first frame
+    // (the spinner) is out, and then shows the tabs.
+    void theKeychainIsReadAfterTheFirstFrame()
+    {
+        QCOMPARE(pair(), "value");
+        QList<bool> afterTheFirstFrame;
+        // Read while the window is still being shown, perhaps: found among the windows.
+        auto watched = std::make_shared<WatchedSecretStore>(store, [&afterTheFirstFrame] {
+            QQuickItem *root = nullptr;
+            for (QWindow *shown : QGuiApplication::topLevelWindows())
+                if (auto *quick = qobject_cast<QQuickWindow *>(shown); quick && !root)
+                    root = shownItem(quick, "rootView");
+            afterTheFirstFrame << (root && root->property("firstFrameOut").toBool());
+        });
+        useClient(std::make_unique<LinkClient>(watched, LinkClient::Restoring::WhenAsked));
+        QCoreApplication::processEvents();
+        QVERIFY(afterTheFirstFrame.isEmpty());
+        showProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
+        QVERIFY(!afterTheFirstFrame.isEmpty());
+        QVERIFY(!afterTheFirstFrame.contains(false));
     }
 
     // While the keychain is still reading the pairing back, the window shows a spinner: neither
