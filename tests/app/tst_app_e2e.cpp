@@ -14,10 +14,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQmlIncubationController>
 #include <QThread>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -55,6 +57,13 @@ public:
 private:
     std::shared_ptr<platform::SecretStore> m_inner;
     std::function<void()> m_onRead;
+};
+
+// Incubates only when the test says so, in slices as short as the engine allows.
+class ManualIncubation final : public QQmlIncubationController
+{
+public:
+    void step() { incubateFor(1); }
 };
 
 } // namespace
@@ -374,6 +383,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
         QVERIFY(!afterTheFirstFrame.isEmpty());
         QVERIFY(!afterTheFirstFrame.contains(false));
+    }
+
+    // Once the tabs' first frame is out, the screens of the tabs not on view are made between
+    // frames one at a time, in the bar's order: whenever one is made, so is every one before it.
+    void theTabsNotOnViewAreMadeInTheBarsOrder()
+    {
+        QCOMPARE(pair(), "value");
+        ManualIncubation incubation;
+        closeViews();
+        engine = std::make_unique<QQmlEngine>();
+        engine->setIncubationController(&incubation);
+        QString problem;
+        window = testsupport::showWindow(*engine, "import Kestrel.App\nMain { width: 390; height: 844 }", &problem);
+        QVERIFY2(window, qPrintable(problem));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
+        const auto depths = [this] {
+            QList<int> made;
+            for (int tab = 1; tab < 5; ++tab) {
+                QQuickItem *tabStack = testsupport::findItem(window->contentItem(), "tabPage" + QString::number(tab));
+                made << (tabStack ? tabStack->property("depth").toInt() : -1);
+            }
+            return made;
+        };
+        QTRY_VERIFY(incubation.incubatingObjectCount() > 0);
+        QCOMPARE(depths(), (QList<int>{0, 0, 0, 0}));
+        for (int slice = 0; slice < 100000 && depths().contains(0); ++slice) {
+            incubation.step();
+            const QList<int> now = depths();
+            QVERIFY2(std::is_sorted(now.rbegin(), now.rend()), qPrintable(QDebug::toString(now)));
+        }
+        QCOMPARE(depths(), (QList<int>{1, 1, 1, 1}));
     }
 
     // While the keychain is still reading the pairing back, the window shows a spinner: neither
