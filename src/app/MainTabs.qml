@@ -34,14 +34,31 @@ Item {
                 root: modelData
                 // The chosen tab's screen comes with the first frame; the others follow it.
                 startsAtOnce: index === tabsModel.tab
+                onDepthChanged: tabs.prepareNext()
             }
         }
     }
 
     // Every tab's screen is made with the tabs, the one on view first: the others in small steps
     // between frames, beginning once the first frame is out, so the tabs show without waiting for
-    // screens unseen and no frame waits for one. A tab chosen before its screen is ready has it
-    // finished at once.
+    // screens unseen and no frame waits for one. They are made one after another in the bar's
+    // order, each given all the time between frames, so the next tab along is ready soonest.
+    // A tab chosen before its screen is ready has it finished at once.
+    function prepareNext() {
+        if (making.enabled)
+            return;
+        for (let index = 0; index < stacks.count; ++index) {
+            const stack = stacks.itemAt(index);
+            if (stack && stack.making)
+                return;
+        }
+        for (let index = 0; index < stacks.count; ++index) {
+            const stack = stacks.itemAt(index);
+            if (stack && stack.depth === 0)
+                return stack.prepare();
+        }
+    }
+
     Connections {
         target: tabsModel
 
@@ -57,8 +74,7 @@ Item {
 
         function onFrameSwapped() {
             making.enabled = false;
-            for (let index = 0; index < stacks.count; ++index)
-                stacks.itemAt(index).prepare();
+            tabs.prepareNext();
         }
     }
 

@@ -7,6 +7,8 @@
 #include "sensors/HealthSync.h"
 #include "sensors/PhoneLocator.h"
 
+#include <QTimer>
+
 namespace {
 
 // Not tied to any view: a later phase change may start another, which finds nothing due.
@@ -45,12 +47,19 @@ void RootModel::appear()
     connect(m_phase, &platform::ScenePhase::phaseChanged, this, &RootModel::phaseChanged);
 
     QuillLook::applyOnce();
+    QTimer::singleShot(restoreAtTheLatest, this, &RootModel::firstFrameShown);
     // The pairing is read back from the keychain, which answers later: the steps that depend
     // on it wait for that.
     if (m_client->isRestoring())
         connect(m_client, &LinkClient::restoringChanged, this, &RootModel::startPaired, Qt::SingleShotConnection);
     else
         startPaired();
+}
+
+void RootModel::firstFrameShown()
+{
+    if (m_client)
+        m_client->startRestoring();
 }
 
 QCoro::Task<void> RootModel::startPaired()

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+
 class LinkClient;
 
 // What the root view shows, and its two start-up sequences: the steps of its first appearance
@@ -31,6 +33,12 @@ public:
     // The root view is on screen for the first time: applies the persona look, then, once the
     // pairing is known, runs the paired start-up steps; from now on follows the scene phase.
     Q_INVOKABLE void appear();
+    // The window's first frame is out: the client begins reading back the stored pairing, if it
+    // waits to be asked (the program's does, so the keychain's libraries load after that frame).
+    // A window not drawn within `restoreAtTheLatest` of appear() (started minimised) has it begun
+    // then.
+    Q_INVOKABLE void firstFrameShown();
+    static constexpr std::chrono::milliseconds restoreAtTheLatest{2000};
 
 signals:
     void faceChanged();

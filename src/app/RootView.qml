@@ -23,7 +23,10 @@ Control {
         // Not while the frame is being handed out: on the event loop's next turn.
         function onFrameSwapped() {
             firstFrame.enabled = false;
-            Qt.callLater(() => root.firstFrameOut = true);
+            Qt.callLater(() => {
+                root.firstFrameOut = true;
+                rootModel.firstFrameShown();
+            });
         }
     }
 

@@ -80,6 +80,14 @@ QCoro::Task<void> FeedBase::loop(QPointer<FeedBase> feed, std::chrono::milliseco
     }
 }
 
+void FeedBase::releaseFirstRecord()
+{
+    if (!m_holdsFirst)
+        return;
+    m_holdsFirst = false;
+    applyHeld();
+}
+
 void FeedBase::clearNotice()
 {
     if (!m_notice)

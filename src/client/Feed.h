@@ -66,6 +66,13 @@ public:
     // How the polling loop sleeps between refreshes (sleepFor unless set). Taken by the next start.
     void setSleeper(Sleeper sleeper) { m_sleeper = std::move(sleeper); }
 
+    // While held, a polled record coming to a feed that has none waits, and is applied when the
+    // hold ends (a newer one in its place): a page that starts polling shows in its first frame
+    // without what the record makes, which comes a frame later instead of holding that one.
+    void holdFirstRecord() { m_holdsFirst = true; }
+    void releaseFirstRecord();
+    bool holdsFirstRecord() const { return m_holdsFirst; }
+
 signals:
     void valueChanged();
     void problemChanged();
@@ -87,6 +94,8 @@ protected:
     void setLoaded();
     // Everything the feed starts ends with it.
     const CancelToken &life() const { return m_life; }
+    // Applies the record held back, if any.
+    virtual void applyHeld() = 0;
 
     QString m_method;
     double m_timeout;
@@ -109,6 +118,7 @@ private:
     std::optional<QString> m_notice;
     bool m_hasLoaded = false;
     bool m_reloading = false;
+    bool m_holdsFirst = false;
 };
 
 template<class T>
@@ -131,6 +141,7 @@ public:
 protected:
     QCoro::Task<void> refreshWith(CancelToken cancel) override;
     QVariant valueVariant() const override;
+    void applyHeld() override;
 
 private:
     // `digest`: the reply's (LinkClient::Polled), or none.
@@ -140,6 +151,14 @@ private:
     void setValue(T value);
 
     std::optional<T> m_value;
+    // A poll's record while the first record is held back, with its ticket and digest.
+    struct Held
+    {
+        T record;
+        qint64 ticket;
+        QByteArray digest;
+    };
+    std::optional<Held> m_held;
     // The digest of the reply's text `m_value` was read from; empty when it came otherwise (an
     // action's reply, a local edit, a short reply).
     QByteArray m_digest;
@@ -171,6 +190,9 @@ QCoro::Task<void> Feed<T>::refreshWith(CancelToken cancel)
             if (got.value->teaches && m_digest == known)
                 LinkClient::shared().learnNamesOf(*m_value);
             applySame(ticket);
+        } else if (!m_value && holdsFirstRecord()) {
+            if (!isStale(ticket))
+                m_held = Held{std::move(*got.value->record), ticket, std::move(got.value->digest)};
         } else
             apply(std::move(*got.value->record), ticket, std::move(got.value->digest));
         setProblem(std::nullopt); // also when the record itself was stale
@@ -229,6 +251,16 @@ void Feed<T>::apply(T record, qint64 ticket, QByteArray digest)
         setValue(std::move(record));
     m_digest = std::move(digest);
     setLoaded();
+}
+
+template<class T>
+void Feed<T>::applyHeld()
+{
+    if (!m_held)
+        return;
+    Held held = std::move(*m_held);
+    m_held.reset();
+    apply(std::move(held.record), held.ticket, std::move(held.digest));
 }
 
 template<class T>

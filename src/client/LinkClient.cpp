@@ -38,6 +38,11 @@ QCoro::Task<void> tellForgotten(std::shared_ptr<LinkSession> session, CancelToke
 } // namespace
 
 LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent)
+    : LinkClient(std::move(secrets), Restoring::AtOnce, parent)
+{
+}
+
+LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, Restoring restoring, QObject *parent)
     : QObject(parent)
     , m_secrets(std::make_shared<OrderedSecrets>(std::move(secrets)))
     , m_keychain(m_secrets)
@@ -45,6 +50,15 @@ LinkClient::LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *
     , m_transport(std::make_shared<RelayingTransport>(std::make_shared<HttpTransport>(HttpTransport::makeSession()),
                                                       m_keychain))
 {
+    if (restoring == Restoring::AtOnce)
+        startRestoring();
+}
+
+void LinkClient::startRestoring()
+{
+    if (m_restoreBegun)
+        return;
+    m_restoreBegun = true;
     restore();
 }
 
@@ -177,6 +191,7 @@ QCoro::Task<void> LinkClient::pair(QString code)
     if (!offer || !key)
         throw LinkFailure::rejected(notACode);
     const LinkEndpoint endpoint{{}, offer->name, offer->hosts, offer->port, offer->device};
+    startRestoring();
     QPointer<LinkClient> self(this);
     const quint64 unpairings = m_unpairings;
 
@@ -247,6 +262,7 @@ void LinkClient::forgetOldPairing(const LinkEndpoint &old)
 
 void LinkClient::unpair()
 {
+    startRestoring();
     if (m_session) {
         // Tell the computer, without waiting and whatever it answers; the old session still
         // holds the key for it.

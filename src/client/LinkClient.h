@@ -49,12 +49,21 @@ public:
     enum class Reach { Unknown, Connected, Unreachable, Refused };
     Q_ENUM(Reach)
 
+    // When a client begins reading back the stored pairing: as it is made, or once asked
+    // (startRestoring()). The program asks once its first frame is out: the keychain's first read
+    // loads the Secret Service's libraries, which would otherwise hold that frame.
+    enum class Restoring { AtOnce, WhenAsked };
+
     explicit LinkClient(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
+    LinkClient(std::shared_ptr<platform::SecretStore> secrets, Restoring restoring, QObject *parent = nullptr);
     // Cancels every call still under way (the program's client lives as long as the program).
     ~LinkClient() override;
 
     // True until the stored pairing has been read back at start (the keychain answers later).
     bool isRestoring() const { return m_restoring; }
+    // Begins reading back the stored pairing, unless that has begun. A pairing or an unpairing
+    // begins it first, so that what it ends is known.
+    void startRestoring();
     bool isPaired() const { return m_endpoint.has_value(); }
     const std::optional<LinkEndpoint> &endpoint() const { return m_endpoint; }
     QVariant endpointVariant() const { return wire::toVariant(m_endpoint); }
@@ -226,6 +235,7 @@ private:
     std::optional<QString> m_workingHost;
     Reach m_reach = Reach::Unknown;
     bool m_restoring = true;
+    bool m_restoreBegun = false;
     // The pairing a former run stored, while it is read back.
     std::optional<LinkEndpoint> m_readingBack;
     // Raised by every pairing and unpairing: work begun under one pairing never writes into

@@ -8,7 +8,7 @@ PollingControl::PollingControl(QObject *parent) : QObject(parent)
 PollingControl::~PollingControl()
 {
     if (m_shown && m_feed)
-        m_feed->stop();
+        stopFeed();
 }
 
 void PollingControl::setFeed(FeedBase *feed)
@@ -16,14 +16,14 @@ void PollingControl::setFeed(FeedBase *feed)
     if (feed == m_feed)
         return;
     if (m_feed) {
-        m_feed->stop();
+        stopFeed();
         disconnect(m_noticeConnection);
     }
     m_feed = feed;
     if (m_feed) {
         m_noticeConnection = connect(m_feed, &FeedBase::noticeChanged, this, &PollingControl::alertChanged);
         if (m_shown && platform::ScenePhase::shared().isActive())
-            m_feed->start();
+            startFeed();
     }
     emit feedChanged();
     emit alertChanged();
@@ -36,11 +36,59 @@ void PollingControl::setShown(bool shown)
     m_shown = shown;
     if (m_feed) {
         if (!shown)
-            m_feed->stop();
+            stopFeed();
         else if (platform::ScenePhase::shared().isActive())
-            m_feed->start();
+            startFeed();
     }
     emit shownChanged();
+}
+
+void PollingControl::setDrawn(bool drawn)
+{
+    if (drawn == m_drawn)
+        return;
+    m_drawn = drawn;
+    // A window that stopped drawing shows no frame to wait for.
+    if (drawn)
+        holdIfFirst();
+    else
+        frameShown();
+    emit drawnChanged();
+}
+
+void PollingControl::frameShown()
+{
+    if (m_feed)
+        m_feed->releaseFirstRecord();
+    setHolding(false);
+}
+
+void PollingControl::startFeed()
+{
+    m_feed->start();
+    holdIfFirst();
+}
+
+void PollingControl::holdIfFirst()
+{
+    if (!m_drawn || !m_feed || !m_feed->isPolling() || m_feed->hasRecord())
+        return;
+    m_feed->holdFirstRecord();
+    setHolding(true);
+}
+
+void PollingControl::stopFeed()
+{
+    m_feed->stop();
+    frameShown();
+}
+
+void PollingControl::setHolding(bool holding)
+{
+    if (holding == m_holding)
+        return;
+    m_holding = holding;
+    emit holdingChanged();
 }
 
 void PollingControl::phaseChanged(platform::ScenePhase::Phase phase)
@@ -48,9 +96,9 @@ void PollingControl::phaseChanged(platform::ScenePhase::Phase phase)
     if (!m_feed)
         return;
     if (phase != platform::ScenePhase::Phase::Active)
-        m_feed->stop();
+        stopFeed();
     else if (m_shown)
-        m_feed->start();
+        startFeed();
 }
 
 void PollingControl::dismissAlert()

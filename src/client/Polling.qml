@@ -15,11 +15,24 @@ Item {
         id: control
         feed: polling.feed
         shown: polling.shown
+        drawn: polling.Window.window !== null && polling.Window.window.visible
+        // The frame that shows the page is asked for, so that one comes even when nothing else
+        // on the window changed.
+        onHoldingChanged: if (holding && polling.Window.window) polling.Window.window.update()
         onAlertChanged: {
             if (alertShown && !alert.visible)
                 alert.open()
             else if (!alertShown && alert.visible)
                 alert.close()
+        }
+    }
+
+    // Not while the frame is being handed out: on the event loop's next turn.
+    Connections {
+        target: control.holding ? polling.Window.window : null
+
+        function onFrameSwapped() {
+            Qt.callLater(control.frameShown);
         }
     }
 

@@ -751,7 +751,14 @@ struct LiveExchange
 };
 } // namespace
 
-HttpSession::HttpSession() : m_multi(std::make_unique<Multi>(*this)) {}
+HttpSession::HttpSession() = default;
+
+HttpSession::Multi &HttpSession::multi()
+{
+    if (!m_multi)
+        m_multi = std::make_unique<Multi>(*this);
+    return *m_multi;
+}
 
 int HttpSession::liveExchanges()
 {
@@ -767,14 +774,14 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
-    Transfer transfer(exchange, m_multi->encoded(exchange.url), m_multi->easies, m_multi->headerLines, *m_multi,
-                      m_multi->lastBody);
-    if (!m_multi->add(transfer))
+    Multi &multi = this->multi();
+    Transfer transfer(exchange, multi.encoded(exchange.url), multi.easies, multi.headerLines, multi, multi.lastBody);
+    if (!multi.add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;
-    const auto registration = cancel.onCancel([this, &transfer, &cancelled] {
+    const auto registration = cancel.onCancel([&multi, &transfer, &cancelled] {
         cancelled = true;
-        m_multi->end(transfer, Transfer::Ending::Cancelled, CURLE_OK, Transfer::Resume::Later);
+        multi.end(transfer, Transfer::Ending::Cancelled, CURLE_OK, Transfer::Resume::Later);
     });
 
     co_await transfer.ended();
@@ -783,6 +790,6 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
     HttpOutcome outcome = transfer.outcome();
     if (outcome.kind == HttpOutcome::Kind::Reply)
-        m_multi->lastBody = transfer.bodySize();
+        multi.lastBody = transfer.bodySize();
     co_return outcome;
 }

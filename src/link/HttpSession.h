@@ -63,5 +63,8 @@ public:
 
 private:
     struct Multi;
+    // Made at the first exchange, with curl's global set-up: a session made at start (the
+    // geocoder's) costs nothing before its first use.
+    Multi &multi();
     std::unique_ptr<Multi> m_multi;
 };

@@ -14,10 +14,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQmlIncubationController>
 #include <QThread>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "KestrelModules.h"
@@ -25,6 +28,45 @@
 using testsupport::click;
 using testsupport::shownItem;
 using testsupport::texts;
+
+namespace {
+
+// The keychain beneath, telling `onRead` of each read as it begins.
+class WatchedSecretStore final : public platform::SecretStore
+{
+public:
+    WatchedSecretStore(std::shared_ptr<platform::SecretStore> inner, std::function<void()> onRead)
+        : m_inner(std::move(inner)), m_onRead(std::move(onRead))
+    {
+    }
+
+    QCoro::Task<std::optional<QByteArray>> read(QString service, QString account) override
+    {
+        m_onRead();
+        return m_inner->read(std::move(service), std::move(account));
+    }
+    QCoro::Task<bool> save(QString service, QString account, QByteArray bytes) override
+    {
+        return m_inner->save(std::move(service), std::move(account), std::move(bytes));
+    }
+    QCoro::Task<> remove(QString service, QString account) override
+    {
+        return m_inner->remove(std::move(service), std::move(account));
+    }
+
+private:
+    std::shared_ptr<platform::SecretStore> m_inner;
+    std::function<void()> m_onRead;
+};
+
+// Incubates only when the test says so, in slices as short as the engine allows.
+class ManualIncubation final : public QQmlIncubationController
+{
+public:
+    void step() { incubateFor(1); }
+};
+
+} // namespace
 
 class AppEndToEndTest : public QObject, testsupport::ViewFixture
 {
@@ -318,6 +360,60 @@ private slots:
 
             client->unpair();
         }
+    }
+
+    // The program's client, made to wait, reads the keychain only once the window's first frame
+    // (the spinner) is out, and then shows the tabs.
+    void theKeychainIsReadAfterTheFirstFrame()
+    {
+        QCOMPARE(pair(), "value");
+        QList<bool> afterTheFirstFrame;
+        // Read while the window is still being shown, perhaps: found among the windows.
+        auto watched = std::make_shared<WatchedSecretStore>(store, [&afterTheFirstFrame] {
+            QQuickItem *root = nullptr;
+            for (QWindow *shown : QGuiApplication::topLevelWindows())
+                if (auto *quick = qobject_cast<QQuickWindow *>(shown); quick && !root)
+                    root = shownItem(quick, "rootView");
+            afterTheFirstFrame << (root && root->property("firstFrameOut").toBool());
+        });
+        useClient(std::make_unique<LinkClient>(watched, LinkClient::Restoring::WhenAsked));
+        QCoreApplication::processEvents();
+        QVERIFY(afterTheFirstFrame.isEmpty());
+        showProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
+        QVERIFY(!afterTheFirstFrame.isEmpty());
+        QVERIFY(!afterTheFirstFrame.contains(false));
+    }
+
+    // Once the tabs' first frame is out, the screens of the tabs not on view are made between
+    // frames one at a time, in the bar's order: whenever one is made, so is every one before it.
+    void theTabsNotOnViewAreMadeInTheBarsOrder()
+    {
+        QCOMPARE(pair(), "value");
+        ManualIncubation incubation;
+        closeViews();
+        engine = std::make_unique<QQmlEngine>();
+        engine->setIncubationController(&incubation);
+        QString problem;
+        window = testsupport::showWindow(*engine, "import Kestrel.App\nMain { width: 390; height: 844 }", &problem);
+        QVERIFY2(window, qPrintable(problem));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
+        const auto depths = [this] {
+            QList<int> made;
+            for (int tab = 1; tab < 5; ++tab) {
+                QQuickItem *tabStack = testsupport::findItem(window->contentItem(), "tabPage" + QString::number(tab));
+                made << (tabStack ? tabStack->property("depth").toInt() : -1);
+            }
+            return made;
+        };
+        QTRY_VERIFY(incubation.incubatingObjectCount() > 0);
+        QCOMPARE(depths(), (QList<int>{0, 0, 0, 0}));
+        for (int slice = 0; slice < 100000 && depths().contains(0); ++slice) {
+            incubation.step();
+            const QList<int> now = depths();
+            QVERIFY2(std::is_sorted(now.rbegin(), now.rend()), qPrintable(QDebug::toString(now)));
+        }
+        QCOMPARE(depths(), (QList<int>{1, 1, 1, 1}));
     }
 
     // While the keychain is still reading the pairing back, the window shows a spinner: neither

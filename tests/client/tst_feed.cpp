@@ -344,6 +344,94 @@ private slots:
         QVERIFY(feed.isPolling());
     }
 
+    // In a window that draws, a page that starts polling without a record takes its first record
+    // only once the frame that shows it is out, or at once when polling stops or the window stops
+    // drawing, whichever comes first; without a window, or with a record already, it never waits.
+    void theFirstRecordWaitsForTheFrame_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("the frame is out") << "frame";
+        QTest::newRow("the page is left") << "left";
+        QTest::newRow("the window no longer draws") << "undrawn";
+        QTest::newRow("the scene goes inactive") << "inactive";
+        QTest::newRow("the feed is replaced") << "replaced";
+    }
+
+    void theFirstRecordWaitsForTheFrame()
+    {
+        QFETCH(QString, ending);
+        FakeScenePhase phase;
+        Feed<TodayDTO> feed("today.get", 60, 5);
+        Feed<TodayDTO> other("today.get", 60, 5);
+        PollingControl polling;
+        polling.setDrawn(true);
+        polling.setFeed(&feed);
+        polling.setShown(true);
+        QVERIFY(polling.isHolding());
+        QTRY_COMPARE(callsOf("today.get"), 1);
+        letExchangesEnd();
+        QVERIFY(!feed.hasRecord());
+        QVERIFY(!feed.hasLoaded());
+
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        if (ending == "frame")
+            polling.frameShown();
+        else if (ending == "left")
+            polling.setShown(false);
+        else if (ending == "undrawn")
+            polling.setDrawn(false);
+        else if (ending == "inactive")
+            phase.setPhase(platform::ScenePhase::Phase::Inactive);
+        else
+            polling.setFeed(&other);
+        QCOMPARE(polling.isHolding(), ending == "replaced"); // the new feed's own first record
+        QVERIFY(feed.hasRecord());
+        QVERIFY(feed.hasLoaded());
+        QCOMPARE(values.count(), 1);
+        QCOMPARE(feed.value()->tasks.first().id, firstTask);
+        polling.frameShown(); // nothing more to give
+        QCOMPARE(values.count(), 1);
+
+        if (ending == "frame") {
+            // Started again with its record, the feed never waits.
+            polling.setShown(false);
+            polling.setShown(true);
+            QVERIFY(!polling.isHolding());
+        }
+    }
+
+    void theFirstRecordComesAtOnceOutsideAWindow()
+    {
+        FakeScenePhase phase;
+        Feed<TodayDTO> feed("today.get", 60, 5);
+        PollingControl polling;
+        polling.setFeed(&feed);
+        polling.setShown(true);
+        QVERIFY(!polling.isHolding());
+        QTRY_VERIFY(feed.hasRecord());
+    }
+
+    // An action's reply that comes while the first poll's record is held back is newer: the held
+    // record, older, is dropped when the frame is out.
+    void aHeldRecordNeverUndoesANewerAction()
+    {
+        FakeScenePhase phase;
+        Feed<TodayDTO> feed("today.get", 60, 5);
+        PollingControl polling;
+        polling.setDrawn(true);
+        polling.setFeed(&feed);
+        polling.setShown(true);
+        QTRY_COMPARE(callsOf("today.get"), 1);
+        letExchangesEnd();
+        QVERIFY(!feed.hasRecord());
+        QVERIFY(testsupport::await(feed.send("task.toggle", toggle(firstTask), 5)));
+        QVERIFY(firstTaskDone(feed.value()));
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        polling.frameShown();
+        QVERIFY(firstTaskDone(feed.value()));
+        QCOMPARE(values.count(), 0);
+    }
+
     void pollingShowsTheNoticeUntilDismissed()
     {
         FakeScenePhase phase;

@@ -265,6 +265,64 @@ private slots:
         QVERIFY(stored("endpoint").isValid());
     }
 
+    // A client made to wait reads nothing of the keychain until asked, then restores as any
+    // does, once however often it is asked.
+    void aClientMadeToWaitRestoresOnlyWhenAsked()
+    {
+        {
+            const auto first = pairedClient();
+        }
+        store->calls.clear();
+        const auto client = std::make_unique<LinkClient>(store, LinkClient::Restoring::WhenAsked);
+        letTurnsPass();
+        QVERIFY(client->isRestoring());
+        QVERIFY(!client->isPaired());
+        QCOMPARE(store->calls, QList<QString>());
+        QCOMPARE(waitSettled(client->call<JSONValue>("today.get", {}, 5)).kind(), "refused");
+
+        QSignalSpy restoring(client.get(), &LinkClient::restoringChanged);
+        client->startRestoring();
+        client->startRestoring();
+        QTRY_VERIFY(!client->isRestoring());
+        QVERIFY(client->isPaired());
+        QCOMPARE(client->workingHost(), computer->host(1));
+        QCOMPARE(restoring.count(), 1);
+        QCOMPARE(store->calls.count("read " + Keychain::service + u' ' + computer->device()), 1);
+        QCOMPARE(waitSettled(client->call<JSONValue>("today.get", {}, 5)).kind(), "value");
+    }
+
+    // Unpairing or pairing anew before the client was asked to restore still ends the pairing
+    // stored before: its key goes from the keychain, and it never comes back into force.
+    void endingAPairingBeforeRestoringForgetsTheStoredOne_data()
+    {
+        QTest::addColumn<bool>("pairAgain");
+        QTest::newRow("unpair") << false;
+        QTest::newRow("pair another") << true;
+    }
+
+    void endingAPairingBeforeRestoringForgetsTheStoredOne()
+    {
+        QFETCH(bool, pairAgain);
+        {
+            const auto first = pairedClient();
+        }
+        peer::TestComputer other;
+        QVERIFY(other.start({Role::Computer}));
+        const auto client = std::make_unique<LinkClient>(store, LinkClient::Restoring::WhenAsked);
+        if (pairAgain)
+            QCOMPARE(waitSettled(client->pair(other.pairingCode())).kind(), "value");
+        else
+            client->unpair();
+        QTRY_VERIFY(!client->isRestoring());
+        QTRY_VERIFY(!store->items.contains({Keychain::service, computer->device()}));
+        QCOMPARE(client->isPaired(), pairAgain);
+        if (pairAgain)
+            QCOMPARE(client->endpoint()->device, other.device());
+        letTurnsPass();
+        QCOMPARE(client->isPaired(), pairAgain);
+        QVERIFY(!store->items.contains({SharedPairing::service, computer->device()}));
+    }
+
     void callsFollowReachability()
     {
         const auto client = pairedClient();

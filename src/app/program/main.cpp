@@ -81,8 +81,9 @@ int main(int argc, char **argv)
 
     // The desktop's backends, in place for the whole run.
     DesktopBackends backends;
-    // The pairing key lives in the session's Secret Service, and nowhere else.
-    LinkClient client(std::make_shared<platform::SecretServiceStore>());
+    // The pairing key lives in the session's Secret Service, and nowhere else. It is read back
+    // once the window's first frame is out (the root view asks).
+    LinkClient client(std::make_shared<platform::SecretServiceStore>(), LinkClient::Restoring::WhenAsked);
     const LinkClient::Scope clientInPlace(client);
 
     CameraAlerts::shared().setUp();
