@@ -13,6 +13,8 @@
 //   "filled<i>" at the first that shows it with its record (no loading state on it), and "all"
 //   once every tab has been shown filled; then "rest" after standing idle KX_PROBE_REST_MS;
 // - "rest": "frame", then "rest" KX_PROBE_REST_MS later, for a program without tabs.
+// With KX_PROBE_SMAPS set to a folder, the process's /proc/self/smaps is copied into it at "rest"
+// (as smaps-<program>-<pid>), for a profile of what stays resident.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,6 +61,19 @@ void report(const char *what)
 {
     std::fflush(stdout);
     std::_Exit(0);
+}
+
+void saveMappings()
+{
+    const QString folder = qEnvironmentVariable("KX_PROBE_SMAPS");
+    if (folder.isEmpty())
+        return;
+    QFile mappings(QStringLiteral("/proc/self/smaps"));
+    QFile copy(
+        QStringLiteral("%1/smaps-%2-%3")
+            .arg(folder, QCoreApplication::applicationName(), QString::number(QCoreApplication::applicationPid())));
+    if (mappings.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        copy.write(mappings.readAll());
 }
 
 bool showsTabs(QQuickItem *item)
@@ -215,6 +230,7 @@ private:
     {
         QTimer::singleShot(m_restMs, this, [] {
             report("rest");
+            saveMappings();
             end();
         });
     }

@@ -50,7 +50,7 @@ ScreenPage {
             width: 32
             height: 32
             Accessible.name: "More"
-            onClicked: menu.open()
+            onClicked: menu.make().open()
             contentItem: Symbol {
                 name: "ellipsis.circle"
                 size: TextSize.title3
@@ -58,84 +58,104 @@ ScreenPage {
             }
         }
 
-        Menu {
+        // Made as it is first opened; as wide as the bar, which places it.
+        OnDemand {
             id: menu
 
-            objectName: "assistantMenu"
-            y: menuButton.y + menuButton.height
-            x: parent.width - width - Spacing.tight
-            // Wide enough for the switch that names the assistant, up to the screen's width.
-            width: Math.min(screen.width - 2 * Spacing.tight,
-                            Math.max(implicitWidth, computerUse.visible ? computerUse.implicitWidth + leftPadding + rightPadding : 0))
+            anchors.fill: parent
+            Menu {
+                id: assistantMenu
 
-            Switch {
-                objectName: "readAloudSwitch"
-                text: "Read replies aloud"
-                checked: assistant.speaker.speakReplies
-                onToggled: assistant.speaker.speakReplies = checked
-            }
-            Switch {
-                id: computerUse
+                objectName: "assistantMenu"
+                y: menuButton.y + menuButton.height
+                x: parent.width - width - Spacing.tight
+                // Wide enough for the switch that names the assistant, up to the screen's width.
+                width: Math.min(screen.width - 2 * Spacing.tight,
+                                Math.max(implicitWidth, computerUse.visible ? computerUse.implicitWidth + leftPadding + rightPadding : 0))
 
-                objectName: "computerUseSwitch"
-                visible: assistant.hasState
-                height: visible ? implicitHeight : 0
-                text: assistant.computerUseTitle
-                checked: assistant.computerUse
-                onToggled: assistant.setComputerUse(checked)
-                // The assistant's name is in the label: plain text.
-                contentItem: PlainText {
-                    leftPadding: computerUse.indicator.width + computerUse.spacing
-                    text: computerUse.text
-                    font: computerUse.font
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
+                Switch {
+                    objectName: "readAloudSwitch"
+                    text: "Read replies aloud"
+                    checked: assistant.speaker.speakReplies
+                    onToggled: assistant.speaker.speakReplies = checked
                 }
-            }
-            MenuSeparator {}
-            MenuItem {
-                objectName: "clearMenuItem"
-                text: "Clear the conversation"
-                palette.windowText: KitPalette.warn
-                onTriggered: assistant.confirmClear = true
+                Switch {
+                    id: computerUse
+
+                    objectName: "computerUseSwitch"
+                    visible: assistant.hasState
+                    height: visible ? implicitHeight : 0
+                    text: assistant.computerUseTitle
+                    checked: assistant.computerUse
+                    onToggled: assistant.setComputerUse(checked)
+                    // The assistant's name is in the label: plain text.
+                    contentItem: PlainText {
+                        leftPadding: computerUse.indicator.width + computerUse.spacing
+                        text: computerUse.text
+                        font: computerUse.font
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                }
+                MenuSeparator {}
+                MenuItem {
+                    objectName: "clearMenuItem"
+                    text: "Clear the conversation"
+                    palette.windowText: KitPalette.warn
+                    onTriggered: assistant.confirmClear = true
+                }
             }
         }
     }
 
-    Dialog {
+    // Made as it is first asked for; shown while the model asks.
+    Connections {
+        target: assistant
+
+        function onConfirmClearChanged() {
+            if (assistant.confirmClear)
+                confirmation.make()
+        }
+    }
+
+    OnDemand {
         id: confirmation
 
-        objectName: "clearConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(320, screen.width - 40)
-        modal: true
-        visible: assistant.confirmClear
-        onClosed: assistant.confirmClear = false
+        Dialog {
+            id: confirmationDialog
 
-        ColumnLayout {
-            width: parent.width
-            spacing: Spacing.item
+            objectName: "clearConfirmation"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(320, screen.width - 40)
+            modal: true
+            visible: assistant.confirmClear
+            onClosed: assistant.confirmClear = false
 
-            Label {
-                objectName: "clearQuestion"
-                text: assistant.clearQuestion
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-            Button {
-                objectName: "clearConfirmButton"
-                text: "Clear the conversation"
-                palette.buttonText: KitPalette.warn
-                Layout.fillWidth: true
-                onClicked: assistant.clear()
-            }
-            Button {
-                objectName: "clearCancelButton"
-                text: "Cancel"
-                Layout.fillWidth: true
-                onClicked: assistant.confirmClear = false
+            ColumnLayout {
+                width: parent.width
+                spacing: Spacing.item
+
+                Label {
+                    objectName: "clearQuestion"
+                    text: assistant.clearQuestion
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "clearConfirmButton"
+                    text: "Clear the conversation"
+                    palette.buttonText: KitPalette.warn
+                    Layout.fillWidth: true
+                    onClicked: assistant.clear()
+                }
+                Button {
+                    objectName: "clearCancelButton"
+                    text: "Cancel"
+                    Layout.fillWidth: true
+                    onClicked: assistant.confirmClear = false
+                }
             }
         }
     }

@@ -20,10 +20,11 @@ Item {
         // on the window changed.
         onHoldingChanged: if (holding && polling.Window.window) polling.Window.window.update()
         onAlertChanged: {
-            if (alertShown && !alert.visible)
-                alert.open()
-            else if (!alertShown && alert.visible)
-                alert.close()
+            const open = alert.made && alert.made.visible;
+            if (alertShown && !open)
+                alert.make().open()
+            else if (!alertShown && open)
+                alert.made.close()
         }
     }
 
@@ -36,39 +37,43 @@ Item {
         }
     }
 
-    Dialog {
+    OnDemand {
         id: alert
-        objectName: "noticeAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(320, parent ? parent.width - 40 : 320)
-        modal: true
-        title: control.alertTitle
-        standardButtons: Dialog.Ok
-        // The title inset from the dialog's edges, so what lies behind the dialog never meets it.
-        header: Item {
-            implicitHeight: alertTitle.implicitHeight + 12
+
+        Dialog {
+            id: dialog
+            objectName: "noticeAlert"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(320, parent ? parent.width - 40 : 320)
+            modal: true
+            title: control.alertTitle
+            standardButtons: Dialog.Ok
+            // The title inset from the dialog's edges, so what lies behind the dialog never meets it.
+            header: Item {
+                implicitHeight: alertTitle.implicitHeight + 12
+
+                Label {
+                    id: alertTitle
+
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    text: dialog.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.bold: true
+                }
+            }
+            // However the alert goes away, the notice goes with it.
+            onClosed: control.dismissAlert()
 
             Label {
-                id: alertTitle
-
-                x: 12
-                y: 12
-                width: parent.width - 24
-                text: alert.title
+                width: parent.width
+                text: control.alertMessage
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.bold: true
+                wrapMode: Text.Wrap
             }
-        }
-        // However the alert goes away, the notice goes with it.
-        onClosed: control.dismissAlert()
-
-        Label {
-            width: parent.width
-            text: control.alertMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
         }
     }
 }

@@ -224,10 +224,11 @@ ScreenPage {
 
         function onProblemChanged() {
             const has = model.problem !== ""
-            if (has && !problemAlert.visible)
-                problemAlert.open()
-            else if (!has && problemAlert.visible)
-                problemAlert.close()
+            const open = problemAlert.made && problemAlert.made.visible
+            if (has && !open)
+                problemAlert.make().open()
+            else if (!has && open)
+                problemAlert.made.close()
         }
     }
 
@@ -235,66 +236,77 @@ ScreenPage {
         target: model.power
 
         function onPendingChanged() {
-            if (model.power.pending.length > 0 && !powerDialog.visible)
-                powerDialog.open()
-            else if (model.power.pending.length === 0 && powerDialog.visible)
-                powerDialog.close()
+            const open = powerDialog.made && powerDialog.made.visible
+            if (model.power.pending.length > 0 && !open)
+                powerDialog.make().open()
+            else if (model.power.pending.length === 0 && open)
+                powerDialog.made.close()
         }
     }
 
-    Dialog {
+    // Made as it is first needed.
+    OnDemand {
         id: problemAlert
 
-        objectName: "problemAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(320, parent ? parent.width - 40 : 320)
-        modal: true
-        title: "That didn't work"
-        standardButtons: Dialog.Ok
-        onClosed: model.dismissProblem()
+        Dialog {
+            id: problemDialog
 
-        Label {
-            width: parent.width
-            text: model.problem
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            objectName: "problemAlert"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(320, parent ? parent.width - 40 : 320)
+            modal: true
+            title: "That didn't work"
+            standardButtons: Dialog.Ok
+            onClosed: model.dismissProblem()
+
+            Label {
+                width: parent.width
+                text: model.problem
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
         }
     }
 
-    Dialog {
+    // Made as it is first needed.
+    OnDemand {
         id: powerDialog
 
-        objectName: "powerDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(320, parent ? parent.width - 40 : 320)
-        modal: true
-        title: model.power.pendingTitle
-        onClosed: model.power.close()
+        Dialog {
+            id: powerConfirmation
 
-        Label {
-            objectName: "powerDetail"
-            width: parent.width
-            text: model.power.pendingDetail
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
+            objectName: "powerDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(320, parent ? parent.width - 40 : 320)
+            modal: true
+            title: model.power.pendingTitle
+            onClosed: model.power.close()
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "powerCancel"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Label {
+                objectName: "powerDetail"
+                width: parent.width
+                text: model.power.pendingDetail
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
             }
-            Button {
-                objectName: "powerConfirm"
-                text: model.power.pendingConfirmation
-                palette.buttonText: KitPalette.warn
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    model.power.confirm()
-                    powerDialog.close()
+
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "powerCancel"
+                    text: "Cancel"
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    objectName: "powerConfirm"
+                    text: model.power.pendingConfirmation
+                    palette.buttonText: KitPalette.warn
+                    DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                    onClicked: {
+                        model.power.confirm()
+                        powerConfirmation.close()
+                    }
                 }
             }
         }

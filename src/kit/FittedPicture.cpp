@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-FittedPicture::FittedPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+FittedPicture::FittedPicture(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &QQuickItem::widthChanged, this, &FittedPicture::fittedHeightChanged);

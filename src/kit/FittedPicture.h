@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/PaintedItem.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 // The one item that draws a picture: fitted inside the item with its aspect kept, or with
@@ -11,7 +12,7 @@
 // top-leading to the bottom-trailing corner (transparent: nothing). With an `outline`, a line runs
 // inside its corners. Its implicit size is the picture's fitted to the item's width and
 // `maxHeight`.
-class FittedPicture : public QQuickPaintedItem
+class FittedPicture : public PaintedItem
 {
     Q_OBJECT
     QML_ELEMENT

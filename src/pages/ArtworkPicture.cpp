@@ -24,7 +24,7 @@ QCoro::Task<void> decode(QPointer<ArtworkPicture> item, QByteArray bytes, QSize 
 
 } // namespace
 
-ArtworkPicture::ArtworkPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+ArtworkPicture::ArtworkPicture(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &ArtworkPicture::shapeChanged, this, [this] { update(); });
@@ -48,7 +48,7 @@ void ArtworkPicture::setSource(const QUrl &source)
 
 void ArtworkPicture::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    PaintedItem::componentComplete();
     load();
 }
 

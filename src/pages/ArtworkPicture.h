@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/PaintedItem.h"
+
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +12,7 @@ class QNetworkReply;
 // A track's artwork in rounded corners, covering the item: fetched through the view engine's
 // picture network (so only what it lets through arrives) and decoded on the thread pool at most
 // `decodeSide` pixels square. A new source drops what the last one fetched or drew.
-class ArtworkPicture : public QQuickPaintedItem
+class ArtworkPicture : public PaintedItem
 {
     Q_OBJECT
     QML_ELEMENT

@@ -41,7 +41,7 @@ QCoro::Task<void> decodeTile(QPointer<TileMap> map, QByteArray bytes, std::funct
 
 } // namespace
 
-TileMap::TileMap(QQuickItem *parent) : QQuickPaintedItem(parent)
+TileMap::TileMap(QQuickItem *parent) : PaintedItem(parent)
 {
     const QString set = platform::standardDefaults()->value(QLatin1String(settingKey)).toString();
     m_tiles = set.isEmpty() ? QString::fromLatin1(defaultTiles) : set;
@@ -394,13 +394,13 @@ void TileMap::setRadius(double radius)
 
 void TileMap::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    PaintedItem::componentComplete();
     fetchMissing();
 }
 
 void TileMap::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
     if (m_fitting && newGeometry.size() != oldGeometry.size())
         fit(m_fit[0], m_fit[1], m_fit[2], m_fit[3]);
     emit viewChanged();

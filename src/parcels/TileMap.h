@@ -1,13 +1,13 @@
 #pragma once
 
 #include "cancel/CancelToken.h"
+#include "kit/PaintedItem.h"
 #include "platform/SteadyClock.h"
 
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
-#include <QQuickPaintedItem>
 #include <QSet>
 #include <QUrl>
 #include <QVariantList>
@@ -26,7 +26,7 @@ class QNetworkReply;
 // the wait before (retryFirst up to retryLongest). Only the tiles of the view and a ring of
 // keptMargin tiles around it are kept decoded: a tile is let go as it leaves that ring (the
 // network's disk cache still has it), and one on its way there is given up.
-class TileMap : public QQuickPaintedItem
+class TileMap : public PaintedItem
 {
     Q_OBJECT
     QML_ELEMENT

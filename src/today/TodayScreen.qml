@@ -190,7 +190,7 @@ ScreenPage {
                         width: ListView.view.width
                         implicitHeight: taskLine.implicitHeight
                         onClicked: today.toggleTask(taskRow.row.id)
-                        onPressAndHold: taskMenu.popup()
+                        onPressAndHold: taskMenu.make().popup()
                         Accessible.name: taskRow.row.title
 
                         contentItem: RowLayout {
@@ -232,27 +232,31 @@ ScreenPage {
                             }
                         }
 
-                        Menu {
+                        // Made at the first press and hold.
+                        OnDemand {
                             id: taskMenu
-                            MenuItem {
-                                id: deleteItem
 
-                                objectName: "deleteTask"
-                                text: "Delete"
-                                onTriggered: today.deleteTask(taskRow.row.id)
+                            Menu {
+                                MenuItem {
+                                    id: deleteItem
 
-                                // Destructive: in the warning colour, with the bin.
-                                contentItem: Row {
-                                    spacing: Spacing.tight
-                                    Symbol {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        name: "trash"
-                                        color: KitPalette.warn
-                                    }
-                                    PlainText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: deleteItem.text
-                                        color: KitPalette.warn
+                                    objectName: "deleteTask"
+                                    text: "Delete"
+                                    onTriggered: today.deleteTask(taskRow.row.id)
+
+                                    // Destructive: in the warning colour, with the bin.
+                                    contentItem: Row {
+                                        spacing: Spacing.tight
+                                        Symbol {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "trash"
+                                            color: KitPalette.warn
+                                        }
+                                        PlainText {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: deleteItem.text
+                                            color: KitPalette.warn
+                                        }
                                     }
                                 }
                             }

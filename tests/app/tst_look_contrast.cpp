@@ -68,9 +68,12 @@ bool isPopup(const QObject *object)
     return object->inherits("QQuickPopup");
 }
 
-// The popups declared at or under `item`, delegates' too.
+// The popups declared at or under `item`, delegates' too; those made on demand (`OnDemand`) are
+// made first.
 void findPopups(QQuickItem *item, QList<QObject *> &found)
 {
+    if (item->metaObject()->indexOfMethod("make()") >= 0)
+        QMetaObject::invokeMethod(item, "make");
     for (QObject *child : item->children()) {
         if (isPopup(child) && !found.contains(child))
             found.append(child);

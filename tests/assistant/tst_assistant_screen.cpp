@@ -200,9 +200,10 @@ private slots:
         QCOMPARE(approved, (QJsonObject{{"id", "appr-1"}, {"allow", true}}));
         QTRY_VERIFY(!shownItem(window.get(), "approvalCard"));
 
-        // An answer that the stop was already done is no failure; a refusal is.
-        auto *alert = window->findChild<QObject *>(QStringLiteral("noticeAlert"));
-        QVERIFY(alert);
+        // An answer that the stop was already done is no failure; a refusal is. The alert is made
+        // the first time one shows.
+        const auto alert = [this] { return window->findChild<QObject *>(QStringLiteral("noticeAlert")); };
+        const auto alertShown = [&alert] { return alert() && alert()->property("visible").toBool(); };
         area.state.insert("busy", true);
         area.state.insert("activity", "Looking at your calendar");
         QTRY_COMPARE(textOf("statusText"), "Looking at your calendar");
@@ -210,13 +211,13 @@ private slots:
         click(shownItem(window.get(), "statusStop"));
         QTRY_COMPARE(computer->calls("assistant.stop").size(), 1);
         QTest::qWait(300);
-        QVERIFY(!alert->property("visible").toBool());
+        QVERIFY(!alertShown());
         computer->answer("assistant.stop", peer::Outcome::refusal(QString("Quill can't stop now.")));
         click(shownItem(window.get(), "statusStop"));
-        QTRY_VERIFY(alert->property("visible").toBool());
-        QCOMPARE(alert->property("title").toString(), "That didn't go through");
-        QMetaObject::invokeMethod(alert, "accept");
-        QTRY_VERIFY(!alert->property("visible").toBool());
+        QTRY_VERIFY(alertShown());
+        QCOMPARE(alert()->property("title").toString(), "That didn't go through");
+        QMetaObject::invokeMethod(alert(), "accept");
+        QTRY_VERIFY(!alertShown());
 
         // Clearing, from the menu, confirmed.
         click(shownItem(window.get(), "assistantMenuButton"));

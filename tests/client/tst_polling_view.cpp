@@ -54,8 +54,9 @@ private slots:
 
         computer->answer("task.add", peer::Outcome::refusal(QStringLiteral("The list is full.")));
         QVERIFY(!testsupport::await(feed.send("task.add", {}, 5)));
-        auto *alert = window->findChild<QObject *>(QStringLiteral("noticeAlert"));
-        QVERIFY(alert);
+        // Made as it first shows.
+        QObject *alert = nullptr;
+        QTRY_VERIFY((alert = window->findChild<QObject *>(QStringLiteral("noticeAlert"))));
         QTRY_VERIFY(alert->property("visible").toBool());
         QCOMPARE(alert->property("title").toString(), "That didn't go through");
         QMetaObject::invokeMethod(alert, "accept"); // the "OK" button

@@ -1,8 +1,10 @@
 // The kit's picture item painted straight into an image: a picture fitted inside the item or
-// covering it, its rounded corners, the wash without a picture and the outline inside the corners.
+// covering it, its rounded corners, the wash without a picture and the outline inside the corners;
+// then in a window, where its node shows what it paints and paints again as it changes.
 #include "kit/FittedPicture.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -144,6 +146,47 @@ private slots:
             item.setImage(filled(pictureSize, picture));
         QCOMPARE(item.fittedHeight(), height);
         QCOMPARE(changed.isEmpty(), !pictureSize.isValid());
+    }
+
+    // The picture at `ratio` device pixels a point holds that many pixels a point, painted in
+    // points: the middle of the item is the middle of the picture.
+    void pictureAtRatio()
+    {
+        FittedPicture item;
+        item.setSize({40, 30});
+        item.setProperty("radius", 0);
+        item.setImage(filled({40, 30}, picture));
+        const QImage atTwo = item.picture(2);
+        QCOMPARE(atTwo.size(), QSize(80, 60));
+        QVERIFY(near(atTwo.pixelColor(79, 59), picture));
+        QVERIFY(item.picture(1).size() == QSize(40, 30));
+        item.setSize({0, 30});
+        QVERIFY(item.picture(2).isNull());
+    }
+
+    // On screen, what the window shows is what the item paints, after a new picture and a new
+    // size as at first; with no area it shows nothing.
+    void showsWhatItPaints()
+    {
+        QQuickWindow window;
+        window.resize(120, 120);
+        window.setColor(Qt::black);
+        FittedPicture item(window.contentItem());
+        item.setSize({100, 100});
+        item.setProperty("radius", 0);
+        item.setImage(filled({100, 100}, picture));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto shownAt = [&window](QPoint at) { return window.grabWindow().pixelColor(at); };
+        QVERIFY(near(shownAt({50, 50}), picture));
+        QVERIFY(near(shownAt({110, 110}), Qt::black));
+
+        item.setImage(filled({100, 100}, washTo));
+        QTRY_VERIFY(near(shownAt({50, 50}), washTo));
+        item.setSize({115, 115});
+        QTRY_VERIFY(near(shownAt({110, 110}), washTo));
+        item.setSize({0, 0});
+        QTRY_VERIFY(near(shownAt({50, 50}), Qt::black));
     }
 };
 

@@ -423,8 +423,8 @@ private slots:
         click(findItem(lamp, "deviceButton_on"));
         const QString refusal = QStringLiteral("That device isn't on the board any more.");
         QTRY_COMPARE(shownTexts(window->contentItem(), "homeNotice"), QStringList{refusal});
-        auto *alert = shownItem(window.get(), "googleHomeScreen")->findChild<QObject *>("noticeAlert");
-        QVERIFY(alert);
+        QObject *alert = nullptr;
+        QTRY_VERIFY((alert = shownItem(window.get(), "googleHomeScreen")->findChild<QObject *>("noticeAlert")));
         QTRY_VERIFY(alert->property("visible").toBool());
         save(QStringLiteral("google-home-refused.png"));
     }

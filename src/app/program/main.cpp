@@ -32,6 +32,16 @@
 // Imports every QML module of the subsystems.
 #include "KestrelModules.h"
 
+// libcurl brings GnuTLS in through its RTMP and LDAP libraries, which the program never uses (it
+// speaks http and https through OpenSSL). Left alone, GnuTLS sets itself up as it is loaded (its
+// random generator, the system's priorities, the PKCS #11 modules) and keeps some 800 KiB of that
+// for the whole run; a user of it still sets it up by gnutls_global_init(). Exported from the
+// program (see CMakeLists.txt), this answer replaces the library's own.
+extern "C" __attribute__((visibility("default"))) int _gnutls_global_init_skip()
+{
+    return 1;
+}
+
 namespace {
 
 // `kestrelphone --engines`: loads each engine library as a first use would and says which are
