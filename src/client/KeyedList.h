@@ -131,12 +131,14 @@ public:
 
     void setAway(bool away) override;
 
+    // Rows this calls equal hold the same value in every role: one comparison instead of one
+    // per role for each row a reply leaves as it was (and no role's value made for it, where
+    // values are made from the row when asked). Set before the first list.
+    void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_rules->sameRows = std::move(same); }
+
 protected:
     int size() const override { return int(m_rows.size()); }
     QVariant roleValue(int row, int role) const override { return m_rules->roles.at(role).value(m_rows.at(row)); }
-    // Rows this calls equal hold the same value in every role: one comparison instead of one
-    // per role for each row a reply leaves as it was. Set before the first list.
-    void setSameRows(std::function<bool(const Row &, const Row &)> same) { m_rules->sameRows = std::move(same); }
 
 private:
     // Which row of its key a row is (0 for the first), with the hash of both made once. The key

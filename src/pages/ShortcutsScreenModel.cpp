@@ -127,7 +127,17 @@ QList<QString> ShortcutsScreenModel::othersOf(const ShortcutsDTO &record, const 
 {
     const QLocale locale;
     const QString lowered = locale.toLower(search);
-    const QSet<QString> pinnedNames(record.pinned.cbegin(), record.pinned.cend());
+    // The pinned names among the names, hashed from the shorter list: a computer may pin many
+    // more shortcuts than it lists, or list many more than it pins.
+    QSet<QString> pinnedNames;
+    if (record.pinned.size() <= record.names.size()) {
+        pinnedNames = QSet<QString>(record.pinned.cbegin(), record.pinned.cend());
+    } else {
+        const QSet<QString> names(record.names.cbegin(), record.names.cend());
+        for (const QString &name : record.pinned)
+            if (names.contains(name))
+                pinnedNames.insert(name);
+    }
     QList<QString> rest;
     for (const QString &name : record.names)
         if (!pinnedNames.contains(name) && holds(locale, name, lowered))

@@ -121,6 +121,11 @@ std::optional<QString> romanized(const QString &text)
     return romanizedInPieces(text, readingPiece);
 }
 
+qsizetype headEnd(const QString &text, qsizetype length)
+{
+    return pieceEnd(text, 0, length);
+}
+
 std::optional<QString> romanizedInPieces(const QString &text, qsizetype longest)
 {
     if (!beyondLatin(text))

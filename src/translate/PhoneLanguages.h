@@ -19,5 +19,8 @@ std::optional<QString> romanized(const QString &text);
 // The same, the text transformed in pieces of about `longest` units, each given the text around it
 // as context: the transforms take time growing with the square of what they are given at once.
 std::optional<QString> romanizedInPieces(const QString &text, qsizetype longest);
+// Where a start of the text about `length` units long ends, cut where romanized() may cut a
+// piece: the start reads as the whole text's start does, but at its very end.
+qsizetype headEnd(const QString &text, qsizetype length);
 
 } // namespace PhoneLanguages

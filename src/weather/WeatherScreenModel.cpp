@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPointer>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -29,29 +30,32 @@ int storedPlace()
     return index && *index >= 0 && *index <= std::numeric_limits<int>::max() ? int(*index) : 0;
 }
 
-QList<KeyedRole<WeatherText::Hour>> hourRoles()
+// Each text is made when a cell asks for it: a long list costs its cells on screen. Two rows made
+// from the same hour hold the same texts (KeyedRows::setSameRows), so only a changed hour's texts
+// are compared.
+QList<KeyedRole<WeatherText::HourRow>> hourRoles()
 {
-    using Hour = WeatherText::Hour;
+    using Hour = WeatherText::HourRow;
     return {
-        KeyedRole<Hour>::of("label", [](const Hour &hour) { return hour.label; }),
-        KeyedRole<Hour>::of("symbol", [](const Hour &hour) { return hour.symbol; }),
-        KeyedRole<Hour>::of("temp", [](const Hour &hour) { return hour.temp; }),
-        KeyedRole<Hour>::of("rain", [](const Hour &hour) { return hour.rain; }),
+        KeyedRole<Hour>::of("label", [](const Hour &row) { return WeatherText::label(row); }),
+        KeyedRole<Hour>::of("symbol", [](const Hour &row) { return Wx::symbol(row.hour.code, row.hour.isDay); }),
+        KeyedRole<Hour>::of("temp", [](const Hour &row) { return Wx::t(row.hour.temp); }),
+        KeyedRole<Hour>::of("rain", [](const Hour &row) { return WeatherText::rain(row); }),
     };
 }
 
-QList<KeyedRole<WeatherText::Day>> dayRoles()
+QList<KeyedRole<WeatherText::DayRow>> dayRoles()
 {
-    using Day = WeatherText::Day;
+    using Day = WeatherText::DayRow;
     return {
-        KeyedRole<Day>::of("today", [](const Day &day) { return day.today; }),
-        KeyedRole<Day>::of("label", [](const Day &day) { return day.label; }),
-        KeyedRole<Day>::of("symbol", [](const Day &day) { return day.symbol; }),
-        KeyedRole<Day>::of("rain", [](const Day &day) { return day.rain; }),
-        KeyedRole<Day>::of("low", [](const Day &day) { return day.low; }),
-        KeyedRole<Day>::of("high", [](const Day &day) { return day.high; }),
-        KeyedRole<Day>::of("from", [](const Day &day) { return day.from; }),
-        KeyedRole<Day>::of("to", [](const Day &day) { return day.to; }),
+        KeyedRole<Day>::of("today", [](const Day &row) { return row.today; }),
+        KeyedRole<Day>::of("label", [](const Day &row) { return WeatherText::label(row); }),
+        KeyedRole<Day>::of("symbol", [](const Day &row) { return Wx::symbol(row.day.code, true); }),
+        KeyedRole<Day>::of("rain", [](const Day &row) { return WeatherText::rain(row); }),
+        KeyedRole<Day>::of("low", [](const Day &row) { return Wx::t(row.day.low); }),
+        KeyedRole<Day>::of("high", [](const Day &row) { return Wx::t(row.day.high); }),
+        KeyedRole<Day>::of("from", [](const Day &row) { return row.from; }),
+        KeyedRole<Day>::of("to", [](const Day &row) { return row.to; }),
     };
 }
 
@@ -80,14 +84,16 @@ WeatherScreenModel::WeatherScreenModel(QObject *parent)
                                                       std::move(cancel));
     })
     , m_placeIndex(storedPlace())
-    , m_hours(new KeyedRows<WeatherText::Hour, double>([](const WeatherText::Hour &hour) { return hour.time; },
-                                                       hourRoles(), this))
-    , m_days(new KeyedRows<WeatherText::Day, double>([](const WeatherText::Day &day) { return day.time; }, dayRoles(),
-                                                     this))
+    , m_hours(new KeyedRows<WeatherText::HourRow, double>([](const WeatherText::HourRow &row) { return row.hour.time; },
+                                                          hourRoles(), this))
+    , m_days(new KeyedRows<WeatherText::DayRow, double>([](const WeatherText::DayRow &row) { return row.day.time; },
+                                                        dayRoles(), this))
     , m_tiles(new KeyedRows<WeatherText::Tile, QString>([](const WeatherText::Tile &tile) { return tile.title; },
                                                         tileRoles(), this))
     , m_places(new KeyedRows<QString, QString>([](const QString &place) { return place; }, placeRoles(), this))
 {
+    m_hours->setSameRows(std::equal_to<>());
+    m_days->setSameRows(std::equal_to<>());
 }
 
 WeatherScreenModel::~WeatherScreenModel()
@@ -149,11 +155,11 @@ void WeatherScreenModel::show(CallOutcome<ForecastDTO> attempt)
     m_forecast = std::move(attempt.value);
     clearProblem();
     const QLocale locale;
-    // The computer sends as many hours and days as it likes: a long list's texts are worked out
-    // and compared with those shown on the pool.
+    // The computer sends as many hours and days as it likes: a long list is listed and compared
+    // with the one shown on the pool, and each cell's texts are made as it comes on screen.
     const ForecastDTO forecast = *m_forecast; // its lists shared, not copied
-    m_hours->setRowsMade([forecast, locale] { return WeatherText::hours(forecast, locale); }, forecast.hours.size());
-    m_days->setRowsMade([forecast, locale] { return WeatherText::days(forecast, locale); }, forecast.days.size());
+    m_hours->setRowsMade([forecast, locale] { return WeatherText::hourRows(forecast, locale); }, forecast.hours.size());
+    m_days->setRowsMade([forecast, locale] { return WeatherText::dayRows(forecast, locale); }, forecast.days.size());
     m_tiles->setRows(WeatherText::tiles(*m_forecast, locale));
     // The computer may name any number of places: the sheet that lists them makes its rows lazily.
     m_places->setRowsMade(forecast.places);

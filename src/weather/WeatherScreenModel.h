@@ -147,8 +147,8 @@ private:
     bool m_tomorrow = false;
     int m_running = 0;
     CancelToken m_loads; // every load of the chosen place
-    KeyedRows<WeatherText::Hour, double> *m_hours;
-    KeyedRows<WeatherText::Day, double> *m_days;
+    KeyedRows<WeatherText::HourRow, double> *m_hours;
+    KeyedRows<WeatherText::DayRow, double> *m_days;
     KeyedRows<WeatherText::Tile, QString> *m_tiles;
     KeyedRows<QString, QString> *m_places;
 };

@@ -92,21 +92,39 @@ Bar bar(double from, double to, double width)
     return {offset, std::isfinite(extent) ? std::max(extent, 6.0) : 6.0};
 }
 
+QList<HourRow> hourRows(const ForecastDTO &forecast, const QLocale &locale)
+{
+    QList<HourRow> rows;
+    rows.reserve(forecast.hours.size());
+    for (const ForecastHourDTO &hour : forecast.hours)
+        rows.append({hour, rows.isEmpty(), locale});
+    return rows;
+}
+
+QString label(const HourRow &row)
+{
+    if (row.first)
+        return QStringLiteral("Now");
+    const std::optional<QDateTime> moment = momentOf(row.hour.time);
+    return moment ? DateText::moment(*moment, u"j", row.locale) : none;
+}
+
+QString rain(const HourRow &row)
+{
+    return chance(row.hour.rainChance, QStringLiteral(" "));
+}
+
 QList<Hour> hours(const ForecastDTO &forecast, const QLocale &locale)
 {
     QList<Hour> cells;
-    for (const ForecastHourDTO &hour : forecast.hours) {
-        const std::optional<QDateTime> moment = momentOf(hour.time);
-        QString label = cells.isEmpty() ? QStringLiteral("Now")
-            : moment                    ? DateText::moment(*moment, u"j", locale)
-                                        : none;
-        cells.append({hour.time, std::move(label), Wx::symbol(hour.code, hour.isDay), Wx::t(hour.temp),
-                      chance(hour.rainChance, QStringLiteral(" "))});
+    for (const HourRow &row : hourRows(forecast, locale)) {
+        const ForecastHourDTO &hour = row.hour;
+        cells.append({hour.time, label(row), Wx::symbol(hour.code, hour.isDay), Wx::t(hour.temp), rain(row)});
     }
     return cells;
 }
 
-QList<Day> days(const ForecastDTO &forecast, const QLocale &locale)
+QList<DayRow> dayRows(const ForecastDTO &forecast, const QLocale &locale)
 {
     double lo = 0;
     double hi = 1;
@@ -122,13 +140,33 @@ QList<Day> days(const ForecastDTO &forecast, const QLocale &locale)
     // lowest value a number holds does not overflow.
     const double halfSpan = std::max(hi / 2 - lo / 2, 0.5);
     const auto share = [&](double value) { return (value / 2 - lo / 2) / halfSpan; };
+    QList<DayRow> rows;
+    rows.reserve(forecast.days.size());
+    for (const ForecastDayDTO &day : forecast.days)
+        rows.append({day, rows.isEmpty(), share(day.low), share(day.high), locale});
+    return rows;
+}
+
+QString label(const DayRow &row)
+{
+    if (row.today)
+        return QStringLiteral("Today");
+    const std::optional<QDateTime> moment = momentOf(row.day.time);
+    return moment ? DateText::day(moment->date(), u"EEE", row.locale) : none;
+}
+
+QString rain(const DayRow &row)
+{
+    return chance(row.day.rainChance, QString());
+}
+
+QList<Day> days(const ForecastDTO &forecast, const QLocale &locale)
+{
     QList<Day> rows;
-    for (const ForecastDayDTO &day : forecast.days) {
-        const bool today = rows.isEmpty();
-        const std::optional<QDateTime> moment = momentOf(day.time);
-        QString label = today ? QStringLiteral("Today") : moment ? DateText::day(moment->date(), u"EEE", locale) : none;
-        rows.append({day.time, today, std::move(label), Wx::symbol(day.code, true), chance(day.rainChance, QString()),
-                     Wx::t(day.low), Wx::t(day.high), share(day.low), share(day.high)});
+    for (const DayRow &row : dayRows(forecast, locale)) {
+        const ForecastDayDTO &day = row.day;
+        rows.append({day.time, row.today, label(row), Wx::symbol(day.code, true), rain(row), Wx::t(day.low),
+                     Wx::t(day.high), row.from, row.to});
     }
     return rows;
 }

@@ -56,6 +56,38 @@ Bar bar(double from, double to, double width);
 
 QList<Hour> hours(const ForecastDTO &forecast, const QLocale &locale);
 QList<Day> days(const ForecastDTO &forecast, const QLocale &locale);
+
+// The same cells and rows as they are listed: what each one's texts are made from, the texts
+// made only when a cell or a row on screen asks for them (a time's text in the phone's zone costs
+// a look at the zone each). Listing costs a copy of each hour or day; the days' shares are worked
+// out here, as they take every day.
+struct HourRow
+{
+    ForecastHourDTO hour;
+    bool first = false;
+    QLocale locale;
+
+    friend bool operator==(const HourRow &, const HourRow &) = default;
+};
+
+struct DayRow
+{
+    ForecastDayDTO day;
+    bool today = false;
+    double from = 0;
+    double to = 0;
+    QLocale locale;
+
+    friend bool operator==(const DayRow &, const DayRow &) = default;
+};
+
+QList<HourRow> hourRows(const ForecastDTO &forecast, const QLocale &locale);
+QList<DayRow> dayRows(const ForecastDTO &forecast, const QLocale &locale);
+// The texts of Hour and Day, of one cell or row.
+QString label(const HourRow &row);
+QString rain(const HourRow &row);
+QString label(const DayRow &row);
+QString rain(const DayRow &row);
 // The eight tiles, in their order.
 QList<Tile> tiles(const ForecastDTO &forecast, const QLocale &locale);
 

@@ -41,10 +41,15 @@ QString storedText(const QString &key, const QString &fallback)
 } // namespace
 
 WingmanScreenModel::WingmanScreenModel(QObject *parent)
-    : ScreenModel(parent),
-      m_ideas([](const Idea &idea) { return idea.at; },
+    : ScreenModel(parent)
+    , m_ideas([](const Idea &idea) { return idea.at; },
               {KeyedRole<Idea>::of("text", [](const Idea &idea) { return idea.text; }),
-               KeyedRole<Idea>::of("tone", [](const Idea &idea) { return idea.tone; }),
+               // Capitalised as its line is made: a long list costs its lines on screen. Two
+               // tones alike show alike; two unlike can still show the same.
+               KeyedRole<Idea>{"tone", [](const Idea &idea) { return QVariant(capitalised(idea.tone)); },
+                               [](const Idea &a, const Idea &b) {
+                                   return a.tone == b.tone || capitalised(a.tone) == capitalised(b.tone);
+                               }},
                KeyedRole<Idea>::of("why", [](const Idea &idea) { return idea.why; })},
               this)
 {
@@ -165,8 +170,9 @@ void WingmanScreenModel::showIdeas()
 {
     QList<Idea> ideas;
     if (m_result) {
+        ideas.reserve(m_result->lines.size());
         for (const WingmanLineDTO &line : m_result->lines)
-            ideas.append({int(ideas.size()), line.text, capitalised(line.tone), line.why.value_or(QString())});
+            ideas.append({int(ideas.size()), line.text, line.tone, line.why.value_or(QString())});
     }
     m_ideas.setRows(std::move(ideas));
 }
@@ -330,7 +336,6 @@ void WingmanScreenModel::setBusy(bool busy)
     m_busy = busy;
     emit busyChanged();
 }
-
 
 void WingmanScreenModel::setCopied(const QString &text)
 {

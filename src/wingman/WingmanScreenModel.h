@@ -1,11 +1,11 @@
 #pragma once
 
+#include "cancel/CancelToken.h"
 #include "client/KeyedList.h"
 #include "client/ScreenModel.h"
-#include "cancel/CancelToken.h"
-#include "json/JSONValue.h"
 #include "wingman/WingmanShot.h"
 #include "wire/AssistantRecords.h"
+#include "json/JSONValue.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -122,7 +122,7 @@ public:
     {
         int at = 0;
         QString text;
-        QString tone;
+        QString tone; // as the computer wrote it; shown capitalised
         QString why;
     };
     using Ideas = KeyedRows<Idea, int>;

@@ -68,6 +68,8 @@ private slots:
                                       << QStringList{"A", "C"};
         QTest::newRow("pinned not among the names")
             << QStringList{"A"} << QStringList{"Z"} << "" << QStringList{"Z"} << QStringList{"A"};
+        QTest::newRow("more pinned than names") << QStringList{"A", "B", "A"} << QStringList{"X", "A", "Y", "Z"} << ""
+                                                << QStringList{"X", "A", "Y", "Z"} << QStringList{"B"};
         QTest::newRow("pinned in its own order")
             << QStringList{"A", "B", "C"} << QStringList{"C", "A"} << "" << QStringList{"C", "A"} << QStringList{"B"};
         QTest::newRow("rEpOrT") << reports << QStringList() << "rEpOrT" << QStringList()

@@ -18,6 +18,7 @@
 #include "translate/PhoneListener.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/PhotoTabModel.h"
+#include "translate/Romanization.h"
 #include "translate/SavedTabModel.h"
 #include "translate/TalkTabModel.h"
 #include "translate/TextTabModel.h"
@@ -354,6 +355,44 @@ private slots:
             QCOMPARE(text().romanized(), second);
         QCOMPARE(romanizer.texts(), (QStringList{"[ja] 一", "[ja] 二"}));
         QVERIFY(romanizer.allOffTheMainThread());
+    }
+
+    // A long text's start is read beside the whole and shows until the whole reading comes,
+    // which replaces it; a start's reading that comes after the whole's is dropped.
+    void longTextReadFromItsStartFirst()
+    {
+        const QString sentence = QStringLiteral("東京へ行きます。");
+        const QString text = sentence.repeated(int(2 * Romanization::headLength / sentence.size()));
+        const qsizetype headEnd = PhoneLanguages::headEnd(text, Romanization::headLength);
+        QVERIFY(headEnd > 0 && headEnd <= Romanization::headLength);
+        const QString headReading = PhoneLanguages::romanized(text.left(headEnd)).value_or(QString());
+        const QString wholeReading = PhoneLanguages::romanized(text).value_or(QString());
+        QVERIFY(!headReading.isEmpty());
+        QVERIFY(wholeReading.size() > headReading.size());
+        QVERIFY(wholeReading.startsWith(headReading.left(headReading.size() / 2)));
+
+        for (const bool holdWhole : {true, false}) {
+            QSemaphore gate;
+            Romanization romanization;
+            romanization.setRomanizer([&gate, &text, holdWhole](const QString &asked) {
+                if ((asked.size() == text.size()) == holdWhole)
+                    gate.acquire();
+                return PhoneLanguages::romanized(asked);
+            });
+            QSignalSpy changed(&romanization, &Romanization::readingChanged);
+            romanization.read(text);
+            if (holdWhole) {
+                QTRY_COMPARE(romanization.reading(), headReading);
+            } else {
+                QTRY_COMPARE(romanization.reading(), wholeReading);
+                QCOMPARE(changed.size(), 1);
+            }
+            gate.release();
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+            QCoreApplication::processEvents();
+            QCOMPARE(romanization.reading(), wholeReading);
+            QCOMPARE(changed.size(), holdWhole ? 2 : 1);
+        }
     }
 
     // The translator's sessions are served only while the page is on view: a translation asked

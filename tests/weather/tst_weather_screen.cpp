@@ -8,7 +8,9 @@
 #include "areas/WeatherArea.h"
 #include "platform/Defaults.h"
 #include "weather/WeatherScreenModel.h"
+#include "weather/WeatherText.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 #include <stdexcept>
@@ -83,6 +85,66 @@ private slots:
         QCOMPARE(model->tiles()->rowCount(), 8);
         QCOMPARE(model->temperature(), "84°");
         QCOMPARE(model->conditions(), "Clear · feels like 87°");
+    }
+
+    // The hours and the days read the texts of WeatherText's cells and rows, made as each is
+    // read. The same forecast again signals nothing; one hour's rain chance changed signals that
+    // hour's "rain" alone.
+    void cellsShowAndChangeByTheirTexts()
+    {
+        platform::standardDefaults()->setValue(QStringLiteral("weather.place"), 0);
+        auto model = recorded();
+        loadAndSettle(*model);
+        QVERIFY(model->forecast());
+        const ForecastDTO forecast = *model->forecast();
+        const QList<WeatherText::Hour> hours = WeatherText::hours(forecast, QLocale());
+        QCOMPARE(model->hours()->rowCount(), hours.size());
+        for (int i = 0; i < hours.size(); ++i) {
+            const QVariantMap row = model->hours()->get(i);
+            QCOMPARE(row.value("label").toString(), hours.at(i).label);
+            QCOMPARE(row.value("symbol").toString(), hours.at(i).symbol);
+            QCOMPARE(row.value("temp").toString(), hours.at(i).temp);
+            QCOMPARE(row.value("rain").toString(), hours.at(i).rain);
+        }
+        QCOMPARE(model->hours()->get(0).value("label").toString(), "Now");
+        const QList<WeatherText::Day> days = WeatherText::days(forecast, QLocale());
+        QCOMPARE(model->days()->rowCount(), days.size());
+        for (int i = 0; i < days.size(); ++i) {
+            const QVariantMap row = model->days()->get(i);
+            QCOMPARE(row.value("today").toBool(), days.at(i).today);
+            QCOMPARE(row.value("label").toString(), days.at(i).label);
+            QCOMPARE(row.value("symbol").toString(), days.at(i).symbol);
+            QCOMPARE(row.value("rain").toString(), days.at(i).rain);
+            QCOMPARE(row.value("low").toString(), days.at(i).low);
+            QCOMPARE(row.value("high").toString(), days.at(i).high);
+            QCOMPARE(row.value("from").toDouble(), days.at(i).from);
+            QCOMPARE(row.value("to").toDouble(), days.at(i).to);
+        }
+
+        QSignalSpy hourChanges(model->hours(), &QAbstractItemModel::dataChanged);
+        QSignalSpy dayChanges(model->days(), &QAbstractItemModel::dataChanged);
+        QSignalSpy changed(model.get(), &WeatherScreenModel::forecastChanged);
+        loadAndSettle(*model);
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(hourChanges.size(), 0);
+
+        QJsonObject record = area().forecasts[0];
+        QJsonArray hourList = record.value("hours").toArray();
+        QJsonObject hour = hourList.at(3).toObject();
+        hour["rainChance"] = 97;
+        hourList[3] = hour;
+        record["hours"] = hourList;
+        area().forecasts[0] = record;
+        loadAndSettle(*model);
+        QTRY_COMPARE(changed.size(), 2);
+        QCOMPARE(hourChanges.size(), 1);
+        QCOMPARE(hourChanges.at(0).at(0).value<QModelIndex>().row(), 3);
+        QCOMPARE(hourChanges.at(0).at(1).value<QModelIndex>().row(), 3);
+        const QList<int> roles = hourChanges.at(0).at(2).value<QList<int>>();
+        QCOMPARE(roles.size(), 1);
+        QCOMPARE(model->hours()->roleNames().value(roles.first()), "rain");
+        QCOMPARE(model->hours()->get(3).value("rain").toString(), "97%");
+        QCOMPARE(dayChanges.size(), 0);
     }
 
     // A place beyond the computer's list is still sent as it is stored.
