@@ -11,7 +11,9 @@
 // The member's type gives the field's kind: QString (string), bool, qint64 (integer), double
 // (number), QByteArray (bytes as standard base64 text), JSONValue, QList<X> (array),
 // QMap<QString, X> (object of string to X), another record, and std::optional<X> for an optional
-// field. Reading and writing follow the same rules for every record; nothing per record.
+// field (wire::Optional<QString> or wire::Optional<double> where a record is kept by the ten
+// thousand: the same field without the flag's room). Reading and writing follow the same rules
+// for every record; nothing per record.
 //
 // wire::Base64Text is a string field that carries bytes whose bad base64 must not fail the record
 // (a picture or sound piece that is skipped where it is used); its bytes() converts strictly.
