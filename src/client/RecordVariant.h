@@ -39,6 +39,12 @@ struct VariantOf<std::optional<X>>
 };
 
 template<class X>
+struct VariantOf<Optional<X>>
+{
+    static QVariant of(const Optional<X> &value) { return value ? toVariant(*value) : QVariant(); }
+};
+
+template<class X>
 struct VariantOf<QList<X>>
 {
     static QVariant of(const QList<X> &list)

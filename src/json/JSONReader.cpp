@@ -298,8 +298,236 @@ struct QtTree
     }
 };
 
+// Past the string whose opening quote is at `i`: the position after its closing quote, or more
+// than `n` when it has none.
+size_t pastString(const char *text, size_t i, size_t n)
+{
+    for (++i; i < n; ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return n + 1;
+}
+
+// Long arrays read a stretch at a time. simdjson indexes a whole text before it reads any of it,
+// four bytes for every quote, bracket, comma and colon: for a long list of short records, two
+// thirds as much memory again as the text. A long text whose arrays of a megabyte or more are
+// found is read instead as the text around them, where each stands as "[]", and each such array
+// a stretch of its elements at a time, the stretch indexed on its own where it lies in the text:
+// its first and last byte (a bracket or the comma between two elements) become brackets while it
+// is read. Stretches are found by quotes and brackets alone, in text that balances (other text is
+// read whole, and refused there), and the parser checks them all the same: each must read as an
+// array, and one that holds no element among several is refused, so the pieces read as they would
+// together.
+class LongArrays
+{
+public:
+    // Texts from this size are looked at; arrays of `longArray` bytes or more are read in stretches
+    // of about `stretch` bytes.
+    static constexpr size_t textFrom = 4 << 20;
+    static constexpr size_t longArray = 1 << 20;
+    static constexpr size_t stretch = 256 << 10;
+
+    // `text` has SIMDJSON_PADDING bytes of slack past `length`.
+    LongArrays(char *text, size_t length) : m_text(text), m_length(length)
+    {
+        if (length < textFrom || !find())
+            return;
+        for (Long &array : m_arrays)
+            split(array);
+        size_t size = length;
+        for (const Long &array : m_arrays)
+            size -= array.close - array.open - 1;
+        m_aroundLength = size;
+        m_around.reset(new char[size + simdjson::SIMDJSON_PADDING]);
+        size_t from = 0;
+        size_t to = 0;
+        for (Long &array : m_arrays) {
+            const size_t part = array.open + 1 - from;
+            std::memcpy(m_around.get() + to, text + from, part);
+            to += part;
+            array.at = to - 1;
+            from = array.close;
+        }
+        std::memcpy(m_around.get() + to, text + from, length - from);
+        std::memset(m_around.get() + size, 0, simdjson::SIMDJSON_PADDING);
+    }
+
+    bool any() const { return !m_arrays.empty(); }
+    // The text around the long arrays, followed by the parser's slack.
+    const char *around() const { return m_around.get(); }
+    size_t aroundLength() const { return m_aroundLength; }
+
+    // When `array`, read from around(), is a long one, calls `each` with each of its elements.
+    template<class Each>
+    bool read(od::value &array, Each &&each)
+    {
+        const Long *found = longAt(array);
+        if (!found)
+            return false;
+        for (auto element : take(array.get_array())) {
+            (void)element;
+            throw JSONReadError(); // the "[]" it stands as
+        }
+        const bool several = found->stretches.size() > 1;
+        for (const std::pair<size_t, size_t> &span : found->stretches) {
+            const size_t from = span.first;
+            const size_t to = span.second;
+            const char first = m_text[from];
+            const char last = m_text[to];
+            m_text[from] = '[';
+            m_text[to] = ']';
+            m_inStretch = true;
+            const auto restore = qScopeGuard([&] {
+                m_text[from] = first;
+                m_text[to] = last;
+                m_inStretch = false;
+            });
+            const size_t length = to + 1 - from;
+            od::document piece = take(
+                m_parser.iterate(m_text + from, length, m_length + simdjson::SIMDJSON_PADDING - from));
+            size_t elements = 0;
+            for (auto element : take(piece.get_array())) {
+                ++elements;
+                each(take(std::move(element)));
+            }
+            const char *rest = nullptr;
+            if ((several && elements == 0) || piece.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+                throw JSONReadError();
+        }
+        return true;
+    }
+
+    // How many elements `array` holds when it is a long one, else -1.
+    qsizetype count(od::value &array) const
+    {
+        const Long *found = longAt(array);
+        return found ? found->count : -1;
+    }
+
+    // A string read in a stretch, kept until the reading ends where the stretch's parser wrote it
+    // (the next stretch writes over it): a string without escapes is read where it lies anyway.
+    std::string_view kept(std::string_view utf8)
+    {
+        if (!m_inStretch || (utf8.data() >= m_text && utf8.data() <= m_text + m_length))
+            return utf8;
+        return m_kept.emplace_back(utf8);
+    }
+
+private:
+    struct Long
+    {
+        size_t open; // the brackets in the text
+        size_t close;
+        size_t at = 0; // the opening bracket in around()
+        qsizetype count = 0;
+        std::vector<std::pair<size_t, size_t>> stretches;
+    };
+
+    // The outermost arrays of `longArray` bytes or more, when the text balances.
+    bool find()
+    {
+        std::vector<std::pair<size_t, bool>> open; // where each container opened; whether an array
+        for (size_t i = 0; i < m_length;) {
+            const char c = m_text[i];
+            if (c == '"') {
+                i = pastString(m_text, i, m_length);
+                if (i > m_length)
+                    return fail();
+                continue;
+            }
+            if (c == '[' || c == '{') {
+                if (open.size() > size_t(maxDepth))
+                    return fail();
+                open.emplace_back(i, c == '[');
+            } else if (c == ']' || c == '}') {
+                if (open.empty() || open.back().second != (c == ']'))
+                    return fail();
+                const size_t start = open.back().first;
+                open.pop_back();
+                if (c == ']' && i - start >= longArray) {
+                    while (!m_arrays.empty() && m_arrays.back().open > start)
+                        m_arrays.pop_back();
+                    m_arrays.push_back(Long{start, i, 0, 0, {}});
+                }
+            }
+            ++i;
+        }
+        return open.empty() || fail();
+    }
+
+    bool fail()
+    {
+        m_arrays.clear();
+        return false;
+    }
+
+    // Its stretches, cut at the first comma between two elements past `stretch` bytes.
+    void split(Long &array) const
+    {
+        size_t depth = 0;
+        size_t from = array.open;
+        bool any = false;
+        for (size_t i = array.open + 1; i < array.close;) {
+            const char c = m_text[i];
+            if (c == '"') {
+                any = true;
+                i = pastString(m_text, i, array.close);
+                continue;
+            }
+            if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                ++array.count;
+                if (i - from >= stretch) {
+                    array.stretches.emplace_back(from, i);
+                    from = i;
+                }
+            }
+            any = any || !isSpace(c);
+            ++i;
+        }
+        array.stretches.emplace_back(from, array.close);
+        array.count = any ? array.count + 1 : 0;
+    }
+
+    const Long *longAt(od::value &array) const
+    {
+        const char *at = array.raw_json_token().data();
+        if (at < m_around.get() || at >= m_around.get() + m_aroundLength)
+            return nullptr;
+        const size_t offset = size_t(at - m_around.get());
+        const auto found = std::lower_bound(m_arrays.begin(), m_arrays.end(), offset,
+                                            [](const Long &a, size_t o) { return a.at < o; });
+        return found != m_arrays.end() && found->at == offset ? &*found : nullptr;
+    }
+
+    char *m_text;
+    size_t m_length;
+    std::vector<Long> m_arrays;
+    std::unique_ptr<char[]> m_around;
+    size_t m_aroundLength = 0;
+    od::parser m_parser;
+    std::deque<std::string> m_kept;
+    bool m_inStretch = false;
+};
+
+// Whether `value` is a long array of `pieces`: if so, `each` has had its elements.
+template<class Each>
+bool readPieces(LongArrays *pieces, od::value &value, Each &&each)
+{
+    return pieces && pieces->read(value, std::forward<Each>(each));
+}
+
 template<class Tree>
-typename Tree::Value readValue(Tree &tree, od::value value, int depth)
+typename Tree::Value readValue(Tree &tree, od::value value, int depth, LongArrays *pieces = nullptr);
+
+template<class Tree>
+typename Tree::Value readValue(Tree &tree, od::value value, int depth, LongArrays *pieces)
 {
     switch (take(value.type())) {
     case od::json_type::null:
@@ -316,8 +544,10 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
         if (depth >= maxDepth)
             throw JSONReadError();
         typename Tree::Array elements;
-        for (auto element : take(value.get_array()))
-            tree.append(elements, readValue(tree, take(std::move(element)), depth + 1));
+        if (!readPieces(pieces, value,
+                        [&](od::value element) { tree.append(elements, readValue(tree, element, depth + 1)); }))
+            for (auto element : take(value.get_array()))
+                tree.append(elements, readValue(tree, take(std::move(element)), depth + 1, pieces));
         return typename Tree::Value{std::move(elements)};
     }
     case od::json_type::object: {
@@ -328,7 +558,7 @@ typename Tree::Value readValue(Tree &tree, od::value value, int depth)
             od::field field = take(std::move(member));
             auto key = tree.key(nameOf(field));
             // Two values for one name would make the record ambiguous.
-            if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1)))
+            if (!tree.insert(members, std::move(key), readValue(tree, field.value(), depth + 1, pieces)))
                 throw JSONReadError();
         }
         return tree.object(std::move(members));
@@ -462,6 +692,7 @@ struct Reading
 {
     bool exactIntegers;
     std::deque<std::vector<std::string_view>> names;
+    LongArrays *pieces = nullptr;
 
     std::vector<std::string_view> &namesAt(int depth)
     {
@@ -503,18 +734,29 @@ public:
         return m_reading.exactIntegers ? readInteger(m_value) : std::nullopt;
     }
     QString string() const override { return text(stringOf(m_value)); }
-    std::string_view utf8() const override { return stringOf(m_value); }
+    std::string_view utf8() const override
+    {
+        const std::string_view utf8 = stringOf(m_value);
+        return m_reading.pieces ? m_reading.pieces->kept(utf8) : utf8;
+    }
 
     void forEachElement(json::Visit<void(const TextValue &)> read) const override
     {
         if (m_depth >= maxDepth)
             throw JSONReadError();
+        if (readPieces(m_reading.pieces, m_value,
+                       [&](od::value element) { read(InOrderValue(m_reading, element, m_depth + 1)); }))
+            return;
         for (auto element : take(m_value.get_array()))
             read(InOrderValue(m_reading, take(std::move(element)), m_depth + 1));
     }
 
     qsizetype elementCount() const override
     {
+        if (m_reading.pieces) {
+            if (const qsizetype count = m_reading.pieces->count(m_value); count >= 0)
+                return count;
+        }
         size_t count = 0;
         if (m_value.count_elements().get(count) != simdjson::SUCCESS)
             throw JSONReadError();
@@ -541,12 +783,12 @@ public:
     JSONValue toResult() const override
     {
         ResultTree tree;
-        return readValue(tree, m_value, m_depth);
+        return readValue(tree, m_value, m_depth, m_reading.pieces);
     }
     void skip() const override
     {
         SkipTree tree;
-        readValue(tree, m_value, m_depth);
+        readValue(tree, m_value, m_depth, m_reading.pieces);
     }
 
 private:
@@ -607,9 +849,13 @@ void json::readInOrder(QByteArray &text, bool exactIntegers, Visit<void(const Te
     const auto restore = qScopeGuard([&text, length] { text.resize(length); });
     std::memset(text.data() + length, 0, simdjson::SIMDJSON_PADDING);
     od::parser parser;
-    Reading reading{exactIntegers, {}};
-    readContainer(parser, text.constData(), size_t(length),
-                  [&](od::value element) { read(InOrderValue(reading, element, 0)); });
+    LongArrays pieces(text.data(), size_t(length));
+    Reading reading{exactIntegers, {}, pieces.any() ? &pieces : nullptr};
+    const auto readTop = [&](od::value element) { read(InOrderValue(reading, element, 0)); };
+    if (pieces.any())
+        readContainer(parser, pieces.around(), pieces.aroundLength(), readTop);
+    else
+        readContainer(parser, text.constData(), size_t(length), readTop);
 }
 
 QString json::textOf(std::string_view utf8)

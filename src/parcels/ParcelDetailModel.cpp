@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isPresent(const std::optional<QString> &text)
+bool isPresent(const wire::Optional<QString> &text)
 {
     return text && !text->isEmpty();
 }

@@ -7,7 +7,7 @@ struct ParcelEventDTO : wire::HashableRecord<ParcelEventDTO>
 {
     QString when;
     QString text;
-    std::optional<QString> place;
+    wire::Optional<QString> place;
 
     static constexpr auto fields()
     {
@@ -18,19 +18,20 @@ struct ParcelEventDTO : wire::HashableRecord<ParcelEventDTO>
 
 struct ParcelDTO : wire::Record<ParcelDTO>
 {
+    // A list of 90,000 parcels is held whole: the optional fields take no room beside their value.
     QString id;
     QString number;
     QString carrier;
     QString title;
     QString status; // "ordered", "transit", "out", "ready", "delivered", "problem", ...
     QString statusTitle;
-    std::optional<QString> statusText;
-    std::optional<QString> expected; // display text of a day
+    wire::Optional<QString> statusText;
+    wire::Optional<QString> expected; // display text of a day
     QList<ParcelEventDTO> events; // newest first
-    std::optional<double> checked;
-    std::optional<QString> problem;
+    wire::Optional<double> checked;
+    wire::Optional<QString> problem;
+    wire::Optional<QString> link;
     bool archived = false;
-    std::optional<QString> link;
 
     static constexpr auto fields()
     {

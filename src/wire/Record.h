@@ -11,7 +11,9 @@
 // The member's type gives the field's kind: QString (string), bool, qint64 (integer), double
 // (number), QByteArray (bytes as standard base64 text), JSONValue, QList<X> (array),
 // QMap<QString, X> (object of string to X), another record, and std::optional<X> for an optional
-// field. Reading and writing follow the same rules for every record; nothing per record.
+// field (wire::Optional<QString> or wire::Optional<double> where a record is kept by the ten
+// thousand: the same field without the flag's room). Reading and writing follow the same rules
+// for every record; nothing per record.
 //
 // wire::Base64Text is a string field that carries bytes whose bad base64 must not fail the record
 // (a picture or sound piece that is skipped where it is used); its bytes() converts strictly.
@@ -44,6 +46,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <variant>
@@ -191,6 +194,73 @@ struct Base64Utf8
 
     // The bytes, or nothing when the text is not strict standard base64.
     std::optional<QByteArray> bytes() const { return fromBase64(QByteArrayView(utf8)); }
+};
+
+// An optional field held in the room of its value alone, for records kept by the ten thousand
+// (std::optional adds a flag and its padding to each): a text that is absent is a null QString,
+// while a text that is there is never null, even when empty; a number that is absent is NaN, which
+// the wire never carries. Used like std::optional. Defined for QString and double.
+template<class X>
+struct Absent;
+
+template<>
+struct Absent<QString>
+{
+    static bool is(const QString &v) { return v.isNull(); }
+    static QString there(QString v) { return v.isNull() ? QStringLiteral("") : std::move(v); }
+};
+
+template<>
+struct Absent<double>
+{
+    static bool is(double v) { return std::isnan(v); }
+    static double there(double v) { return v; }
+    static constexpr double value = std::numeric_limits<double>::quiet_NaN();
+};
+
+template<class X>
+class Optional
+{
+public:
+    using value_type = X;
+
+    Optional() : m_value(absentValue()) {}
+    Optional(std::nullopt_t) : Optional() {} // NOLINT: as std::optional converts
+    template<class U>
+        requires(std::is_convertible_v<U &&, X> && !std::is_same_v<std::remove_cvref_t<U>, Optional>)
+    Optional(U &&value) : m_value(Absent<X>::there(X(std::forward<U>(value)))) // NOLINT: as std::optional converts
+    {
+    }
+    Optional(const std::optional<X> &value) : Optional(value ? Optional(*value) : Optional()) {} // NOLINT
+
+    bool has_value() const { return !Absent<X>::is(m_value); }
+    explicit operator bool() const { return has_value(); }
+    const X &operator*() const { return m_value; }
+    X &operator*() { return m_value; }
+    const X *operator->() const { return &m_value; }
+    template<class U>
+    X value_or(U &&otherwise) const
+    {
+        return has_value() ? m_value : X(std::forward<U>(otherwise));
+    }
+    void reset() { m_value = absentValue(); }
+
+    friend bool operator==(const Optional &a, const Optional &b)
+    {
+        return a.has_value() == b.has_value() && (!a.has_value() || a.m_value == b.m_value);
+    }
+    friend bool operator==(const Optional &a, std::nullopt_t) { return !a.has_value(); }
+
+private:
+    static X absentValue()
+    {
+        if constexpr (std::is_same_v<X, double>)
+            return Absent<double>::value;
+        else
+            return X();
+    }
+
+    X m_value;
 };
 
 // The trees a record is read from: JSON text (json::ExactValue, whose integers are exact), a
@@ -679,6 +749,40 @@ struct Coder<std::optional<X>>
 };
 
 template<class X>
+struct Coder<Optional<X>>
+{
+    // As std::optional: a missing member never gets here, and null is absent.
+    template<class V>
+    static Optional<X> read(const V &v, const Path &p)
+    {
+        if (node::isNull(v))
+            return std::nullopt;
+        const Optional<X> *was = p.likeAs<Optional<X>>();
+        if (!was)
+            return Coder<X>::read(v, p);
+        Path inside = p;
+        inside.like = *was ? &**was : nullptr;
+        inside.likeType = *was ? &typeid(X) : nullptr;
+        return Coder<X>::read(v, inside);
+    }
+    static void write(json::TextWriter &w, const Optional<X> &v)
+    {
+        if (v)
+            Coder<X>::write(w, *v);
+        else
+            w.null();
+    }
+    static bool equal(const Optional<X> &a, const Optional<X> &b)
+    {
+        return a.has_value() == b.has_value() && (!a || Coder<X>::equal(*a, *b));
+    }
+    static size_t hash(const Optional<X> &v, size_t seed)
+    {
+        return v ? Coder<X>::hash(*v, hashCombine(seed, 1)) : hashCombine(seed, 0);
+    }
+};
+
+template<class X>
 struct Coder<QList<X>>
 {
     template<class V>
@@ -814,6 +918,9 @@ struct IsOptional : std::false_type
 {};
 template<class X>
 struct IsOptional<std::optional<X>> : std::true_type
+{};
+template<class X>
+struct IsOptional<Optional<X>> : std::true_type
 {};
 
 template<class M>

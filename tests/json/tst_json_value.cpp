@@ -74,6 +74,32 @@ QByteArray asMember(const QByteArray &text)
     return "{\"v\":" + text + "}";
 }
 
+// A long list of records, `count` of them of about 2 KB each (few, so that the tree beside it is
+// quick to build); `fault` (JSON text or not) in place of the element at `at`.
+QByteArray longList(int count, int at = -1, const QByteArray &fault = {})
+{
+    const QByteArray pad(2000, 'x');
+    QByteArray list = "[";
+    list.reserve(count * 2100);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            list += ',';
+        if (i == at)
+            list += fault;
+        else
+            list += R"({"id":"p-)" + QByteArray::number(i) + R"(","s":"in\ttransit","n":)" + QByteArray::number(i)
+                + R"(,"pad":")" + pad + R"(","e":[{"w":"Mon"},null,true]})";
+    }
+    return list + "]";
+}
+
+// A member a record reads, beside a long list it has no field for.
+struct AfterList : wire::Record<AfterList>
+{
+    qint64 b = 0;
+    static constexpr auto fields() { return std::tuple{wire::field("b", &AfterList::b)}; }
+};
+
 } // namespace
 
 class JSONValueTest : public QObject
@@ -489,6 +515,90 @@ private slots:
             QCOMPARE(read.encode(), expected.encode());
             QCOMPARE(read.toQJson(), expected.toQJson());
         }
+    }
+
+    // A text of megabytes whose long lists are read a stretch at a time reads as the whole tree
+    // does, and refuses what the tree refuses, wherever the fault stands.
+    void longListsReadAsTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        const int n = 2600; // about 5.4 MB; the fault far past the first stretch
+        const int far = 1800;
+        const QByteArray list = longList(n);
+        const auto around = [](const QByteArray &inner) { return R"({"a":)" + inner + R"(,"b":7})"; };
+        QTest::newRow("a list in an object") << around(list) << true;
+        QTest::newRow("the list itself") << list << true;
+        QTest::newRow("two lists, one inside a short one")
+            << R"({"x":[)" + list + "," + list + R"(],"y":)" + list + R"(,"b":1})" << true;
+        QTest::newRow("white space at the cuts") << around(QByteArray(list).replace(",{", " ,\n\t{ ")) << true;
+        QTest::newRow("an empty list of spaces") << R"({"a":[)" + QByteArray(5 << 20, ' ') + R"(],"b":7})" << true;
+        QTest::newRow("a comma after the last") << around(list.chopped(1) + ",]") << false;
+        QTest::newRow("a comma before the first")
+            << around("[ " + QByteArray(400000, ' ') + "," + list.mid(1)) << false;
+        QTest::newRow("a comma between spaces only")
+            << around(longList(n, far, QByteArray(400000, ' ') + ",{}")) << false;
+        QTest::newRow("two commas") << around(longList(n, far, ",{}")) << false;
+        QTest::newRow("a name given twice") << around(longList(n, far, R"({"a":1,"a":2})")) << false;
+        QTest::newRow("tru") << around(longList(n, far, "tru")) << false;
+        QTest::newRow("a bad number") << around(longList(n, far, "01")) << false;
+        QTest::newRow("bad UTF-8") << around(longList(n, far, "\"\xC3\x28\"")) << false;
+        QTest::newRow("a raw tab in a string") << around(longList(n, far, "\"a\tb\"")) << false;
+        QTest::newRow("a lone surrogate") << around(longList(n, far, R"("\ud800")")) << false;
+        QTest::newRow("an element as a member") << around(longList(n, far, R"("k":1)")) << false;
+        QTest::newRow("too deep inside the list")
+            << around(longList(n, far, QByteArray(511, '[') + QByteArray(511, ']'))) << false;
+        QTest::newRow("deep enough inside the list")
+            << around(longList(n, far, QByteArray(510, '[') + QByteArray(510, ']'))) << true;
+        QTest::newRow("an unclosed string") << around(longList(n, far, "\"open")) << false;
+        QTest::newRow("a bracket too many") << around(longList(n, far, "[]]")) << false;
+        QTest::newRow("text after the value") << around(list) + " 1" << false;
+    }
+
+    void longListsReadAsTheWholeText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        std::optional<JSONValue> tree;
+        try {
+            tree = JSONValue::read(text);
+        } catch (const JSONReadError &) {
+        }
+        QCOMPARE(tree.has_value(), valid);
+        const InPlace read = readInPlace(text);
+        QVERIFY(read.intact);
+        QCOMPARE(read.value.has_value(), valid);
+        if (valid)
+            QVERIFY(*read.value == *tree);
+        // Skipped as a member no field reads, the list is checked all the same.
+        if (text.startsWith("{")) {
+            QByteArray own(text.constData(), text.size()); // its own bytes, read where they lie
+            std::optional<AfterList> record;
+            try {
+                record = wire::readInOrder<AfterList>(own, true);
+            } catch (const JSONReadError &) {
+            }
+            QCOMPARE(record.has_value(), valid);
+            QCOMPARE(own, text);
+        }
+    }
+
+    // Strings read in one stretch are still those strings when a later stretch is read: the
+    // record's reading shares short texts by their UTF-8, escaped ones too.
+    void textsReadInStretchesStayTheirs()
+    {
+        QByteArray text = "[";
+        QStringList expected;
+        for (int i = 0; i < 300000; ++i) {
+            const QByteArray digits = QByteArray::number(i % 1000);
+            text += (i ? ",\"" : "\"") + digits + "\\n\\u00e9" + digits + "\"";
+            expected << QString::fromLatin1(digits) + QStringLiteral("\n\u00e9") + QString::fromLatin1(digits);
+        }
+        text += "]";
+        QVERIFY(text.size() > 4 << 20);
+        QByteArray own(text.constData(), text.size());
+        QCOMPARE(wire::readInOrder<QList<QString>>(own, true), std::optional<QList<QString>>(expected));
+        QCOMPARE(own, text);
     }
 
     void writesRecordsWithMembersByName()

@@ -8,6 +8,8 @@ using namespace testsupport;
 
 static_assert(Hashable<ParcelEventDTO> && !Hashable<ParcelDTO> && !Hashable<ParcelsDTO>);
 static_assert(!wire::HasIdentity<ParcelsDTO> && !wire::HasIdentity<ParcelEventDTO>);
+// A list of tens of thousands of parcels holds no flag beside each optional value.
+static_assert(sizeof(wire::Optional<QString>) == sizeof(QString) && sizeof(wire::Optional<double>) == sizeof(double));
 
 class ParcelRecordsTest : public RecordGroupTest
 {
@@ -26,6 +28,45 @@ class ParcelRecordsTest : public RecordGroupTest
     }
 
 private slots:
+    // An optional text that is there but empty, and an optional number of 0, stay apart from
+    // absent ones, on every reading path and written back.
+    void emptyAndZeroAreNotAbsent_data()
+    {
+        QTest::addColumn<QByteArray>("members"); // of a parcel besides its required ones
+        QTest::addColumn<bool>("there");
+        QTest::newRow("empty and 0") << QByteArray(R"("problem":"","checked":0,)") << true;
+        QTest::newRow("null") << QByteArray(R"("problem":null,"checked":null,)") << false;
+        QTest::newRow("missing") << QByteArray() << false;
+    }
+
+    void emptyAndZeroAreNotAbsent()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(bool, there);
+        const QByteArray text = "{" + members
+            + R"("archived":false,"carrier":"UPS","events":[],"id":"p",)"
+              R"("number":"1","status":"out","statusTitle":"Out","title":"T"})";
+        const QByteArray written = there
+            ? R"({"archived":false,"carrier":"UPS","checked":0,"events":[],"id":"p",)"
+              R"("number":"1","problem":"","status":"out","statusTitle":"Out","title":"T"})"
+            : R"({"archived":false,"carrier":"UPS","events":[],"id":"p",)"
+              R"("number":"1","status":"out","statusTitle":"Out","title":"T"})";
+        const ParcelDTO fromText = wire::decode<ParcelDTO>(text);
+        const ParcelDTO fromResult = wire::decodeResult<ParcelDTO>(JSONValue::read(text));
+        for (const ParcelDTO &parcel : {fromText, fromResult}) {
+            QCOMPARE(parcel.problem.has_value(), there);
+            QCOMPARE(parcel.problem.value_or(QStringLiteral("none")), there ? QString() : QStringLiteral("none"));
+            QCOMPARE(parcel.checked.has_value(), there);
+            QCOMPARE(parcel.checked.value_or(1), there ? 0.0 : 1.0);
+            QCOMPARE(wire::encode(parcel), written);
+        }
+        QVERIFY(fromText == fromResult);
+        ParcelDTO other = fromText;
+        other.problem = there ? wire::Optional<QString>() : QString();
+        other.checked = there ? wire::Optional<double>() : 0.0;
+        QVERIFY(!(other == fromText));
+    }
+
     void parcelsAreIdentifiedByTheirId()
     {
         QCOMPARE(fixtureRecord<ParcelsDTO>("parcels.get-full.json").parcels.at(1).identity(), "pc-2");
