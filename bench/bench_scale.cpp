@@ -17,6 +17,8 @@
 //   as a ratio to the 10-row screen's (the median of three rounds); a screen whose page has no
 //   feed (the Japanese result, a paste, the stored lists) is timed from the open or the tap. Beside it, "open ms", the
 //   whole time from the open to the first row, the reply's transfer and decode included.
+// - for a folder the app reads, its floor: a plain readdir and statx pass over the same folder in
+//   the same process just before the open (the median of three), beside the first rows.
 // A run that has not reported within the time limit is cut off and printed as "over N s"; a list
 // the benchmark cannot fill prints as "missing". Every goal is judged at every size.
 //
@@ -66,6 +68,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -457,12 +462,47 @@ struct Asked
     QString under;      // a row of the screen under the detail
     QString properties; // what the screen is opened with
     int bytes = 0;      // the paste's length
+    QString list;       // the list seeded or filled
 };
 
+// The folder a seeded list lies in, or nothing for a list that is not a folder.
+QString folderOf(const QString &list)
+{
+    if (list == QLatin1String("library"))
+        return TossReceiver::folder();
+    if (list == QLatin1String("pictures"))
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QString();
+}
+
+// What the file system itself takes to list `folder` and look at each entry once (its type,
+// mode, owner, date and size, as a listing needs them): the median ms of three passes.
+double floorMs(const QString &folder)
+{
+    std::vector<double> passes;
+    const QByteArray path = QFile::encodeName(folder);
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer pass;
+        pass.start();
+        DIR *listing = ::opendir(path.constData());
+        if (!listing)
+            return -1;
+        while (const dirent *entry = ::readdir(listing)) {
+            struct statx looked {};
+            ::statx(::dirfd(listing), entry->d_name, AT_NO_AUTOMOUNT,
+                    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_MTIME | STATX_SIZE, &looked);
+        }
+        ::closedir(listing);
+        passes.push_back(double(pass.nsecsElapsed()) / 1e6);
+    }
+    return bench::median(passes);
+}
+
 // Opens `screen` (and `detail` over it when given) and answers
-// "ok STALL_MS OPEN_MS GROWTH_MIB DECODED_MS": the first row's time from the open and from the
-// last publish of a page's feed before it (from the open when none published); "ok missing" when
-// there is nothing stored to open the screen with.
+// "ok STALL_MS OPEN_MS GROWTH_MIB DECODED_MS FLOOR_MS": the first row's time from the open and
+// from the last publish of a page's feed before it (from the open when none published), and the
+// folder's floor (-1 for a list that is not a folder); "ok missing" when there is nothing stored
+// to open the screen with.
 int child(const Asked &asked)
 {
     DesktopBackends backends;
@@ -502,6 +542,8 @@ int child(const Asked &asked)
         if (detail == QLatin1String("paste"))
             QGuiApplication::clipboard()->setText(pastedText(asked.bytes));
     }
+    const QString folder = folderOf(asked.list);
+    const double floor = folder.isEmpty() ? -1 : floorMs(folder);
     bench::resetPeak();
     const qint64 before = bench::statusKiB("VmRSS:");
     const bench::StallWatch watch;
@@ -547,7 +589,7 @@ int child(const Asked &asked)
     const qint64 decodedMs = openMs - std::max<qint64>(feeds.publishedMs(), 0);
     turnFor(asked.settleMs);
     const qint64 growth = bench::statusKiB("VmHWM:") - before;
-    std::printf("ok %lld %lld %.1f %lld\n", qint64(watch.longest()), openMs, mib(growth), decodedMs);
+    std::printf("ok %lld %lld %.1f %lld %.1f\n", qint64(watch.longest()), openMs, mib(growth), decodedMs, floor);
     std::fflush(stdout);
     return 0;
 }
@@ -561,6 +603,7 @@ struct Figures
     double openMs = 0;
     double growthMib = 0;
     double recordMib = 0;
+    double floorMs = -1; // a folder's plain pass, -1 for other lists
 };
 
 // How a run ended without figures.
@@ -620,7 +663,7 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
     bench::HelperProcess app(self,
                              {QStringLiteral("child"), computer.pairingCode(), text(screen.screen), text(screen.row),
                               QString::number(screen.settleSeconds * 1000), text(screen.detail), text(screen.under),
-                              text(screen.properties), QString::number(rows)},
+                              text(screen.properties), QString::number(rows), text(screen.list)},
                              bench::childEnvironment(home));
     // Pairing, the window and the screen under a page come before the measured open; a child held
     // in one stall past the limit is cut off from here.
@@ -636,7 +679,7 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
     if (!line || over || line == "missing")
         return std::nullopt;
     const QList<QByteArray> words = line->split(' ');
-    if (words.size() != 4)
+    if (words.size() != 5)
         return std::nullopt;
     cut = Cut::none;
     Figures figures;
@@ -644,6 +687,7 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
     figures.openMs = words[1].toDouble();
     figures.growthMib = words[2].toDouble();
     figures.firstMs = words[3].toDouble();
+    figures.floorMs = words[4].toDouble();
     figures.recordMib = 2 * recordBytes / (1 << 20); // the decoded record: its text as UTF-16
     return figures;
 }
@@ -651,7 +695,7 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
 // The median figures of `rounds` runs, each figure's median on its own.
 std::optional<Figures> run(const QString &self, const Screen &screen, int rows, int rounds, Cut &cut)
 {
-    std::vector<double> stalls, firsts, opens, growths;
+    std::vector<double> stalls, firsts, opens, growths, floors;
     Figures last;
     for (int n = 0; n < rounds; ++n) {
         const auto figures = runOnce(self, screen, rows, cut);
@@ -661,12 +705,14 @@ std::optional<Figures> run(const QString &self, const Screen &screen, int rows, 
         firsts.push_back(figures->firstMs);
         opens.push_back(figures->openMs);
         growths.push_back(figures->growthMib);
+        floors.push_back(figures->floorMs);
         last = *figures;
     }
     last.stallMs = qint64(bench::median(stalls));
     last.firstMs = bench::median(firsts);
     last.openMs = bench::median(opens);
     last.growthMib = bench::median(growths);
+    last.floorMs = bench::median(floors);
     return last;
 }
 
@@ -702,6 +748,10 @@ bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figu
     std::printf("%-13s %9s %9.1f %7lld %s %9.1f %s %9.0f %12s %9.0f  %s\n", screen.name, size.constData(),
                 figures->recordMib, figures->stallMs, mark(stallOk), beyond, mark(growthOk), figures->firstMs,
                 ratioText, figures->openMs, mark(stallOk && growthOk && firstOk));
+    if (figures->floorMs >= 0)
+        std::printf("%-13s %9s   floor: %.1f ms for a plain readdir + statx pass over the folder; first rows %.1fx "
+                    "that\n",
+                    "", "", figures->floorMs, figures->floorMs > 0 ? figures->firstMs / figures->floorMs : 0.0);
     std::fflush(stdout);
     return stallOk && growthOk && firstOk;
 }
@@ -846,7 +896,7 @@ int main(int argc, char **argv)
         const QCoreApplication app(argc, argv);
         return parent(QCoreApplication::applicationFilePath(), mode);
     }
-    if (argc < (mode == QLatin1String("seed") ? 4 : 10))
+    if (argc < (mode == QLatin1String("seed") ? 4 : 11))
         return 2;
     platform::keepLargeBuffers();
     const QGuiApplication app(argc, argv);
@@ -865,5 +915,6 @@ int main(int argc, char **argv)
     asked.under = word(7);
     asked.properties = word(8);
     asked.bytes = word(9).toInt();
+    asked.list = word(10);
     return child(asked);
 }

@@ -2,11 +2,11 @@
 
 #include "kit/Format.h"
 #include "platform/FileChooser.h"
+#include "platform/FolderReading.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
@@ -27,7 +27,7 @@ QString readableFolder(const QUrl &folder)
     return folder.isLocalFile() && info.isDir() && info.isReadable() ? path : QDir::homePath();
 }
 
-// Which file names, in lower case, the patterns of a filter let through, as QDir::match would
+// Which file names, in any case, the patterns of a filter let through, as QDir::match would
 // take each pattern: "*.jpg" is checked as a suffix, any other pattern is compiled once.
 class NameFilter
 {
@@ -280,34 +280,48 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
     struct Sorted
     {
         std::optional<QCollatorSortKey> key;
+        QString folded;
         Entry entry;
     };
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Each name's sort key is made once; the C locale's keys are its bytes, which would not
-    // compare as its collator does, so there the names are compared.
+    // Each name's sort key is made once. The C locale has no collation of its own: its collator
+    // compares the names' case folded, so there the folded names are the keys.
     const bool byKeys = collator.locale().language() != QLocale::C;
     const NameFilter filter(patterns);
     std::vector<Sorted> folders;
     std::vector<Sorted> files;
-    QDirIterator listing(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Readable);
-    while (listing.hasNext()) {
-        listing.next();
-        const QFileInfo info = listing.fileInfo();
-        Entry entry{info.fileName(), info.absoluteFilePath(), 0, info.isDir()};
-        // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
-        if (!entry.folder && !patterns.isEmpty() && !filter.passes(entry.name.toLower()))
-            continue;
-        if (!entry.folder)
-            entry.size = info.size();
-        std::optional<QCollatorSortKey> key;
-        if (byKeys)
-            key = collator.sortKey(entry.name);
-        (entry.folder ? folders : files).push_back({std::move(key), std::move(entry)});
-    }
-    const auto byName = [&collator, byKeys](const Sorted &a, const Sorted &b) {
-        return (byKeys ? a.key->compare(*b.key) : collator.compare(a.entry.name, b.entry.name)) < 0;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    const platform::FolderReading reading(folder);
+    files.reserve(size_t(reading.count()));
+    using Listed = platform::FolderReading::Listed;
+    using Kind = platform::FolderEntry::Kind;
+    // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
+    const auto passes = [&filter, &patterns](const QString &name) { return patterns.isEmpty() || filter.passes(name); };
+    // A file the patterns refuse is not looked at; an entry the listing cannot tell is, and is
+    // checked once it is known to be a file.
+    reading.look(
+        [&passes](const QString &name, Listed listed) {
+            return !name.startsWith(u'.') && listed != Listed::Other && (listed != Listed::File || passes(name));
+        },
+        [&](platform::FolderEntry &&found) {
+            const bool isFolder = found.kind == Kind::Folder;
+            if (!found.readable || (!isFolder && (found.kind != Kind::File || !passes(found.name))))
+                return;
+            Sorted sorted;
+            if (byKeys)
+                sorted.key = collator.sortKey(found.name);
+            else
+                sorted.folded = found.name.toCaseFolded();
+            sorted.entry.path = prefix + found.name;
+            sorted.entry.name = std::move(found.name);
+            sorted.entry.size = isFolder ? 0 : found.size;
+            sorted.entry.folder = isFolder;
+            (isFolder ? folders : files).push_back(std::move(sorted));
+        });
+    const auto byName = [byKeys](const Sorted &a, const Sorted &b) {
+        return byKeys ? a.key->compare(*b.key) < 0 : a.folded < b.folded;
     };
     std::stable_sort(folders.begin(), folders.end(), byName);
     std::stable_sort(files.begin(), files.end(), byName);

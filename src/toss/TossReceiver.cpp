@@ -2,6 +2,7 @@
 
 #include "cancel/CancelToken.h"
 #include "link/CallOutcome.h"
+#include "platform/FolderReading.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
@@ -11,9 +12,7 @@
 #include "wire/Record.h"
 
 #include <QCoroFuture>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -94,17 +93,19 @@ struct TossReceiver::Read
             QString path;
         };
         std::vector<Entry> entries;
-        QDirIterator listing(TossReceiver::folder(), QDir::Files | QDir::Hidden | QDir::System);
-        while (listing.hasNext()) {
-            listing.next();
-            const QFileInfo entry = listing.fileInfo();
-            const QString name = entry.fileName();
-            if (name.startsWith(u'.') || name.endsWith(QLatin1String(".part")))
-                continue;
-            const QDateTime modified = entry.lastModified();
-            entries.push_back({modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
-                               entry.absoluteFilePath()});
-        }
+        const QString folder = TossReceiver::folder();
+        const QString prefix = folder + u'/';
+        const platform::FolderReading reading(folder);
+        entries.reserve(size_t(reading.count()));
+        using Listed = platform::FolderReading::Listed;
+        reading.look(
+            [](const QString &name, Listed listed) {
+                return listed != Listed::Folder && !name.startsWith(u'.') && !name.endsWith(QLatin1String(".part"));
+            },
+            [&entries, &prefix](platform::FolderEntry &&entry) {
+                if (entry.kind != platform::FolderEntry::Kind::Folder)
+                    entries.push_back({entry.modified, prefix + entry.name});
+            });
         if (generation != newest->load())
             return {};
         std::stable_sort(entries.begin(), entries.end(),

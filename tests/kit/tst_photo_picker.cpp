@@ -7,6 +7,7 @@
 #include "kit/PhotoPickerModel.h"
 #include "platform/FileChooser.h"
 
+#include <QCollator>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -15,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "KestrelModules.h"
 
@@ -304,6 +309,71 @@ private slots:
         QCOMPARE(names.mid(0, 3), (QStringList{"photo 0.jpg", "photo 2.jpg", "photo 4.jpg"}));
         QCOMPARE(names.at(5), "photo 10.jpg");
         QCOMPARE(names.last(), "photo 9998.jpg");
+    }
+
+    // Folders first, then photos, each in the order the collator of the language gives their
+    // names (numbers by their value where the language has a collation of its own, case aside
+    // in every one); a link counts as what it leads to, and one to nothing, a pipe and hidden
+    // entries are not shown. A name that is not UTF-8 is shown as well as it decodes.
+    void entriesComeInTheCollatorsOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("no language (C)") << "C";
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("Swedish") << "sv_SE";
+    }
+
+    void entriesComeInTheCollatorsOrder()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        const auto back = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir names;
+        const auto make = [&names](const QString &name) {
+            QFile file(names.filePath(name));
+            return file.open(QIODevice::WriteOnly);
+        };
+        const QStringList photos{"a10.jpg", "a9.jpg", "A2.JPG", "Äpfel.jpg", "zebra.jpg", "Öl.png", "ß.jpg",
+                                 "_x.jpg", "10.jpg", "9.jpg", "Zz.jpeg", "apfel.JPEG", "élan.jpg"};
+        for (const QString &name : photos)
+            QVERIFY(make(name));
+        QVERIFY(make("notes.txt"));
+        QVERIFY(make(".hidden.jpg"));
+        const QStringList folders{"Zoo", "alpha", "Beta", "10 trips", "9 trips"};
+        for (const QString &name : folders)
+            QVERIFY(QDir(names.path()).mkdir(name));
+        QVERIFY(QFile::link(names.filePath("alpha"), names.filePath("to alpha")));
+        QVERIFY(QFile::link(names.filePath("zebra.jpg"), names.filePath("to zebra.jpg")));
+        QVERIFY(QFile::link(names.filePath("nothing.jpg"), names.filePath("gone.jpg")));
+        QCOMPARE(::mkfifo(QFile::encodeName(names.filePath("pipe.jpg")).constData(), 0600), 0);
+        const QByteArray latin = QByteArrayLiteral("caf\xe9.jpg"); // Latin-1, as from an old disk
+        const int made = ::open((QFile::encodeName(names.path() + u'/') + latin).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(made >= 0);
+        ::close(made);
+
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto sorted = [&collator](QStringList list) {
+            std::stable_sort(list.begin(), list.end(),
+                             [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+            return list;
+        };
+        const QStringList expected = sorted(folders + QStringList{"to alpha"})
+            + sorted(photos + QStringList{"to zebra.jpg", QFile::decodeName(latin)});
+        QStringList shown;
+        QList<bool> isFolder;
+        for (const PhotoPickerModel::Entry &entry :
+             PhotoPickerModel::entriesOf(names.path(), PhotoPickerModel::patternsOf({"Images (*.jpg *.jpeg *.png)"}))) {
+            shown << entry.name;
+            isFolder << entry.folder;
+            QCOMPARE(entry.path, names.path() + u'/' + entry.name);
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(isFolder.count(true), folders.size() + 1);
     }
 
     void aFolderThatIsNotThereListsTheHomeFolder()

@@ -12,11 +12,15 @@
 #include "toss/TossReceiver.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Fetch = peer::TossArea::FetchFault;
 
@@ -561,6 +565,46 @@ private slots:
                 listed << name;
         const QStringList expected = QStringList{"newest.txt"} + listed + QStringList{"oldest.txt", "gone.txt"};
         QCOMPARE(namesIn(receiver->library()), expected);
+    }
+
+    // A folder, and a link to one, are not files of the library; a name that is not UTF-8 is,
+    // in its place by its date.
+    void foldersAreLeftOutAndANameThatIsNotUtf8IsListed()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        writeInLibrary("older.txt", now.addDays(-1));
+        writeInLibrary("newer.txt", now);
+        QVERIFY(QDir(TossReceiver::folder()).mkdir("Album"));
+        QVERIFY(QFile::link(TossReceiver::folder() + "/Album", TossReceiver::folder() + "/to album"));
+        const QByteArray latin = QFile::encodeName(TossReceiver::folder() + u'/') + QByteArrayLiteral("caf\xe9.txt");
+        const int made = ::open(latin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(made >= 0);
+        const timespec hoursAgo{now.addSecs(-7200).toSecsSinceEpoch(), 0};
+        const timespec times[2] = {hoursAgo, hoursAgo};
+        QCOMPARE(::futimens(made, times), 0);
+        ::close(made);
+        receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(namesIn(receiver->library()),
+                 (QStringList{"newer.txt", QFile::decodeName(QByteArrayLiteral("caf\xe9.txt")), "older.txt"}));
+    }
+
+    // A library whose place a file has taken holds nothing, and its read still ends.
+    void aLibraryThatCannotBeReadIsEmpty()
+    {
+        writeInLibrary("notes.txt");
+        receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(receiver->library().size(), 1);
+        const QString folder = TossReceiver::folder();
+        QVERIFY(QDir(folder).removeRecursively());
+        const auto back = qScopeGuard([folder] { QFile::remove(folder); });
+        QFile taken(folder);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        receiver->reload();
+        QTRY_VERIFY(!receiver->reading());
+        QVERIFY(receiver->library().isEmpty());
     }
 
     // Only the newest read is published: one begun before a delete never brings the file back,

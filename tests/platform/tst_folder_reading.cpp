@@ -1,0 +1,168 @@
+#include "platform/FolderReading.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+#include <map>
+
+using platform::FolderEntry;
+using platform::FolderReading;
+using Kind = FolderEntry::Kind;
+
+namespace {
+
+constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
+// A name that is not UTF-8 (Latin-1 "café.txt"), as a file copied from an old disk has.
+const QByteArray latinName = QByteArrayLiteral("caf\xe9.txt");
+
+std::map<QString, FolderEntry> byName(const std::vector<FolderEntry> &entries)
+{
+    std::map<QString, FolderEntry> named;
+    for (const FolderEntry &entry : entries)
+        named.emplace(entry.name, entry);
+    return named;
+}
+
+const auto everything = [](const QString &, FolderReading::Listed) { return true; };
+
+} // namespace
+
+class FolderReadingTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    const QDateTime noon = QDateTime(QDate(2024, 3, 9), QTime(12, 0, 0, 250), Qt::UTC);
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    void write(const QString &name, qint64 size, const QDateTime &modified)
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        write("photo.jpg", 2400, noon);
+        QVERIFY(QDir().mkpath(path("Holiday")));
+        QVERIFY(QFile::link(path("photo.jpg"), path("to photo")));
+        QVERIFY(QFile::link(path("Holiday"), path("to folder")));
+        QVERIFY(QFile::link(path("nothing"), path("to nothing")));
+        QVERIFY(QFile::link(path("loop b"), path("loop a")));
+        QVERIFY(QFile::link(path("loop a"), path("loop b")));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+        const int latin = ::open(QFile::encodeName(folder.path() + u'/').append(latinName).constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(latin >= 0);
+        QCOMPARE(::write(latin, "abc", 3), 3);
+        ::close(latin);
+    }
+
+    // Each kind of entry as a listing needs it: a link is what it leads to, one that leads
+    // nowhere or round in a loop is still there, with no date.
+    void eachEntryIsWhatItIsOrLeadsTo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<qint64>("size"); // -1: not checked (a folder's)
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("a file") << "photo.jpg" << Kind::File << 2400LL << true;
+        QTest::newRow("a folder") << "Holiday" << Kind::Folder << -1LL << true;
+        QTest::newRow("a link to a file") << "to photo" << Kind::File << 2400LL << true;
+        QTest::newRow("a link to a folder") << "to folder" << Kind::Folder << -1LL << true;
+        QTest::newRow("a link to nothing") << "to nothing" << Kind::Other << 0LL << false;
+        QTest::newRow("links in a loop") << "loop a" << Kind::Other << 0LL << false;
+        QTest::newRow("a pipe") << "pipe" << Kind::Other << 0LL << true;
+        QTest::newRow("a name that is not UTF-8") << QFile::decodeName(latinName) << Kind::File << 3LL << true;
+    }
+
+    void eachEntryIsWhatItIsOrLeadsTo()
+    {
+        QFETCH(QString, name);
+        QFETCH(Kind, kind);
+        QFETCH(qint64, size);
+        QFETCH(bool, dated);
+        const FolderReading reading(folder.path());
+        QVERIFY(reading.opened());
+        QCOMPARE(reading.count(), 9);
+        const auto entries = byName(reading.entries(everything));
+        QCOMPARE(entries.size(), size_t(9));
+        QVERIFY(entries.count(name));
+        const FolderEntry &entry = entries.at(name);
+        QCOMPARE(entry.kind, kind);
+        if (size >= 0)
+            QCOMPARE(entry.size, size);
+        QCOMPARE(entry.modified != distantPast, dated);
+        if (name == QLatin1String("photo.jpg") || name == QLatin1String("to photo"))
+            QCOMPARE(entry.modified, noon.toMSecsSinceEpoch()); // to the millisecond, through the link too
+        QCOMPARE(entry.readable, dated); // the program may read every entry that leads somewhere
+    }
+
+    // Only the entries wanted are looked at, told by their names and what the listing says.
+    void onlyWantedEntriesAreLookedAt()
+    {
+        const FolderReading reading(folder.path());
+        QStringList asked;
+        const auto entries = reading.entries([&asked](const QString &name, FolderReading::Listed listed) {
+            asked << name;
+            return listed == FolderReading::Listed::Folder;
+        });
+        QCOMPARE(asked.size(), 9);
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front().name, "Holiday");
+        QCOMPARE(entries.front().kind, Kind::Folder);
+    }
+
+    // A file removed after the names were read and before it is looked at is left out; one made
+    // meanwhile waits for the next reading.
+    void anEntryGoneBeforeItIsLookedAtIsLeftOut()
+    {
+        QTemporaryDir changing;
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            QFile file(changing.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const FolderReading reading(changing.path());
+        QVERIFY(QFile::remove(changing.filePath("b.txt")));
+        QFile made(changing.filePath("d.txt"));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        QStringList names;
+        for (const FolderEntry &entry : reading.entries(everything))
+            names << entry.name;
+        names.sort();
+        QCOMPARE(names, (QStringList{"a.txt", "c.txt"}));
+    }
+
+    void whatIsNotAFolderOneCanReadHasNoEntries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "no such folder";
+        QTest::newRow("a file") << "photo.jpg";
+        QTest::newRow("a link to nothing") << "to nothing";
+    }
+
+    void whatIsNotAFolderOneCanReadHasNoEntries()
+    {
+        QFETCH(QString, name);
+        const FolderReading reading(path(name));
+        QVERIFY(!reading.opened());
+        QCOMPARE(reading.count(), 0);
+        QVERIFY(reading.entries(everything).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(FolderReadingTest)
+#include "tst_folder_reading.moc"
