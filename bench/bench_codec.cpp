@@ -1,10 +1,14 @@
 // Sealing and opening a request's bytes, paired in alternating rounds with the same work done
-// with OpenSSL's AEAD alone (the library the codec seals with).
+// with OpenSSL's AEAD alone (the library the codec seals with); and the strict base64 decoding of
+// a piece's text (wire::fromBase64Into, into a kept buffer as a download decodes) beside
+// libsodium's decoder of the same text into a buffer of its own ("base64_decode": the argument
+// is the decoded size; "MBps" is ours in decoded bytes per second).
 
 #include "link/LinkCodec.h"
 #include "link/SealingContext.h"
 #include "support/PairedRuns.h"
 #include "support/RatioReporter.h"
+#include "wire/Record.h"
 
 #include <openssl/evp.h>
 #include <sodium.h>
@@ -69,6 +73,28 @@ void open(benchmark::State &state)
     bench::runPaired(state, ours, bare);
 }
 
+void base64Decode(benchmark::State &state)
+{
+    QByteArray bytes(state.range(0), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 131 + (i >> 9));
+    const QByteArray text = bytes.toBase64();
+    QByteArray into;
+    const bench::Call ours = [&] {
+        return wire::fromBase64Into(QByteArrayView(text), into) && into.size() == bytes.size();
+    };
+    QByteArray bare(bytes.size(), Qt::Uninitialized);
+    const bench::Call baseline = [&] {
+        size_t length = 0;
+        return sodium_base642bin(reinterpret_cast<unsigned char *>(bare.data()), size_t(bare.size()), text.constData(),
+                                 size_t(text.size()), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL)
+            == 0
+            && length == size_t(bytes.size());
+    };
+    bench::runPaired(state, ours, baseline);
+    state.counters["MBps"] = double(bytes.size()) / state.counters["us"];
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (const int64_t size : {1 << 10, 64 << 10, 350 << 10, 1 << 20})
@@ -80,5 +106,6 @@ void sizes(benchmark::internal::Benchmark *b)
 // Rounds of about 20 ms each side.
 BENCHMARK(seal)->Name("seal")->Apply(sizes)->Iterations(30);
 BENCHMARK(open)->Name("open")->Apply(sizes)->Iterations(30);
+BENCHMARK(base64Decode)->Name("base64_decode")->Apply(sizes)->Iterations(30);
 
 KX_BENCHMARK_MAIN()

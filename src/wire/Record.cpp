@@ -3,11 +3,9 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace wire {
 
@@ -72,80 +70,6 @@ QString SharedTexts::take(std::string_view utf8, const QString *was)
     slot.utf8 = utf8;
     slot.text = text;
     return text;
-}
-
-namespace {
-
-// The value of each base64 digit; 0xff for every other character below 128.
-constexpr std::array<quint8, 128> digits = [] {
-    std::array<quint8, 128> table{};
-    table.fill(0xff);
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (quint8 i = 0; i < 64; ++i)
-        table[size_t(quint8(alphabet[i]))] = i;
-    return table;
-}();
-
-// Groups of four digits, "=" or "==" only at the very end: what Qt's decoder takes when told to
-// stop at any error, and no more (it tolerates missing padding, the wire does not). Decoded
-// straight from the text, as a piece of megabytes is.
-// Into `bytes`, whose room is kept: false, with `bytes` undefined, for any other text.
-template<class Char>
-bool decodeStrictInto(const Char *in, qsizetype size, QByteArray &bytes)
-{
-    using Unit = std::make_unsigned_t<Char>;
-    if (size % 4 != 0)
-        return false;
-    const qsizetype padding = size == 0 || in[size - 1] != '=' ? 0 : in[size - 2] == '=' ? 2 : 1;
-    bytes.resize(size / 4 * 3 - padding);
-    char *out = bytes.data();
-    unsigned seen = 0; // the digits' values or'ed together: 0xff marks a character outside the alphabet
-    const auto value = [&seen](Char c) {
-        const unsigned v = Unit(c) < 128 ? digits[Unit(c)] : 0xff;
-        seen |= v;
-        return quint32(v & 63);
-    };
-    const qsizetype whole = size - (padding ? 4 : 0);
-    for (qsizetype at = 0; at < whole; at += 4, out += 3) {
-        const quint32 v = value(in[at]) << 18 | value(in[at + 1]) << 12 | value(in[at + 2]) << 6 | value(in[at + 3]);
-        out[0] = char(v >> 16);
-        out[1] = char(v >> 8);
-        out[2] = char(v);
-    }
-    if (padding) {
-        const Char *last = in + whole;
-        const quint32 v = value(last[0]) << 18 | value(last[1]) << 12 | (padding == 1 ? value(last[2]) << 6 : 0);
-        out[0] = char(v >> 16);
-        if (padding == 1)
-            out[1] = char(v >> 8);
-    }
-    return !(seen & 0x80);
-}
-
-template<class Char>
-std::optional<QByteArray> decodeStrict(const Char *in, qsizetype size)
-{
-    QByteArray bytes;
-    if (!decodeStrictInto(in, size, bytes))
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
-
-std::optional<QByteArray> fromBase64(QByteArrayView text)
-{
-    return decodeStrict(text.data(), text.size());
-}
-
-bool fromBase64Into(QByteArrayView text, QByteArray &bytes)
-{
-    return decodeStrictInto(text.data(), text.size(), bytes);
-}
-
-std::optional<QByteArray> fromBase64(QStringView text)
-{
-    return decodeStrict(text.utf16(), text.size());
 }
 
 std::optional<QUuid> hyphenatedUuid(QStringView text)

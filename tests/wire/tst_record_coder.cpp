@@ -552,6 +552,18 @@ private slots:
         QTest::newRow("question mark") << QStringLiteral("TWF?");
         QTest::newRow("NUL") << QString(QStringLiteral("TWF") + QChar(0));
         QTest::newRow("DEL") << QString(QStringLiteral("TWF") + QChar(0x7f));
+        QTest::newRow("bits under two =") << QStringLiteral("TR==");
+        QTest::newRow("bits under one =") << QStringLiteral("TWG=");
+        // Long enough to be read many digits at a time, with the fault in the middle of a run.
+        const QString run =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").repeated(3);
+        QTest::newRow("long") << run;
+        QTest::newRow("long with one =") << run + QStringLiteral("TWE=");
+        QTest::newRow("long, = inside") << QString(run).replace(70, 1, u'=');
+        QTest::newRow("long, space inside") << QString(run).replace(101, 1, u' ');
+        QTest::newRow("long, Latin-1 inside") << QString(run).replace(33, 1, QChar(0xc1));
+        QTest::newRow("long, beyond Latin-1 inside") << QString(run).replace(33, 1, QChar(0x142));
+        QTest::newRow("long, padding missing") << run.left(run.size() - 2);
     }
 
     void base64IsStrict()
@@ -567,6 +579,30 @@ private slots:
         QCOMPARE(wire::fromBase64Into(QByteArrayView(text.toLatin1()), into), expected.has_value());
         if (expected)
             QCOMPARE(into, *expected);
+    }
+
+    // Every character in every place of a text long enough to be read many digits at a time, and
+    // in the groups that follow such a run: the verdict is Qt's, and the bytes too.
+    void base64TakesEveryCharacterOnlyAsADigit()
+    {
+        const QByteArray valid = QByteArray(96, '\x5a').toBase64() + "TWE="; // 128 digits, then padding
+        QByteArray into;
+        for (qsizetype place = 0; place < valid.size(); ++place) {
+            for (int c = 0; c < 256; ++c) {
+                QByteArray text = valid;
+                text[place] = char(c);
+                const auto qt = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+                const std::optional<QByteArray> expected = qt ? std::optional<QByteArray>(*qt) : std::nullopt;
+                const auto bytes = wire::fromBase64(QByteArrayView(text));
+                if (bytes != expected)
+                    QFAIL(qPrintable(QStringLiteral("character %1 at %2").arg(c).arg(place)));
+                if (wire::fromBase64(QStringView(QString::fromLatin1(text))) != expected)
+                    QFAIL(qPrintable(QStringLiteral("UTF-16 character %1 at %2").arg(c).arg(place)));
+                if (wire::fromBase64Into(QByteArrayView(text), into) != expected.has_value()
+                    || (expected && into != *expected))
+                    QFAIL(qPrintable(QStringLiteral("into: character %1 at %2").arg(c).arg(place)));
+            }
+        }
     }
 
     void base64ReadsBackEveryLengthAndByte()
