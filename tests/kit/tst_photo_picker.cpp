@@ -349,10 +349,12 @@ private slots:
         QVERIFY(QFile::link(names.filePath("nothing.jpg"), names.filePath("gone.jpg")));
         QCOMPARE(::mkfifo(QFile::encodeName(names.filePath("pipe.jpg")).constData(), 0600), 0);
         const QByteArray latin = QByteArrayLiteral("caf\xe9.jpg"); // Latin-1, as from an old disk
-        const int made = ::open((QFile::encodeName(names.path() + u'/') + latin).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const QByteArray latinPath = QFile::encodeName(names.path() + u'/') + latin;
+        const int made = ::open(latinPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         QVERIFY(made >= 0);
         ::close(made);
+        // Qt's folder removal goes by decoded names, which do not find this one.
+        const auto unmake = qScopeGuard([&latinPath] { ::unlink(latinPath.constData()); });
 
         QCollator collator;
         collator.setNumericMode(true);

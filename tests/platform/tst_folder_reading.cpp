@@ -71,6 +71,9 @@ private slots:
         ::close(latin);
     }
 
+    // Qt's folder removal goes by decoded names, which do not find this one.
+    void cleanupTestCase() { ::unlink(QFile::encodeName(folder.path() + u'/').append(latinName).constData()); }
+
     // Each kind of entry as a listing needs it: a link is what it leads to, one that leads
     // nowhere or round in a loop is still there, with no date.
     void eachEntryIsWhatItIsOrLeadsTo_data()

@@ -579,6 +579,8 @@ private slots:
         const QByteArray latin = QFile::encodeName(TossReceiver::folder() + u'/') + QByteArrayLiteral("caf\xe9.txt");
         const int made = ::open(latin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         QVERIFY(made >= 0);
+        // Qt's folder removal goes by decoded names, which do not find this one.
+        const auto unmake = qScopeGuard([&latin] { ::unlink(latin.constData()); });
         const timespec hoursAgo{now.addSecs(-7200).toSecsSinceEpoch(), 0};
         const timespec times[2] = {hoursAgo, hoursAgo};
         QCOMPARE(::futimens(made, times), 0);

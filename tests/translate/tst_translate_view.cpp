@@ -463,8 +463,11 @@ private slots:
         const QString sentence = QStringLiteral("四半期の数字を添付しました。二つ目の表には地域別の内訳があります。");
         const QString japanese = sentence.repeated(int((1 << 20) / (3 * sentence.size())) + 1);
         QVERIFY(japanese.toUtf8().size() >= 1 << 20);
-        const QString latin = showJapanese(japanese);
-        QVERIFY(latin.size() > japanese.size());
+        QVERIFY(!showJapanese(japanese).isEmpty());
+        // The reading of the start shows first, and the whole one replaces it when it is done.
+        QString latin;
+        QTRY_VERIFY_WITH_TIMEOUT((latin = shownTexts(root(), "outputRomanized").value(0)).size() > japanese.size(),
+                                 120000);
 
         const auto pieces = [&](const char *view) {
             return testsupport::itemsNamed(findItem(root(), view), "longTextPiece");
