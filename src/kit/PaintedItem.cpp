@@ -7,10 +7,7 @@
 
 #include <cmath>
 
-PaintedItem::PaintedItem(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
+PaintedItem::PaintedItem(QQuickItem *parent) : DrawnItem(parent) {}
 
 QImage PaintedItem::picture(qreal ratio)
 {
@@ -47,18 +44,4 @@ QSGNode *PaintedItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     node->setSourceRect(QRectF(QPointF(), texture->textureSize()));
     node->setRect(QRectF(0, 0, width(), height()));
     return node;
-}
-
-void PaintedItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void PaintedItem::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DrawnItem.h"
+
 #include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
@@ -10,7 +11,7 @@ class QPainter;
 // node shows; update() paints it again. Qt 6.4's software renderer holds a QQuickPaintedItem's
 // picture twice: its node's texture keeps the blank pixmap it was made with, and the first
 // painting detaches a second one. Here the texture is the one picture.
-class PaintedItem : public QQuickItem
+class PaintedItem : public DrawnItem
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -27,6 +28,4 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 };

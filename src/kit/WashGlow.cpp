@@ -85,10 +85,7 @@ private:
 
 } // namespace
 
-WashGlow::WashGlow(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
+WashGlow::WashGlow(QQuickItem *parent) : DrawnItem(parent) {}
 
 void WashGlow::setColor(const QColor &color)
 {
@@ -112,20 +109,6 @@ QImage WashGlow::picture(const QColor &color, QSizeF size, qreal ratio)
     glow.setColorAt(1, Palette::withAlpha(color, 0));
     painter.fillRect(QRectF(QPointF(), size), glow);
     return image;
-}
-
-void WashGlow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void WashGlow::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
 }
 
 QSGNode *WashGlow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DrawnItem.h"
+
 #include <QColor>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 class QImage;
@@ -10,7 +11,7 @@ class QImage;
 // Every page has one: the picture is drawn once per window, width and colour and shared by them
 // all, so a page costs no picture of its own, and a small animation over it (a ring, a pulse)
 // redraws only its own rectangle of it.
-class WashGlow : public QQuickItem
+class WashGlow : public DrawnItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,8 +33,6 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     QColor m_color;

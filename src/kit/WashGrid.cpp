@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-WashGrid::WashGrid(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
+WashGrid::WashGrid(QQuickItem *parent) : DrawnItem(parent) {}
 
 QList<qreal> WashGrid::lines(qreal extent)
 {
@@ -34,20 +31,6 @@ QList<WashGrid::Band> WashGrid::bands(qreal at, qreal extent, qreal ratio)
     for (qreal pixel = std::max(std::floor(from), 0.0); pixel < to && pixel + 1 <= end; ++pixel)
         covered.append({pixel / ratio, std::min(to, pixel + 1) - std::max(from, pixel)});
     return covered;
-}
-
-void WashGrid::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-void WashGrid::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        update();
 }
 
 QSGNode *WashGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

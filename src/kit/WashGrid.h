@@ -1,14 +1,15 @@
 #pragma once
 
+#include "DrawnItem.h"
+
 #include <QList>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The square grid of the persona wash: thin cyan lines every 34 points from the top-left corner.
 // Drawn as two strips of one device pixel, the columns' stretched down and the rows' across, so no
 // page holds a picture of its size and the software renderer blends two pictures rather than a
 // fill per line (each of which it would hand to its thread pool, row by row).
-class WashGrid : public QQuickItem
+class WashGrid : public DrawnItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +37,4 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 };

@@ -712,16 +712,19 @@ struct Coder<JSONValue>
     static bool equal(const JSONValue &a, const JSONValue &b) { return a == b; }
 };
 
-template<class X>
-struct Coder<std::optional<X>>
+// std::optional<X> and wire::Optional<X> alike: a missing member never gets here (the record
+// leaves its optional field absent), and null is absent.
+template<class O>
+struct OptionalCoder
 {
-    // A missing member never gets here: the record leaves its optional field absent.
+    using X = typename O::value_type;
+
     template<class V>
-    static std::optional<X> read(const V &v, const Path &p)
+    static O read(const V &v, const Path &p)
     {
         if (node::isNull(v))
             return std::nullopt;
-        const std::optional<X> *was = p.likeAs<std::optional<X>>();
+        const O *was = p.likeAs<O>();
         if (!was)
             return Coder<X>::read(v, p);
         // The same place, seen as the value inside.
@@ -730,56 +733,32 @@ struct Coder<std::optional<X>>
         inside.likeType = *was ? &typeid(X) : nullptr;
         return Coder<X>::read(v, inside);
     }
-    static void write(json::TextWriter &w, const std::optional<X> &v)
+    static void write(json::TextWriter &w, const O &v)
     {
         if (v)
             Coder<X>::write(w, *v);
         else
             w.null();
     }
-    static bool equal(const std::optional<X> &a, const std::optional<X> &b)
+    static bool equal(const O &a, const O &b)
     {
         return a.has_value() == b.has_value() && (!a || Coder<X>::equal(*a, *b));
     }
     // A marker for absent, or a marker followed by the value.
-    static size_t hash(const std::optional<X> &v, size_t seed)
+    static size_t hash(const O &v, size_t seed)
     {
         return v ? Coder<X>::hash(*v, hashCombine(seed, 1)) : hashCombine(seed, 0);
     }
 };
 
 template<class X>
-struct Coder<Optional<X>>
+struct Coder<std::optional<X>> : OptionalCoder<std::optional<X>>
 {
-    // As std::optional: a missing member never gets here, and null is absent.
-    template<class V>
-    static Optional<X> read(const V &v, const Path &p)
-    {
-        if (node::isNull(v))
-            return std::nullopt;
-        const Optional<X> *was = p.likeAs<Optional<X>>();
-        if (!was)
-            return Coder<X>::read(v, p);
-        Path inside = p;
-        inside.like = *was ? &**was : nullptr;
-        inside.likeType = *was ? &typeid(X) : nullptr;
-        return Coder<X>::read(v, inside);
-    }
-    static void write(json::TextWriter &w, const Optional<X> &v)
-    {
-        if (v)
-            Coder<X>::write(w, *v);
-        else
-            w.null();
-    }
-    static bool equal(const Optional<X> &a, const Optional<X> &b)
-    {
-        return a.has_value() == b.has_value() && (!a || Coder<X>::equal(*a, *b));
-    }
-    static size_t hash(const Optional<X> &v, size_t seed)
-    {
-        return v ? Coder<X>::hash(*v, hashCombine(seed, 1)) : hashCombine(seed, 0);
-    }
+};
+
+template<class X>
+struct Coder<Optional<X>> : OptionalCoder<Optional<X>>
+{
 };
 
 template<class X>
