@@ -66,6 +66,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <csignal>
@@ -299,15 +300,19 @@ private:
     qint64 m_publishedMs = -1;
 };
 
-// Turns the event loop until `done` or `ms` have passed; whether `done` came.
+// Turns the event loop until `done` or `ms` have passed; whether `done` came. `done` is asked
+// after each pass: processEvents given a time goes on for all of it while events keep coming (a
+// page that fills itself over turns of a zero timer), which put off the check by that long.
 template<class Done>
 bool turnUntil(Done done, int ms)
 {
     const QDeadlineTimer deadline(ms);
+    QTimer wake; // a pass that waits for events waits at most this long
+    wake.start(10);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
