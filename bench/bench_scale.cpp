@@ -14,7 +14,8 @@
 //   its JSON size: its text held as UTF-16);
 // - the time from the decoded reply to the first rows shown: from the screen's feed publishing the
 //   record read from the reply (the last publish before the rows show) to the first row shown,
-//   as a ratio to the 10-row screen's (the median of three rounds); a screen whose page has no
+//   as a ratio to the 10-row screen's (the median of three rounds); the mail detail, which asks
+//   for its one record itself, from its text read from the reply; a screen whose page has no
 //   feed (the Japanese result, a paste, the stored lists) is timed from the open or the tap. Beside it, "open ms", the
 //   whole time from the open to the first row, the reply's transfer and decode included.
 // - for a folder the app reads, its floor: a plain readdir and statx pass over the same folder in
@@ -40,6 +41,7 @@
 #include "kit/Screens.h"
 #include "kit/ViewEngine.h"
 #include "mypages/MyPages.h"
+#include "pages/MailDetailModel.h"
 #include "platform/Defaults.h"
 #include "platform/LargeBuffers.h"
 #include "program/DesktopBackends.h"
@@ -64,6 +66,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <csignal>
@@ -256,8 +259,9 @@ QQuickItem *findNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// When the feeds of the pages on screen last published a record, in ms since `clock` started: each
-// page's model is found on its way up (scan() on every turn) and its feed followed from then on.
+// When the feeds of the pages on screen last published a record (or the mail detail read its
+// text from the reply), in ms since `clock` started: each page's model is found on its way up
+// (scan() on every turn) and its feed followed from then on.
 class FeedWatch
 {
 public:
@@ -276,6 +280,11 @@ public:
     void follow(QQuickItem *page)
     {
         auto *model = page ? qobject_cast<ScreenModel *>(page->property("model").value<QObject *>()) : nullptr;
+        // The mail detail asks for its one record itself, each time it comes on view.
+        if (auto *detail = qobject_cast<MailDetailModel *>(model); detail && !m_followed.contains(detail)) {
+            m_followed.insert(detail);
+            QObject::connect(detail, &MailDetailModel::loaded, detail, [this] { m_publishedMs = m_clock.elapsed(); });
+        }
         if (model && model->feedBase() && !m_followed.contains(model->feedBase())) {
             m_followed.insert(model->feedBase());
             QObject::connect(model->feedBase(), &FeedBase::valueChanged, model->feedBase(),
@@ -287,19 +296,23 @@ public:
 
 private:
     const QElapsedTimer &m_clock;
-    QSet<FeedBase *> m_followed;
+    QSet<QObject *> m_followed;
     qint64 m_publishedMs = -1;
 };
 
-// Turns the event loop until `done` or `ms` have passed; whether `done` came.
+// Turns the event loop until `done` or `ms` have passed; whether `done` came. `done` is asked
+// after each pass: processEvents given a time goes on for all of it while events keep coming (a
+// page that fills itself over turns of a zero timer), which put off the check by that long.
 template<class Done>
 bool turnUntil(Done done, int ms)
 {
     const QDeadlineTimer deadline(ms);
+    QTimer wake; // a pass that waits for events waits at most this long
+    wake.start(10);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -152,6 +152,78 @@ std::string_view stringOf(od::value &value)
     return take(value.get_string()); // also refuses what is not a string
 }
 
+// A string's text past this length, holding an escape, is unescaped by stringText.
+constexpr size_t longEscapedText = 64 * 1024;
+
+// The text of a long string that holds escapes, read from between its quotes straight into
+// UTF-16: through the parser it is written out whole once more first, into its string buffer, as
+// long again as the text (a mail body of many lines, each "\n"). Only the short escapes are read
+// here; nothing for a string with a \u escape (the parser checks its surrogates) or with anything
+// else in doubt, which then goes through the parser.
+std::optional<QString> unescapedLong(std::string_view inside)
+{
+    QString out(qsizetype(inside.size()), Qt::Uninitialized);
+    QChar *at = out.data();
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    size_t from = 0;
+    for (;;) {
+        const auto *slash = static_cast<const char *>(std::memchr(inside.data() + from, '\\', inside.size() - from));
+        const size_t to = slash ? size_t(slash - inside.data()) : inside.size();
+        // A stretch ends before a backslash, never inside a character.
+        at = utf8.appendToBuffer(at, QByteArrayView(inside.data() + from, qsizetype(to - from)));
+        if (!slash)
+            break;
+        if (to + 1 >= inside.size())
+            return std::nullopt;
+        switch (inside[to + 1]) {
+        case '"': *at++ = u'"'; break;
+        case '\\': *at++ = u'\\'; break;
+        case '/': *at++ = u'/'; break;
+        case 'b': *at++ = u'\b'; break;
+        case 'f': *at++ = u'\f'; break;
+        case 'n': *at++ = u'\n'; break;
+        case 'r': *at++ = u'\r'; break;
+        case 't': *at++ = u'\t'; break;
+        default: return std::nullopt;
+        }
+        from = to + 2;
+    }
+    if (utf8.hasError())
+        return std::nullopt;
+    out.truncate(at - out.constData());
+    return out;
+}
+
+// A value's token without the white space after it.
+std::string_view tokenOf(od::value &value)
+{
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && isSpace(token.back()))
+        token.remove_suffix(1);
+    return token;
+}
+
+bool isLongString(std::string_view token)
+{
+    return token.size() >= longEscapedText && token.front() == '"' && token.back() == '"';
+}
+
+// A string's text as UTF-16, a long one with escapes unescaped by unescapedLong.
+QString stringText(od::value &value)
+{
+    const std::string_view token = tokenOf(value);
+    if (isLongString(token)) {
+        const std::string_view inside = token.substr(1, token.size() - 2);
+        if (std::memchr(inside.data(), '\\', inside.size())) {
+            if (std::optional<QString> unescaped = unescapedLong(inside)) {
+                (void)take(value.get_raw_json_string()); // also refuses what is not a string
+                return *std::move(unescaped);
+            }
+        }
+    }
+    return text(stringOf(value));
+}
+
 std::string_view nameOf(od::field &field)
 {
     if (const auto plain = unescapedAt(field.key().raw() - 1))
@@ -733,7 +805,8 @@ public:
     {
         return m_reading.exactIntegers ? readInteger(m_value) : std::nullopt;
     }
-    QString string() const override { return text(stringOf(m_value)); }
+    QString string() const override { return stringText(m_value); }
+    bool longString() const override { return isLongString(tokenOf(m_value)); }
     std::string_view utf8() const override
     {
         const std::string_view utf8 = stringOf(m_value);

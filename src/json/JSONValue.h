@@ -207,6 +207,9 @@ public:
     // The string as UTF-8, unescaped, valid until the reading ends: text of megabytes read
     // without a QString.
     virtual std::string_view utf8() const = 0;
+    // Whether the value is a string long enough that string() makes it straight from the text,
+    // escapes and all, where utf8() would first write it out unescaped once more.
+    virtual bool longString() const { return false; }
     virtual void forEachElement(Visit<void(const TextValue &)> read) const = 0;
     // How many elements an array holds, counted over the reader's index before any is read, so
     // that a long list is made at its length at once; 0 where the reader cannot tell.

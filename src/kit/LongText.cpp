@@ -87,7 +87,7 @@ bool LongText::takeIn(qsizetype to, QDeadlineTimer deadline)
 {
     to = std::min(to, m_text.size());
     QList<qsizetype> ends;
-    qsizetype cut = m_ends.isEmpty() ? 0 : m_ends.last();
+    qsizetype cut = cutTo();
     // The deadline is read every few pieces: a piece takes a fraction of a microsecond.
     while (cut < to && (ends.size() % 64 != 63 || !deadline.hasExpired())) {
         cut = pieceEnd(m_text, cut);

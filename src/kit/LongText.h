@@ -53,9 +53,11 @@ public:
 
     // A new text with no pieces yet, and no selection.
     void setText(const QString &text);
-    // Cuts the text into pieces up to `to` (a line's start or the text's end), or as far as it
-    // gets until `deadline`; whether it got there.
+    // Cuts the text into pieces up to `to` (within a line, up to the end of the piece holding
+    // it), or as far as it gets until `deadline`; whether it got there.
     bool takeIn(qsizetype to, QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // How far the text is cut into pieces.
+    qsizetype cutTo() const { return m_ends.isEmpty() ? 0 : m_ends.last(); }
     // A new text, cut into pieces over as many turns of the event loop as it takes, the first
     // pieces at once; the same text again changes nothing.
     Q_INVOKABLE void show(const QString &text);

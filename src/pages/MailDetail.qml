@@ -31,6 +31,8 @@ ScreenPage {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.DragOverBounds
+        // No pieces made ahead beyond the view: the first screenful is what the page waits on.
+        cacheBuffer: 0
         ScrollIndicator.vertical: ScrollIndicator {}
         model: screen.hasText ? detail.body : null
 

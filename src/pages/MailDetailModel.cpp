@@ -5,6 +5,7 @@
 #include "pages/MailText.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
 
@@ -87,20 +88,24 @@ qsizetype MailDetailModel::runEnd(const QString &text, qsizetype from, qsizetype
 void MailDetailModel::sendRun()
 {
     const qsizetype from = m_sent;
-    if (m_runEnd == from) {
+    if (m_runEnd == from)
         m_runEnd = runEnd(*m_text, from, m_runLength);
-        m_runTook.start();
-    }
-    // A run of one long line may take several turns to cut.
-    if (m_body.takeIn(m_runEnd, QDeadlineTimer(runBudget))) {
+    // A run of one long line is cut over several turns, each as far as the pace allows, so its
+    // first pieces show while the rest of the line is still to cut.
+    QElapsedTimer took;
+    took.start();
+    const qsizetype cutFrom = m_body.cutTo();
+    m_body.takeIn(std::min(m_runEnd, cutFrom + m_runLength), QDeadlineTimer(runBudget));
+    const qsizetype cut = m_body.cutTo();
+    const double spent = double(std::max<qint64>(took.nsecsElapsed(), 1));
+    // As long as this turn's pace allows within the budget, at most four times as long.
+    const double budget = double(std::chrono::nanoseconds(runBudget).count());
+    m_runLength = std::clamp<qsizetype>(qsizetype(double(cut - cutFrom) * budget / spent), 1024,
+                                        std::min(4 * m_runLength, longestRun));
+    if (cut >= m_runEnd) {
         m_sent = m_runEnd;
         // The whole text is sent as it stands, not copied.
         emit textRun(m_sent - from == m_text->size() ? *m_text : m_text->sliced(from, m_sent - from), from == 0);
-        const double spent = double(std::max<qint64>(m_runTook.nsecsElapsed(), 1));
-        // As long as this run's pace allows within the budget, at most four times as long.
-        const double budget = double(std::chrono::nanoseconds(runBudget).count());
-        m_runLength = std::clamp<qsizetype>(qsizetype(double(m_sent - from) * budget / spent), 1024,
-                                            std::min(4 * m_runLength, longestRun));
     }
     const bool filling = m_sent < m_text->size();
     if (filling)

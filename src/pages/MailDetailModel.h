@@ -5,7 +5,6 @@
 #include "kit/LongText.h"
 #include "wire/HomeMailRecords.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QString>
@@ -21,9 +20,9 @@
 //
 // The text is shown as a list of pieces (body), each laid out only when near the screen, with
 // one selection across them. It is cut into them in runs (textRun), each cut after a line break
-// and as long as the run before could take in about runBudget, a run that needs more cut over
-// further turns of the event loop, so the page keeps answering and shows the first pieces at
-// once.
+// and as long as the turn before could take in about runBudget; a run of one long line is cut
+// over further turns of the event loop at that pace, so the page keeps answering and shows the
+// first pieces at once.
 class MailDetailModel : public ScreenModel
 {
     Q_OBJECT
@@ -87,6 +86,5 @@ private:
     bool m_filling = false;
     qsizetype m_sent = 0;
     qsizetype m_runEnd = 0; // where the run being cut ends
-    QElapsedTimer m_runTook;
     qsizetype m_runLength = firstRunLength;
 };

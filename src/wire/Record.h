@@ -540,7 +540,7 @@ struct Coder<QString>
             fail(p, "expected a string");
         const QString *was = p.likeAs<QString>();
         if constexpr (std::is_same_v<V, json::TextValue>) {
-            if (p.texts) {
+            if (p.texts && !v.longString()) {
                 // A value's text can be taken only once: as UTF-8, made a QString here if need be.
                 const std::string_view utf8 = v.utf8();
                 if (!utf8.empty() && qsizetype(utf8.size()) <= SharedTexts::longest)

@@ -583,6 +583,53 @@ private slots:
         }
     }
 
+    // A long string with escapes, which a record reads from the text straight into UTF-16, reads
+    // as the tree reads it, byte order mark first and escape last, and is refused where the tree
+    // refuses it, whatever escape it holds.
+    void longEscapedStringsReadAsTheTreeReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("escape");
+        for (const char *escape : {"\\n", "\\\"\\\\\\/\\b\\f\\n\\r\\t", "\\u00e9", "\\ud834\\uDD1E", "\\u0000",
+                                   "\\x41", "\\a", "\\0", "\\'", "\\U0041", "\\ud800", "\\udc00", "\\udc00\\ud800",
+                                   "\\ud800\\u0041", "\\ud800x"})
+            QTest::newRow(escape) << QByteArray(escape);
+    }
+
+    void longEscapedStringsReadAsTheTreeReadsThem()
+    {
+        QFETCH(QByteArray, escape);
+        QByteArray inside = "\xEF\xBB\xBF";
+        while (inside.size() < 128 * 1024)
+            inside += "caf\xC3\xA9 \xF0\x9F\x93\x8E line" + escape;
+        const QByteArray document = "[\"" + inside + "\"]";
+        std::optional<QString> tree;
+        try {
+            tree = JSONValue::read(document).toArray().at(0).toString();
+        } catch (const JSONReadError &) {
+        }
+        QByteArray own(document.constData(), document.size());
+        std::optional<QList<QString>> record;
+        try {
+            record = wire::readInOrder<QList<QString>>(own, true);
+        } catch (const JSONReadError &) {
+        }
+        QCOMPARE(record.has_value(), tree.has_value());
+        std::optional<QString> inOrder;
+        try {
+            json::readInOrder(QByteArrayView(document), false, [&](const json::TextValue &v) {
+                v.forEachElement([&](const json::TextValue &element) { inOrder = element.string(); });
+            });
+        } catch (const JSONReadError &) {
+            inOrder.reset();
+        }
+        QCOMPARE(inOrder.has_value(), tree.has_value());
+        if (!tree)
+            return;
+        QCOMPARE(tree->front(), QChar(0xFEFF));
+        QVERIFY(record->size() == 1 && record->first() == *tree);
+        QVERIFY(*inOrder == *tree);
+    }
+
     // Strings read in one stretch are still those strings when a later stretch is read: the
     // record's reading shares short texts by their UTF-8, escaped ones too.
     void textsReadInStretchesStayTheirs()

@@ -186,6 +186,41 @@ private slots:
         QCOMPARE(pieces.last(), QString());
     }
 
+    // One line of megabytes with no break to cut it at: its first pieces come before the rest of
+    // the line is cut, about the first run's length of them, and the line comes whole over later
+    // turns as one run.
+    void aLongLineShowsItsFirstPiecesFirst()
+    {
+        const QString text = QStringLiteral("The figures are attached. ").repeated(160 * 1024);
+        mail().bodies.insert("m-north", text);
+        testsupport::await(model->feed().refresh());
+        MailDetailModel detail;
+        detail.setMessage(row(1));
+        const LongText *body = detail.body();
+        QList<int> inserted;
+        qsizetype firstCut = -1;
+        connect(body, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+            if (inserted.isEmpty())
+                firstCut = body->cutTo();
+            inserted << last - first + 1;
+        });
+        QStringList runs;
+        connect(&detail, &MailDetailModel::textRun, this, [&](const QString &run, bool) { runs << run; });
+        detail.appear();
+        QTRY_VERIFY(!inserted.isEmpty());
+        QVERIFY2(inserted.first() <= MailDetailModel::firstRunLength / LongText::longestPiece + 1,
+                 qPrintable(QString::number(inserted.first())));
+        QVERIFY2(firstCut >= MailDetailModel::firstRunLength && firstCut < text.size(),
+                 qPrintable(QString::number(firstCut)));
+        QTRY_VERIFY_WITH_TIMEOUT(!detail.filling(), 30000);
+        QVERIFY(inserted.size() > 1);
+        QCOMPARE(runs, QStringList{text});
+        QString pieces;
+        for (int row = 0; row < body->rowCount(); ++row)
+            pieces += body->index(row).data(LongText::PieceRole).toString();
+        QVERIFY(pieces == text);
+    }
+
     void aRefusedTextShowsTheComputersWords()
     {
         MailDetailModel detail;
