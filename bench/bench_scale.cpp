@@ -14,10 +14,11 @@
 //   its JSON size: its text held as UTF-16);
 // - the time from the decoded reply to the first rows shown: from the screen's feed publishing the
 //   record read from the reply (the last publish before the rows show) to the first row shown,
-//   as a ratio to the 10-row screen's (the median of three rounds); the mail detail, which asks
-//   for its one record itself, from its text read from the reply; a screen whose page has no
-//   feed (the Japanese result, a paste, the stored lists) is timed from the open or the tap. Beside it, "open ms", the
-//   whole time from the open to the first row, the reply's transfer and decode included.
+//   as a ratio to the 10-row screen's (the median of three rounds); from the record's coming to a
+//   model that has no feed and says so (ScreenModel::recordCame: the work computer, the weather, the
+//   mail detail); a screen whose page says neither (the Japanese result, a paste, the stored lists)
+//   is timed from the open or the tap. Beside it, "open ms", the whole time from the open to the
+//   first row, the reply's transfer and decode included.
 // - for a folder the app reads, its floor: a plain readdir and statx pass over the same folder in
 //   the same process just before the open (the median of three), beside the first rows.
 // A run that has not reported within the time limit is cut off and printed as "over N s"; a list
@@ -41,7 +42,6 @@
 #include "kit/Screens.h"
 #include "kit/ViewEngine.h"
 #include "mypages/MyPages.h"
-#include "pages/MailDetailModel.h"
 #include "platform/Defaults.h"
 #include "platform/LargeBuffers.h"
 #include "program/DesktopBackends.h"
@@ -259,9 +259,9 @@ QQuickItem *findNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// When the feeds of the pages on screen last published a record (or the mail detail read its
-// text from the reply), in ms since `clock` started: each page's model is found on its way up
-// (scan() on every turn) and its feed followed from then on.
+// When the feeds of the pages on screen last published a record (or their models without a feed
+// last took one), in ms since `clock` started: each page's model is found on its way up (scan() on
+// every turn) and followed from then on.
 class FeedWatch
 {
 public:
@@ -276,27 +276,26 @@ public:
             scan(child);
     }
     // The feed of `page`'s own model, visible or not: a page may show only after its first turns,
-    // and a short reply can come before.
+    // and a short reply can come before. A model without a feed says when it takes a reply's
+    // record itself (the work computer's log, the weather).
     void follow(QQuickItem *page)
     {
         auto *model = page ? qobject_cast<ScreenModel *>(page->property("model").value<QObject *>()) : nullptr;
-        // The mail detail asks for its one record itself, each time it comes on view.
-        if (auto *detail = qobject_cast<MailDetailModel *>(model); detail && !m_followed.contains(detail)) {
-            m_followed.insert(detail);
-            QObject::connect(detail, &MailDetailModel::loaded, detail, [this] { m_publishedMs = m_clock.elapsed(); });
-        }
-        if (model && model->feedBase() && !m_followed.contains(model->feedBase())) {
-            m_followed.insert(model->feedBase());
-            QObject::connect(model->feedBase(), &FeedBase::valueChanged, model->feedBase(),
-                             [this] { m_publishedMs = m_clock.elapsed(); });
-        }
+        if (!model || m_followed.contains(model))
+            return;
+        m_followed.insert(model);
+        const auto published = [this] { m_publishedMs = m_clock.elapsed(); };
+        if (model->feedBase())
+            QObject::connect(model->feedBase(), &FeedBase::valueChanged, model->feedBase(), published);
+        else
+            QObject::connect(model, &ScreenModel::recordCame, model, published);
     }
     // -1 while none has published.
     qint64 publishedMs() const { return m_publishedMs; }
 
 private:
     const QElapsedTimer &m_clock;
-    QSet<QObject *> m_followed;
+    QSet<ScreenModel *> m_followed;
     qint64 m_publishedMs = -1;
 };
 
@@ -513,7 +512,8 @@ double floorMs(const QString &folder)
 
 // Opens `screen` (and `detail` over it when given) and answers
 // "ok STALL_MS OPEN_MS GROWTH_MIB DECODED_MS FLOOR_MS": the first row's time from the open and
-// from the last publish of a page's feed before it (from the open when none published), and the
+// from the last record a page's feed published or its model took before it (from the open when
+// none came), and the
 // folder's floor (-1 for a list that is not a folder); "ok missing" when there is nothing stored
 // to open the screen with.
 int child(const Asked &asked)

@@ -79,6 +79,10 @@ signals:
     void problemChanged();
     void noticeChanged();
     void awayChanged();
+    // A model without a feed took the record a reply was read into, and is about to show it:
+    // what its feed's valueChanged is to a model with one (`./benchmark scale` times the first
+    // rows from either).
+    void recordCame();
 
 protected:
     // `list`, owned by the model, lets its rows go while the page is away.

@@ -95,6 +95,8 @@ QCoro::Task<void> WorkComputerModel::refreshFor(QPointer<WorkComputerModel> self
     // A cancelled request belongs to a page that is gone or has asked again.
     if (!self || got.cancelled || cancel.isCancelled())
         co_return;
+    if (got.value && *got.value)
+        emit self->recordCame();
     // A failure shows as no status.
     self->setStatus(got.value.value_or(std::nullopt));
 }

@@ -60,6 +60,7 @@ QCoro::Task<void> MailDetailModel::fetch(CancelToken cancel)
         co_return;
     // Neither clears the other: a text, once there, is what shows.
     if (got.value) {
+        emit recordCame();
         m_text = std::move(got.value->text);
         m_body.setText(*m_text);
         m_sent = m_runEnd = 0;

@@ -152,6 +152,7 @@ void WeatherScreenModel::show(CallOutcome<ForecastDTO> attempt)
         setProblem(attempt.failure.value_or(QString()));
         return;
     }
+    emit recordCame();
     m_forecast = std::move(attempt.value);
     clearProblem();
     const QLocale locale;
