@@ -64,7 +64,7 @@ namespace {
 
 bool isBlank(const QString &text)
 {
-    return text.trimmed().isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 // A client identifier as a position: decimal digits only.

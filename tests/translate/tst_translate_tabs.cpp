@@ -608,6 +608,7 @@ private slots:
         text().setInput(QString(TextTabModel::editableLength, QLatin1Char('a')));
         QVERIFY(!text().longInput());
         QCOMPARE(text().longInputNote(), "");
+        QCOMPARE(text().longInputPieces()->text(), "");
         text().setInput(QStringLiteral("Hello world"));
         QGuiApplication::clipboard()->setText(QStringLiteral(" there"));
         QVERIFY(!text().pasteLong(5, 5));
@@ -622,12 +623,16 @@ private slots:
         QVERIFY(text().longInput());
         QCOMPARE(text().longInputNote(),
                  "21,006 characters, too long to edit here. Paste to replace them, or clear them to type.");
+        // Its box's pieces hold the input whole, the first of them cut at once.
+        QCOMPARE(text().longInputPieces()->text(), "Hello " + pasted);
+        QVERIFY(text().longInputPieces()->rowCount() > 0);
         QVERIFY(world->pauses.wake());
         QTRY_COMPARE(text().output(), "[ja] Hello " + pasted);
 
         text().clear();
         QVERIFY(!text().longInput());
         QCOMPARE(text().input(), "");
+        QCOMPARE(text().longInputPieces()->text(), "");
     }
 
     // Speaking cuts off what is said and speaks in the language's voice, slowly at 0.65.
