@@ -71,6 +71,7 @@ void SavedTabModel::reload()
             return saved;
         },
         savedCount);
+    m_savedInHistory = savedCount;
     m_recent->setRows(recent);
     savedChanged();
 }

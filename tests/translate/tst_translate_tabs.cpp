@@ -836,6 +836,7 @@ private slots:
         SavedTabModel &saved = *view->savedTab();
         QVERIFY(saved.hasCard());
         QCOMPARE(saved.savedCount(), "3");
+        QVERIFY(!saved.noneSaved());
         QStringList seen;
         for (int i = 0; i < 4; ++i) {
             QVERIFY(!saved.revealed());
@@ -856,6 +857,7 @@ private slots:
             saved.toggle(saved.saved()->get(0).value("entryId").toString());
         QVERIFY(!saved.hasCard());
         QCOMPARE(saved.savedCount(), "0");
+        QVERIFY(saved.noneSaved());
         QCOMPARE(saved.recent()->rowCount(), 3);
     }
 
@@ -903,6 +905,35 @@ private slots:
         QVERIFY(romanizer.allOffTheMainThread());
     }
 
+    // A long stored history is read on the pool: until it has come the phrasebook shows neither
+    // rows nor the hint of an empty one, then every kept entry, newest first.
+    void aLongHistoryComesToThePhrasebook()
+    {
+        for (int i = 0; i < 600; ++i) {
+            PhoneTranslation entry;
+            entry.id = QUuid::createUuid();
+            entry.source = QStringLiteral("Where is the station number %1?").arg(i);
+            entry.result = QStringLiteral("[ja] %1").arg(i);
+            entry.from = "en";
+            entry.to = "ja";
+            entry.date = 1000 + i;
+            translator().toggleSaved(entry);
+        }
+        QVERIFY(platform::standardDefaults()->value(PhoneTranslator::key).toByteArray().size()
+                >= PhoneTranslator::readElsewhereFrom);
+        PhoneTranslator reading;
+        const PhoneTranslator::Scope inPlace(reading);
+        SavedTabModel saved;
+        QVERIFY(!reading.historyRead());
+        QCOMPARE(saved.saved()->rowCount(), 0);
+        QVERIFY(!saved.noneSaved());
+        QTRY_COMPARE(saved.saved()->rowCount(), 600);
+        QVERIFY(!saved.noneSaved());
+        QCOMPARE(saved.savedCount(), "600");
+        QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 599?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 599?");
+    }
+
     // The newest 30 unkept entries are recent; starring one moves it to the kept ones, at its place.
     void recentAndSaved()
     {
@@ -914,8 +945,10 @@ private slots:
         QCOMPARE(saved.recent()->get(0).value("source").toString(), "word 44");
         QCOMPARE(saved.recent()->get(29).value("source").toString(), "word 15");
         QVERIFY(!saved.hasCard());
+        QVERIFY(saved.noneSaved());
         const QString third = saved.recent()->get(2).value("entryId").toString();
         saved.toggle(third);
+        QVERIFY(!saved.noneSaved());
         QCOMPARE(saved.saved()->rowCount(), 1);
         QCOMPARE(saved.saved()->get(0).value("source").toString(), "word 42");
         QCOMPARE(saved.recent()->rowCount(), SavedTabModel::recentCount);
