@@ -153,10 +153,17 @@ QColor HubGridModel::border()
     return Palette::withAlpha(QuillLook::cyan(), 0.25);
 }
 
+QString HubFolderModel::Tile::subtitle() const
+{
+    return buttons >= 0 ? HubFolders::buttonsText(buttons) : info.subtitle;
+}
+
 QList<KeyedRole<HubFolderModel::Tile>> HubFolderModel::roles()
 {
     return {KeyedRole<Tile>::of("title", [](const Tile &tile) { return tile.info.title; }),
-            KeyedRole<Tile>::of("subtitle", [](const Tile &tile) { return tile.info.subtitle; }),
+            // Made as a tile shows: thousands of user pages cost the tiles on screen.
+            {"subtitle", [](const Tile &tile) { return QVariant(tile.subtitle()); },
+             [](const Tile &a, const Tile &b) { return a.buttons == b.buttons && a.info.subtitle == b.info.subtitle; }},
             KeyedRole<Tile>::of("symbol", [](const Tile &tile) { return tile.info.symbol; }),
             KeyedRole<Tile>::of("color", [](const Tile &tile) { return QColor::fromRgb(tile.info.color); }),
             KeyedRole<Tile>::of("screen", [](const Tile &tile) { return tile.screen; }),
@@ -201,9 +208,10 @@ void HubFolderModel::reload()
         for (const MyPage &page : MyPages::shared().pages()) {
             const QString id = page.id.toString(QUuid::WithoutBraces);
             if (m_mineSet.contains(id))
-                tiles.append({{page.title, HubFolders::buttonsText(int(page.blocks.size())), page.symbol, page.color},
+                tiles.append({{page.title, QString(), page.symbol, page.color},
                               QStringLiteral("myPage"),
-                              id});
+                              id,
+                              int(page.blocks.size())});
         }
     }
     m_rows.setRows(tiles);
@@ -215,6 +223,7 @@ QVariantList HubFolderModel::tiles() const
     QVariantList tiles;
     for (const Tile &tile : m_rows.rows()) {
         QVariantMap map = HubFolders::tile(tile.info);
+        map.insert("subtitle", tile.subtitle());
         map.insert("screen", tile.screen);
         map.insert("pageID", tile.pageID);
         tiles.append(map);

@@ -86,6 +86,11 @@ private:
         HubPages::Info info;
         QString screen;
         QString pageID;
+        // A user page's count of blocks, whose subtitle ("n buttons") is made when its tile
+        // shows; -1 for a hub page, whose subtitle is the info's.
+        int buttons = -1;
+
+        QString subtitle() const;
     };
 
     static QList<KeyedRole<Tile>> roles();

@@ -25,7 +25,10 @@ class LongText : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // Written as show() does: a view binds its text here, which hands it on without making a
+    // script string of it (a megabyte pasted, as a call's argument, took milliseconds and woke
+    // the script heap's collector).
+    Q_PROPERTY(QString text READ text WRITE show NOTIFY textChanged)
     Q_PROPERTY(int length READ length NOTIFY textChanged)
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged)
     Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionChanged)

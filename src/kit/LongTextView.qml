@@ -16,7 +16,10 @@ Item {
     property int horizontalAlignment: Text.AlignLeft
     property color selectionColor: LookStore.accentColor
     property color selectedTextColor: LookStore.onAccent
-    readonly property LongText pieces: pieces
+    // The text as pieces: the view's own, cut from `text`; or, given, pieces a model cuts itself
+    // (a pasted input of any length, which then never passes through a script string), and
+    // `text` is not read.
+    property LongText pieces: ownPieces
     readonly property int length: pieces.length
     readonly property int selectionStart: pieces.selectionStart
     readonly property int selectionEnd: pieces.selectionEnd
@@ -41,10 +44,9 @@ Item {
     }
 
     LongText {
-        id: pieces
+        id: ownPieces
+        text: view.text
     }
-    onTextChanged: pieces.show(text)
-    Component.onCompleted: pieces.show(text)
 
     LazyColumn {
         id: column

@@ -7,6 +7,8 @@
 #include "wire/Record.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QPointer>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ namespace {
 
 bool isBlank(const QString &text)
 {
-    return text.trimmed().isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 // A client identifier as a position: decimal digits only.
@@ -82,18 +84,21 @@ bool isHebrew(const QString &code)
     return language == QLatin1String("he") || language == QLatin1String("iw");
 }
 
-QList<PhoneTranslation> storedHistory()
+// The history `stored` holds, or nothing when it does not read.
+std::optional<QList<PhoneTranslation>> historyIn(const QVariant &stored)
 {
-    platform::Defaults &defaults = *platform::standardDefaults();
-    const QVariant stored = defaults.value(PhoneTranslator::key);
-    if (!stored.isValid())
-        return {};
-    if (stored.typeId() == QMetaType::QByteArray) {
-        if (auto history = wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray()))
-            return std::move(*history);
-    }
-    // The history starts empty and the next save replaces the value: a copy is kept aside first.
-    defaults.keepAside(PhoneTranslator::key, stored);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray());
+}
+
+// What `stored` gives as the history: a value that does not read gives none, and the next save
+// replaces it, so a copy is kept aside first.
+QList<PhoneTranslation> historyOf(const QVariant &stored, std::optional<QList<PhoneTranslation>> read)
+{
+    if (read)
+        return std::move(*read);
+    platform::standardDefaults()->keepAside(PhoneTranslator::key, stored);
     return {};
 }
 
@@ -104,7 +109,50 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace
 
-PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent), m_history(storedHistory()) {}
+// The stored history as the pool reads it.
+struct PhoneTranslator::Reading
+{
+    QVariant stored;
+    QFuture<std::optional<QList<PhoneTranslation>>> read;
+};
+
+PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
+{
+    const QVariant stored = platform::standardDefaults()->value(key);
+    if (!stored.isValid())
+        return;
+    if (stored.typeId() != QMetaType::QByteArray || stored.toByteArray().size() < readElsewhereFrom) {
+        m_history = historyOf(stored, historyIn(stored));
+        return;
+    }
+    m_reading = std::make_shared<Reading>();
+    m_reading->stored = stored;
+    m_reading->read = QtConcurrent::run([stored] { return historyIn(stored); });
+    // Read, the history is told; unless someone waited for it meanwhile, who took it then.
+    auto *watcher = new QFutureWatcher<std::optional<QList<PhoneTranslation>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, reading = std::weak_ptr(m_reading)] {
+        watcher->deleteLater();
+        if (reading.expired() || reading.lock() != m_reading)
+            return;
+        takeReading();
+        emit historyChanged();
+    });
+    watcher->setFuture(m_reading->read);
+}
+
+void PhoneTranslator::takeReading() const
+{
+    if (!m_reading)
+        return;
+    const std::shared_ptr<Reading> reading = std::exchange(m_reading, nullptr);
+    m_history = historyOf(reading->stored, reading->read.result());
+}
+
+const QList<PhoneTranslation> &PhoneTranslator::history() const
+{
+    takeReading();
+    return m_history;
+}
 
 PhoneTranslator::~PhoneTranslator()
 {
@@ -280,6 +328,7 @@ void PhoneTranslator::record(QString source, QString result, QString from, QStri
 {
     if (source.isEmpty() || result.isEmpty())
         return;
+    takeReading();
     if (!m_history.isEmpty() && sameText(m_history.first().source, source) && sameText(m_history.first().to, to))
         return;
     PhoneTranslation entry;
@@ -295,6 +344,7 @@ void PhoneTranslator::record(QString source, QString result, QString from, QStri
 
 void PhoneTranslator::toggleSaved(PhoneTranslation entry)
 {
+    takeReading();
     const auto found = std::find_if(m_history.begin(), m_history.end(),
                                     [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
     if (found != m_history.end()) {

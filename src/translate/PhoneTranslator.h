@@ -84,8 +84,14 @@ public:
     static QList<QString> read(const QImage &picture, const std::optional<QString> &language = std::nullopt,
                                const PhotoPacks &packs = PhotoPacks::installed());
 
-    // Newest first.
-    const QList<PhoneTranslation> &history() const { return m_history; }
+    // A stored history this long (its bytes) or longer is read on the thread pool: 10,000 saved
+    // entries take tens of milliseconds to read.
+    static constexpr qsizetype readElsewhereFrom = 64 * 1024;
+    // Newest first. While the stored history is still being read on the pool, this waits for it
+    // (a screen that must not wait asks historyRead() first and follows historyChanged()).
+    const QList<PhoneTranslation> &history() const;
+    // Whether the stored history has been read; historyChanged() says when it has.
+    bool historyRead() const { return !m_reading; }
     // Adds an entry unless a text is empty or the newest entry has the same source and target.
     void record(QString source, QString result, QString from, QString to);
     // Flips the saved mark of the entry with that id, or adds the entry as saved.
@@ -109,8 +115,13 @@ private:
     QCoro::Task<void> watch(QUuid job);
     void save();
 
+    struct Reading;
+    // Takes the pool's reading of the stored history as the history, once.
+    void takeReading() const;
+
     std::optional<TranslationPair> m_configuration;
-    QList<PhoneTranslation> m_history;
+    mutable QList<PhoneTranslation> m_history;
+    mutable std::shared_ptr<Reading> m_reading; // while the stored history is read on the pool
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
     Sleeper m_sleeper = sleepFor;

@@ -89,7 +89,7 @@ ColumnLayout {
 
         PlainText {
             objectName: "savedHint"
-            visible: tab.model.saved.count === 0
+            visible: tab.model.noneSaved
             Layout.fillWidth: true
             text: "Tap the star on a translation to keep it here."
             wrapMode: Text.Wrap

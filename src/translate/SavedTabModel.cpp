@@ -49,6 +49,9 @@ SavedTabModel::~SavedTabModel() = default;
 
 void SavedTabModel::reload()
 {
+    // A long stored history is still being read on the pool: its rows come when it has been.
+    if (!PhoneTranslator::shared().historyRead())
+        return;
     const QList<PhoneTranslation> history = PhoneTranslator::shared().history();
     qsizetype savedCount = 0;
     QList<Row> recent;
@@ -68,6 +71,7 @@ void SavedTabModel::reload()
             return saved;
         },
         savedCount);
+    m_savedInHistory = savedCount;
     m_recent->setRows(recent);
     savedChanged();
 }

@@ -22,6 +22,9 @@ class SavedTabModel : public ScreenModel
     Q_PROPERTY(KeyedListModel *saved READ saved CONSTANT)
     Q_PROPERTY(KeyedListModel *recent READ recent CONSTANT)
     Q_PROPERTY(QString savedCount READ savedCount NOTIFY historyChanged)
+    // Whether the history, once read, keeps no entry: the hint shows then, and never while a long
+    // history or its rows are still being worked out on the pool.
+    Q_PROPERTY(bool noneSaved READ noneSaved NOTIFY historyChanged)
     Q_PROPERTY(bool hasCard READ hasCard NOTIFY cardChanged)
     Q_PROPERTY(QString cardSource READ cardSource NOTIFY cardChanged)
     Q_PROPERTY(QString cardResult READ cardResult NOTIFY cardChanged)
@@ -40,6 +43,7 @@ public:
     KeyedListModel *recent() const { return m_recent; }
     QString savedCount() const { return QString::number(m_saved->rowCount()); }
     bool hasCard() const { return m_saved->rowCount() > 0; }
+    bool noneSaved() const { return m_savedInHistory == 0; }
     QString cardSource() const;
     QString cardResult() const;
     QString cardRomanized() const { return m_romanization.reading(); }
@@ -80,6 +84,8 @@ private:
 
     KeyedRows<Row, QUuid> *m_saved;
     KeyedRows<Row, QUuid> *m_recent;
+    // The saved entries of the history as last read; -1 until it has been.
+    qsizetype m_savedInHistory = -1;
     int m_card = 0;
     bool m_revealed = false;
     Romanization m_romanization;

@@ -64,7 +64,7 @@ ColumnLayout {
 
                 objectName: "longInputText"
                 width: parent.width
-                text: tab.model.longInput ? tab.model.input : ""
+                pieces: tab.model.longInputPieces
                 selectable: true
                 font.pixelSize: TextSize.title3
             }

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 TextTabModel::TextTabModel(const TranslateLanguages &languages, QObject *parent)
-    : ScreenModel(parent), m_languages(languages)
+    : ScreenModel(parent), m_languages(languages), m_longPieces(new LongText(this))
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &TextTabModel::romanizedChanged);
     // A language change translates again at once.
@@ -32,6 +32,7 @@ void TextTabModel::setInput(const QString &text)
     if (m_input == text)
         return;
     m_input = text;
+    m_longPieces->show(longInput() ? m_input : QString());
     emit inputChanged();
     schedule(false);
 }
@@ -61,7 +62,9 @@ QString TextTabModel::resultTitle() const
 void TextTabModel::schedule(bool now)
 {
     m_pending.cancel();
-    if (m_input.trimmed().isEmpty()) {
+    // Looked at in place: a pasted megabyte is not copied to be trimmed.
+    const bool blank = std::all_of(m_input.cbegin(), m_input.cend(), [](QChar c) { return c.isSpace(); });
+    if (blank) {
         setOutput(QString());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "cancel/CancelToken.h"
 #include "client/ScreenModel.h"
+#include "kit/LongText.h"
 #include "translate/PhoneLanguages.h"
 #include "translate/Romanization.h"
 
@@ -28,6 +29,9 @@ class TextTabModel : public ScreenModel
     // An input past editableLength: shown in pieces in place of the field, replaced by Paste or
     // emptied by clear.
     Q_PROPERTY(bool longInput READ longInput NOTIFY inputChanged)
+    // The long input cut into pieces for its box (empty while the input is not long), given to
+    // the view as they are: a pasted megabyte never becomes a script string.
+    Q_PROPERTY(LongText *longInputPieces READ longInputPieces CONSTANT)
     // What the long input's box says under it; empty while the input is not long.
     Q_PROPERTY(QString longInputNote READ longInputNote NOTIFY inputChanged)
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
@@ -54,6 +58,7 @@ public:
     // Typing: translated after the pause.
     void setInput(const QString &text);
     bool longInput() const { return m_input.size() > editableLength; }
+    LongText *longInputPieces() const { return m_longPieces; }
     QString longInputNote() const;
     QString output() const { return m_output; }
     const std::optional<QString> &detected() const { return m_detected; }
@@ -92,6 +97,7 @@ private:
 
     const TranslateLanguages &m_languages;
     QString m_input;
+    LongText *m_longPieces;
     QString m_output;
     Romanization m_romanization;
     std::optional<QString> m_detected;

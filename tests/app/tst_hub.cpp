@@ -459,6 +459,32 @@ private slots:
         QCOMPARE(changed.count(), 3);
     }
 
+    // A user page's tile says its count of buttons as the tile reads it, and a page that gains
+    // or loses buttons changes that tile's subtitle, and only that role of it.
+    void userPageSubtitlesFollowTheirButtons()
+    {
+        FakeMyPages mine;
+        MyPage lights = pageOf("Lights", "lightbulb.fill", 0x123456, 1);
+        const MyPage empty = pageOf("Empty", "star", 0xABCDEF, 0);
+        mine.setPages({lights, empty});
+        HubFolderModel folder;
+        folder.setMine({lights.id.toString(QUuid::WithoutBraces), empty.id.toString(QUuid::WithoutBraces)});
+        QAbstractItemModel &rows = *folder.rows();
+        const int subtitle = rows.roleNames().key("subtitle");
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.index(0, 0).data(subtitle).toString(), QStringLiteral("1 button"));
+        QCOMPARE(rows.index(1, 0).data(subtitle).toString(), QStringLiteral("0 buttons"));
+
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        lights.blocks.append(pageOf("", "", 0, 1).blocks);
+        mine.setPages({lights, empty});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{subtitle});
+        QCOMPARE(rows.index(0, 0).data(subtitle).toString(), QStringLiteral("2 buttons"));
+        QCOMPARE(folder.tiles().first().toMap().value("subtitle").toString(), QStringLiteral("2 buttons"));
+    }
+
     void userPages()
     {
         FakeMyPages mine;

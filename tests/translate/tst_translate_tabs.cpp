@@ -608,6 +608,7 @@ private slots:
         text().setInput(QString(TextTabModel::editableLength, QLatin1Char('a')));
         QVERIFY(!text().longInput());
         QCOMPARE(text().longInputNote(), "");
+        QCOMPARE(text().longInputPieces()->text(), "");
         text().setInput(QStringLiteral("Hello world"));
         QGuiApplication::clipboard()->setText(QStringLiteral(" there"));
         QVERIFY(!text().pasteLong(5, 5));
@@ -622,12 +623,16 @@ private slots:
         QVERIFY(text().longInput());
         QCOMPARE(text().longInputNote(),
                  "21,006 characters, too long to edit here. Paste to replace them, or clear them to type.");
+        // Its box's pieces hold the input whole, the first of them cut at once.
+        QCOMPARE(text().longInputPieces()->text(), "Hello " + pasted);
+        QVERIFY(text().longInputPieces()->rowCount() > 0);
         QVERIFY(world->pauses.wake());
         QTRY_COMPARE(text().output(), "[ja] Hello " + pasted);
 
         text().clear();
         QVERIFY(!text().longInput());
         QCOMPARE(text().input(), "");
+        QCOMPARE(text().longInputPieces()->text(), "");
     }
 
     // Speaking cuts off what is said and speaks in the language's voice, slowly at 0.65.
@@ -831,6 +836,7 @@ private slots:
         SavedTabModel &saved = *view->savedTab();
         QVERIFY(saved.hasCard());
         QCOMPARE(saved.savedCount(), "3");
+        QVERIFY(!saved.noneSaved());
         QStringList seen;
         for (int i = 0; i < 4; ++i) {
             QVERIFY(!saved.revealed());
@@ -851,6 +857,7 @@ private slots:
             saved.toggle(saved.saved()->get(0).value("entryId").toString());
         QVERIFY(!saved.hasCard());
         QCOMPARE(saved.savedCount(), "0");
+        QVERIFY(saved.noneSaved());
         QCOMPARE(saved.recent()->rowCount(), 3);
     }
 
@@ -898,6 +905,35 @@ private slots:
         QVERIFY(romanizer.allOffTheMainThread());
     }
 
+    // A long stored history is read on the pool: until it has come the phrasebook shows neither
+    // rows nor the hint of an empty one, then every kept entry, newest first.
+    void aLongHistoryComesToThePhrasebook()
+    {
+        for (int i = 0; i < 600; ++i) {
+            PhoneTranslation entry;
+            entry.id = QUuid::createUuid();
+            entry.source = QStringLiteral("Where is the station number %1?").arg(i);
+            entry.result = QStringLiteral("[ja] %1").arg(i);
+            entry.from = "en";
+            entry.to = "ja";
+            entry.date = 1000 + i;
+            translator().toggleSaved(entry);
+        }
+        QVERIFY(platform::standardDefaults()->value(PhoneTranslator::key).toByteArray().size()
+                >= PhoneTranslator::readElsewhereFrom);
+        PhoneTranslator reading;
+        const PhoneTranslator::Scope inPlace(reading);
+        SavedTabModel saved;
+        QVERIFY(!reading.historyRead());
+        QCOMPARE(saved.saved()->rowCount(), 0);
+        QVERIFY(!saved.noneSaved());
+        QTRY_COMPARE(saved.saved()->rowCount(), 600);
+        QVERIFY(!saved.noneSaved());
+        QCOMPARE(saved.savedCount(), "600");
+        QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 599?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 599?");
+    }
+
     // The newest 30 unkept entries are recent; starring one moves it to the kept ones, at its place.
     void recentAndSaved()
     {
@@ -909,8 +945,10 @@ private slots:
         QCOMPARE(saved.recent()->get(0).value("source").toString(), "word 44");
         QCOMPARE(saved.recent()->get(29).value("source").toString(), "word 15");
         QVERIFY(!saved.hasCard());
+        QVERIFY(saved.noneSaved());
         const QString third = saved.recent()->get(2).value("entryId").toString();
         saved.toggle(third);
+        QVERIFY(!saved.noneSaved());
         QCOMPARE(saved.saved()->rowCount(), 1);
         QCOMPARE(saved.saved()->get(0).value("source").toString(), "word 42");
         QCOMPARE(saved.recent()->rowCount(), SavedTabModel::recentCount);

@@ -199,6 +199,53 @@ private slots:
         QCOMPARE(translator->history(), before);
     }
 
+    // A long stored history is read on the thread pool. Left alone, it comes whole and is told
+    // once; a change made before it has come (a star) is made on the history read, and the
+    // reading, when it ends, takes nothing back.
+    void longHistoryIsReadElsewhere_data()
+    {
+        QTest::addColumn<bool>("starredBefore");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("starred before it came") << true;
+    }
+
+    void longHistoryIsReadElsewhere()
+    {
+        QFETCH(bool, starredBefore);
+        for (int i = 0; i < 600; ++i) {
+            PhoneTranslation entry;
+            entry.id = QUuid::createUuid();
+            entry.source = QStringLiteral("Where is the station number %1?").arg(i);
+            entry.result = QStringLiteral("駅番号%1はどこですか？").arg(i);
+            entry.from = "en";
+            entry.to = "ja";
+            entry.date = 1000 + i;
+            translator->toggleSaved(entry);
+        }
+        const QList<PhoneTranslation> before = translator->history();
+        QVERIFY(written());
+        QVERIFY(stored().size() >= PhoneTranslator::readElsewhereFrom);
+
+        translator = ticking();
+        QVERIFY(!translator->historyRead());
+        QSignalSpy changed(translator.get(), &PhoneTranslator::historyChanged);
+        QList<PhoneTranslation> expected = before;
+        if (starredBefore) {
+            translator->toggleSaved(before.at(7));
+            expected[7].saved = false;
+            QVERIFY(translator->historyRead());
+            QCOMPARE(translator->history(), expected);
+            QCOMPARE(changed.size(), 1);
+            // The pool's reading ends meanwhile and is let go.
+            QTest::qWait(200);
+        } else {
+            QTRY_VERIFY(translator->historyRead());
+        }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(translator->history(), expected);
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+    }
+
     // Whatever text an entry holds, the next translator reads it back: a surrogate that is not
     // half of a pair as U+FFFD, everything else as it was.
     void everyTextReadsBack()
