@@ -14,7 +14,8 @@
 //   once every tab has been shown filled; then "rest" after standing idle KX_PROBE_REST_MS;
 // - "rest": "frame", then "rest" KX_PROBE_REST_MS later, for a program without tabs.
 // With KX_PROBE_SMAPS set to a folder, the process's /proc/self/smaps is copied into it at "rest"
-// (as smaps-<program>-<pid>), for a profile of what stays resident.
+// (as smaps-<program>-<pid>) and at each "tab<i>" (as smaps-<program>-<pid>-tab<i>), for a
+// profile of what stays resident.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -63,7 +64,7 @@ void report(const char *what)
     std::_Exit(0);
 }
 
-void saveMappings()
+void saveMappings(const QByteArray &moment = {})
 {
     const QString folder = qEnvironmentVariable("KX_PROBE_SMAPS");
     if (folder.isEmpty())
@@ -71,7 +72,8 @@ void saveMappings()
     QFile mappings(QStringLiteral("/proc/self/smaps"));
     QFile copy(
         QStringLiteral("%1/smaps-%2-%3")
-            .arg(folder, QCoreApplication::applicationName(), QString::number(QCoreApplication::applicationPid())));
+            .arg(folder, QCoreApplication::applicationName(), QString::number(QCoreApplication::applicationPid()))
+        + (moment.isEmpty() ? QString() : QLatin1Char('-') + QString::fromLatin1(moment)));
     if (mappings.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
         copy.write(mappings.readAll());
 }
@@ -184,7 +186,9 @@ private:
         if (tabs)
             tabs->setProperty("tab", tab);
         QTimer::singleShot(m_idleMs, this, [this, tab, tabs] {
-            report(QByteArray("tab" + QByteArray::number(tab)).constData());
+            const QByteArray moment = "tab" + QByteArray::number(tab);
+            report(moment.constData());
+            saveMappings(moment);
             visitTab(tab + 1, tabs);
         });
     }

@@ -46,10 +46,33 @@ bool pngHoldsEnd(QByteArrayView bytes)
     return false;
 }
 
+// The format the picture's first bytes name, for the formats pictures come in; empty for any
+// other. Asked without a format, QImageReader loads every image plugin there is to ask each
+// whether it reads the bytes, and they stay mapped for the rest of the run.
+QByteArray signedFormat(QIODevice &device)
+{
+    const QByteArray start = device.peek(12);
+    if (start.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (start.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (start.startsWith("GIF87a") || start.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (start.size() == 12 && start.startsWith("RIFF") && start.endsWith("WEBP"))
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
+QByteArray formatOf(QIODevice &device)
+{
+    const QByteArray format = signedFormat(device);
+    return format.isEmpty() ? QImageReader::imageFormat(&device) : format;
+}
+
 bool arrivedWhole(QIODevice &device)
 {
     const qint64 start = device.pos();
-    const QByteArray format = QImageReader::imageFormat(&device);
+    const QByteArray format = formatOf(device);
     const QByteArray bytes = device.readAll();
     device.seek(start);
     return isWholePicture(bytes, format);
@@ -70,7 +93,10 @@ QImage decodePicture(QIODevice &device, const PictureBounds &bounds)
 {
     if (bounds.whole && !arrivedWhole(device))
         return {};
-    QImageReader reader(&device);
+    const QByteArray format = signedFormat(device);
+    QImageReader reader(&device, format);
+    // Asked for its format alone, a reader still asks every plugin first.
+    reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setAutoTransform(true);
     reader.setAllocationLimit(bounds.limitMiB);
     const QSize declared = reader.size();

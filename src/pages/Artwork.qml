@@ -12,8 +12,8 @@ Item {
     property real corner: 0
     readonly property bool loaded: picture.status === ArtworkPicture.Ready
     readonly property bool sized: size !== undefined && size !== null
-    // Decoded at twice a given size (a dense screen), else at most as large as a phone is wide.
-    readonly property int decodeSide: sized ? Math.min(1024, Math.ceil(size * 2)) : 1024
+    // Decoded at twice a given size (a dense screen), else at the size it is shown (0).
+    readonly property int decodeSide: sized ? Math.min(1024, Math.ceil(size * 2)) : 0
 
     objectName: "artwork"
     implicitWidth: sized ? size : 0

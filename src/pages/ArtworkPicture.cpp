@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtMath>
 
 namespace {
 
@@ -52,21 +54,44 @@ void ArtworkPicture::componentComplete()
     load();
 }
 
-void ArtworkPicture::load()
+void ArtworkPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
+    // A picture shrunk to the item's last size is fetched again when the item grows past it.
+    if (m_decodeSide == 0 && m_status == Ready && sideWanted() > m_decodedFor
+        && qMax(m_picture.width(), m_picture.height()) >= m_decodedFor)
+        load(true);
+}
+
+int ArtworkPicture::sideWanted() const
+{
+    if (m_decodeSide > 0)
+        return m_decodeSide;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    const int side = qCeil(qMax(width(), height()) * ratio);
+    // No size yet: as large as a phone is wide.
+    return side > 0 ? qMin(side, 1024) : 1024;
+}
+
+void ArtworkPicture::load(bool keep)
 {
     const quint64 load = ++m_load;
     if (QNetworkReply *earlier = m_reply.data()) {
         m_reply = nullptr;
         earlier->abort();
     }
-    m_picture = QImage();
-    update();
+    if (!keep) {
+        m_picture = QImage();
+        m_decodedFor = 0;
+        update();
+    }
     QQmlEngine *engine = qmlEngine(this);
     if (m_source.isEmpty() || !engine) {
         setStatus(Null);
         return;
     }
-    setStatus(Loading);
+    if (!keep)
+        setStatus(Loading);
     QNetworkReply *reply = engine->networkAccessManager()->get(QNetworkRequest(m_source));
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, load] { fetched(reply, load); });
@@ -79,13 +104,16 @@ void ArtworkPicture::fetched(QNetworkReply *reply, quint64 load)
         return;
     m_reply = nullptr;
     if (reply->error() != QNetworkReply::NoError) {
-        setStatus(Error);
+        if (m_picture.isNull())
+            setStatus(Error);
         return;
     }
-    decode(this, reply->readAll(), QSize(m_decodeSide, m_decodeSide), [this, load](QImage picture) {
-        if (load != m_load)
+    const int side = sideWanted();
+    decode(this, reply->readAll(), QSize(side, side), [this, load, side](QImage picture) {
+        if (load != m_load || (picture.isNull() && !m_picture.isNull()))
             return;
         m_picture = std::move(picture);
+        m_decodedFor = side;
         update();
         setStatus(m_picture.isNull() ? Error : Ready);
     });

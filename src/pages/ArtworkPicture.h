@@ -11,7 +11,9 @@ class QNetworkReply;
 
 // A track's artwork in rounded corners, covering the item: fetched through the view engine's
 // picture network (so only what it lets through arrives) and decoded on the thread pool at most
-// `decodeSide` pixels square. A new source drops what the last one fetched or drew.
+// `decodeSide` pixels square, or with `decodeSide` 0 at most the item's own size in the window's
+// pixels, fetched again should the item outgrow a picture shrunk for it. A new source drops what
+// the last one fetched or drew.
 class ArtworkPicture : public PaintedItem
 {
     Q_OBJECT
@@ -45,9 +47,12 @@ signals:
 
 protected:
     void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void load();
+    // `keep`: the picture shown stays until the new one is decoded.
+    void load(bool keep = false);
+    int sideWanted() const;
     void fetched(QNetworkReply *reply, quint64 load);
     void setStatus(Status status);
 
@@ -56,6 +61,8 @@ private:
     int m_decodeSide = 1024;
     Status m_status = Null;
     QImage m_picture;
+    // The side the picture was decoded for; 0 before.
+    int m_decodedFor = 0;
     QPointer<QNetworkReply> m_reply;
     // Counts the loads: a decode that ends after a newer one began is dropped.
     quint64 m_load = 0;

@@ -66,6 +66,13 @@ QImage decoded(QByteArray bytes, const kit::PictureBounds &bounds)
     return kit::decodePicture(buffer, bounds);
 }
 
+// Whether an image plugin of this name is mapped into the process.
+bool pluginMapped(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QByteArray("/imageformats/") + name);
+}
+
 bool isReddish(QRgb pixel)
 {
     return qRed(pixel) > 200 && qBlue(pixel) < 60;
@@ -83,6 +90,28 @@ class PictureDecoderTest : public QObject
     Q_OBJECT
 
 private slots:
+    // First, while no image plugin has been loaded (a writer loads them all): a PNG or a JPEG is
+    // read by its own decoder, named by its first bytes, and no other image plugin is loaded for it.
+    void aPictureNamesItsOwnDecoder()
+    {
+        // 4 by 2 pixels of red, as ffmpeg writes them.
+        const QByteArray png = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d4948445200000004000000020802000000f0caea34000000097048597300000001000000"
+        "01004f25c4d60000001049444154789c63f8cbc000470cc81c006eca07e96e0687760000000049454e44ae426082");
+        const QByteArray jpeg = QByteArray::fromHex(
+        "ffd8ffe000104a46494600010200000100010000fffe00104c61766335392e33372e31303000ffdb0043000804040404"
+        "040505050505050606060606060606060606060607070708080807070706060707080808080909090808080809090a0a"
+        "0a0c0c0b0b0e0e0e111114ffc4004c000101000000000000000000000000000000060101010000000000000000000000"
+        "0000000607100100000000000000000000000000000000110100000000000000000000000000000000ffc00011080002"
+        "000403012200021100031100ffda000c03010002110311003f008b00517f7fffd9");
+        QVERIFY(!pluginMapped("libqgif.so"));
+        QCOMPARE(decoded(png, {}).size(), QSize(4, 2));
+        QCOMPARE(decoded(jpeg, {128, {}, false, true}).size(), QSize(4, 2));
+        QVERIFY(isReddish(decoded(jpeg, {}).pixel(1, 1)));
+        QVERIFY(!pluginMapped("libqgif.so"));
+        QVERIFY(!pluginMapped("libqico.so"));
+    }
+
     void picturesComeWithinTheirBounds_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -33,14 +33,14 @@ class ArtworkTest : public QObject, testsupport::ClientFixture
         return QStringLiteral("http://%1:%2").arg(computer->host(0)).arg(computer->port()) + QString::fromLatin1(path);
     }
 
-    QQuickItem *show(const QString &url)
+    QQuickItem *show(const QString &url, const char *item = "Artwork { size: 120; corner: 6 }")
     {
         engine = std::make_unique<QQmlEngine>();
         QString problem;
         window = testsupport::showWindow(*engine,
-                                         "import QtQuick\nimport Kestrel.Pages\n"
-                                         "Window { width: 200; height: 200; visible: true\n"
-                                         "  Artwork { size: 120; corner: 6 } }",
+                                         QByteArray("import QtQuick\nimport Kestrel.Pages\n"
+                                                    "Window { width: 400; height: 400; visible: true\n  ")
+                                             + item + " }",
                                          &problem);
         if (!window)
             qWarning("%s", qPrintable(problem));
@@ -78,6 +78,28 @@ private slots:
         // Decoded no larger than twice the frame.
         QCOMPARE(picture->property("pictureSize").toSize(), QSize(240, 240));
         QCOMPARE(computer->requests(peer::MusicPart::artworkPaths().first()).size(), 1);
+    }
+
+    // Without a size, the picture is decoded at the size the frame shows it, and fetched again,
+    // the one shown staying meanwhile, when the frame grows past it.
+    void aFrameGetsThePictureAtItsOwnSize()
+    {
+        QQuickItem *artwork = show(onComputer(peer::MusicPart::artworkPaths().first()),
+                                   "Artwork { width: 100; height: 100 }");
+        QVERIFY(artwork);
+        QQuickItem *picture = findItem(artwork, "artworkPicture");
+        const qreal ratio = window->effectiveDevicePixelRatio();
+        QTRY_VERIFY_WITH_TIMEOUT(artwork->property("loaded").toBool(), 5000);
+        QCOMPARE(picture->property("pictureSize").toSize(), QSize(qCeil(100 * ratio), qCeil(100 * ratio)));
+        artwork->setSize({200, 200});
+        QVERIFY(artwork->property("loaded").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(picture->property("pictureSize").toSize(),
+                                  QSize(qCeil(200 * ratio), qCeil(200 * ratio)), 5000);
+        // Smaller again, the larger picture serves.
+        artwork->setSize({150, 150});
+        QTest::qWait(100);
+        QCOMPARE(picture->property("pictureSize").toSize(), QSize(qCeil(200 * ratio), qCeil(200 * ratio)));
+        QCOMPARE(computer->requests(peer::MusicPart::artworkPaths().first()).size(), 2);
     }
 
     void anythingElseKeepsThePlaceholder_data()
