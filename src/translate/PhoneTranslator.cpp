@@ -103,9 +103,39 @@ QList<PhoneTranslation> historyOf(const QVariant &stored, std::optional<QList<Ph
     return {};
 }
 
+// A character below U+0300 is its own normal form and never joins the one before it: normal
+// forms of the text before it and of the text from it make the normal form of the whole.
+bool inert(QChar c)
+{
+    return c.unicode() < 0x300;
+}
+
+// Whether two texts are canonically equivalent. Only from where they first differ is anything
+// normalised, and not even that where the difference is of characters that stand alone: a
+// pasted megabyte is compared as fast as its bytes.
 bool sameText(const QString &a, const QString &b)
 {
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    const qsizetype common = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend()).first - a.cbegin();
+    if (common == a.size() && common == b.size())
+        return true;
+    // A character that follows an inert one cannot change it: it stands alone when it is inert
+    // itself and so is the next one (or none comes).
+    const auto alone = [](const QString &text, qsizetype at) {
+        return inert(text.at(at)) && (at + 1 == text.size() || inert(text.at(at + 1)));
+    };
+    const bool aLeft = common < a.size();
+    const bool bLeft = common < b.size();
+    // Past the common start, a text that goes on with an inert character has more to its normal
+    // form than one that ends; two that go on with different lone characters differ there.
+    if (aLeft != bLeft ? inert((aLeft ? a : b).at(common)) : alone(a, common) && alone(b, common))
+        return false;
+    qsizetype from = common;
+    while (from > 0 && !inert(a.at(from - 1)))
+        --from;
+    if (from > 0)
+        --from; // the inert character, which a following mark may join
+    return QStringView(a).sliced(from).toString().normalized(QString::NormalizationForm_C)
+        == QStringView(b).sliced(from).toString().normalized(QString::NormalizationForm_C);
 }
 
 } // namespace

@@ -142,6 +142,17 @@ private slots:
             << QList<Step>{{"Hi", "a"}, {"Hi", "b", "fr"}} << QList<QString>{"Hi"} << true;
         QTest::newRow("canonically equal source")
             << QList<Step>{{"caf\u00e9", "a"}, {"cafe\u0301", "b"}} << QList<QString>{"caf\u00e9"} << true;
+        const QString longStart = QStringLiteral("The committee met on Tuesday. ").repeated(2000);
+        QTest::newRow("composed far in") << QList<Step>{{longStart + "caf\u00e9", "a"}, {longStart + "cafe\u0301", "b"}}
+                                         << QList<QString>{longStart + "caf\u00e9"} << true;
+        QTest::newRow("a mark more") << QList<Step>{{"cafe\u0301", "a"}, {"cafe", "b"}}
+                                     << QList<QString>{"cafe", "cafe\u0301"} << true;
+        QTest::newRow("marks in another order")
+            << QList<Step>{{"x\u0323\u0307", "a"}, {"x\u0307\u0323", "b"}} << QList<QString>{"x\u0323\u0307"} << true;
+        QTest::newRow("jamo and syllable")
+            << QList<Step>{{"\u1100\u1161", "a"}, {"\uac00", "b"}} << QList<QString>{"\u1100\u1161"} << true;
+        QTest::newRow("the start of the newest")
+            << QList<Step>{{"Hi!", "a"}, {"Hi", "b"}} << QList<QString>{"Hi", "Hi!"} << true;
         QTest::newRow("case counts") << QList<Step>{{"Hi", "a"}, {"hi", "a"}} << QList<QString>{"hi", "Hi"} << true;
         QTest::newRow("another target") << QList<Step>{{"Hi", "a"}, {"Hi", "a", "en", "ko"}}
                                         << QList<QString>{"Hi", "Hi"} << true;
