@@ -107,8 +107,9 @@ struct Screen
     std::vector<int> sizes;
     // A page opened from the screen in place of it ("parcel", "mailDetail"), or what is asked of
     // it ("japanese": a text translated into Japanese by the computer; "paste": ROWS bytes pasted
-    // into the Text tab; "pagesTab": Settings' Pages tab; "picker": Toss's photo picker;
-    // "advise": the coach asked about a chat; "next": the computer's next reply).
+    // into the Text tab; "star": the star of the first saved row; "pagesTab": Settings' Pages tab;
+    // "picker": Toss's photo picker; "advise": the coach asked about a chat; "next": the
+    // computer's next reply).
     const char *detail = nullptr;
     // With a detail: the objectName prefix of a row of the screen under it, shown before the
     // detail is measured.
@@ -182,6 +183,8 @@ const Screen plan[] = {
      "paste",
      "translateScreen"},
     {"phrasebook", "translate", "saved", "savedCard/entryRow", 3, storedSizes},
+    // The star of the first saved row tapped: the entry leaves the saved list for the recent one.
+    {"star", "translate", "saved", "recentCard/entryRow", 3, storedSizes, "star", "savedCard/entryRow"},
     {"pages", "settings", "mypages", "myPageRow-", 3, storedSizes, "pagesTab", "tab-pages"},
     {"your pages", "hubFolder", "mypages", "pageTile", 3, storedSizes, nullptr, nullptr, "yourPages"},
     {"page", "myPage", "blocks", "tile-", 3, storedSizes, nullptr, nullptr, "firstPage"},
@@ -408,6 +411,11 @@ bool openDetail(Opened &opened, const QString &detail)
         // The text is on the clipboard before the tap, as it would be.
         QQuickItem *button = findNamed(root, QStringLiteral("pasteButton"));
         return button && QMetaObject::invokeMethod(button, "clicked");
+    }
+    if (detail == QLatin1String("star")) {
+        QQuickItem *row = shownRow(root, QStringLiteral("savedCard/entryRow"));
+        QQuickItem *star = row ? findNamed(row, QStringLiteral("entryStar")) : nullptr;
+        return star && QMetaObject::invokeMethod(star, "clicked");
     }
     if (detail == QLatin1String("pagesTab")) {
         QQuickItem *tab = findNamed(root, QStringLiteral("tab-pages"));

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <coroutine>
 #include <exception>
 
@@ -102,9 +103,39 @@ QList<PhoneTranslation> historyOf(const QVariant &stored, std::optional<QList<Ph
     return {};
 }
 
+// A character below U+0300 is its own normal form and never joins the one before it: normal
+// forms of the text before it and of the text from it make the normal form of the whole.
+bool inert(QChar c)
+{
+    return c.unicode() < 0x300;
+}
+
+// Whether two texts are canonically equivalent. Only from where they first differ is anything
+// normalised, and not even that where the difference is of characters that stand alone: a
+// pasted megabyte is compared as fast as its bytes.
 bool sameText(const QString &a, const QString &b)
 {
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    const qsizetype common = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend()).first - a.cbegin();
+    if (common == a.size() && common == b.size())
+        return true;
+    // A character that follows an inert one cannot change it: it stands alone when it is inert
+    // itself and so is the next one (or none comes).
+    const auto alone = [](const QString &text, qsizetype at) {
+        return inert(text.at(at)) && (at + 1 == text.size() || inert(text.at(at + 1)));
+    };
+    const bool aLeft = common < a.size();
+    const bool bLeft = common < b.size();
+    // Past the common start, a text that goes on with an inert character has more to its normal
+    // form than one that ends; two that go on with different lone characters differ there.
+    if (aLeft != bLeft ? inert((aLeft ? a : b).at(common)) : alone(a, common) && alone(b, common))
+        return false;
+    qsizetype from = common;
+    while (from > 0 && !inert(a.at(from - 1)))
+        --from;
+    if (from > 0)
+        --from; // the inert character, which a following mark may join
+    return QStringView(a).sliced(from).toString().normalized(QString::NormalizationForm_C)
+        == QStringView(b).sliced(from).toString().normalized(QString::NormalizationForm_C);
 }
 
 } // namespace
@@ -123,6 +154,7 @@ PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
         return;
     if (stored.typeId() != QMetaType::QByteArray || stored.toByteArray().size() < readElsewhereFrom) {
         m_history = historyOf(stored, historyIn(stored));
+        m_settled = settled(m_history);
         return;
     }
     m_reading = std::make_shared<Reading>();
@@ -146,6 +178,7 @@ void PhoneTranslator::takeReading() const
         return;
     const std::shared_ptr<Reading> reading = std::exchange(m_reading, nullptr);
     m_history = historyOf(reading->stored, reading->read.result());
+    m_settled = settled(m_history);
 }
 
 const QList<PhoneTranslation> &PhoneTranslator::history() const
@@ -338,22 +371,91 @@ void PhoneTranslator::record(QString source, QString result, QString from, QStri
     entry.from = std::move(from);
     entry.to = std::move(to);
     entry.date = PhoneTranslation::secondsOf(m_clock());
-    m_history.prepend(std::move(entry));
-    save();
+    if (!m_settled) {
+        m_history.prepend(std::move(entry));
+        save();
+        return;
+    }
+    // The new entry is kept before any older one, whatever its date: the oldest unsaved one makes
+    // room for it. It goes first among the unsaved entries of its instant, as the sort puts it.
+    keepUnsaved(unsavedLimit - 1);
+    const auto place = std::partition_point(m_history.cbegin(), m_history.cend(), [&](const PhoneTranslation &kept) {
+        return kept.date > entry.date || (kept.date == entry.date && kept.saved);
+    });
+    m_history.insert(place - m_history.cbegin(), std::move(entry));
+    publish();
 }
 
 void PhoneTranslator::toggleSaved(PhoneTranslation entry)
 {
     takeReading();
-    const auto found = std::find_if(m_history.begin(), m_history.end(),
+    const auto found = std::find_if(m_history.cbegin(), m_history.cend(),
                                     [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
-    if (found != m_history.end()) {
-        found->saved = !found->saved;
-    } else {
-        entry.saved = true;
-        m_history.prepend(std::move(entry));
+    // An entry of no date (not a number) has no place by date: the whole list is sorted then.
+    if (!m_settled || (found == m_history.cend() && std::isnan(entry.date))) {
+        if (found != m_history.cend()) {
+            const qsizetype at = found - m_history.cbegin();
+            m_history[at].saved = !m_history[at].saved;
+        } else {
+            entry.saved = true;
+            m_history.prepend(std::move(entry));
+        }
+        save();
+        return;
     }
-    save();
+    // The list is as the last save left it, so only the one entry moves, and only among the
+    // entries of its own instant: saved ones go ahead of unsaved ones there.
+    if (found != m_history.cend()) {
+        const qsizetype at = found - m_history.cbegin();
+        const double date = found->date;
+        qsizetype first = at;
+        while (first > 0 && m_history.at(first - 1).date == date)
+            --first;
+        qsizetype savedAhead = 0; // saved entries of that instant other than this one
+        for (qsizetype i = first; i < m_history.size() && m_history.at(i).date == date; ++i)
+            savedAhead += i != at && m_history.at(i).saved;
+        m_history[at].saved = !m_history.at(at).saved;
+        const qsizetype to = first + savedAhead;
+        if (to < at)
+            std::rotate(m_history.begin() + to, m_history.begin() + at, m_history.begin() + at + 1);
+        else if (to > at)
+            std::rotate(m_history.begin() + at, m_history.begin() + at + 1, m_history.begin() + to + 1);
+        keepUnsaved(unsavedLimit);
+    } else {
+        // Ahead of every entry of its instant.
+        entry.saved = true;
+        const auto place = std::partition_point(m_history.cbegin(), m_history.cend(),
+                                                [&](const PhoneTranslation &kept) { return kept.date > entry.date; });
+        m_history.insert(place - m_history.cbegin(), std::move(entry));
+    }
+    publish();
+}
+
+bool PhoneTranslator::settled(const QList<PhoneTranslation> &history)
+{
+    qsizetype unsaved = 0;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const PhoneTranslation &entry = history.at(i);
+        unsaved += !entry.saved;
+        if (i == 0)
+            continue;
+        const PhoneTranslation &before = history.at(i - 1);
+        if (!(before.date > entry.date || (before.date == entry.date && (before.saved || !entry.saved))))
+            return false;
+    }
+    return unsaved <= unsavedLimit;
+}
+
+void PhoneTranslator::keepUnsaved(qsizetype limit)
+{
+    qsizetype unsaved = std::count_if(m_history.cbegin(), m_history.cend(),
+                                      [](const PhoneTranslation &entry) { return !entry.saved; });
+    for (qsizetype i = m_history.size() - 1; i >= 0 && unsaved > limit; --i) {
+        if (!m_history.at(i).saved) {
+            m_history.remove(i);
+            --unsaved;
+        }
+    }
 }
 
 void PhoneTranslator::save()
@@ -368,6 +470,12 @@ void PhoneTranslator::save()
     std::stable_sort(kept.begin(), kept.end(),
                      [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
     m_history = std::move(kept);
+    m_settled = settled(m_history);
+    publish();
+}
+
+void PhoneTranslator::publish()
+{
     emit historyChanged();
     // A long history takes long to encode: the store's writer does it, for the newest only.
     platform::standardDefaults()->setMade(key, [history = m_history]() -> std::optional<QByteArray> {

@@ -113,7 +113,16 @@ private:
     QCoro::Task<QList<QString>> translateOnline(QList<QString> texts, std::optional<QString> source, QString to);
     void kick();
     QCoro::Task<void> watch(QUuid job);
+    // Trims, sorts and stores the whole list: what every change comes to.
     void save();
+    // The list as save() leaves it when every date is a number: newest first, saved ahead of
+    // unsaved at one instant, no more than unsavedLimit unsaved. A change to a list in that order moves one entry and drops at
+    // most one, so it is made in place, not by sorting the whole list again.
+    static bool settled(const QList<PhoneTranslation> &history);
+    // The last unsaved entries go until no more than `limit` are left.
+    void keepUnsaved(qsizetype limit);
+    // Tells of the change and has the store's writer encode and store the list.
+    void publish();
 
     struct Reading;
     // Takes the pool's reading of the stored history as the history, once.
@@ -122,6 +131,7 @@ private:
     std::optional<TranslationPair> m_configuration;
     mutable QList<PhoneTranslation> m_history;
     mutable std::shared_ptr<Reading> m_reading; // while the stored history is read on the pool
+    mutable bool m_settled = true;               // m_history is in the order save() leaves
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
     Sleeper m_sleeper = sleepFor;

@@ -34,6 +34,42 @@ QList<QString> sourcesOf(const QList<PhoneTranslation> &history)
     return sources;
 }
 
+// The list as the whole-list rule makes it after a change: the saved entries and the first 200
+// unsaved ones, each in their order, sorted by date, newest first, equal dates kept in that order.
+QList<PhoneTranslation> savedWhole(const QList<PhoneTranslation> &history)
+{
+    QList<PhoneTranslation> kept;
+    QList<PhoneTranslation> unsaved;
+    for (const PhoneTranslation &entry : history)
+        (entry.saved ? kept : unsaved).append(entry);
+    kept.append(unsaved.mid(0, PhoneTranslator::unsavedLimit));
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
+    return kept;
+}
+
+PhoneTranslation entryOf(QString source, double date, bool saved)
+{
+    PhoneTranslation entry;
+    entry.id = QUuid::createUuid();
+    entry.source = std::move(source);
+    entry.result = QStringLiteral("r");
+    entry.from = QStringLiteral("en");
+    entry.to = QStringLiteral("ja");
+    entry.date = date;
+    entry.saved = saved;
+    return entry;
+}
+
+// `count` saved entries a second apart, newest first.
+QList<PhoneTranslation> savedEntries(int count)
+{
+    QList<PhoneTranslation> entries;
+    for (int i = count - 1; i >= 0; --i)
+        entries.append(entryOf(QStringLiteral("Where is the station number %1?").arg(i), 1000 + i, true));
+    return entries;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -106,6 +142,17 @@ private slots:
             << QList<Step>{{"Hi", "a"}, {"Hi", "b", "fr"}} << QList<QString>{"Hi"} << true;
         QTest::newRow("canonically equal source")
             << QList<Step>{{"caf\u00e9", "a"}, {"cafe\u0301", "b"}} << QList<QString>{"caf\u00e9"} << true;
+        const QString longStart = QStringLiteral("The committee met on Tuesday. ").repeated(2000);
+        QTest::newRow("composed far in") << QList<Step>{{longStart + "caf\u00e9", "a"}, {longStart + "cafe\u0301", "b"}}
+                                         << QList<QString>{longStart + "caf\u00e9"} << true;
+        QTest::newRow("a mark more") << QList<Step>{{"cafe\u0301", "a"}, {"cafe", "b"}}
+                                     << QList<QString>{"cafe", "cafe\u0301"} << true;
+        QTest::newRow("marks in another order")
+            << QList<Step>{{"x\u0323\u0307", "a"}, {"x\u0307\u0323", "b"}} << QList<QString>{"x\u0323\u0307"} << true;
+        QTest::newRow("jamo and syllable")
+            << QList<Step>{{"\u1100\u1161", "a"}, {"\uac00", "b"}} << QList<QString>{"\u1100\u1161"} << true;
+        QTest::newRow("the start of the newest")
+            << QList<Step>{{"Hi!", "a"}, {"Hi", "b"}} << QList<QString>{"Hi", "Hi!"} << true;
         QTest::newRow("case counts") << QList<Step>{{"Hi", "a"}, {"hi", "a"}} << QList<QString>{"hi", "Hi"} << true;
         QTest::newRow("another target") << QList<Step>{{"Hi", "a"}, {"Hi", "a", "en", "ko"}}
                                         << QList<QString>{"Hi", "Hi"} << true;
@@ -168,6 +215,108 @@ private slots:
         outside.date = translator->history().at(1).date; // as old as "b"
         translator->toggleSaved(outside);
         QCOMPARE(sourcesOf(translator->history()), (QList<QString>{"c", "outside*", "b", "a"}));
+    }
+
+    // A change is made on the list in place; whatever the steps, the list is the one the
+    // whole-list rule gives after each of them: entries of one instant (a clock that stands or
+    // goes back), saved and unsaved among them, past the 200 unsaved, and a stored list that is
+    // not in order, which the first change puts in order.
+    void changesInPlaceKeepTheWholeListRule_data()
+    {
+        QTest::addColumn<int>("instantEvery"); // steps that share one instant
+        QTest::addColumn<bool>("clockGoesBack");
+        QTest::addColumn<bool>("storedOutOfOrder");
+        QTest::newRow("a second each") << 1 << false << false;
+        QTest::newRow("three to an instant") << 3 << false << false;
+        QTest::newRow("the clock goes back") << 2 << true << false;
+        QTest::newRow("stored out of order") << 3 << false << true;
+    }
+
+    void changesInPlaceKeepTheWholeListRule()
+    {
+        QFETCH(int, instantEvery);
+        QFETCH(bool, clockGoesBack);
+        QFETCH(bool, storedOutOfOrder);
+        QList<PhoneTranslation> expected;
+        if (storedOutOfOrder) {
+            // Oldest first, a saved and an unsaved entry of one instant in the wrong order.
+            for (int i = 0; i < 20; ++i)
+                expected.append(entryOf(QStringLiteral("stored %1").arg(i), 10 + i / 2, i % 3 == 0));
+            platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(expected));
+        }
+        int step = 0;
+        const auto instant = [&] {
+            const int at = step / instantEvery;
+            return QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC).addSecs(clockGoesBack && at % 7 == 3 ? -at : at);
+        };
+        translator = std::make_unique<PhoneTranslator>();
+        translator->setClock(instant);
+        QCOMPARE(translator->history(), expected);
+        QRandomGenerator random(51);
+        const auto unsavedIn = [](const QList<PhoneTranslation> &list) {
+            return std::count_if(list.begin(), list.end(), [](const PhoneTranslation &e) { return !e.saved; });
+        };
+        int dropped = 0;
+        for (; step < 900; ++step) {
+            const int kind = int(random.bounded(10));
+            if (kind < 7 || expected.isEmpty()) {
+                const QString source = QStringLiteral("text %1").arg(step);
+                translator->record(source, "r", "en", "ja");
+                const auto made = std::find_if(translator->history().begin(), translator->history().end(),
+                                               [&](const PhoneTranslation &entry) { return entry.source == source; });
+                // Kept even when it is older than every other unsaved entry (the clock went back):
+                // the oldest of those goes.
+                QVERIFY(made != translator->history().end());
+                expected.prepend(*made);
+            } else if (kind < 9) {
+                const qsizetype at = random.bounded(qsizetype(expected.size()));
+                translator->toggleSaved(expected.at(at));
+                expected[at].saved = !expected.at(at).saved;
+            } else {
+                // One not in the history, as old as one that is.
+                const PhoneTranslation outside = entryOf(QStringLiteral("outside %1").arg(step),
+                                                         expected.at(random.bounded(qsizetype(expected.size()))).date,
+                                                         false);
+                translator->toggleSaved(outside);
+                expected.prepend(outside);
+                expected.first().saved = true;
+            }
+            dropped += unsavedIn(expected) > PhoneTranslator::unsavedLimit;
+            expected = savedWhole(expected);
+            QCOMPARE(translator->history(), expected);
+        }
+        QVERIFY(dropped > 100);
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+    }
+
+    // With 10,000 saved entries a star changes that one entry alone, and the next start reads it
+    // so; stars in quick succession, on one entry or two, end as the last left them.
+    void starAmongTenThousand_data()
+    {
+        QTest::addColumn<QList<int>>("starred"); // the entries starred, by place, one after another
+        QTest::newRow("one star") << QList<int>{4321};
+        QTest::newRow("one entry twice") << QList<int>{4321, 4321};
+        QTest::newRow("two entries") << QList<int>{4321, 9000};
+    }
+
+    void starAmongTenThousand()
+    {
+        QFETCH(QList<int>, starred);
+        const QList<PhoneTranslation> before = savedEntries(10000);
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(before));
+        translator = ticking();
+        QCOMPARE(translator->history(), before);
+
+        QList<PhoneTranslation> expected = before;
+        for (const int at : starred) {
+            translator->toggleSaved(before.at(at)); // the entry as its row holds it
+            expected[at].saved = !expected.at(at).saved;
+            QCOMPARE(translator->history(), expected);
+        }
+        translator.reset();
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+        translator = ticking();
+        QCOMPARE(translator->history(), expected);
     }
 
     // The stored form: compact JSON, every key, the id in upper case, dates since 2001.
