@@ -23,6 +23,8 @@
 #include <QThreadPool>
 
 #include <QCoroFuture>
+
+#include <functional>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -115,6 +117,12 @@ public:
     // it is still on its way. It belongs to the pairing in force when it was prepared.
     class PreparedCall
     {
+    public:
+        // Told on the main thread, with the reply's length in bytes, as soon as the reply has come
+        // and before it is opened and read: a download may ask for its next piece meanwhile.
+        std::function<void(qsizetype bytes)> arrived;
+
+    private:
         friend class LinkClient;
         std::shared_ptr<LinkSession> m_session; // none when not paired
         std::optional<PairingGuard> m_pairing;
@@ -206,10 +214,12 @@ private:
     QCoro::Task<Polled<T>> exchange(QString method, JSONObject params, double timeout, CancelToken cancel,
                                     std::optional<QByteArray> known, std::optional<T> like);
     // What a call's result teaches, and the result read as T. `known` is a poll's: none for a call.
+    // `arrived` is told the reply's length before it is read (PreparedCall::arrived).
     template<class T>
     static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                          QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known = std::nullopt,
-                                         std::optional<T> like = std::nullopt, qsizetype readHereBelow = 0);
+                                         std::optional<T> like = std::nullopt, qsizetype readHereBelow = 0,
+                                         std::function<void(qsizetype)> arrived = {});
     // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
     // For a poll (a `known` digest, empty for its first) the long reply's digest is taken there and
     // the reply not read when it is `known`; a call's reply (a piece of a file) is not hashed at
@@ -290,7 +300,7 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = call.m_session->sendReadyReply(std::move(call.m_ready), timeout, bound);
     Polled<T> polled = co_await settle<T>(*call.m_pairing, call.m_session, std::move(sent), std::nullopt, std::nullopt,
-                                          call.m_readHereBelow);
+                                          call.m_readHereBelow, std::move(call.arrived));
     co_return std::move(*polled.record);
 }
 
@@ -351,11 +361,14 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::opti
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                                       QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known,
-                                                      std::optional<T> like, qsizetype readHereBelow)
+                                                      std::optional<T> like, qsizetype readHereBelow,
+                                                      std::function<void(qsizetype)> arrived)
 {
     Polled<T> polled;
     try {
         OpenedReply reply = co_await std::move(sent);
+        if (arrived)
+            arrived(reply.text.size());
         polled = co_await read<T>(std::move(reply), std::move(known), std::move(like), readHereBelow);
     } catch (const LinkFailure &failure) {
         if (pairing.holds())

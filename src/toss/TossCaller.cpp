@@ -29,6 +29,12 @@ Caller linkClientCaller()
     const auto prepare = [](QString method, JSONObject params) -> Send {
         return sendOf(LinkClient::shared().prepare(std::move(method), std::move(params), readHereBelow));
     };
+    const auto prepareHeard = [](QString method, JSONObject params, Arrived arrived) -> Send {
+        LinkClient::PreparedCall call = LinkClient::shared().prepare(std::move(method), std::move(params),
+                                                                     readHereBelow);
+        call.arrived = std::move(arrived);
+        return sendOf(std::move(call));
+    };
     const auto sealing = []() -> Sealing {
         const auto taken = std::make_shared<LinkClient::Sealing>(LinkClient::shared().sealing());
         return {taken->sealer,
@@ -37,7 +43,7 @@ Caller linkClientCaller()
                                                     std::move(sealed), readHereBelow));
                 }};
     };
-    return {prepare, sealing};
+    return {prepare, sealing, prepareHeard};
 }
 
 } // namespace toss

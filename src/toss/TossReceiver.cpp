@@ -33,6 +33,10 @@ using platform::Haptics;
 // A download that brings far more than its offered size is not the file offered.
 constexpr qint64 slack = 16 * 1024 * 1024;
 
+// Replies this long (a piece's, never an error's) may have the next piece asked for before they
+// are read.
+constexpr qsizetype aheadFrom = 64 * 1024;
+
 // A copy for the photo library, the file itself staying in the Toss library.
 QCoro::Task<QString> saveToPhotos(QString file, bool video)
 {
@@ -333,20 +337,57 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
     bool pending = false;
     bool writingLast = false; // the piece being written said it was the last
     bool writingEnd = false; // nothing follows the piece being written
-    // Each fetch is made ready while the one before is under way; the last one made is never sent.
-    const auto fetchOf = [&caller, &offer](qint64 index) {
-        JSONObject params;
-        params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
-        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-        return caller(QStringLiteral("toss.fetch"), std::move(params));
-    };
+    // A long reply is opened and read on the pool, a while the next fetch need not wait for: when
+    // the file cannot end with the reply just come (it holds fewer of the file's bytes than three
+    // quarters of its length, the base64 of them), the next piece is asked for at once, before the
+    // reply is read. Still one fetch at a time on the link; when the file ends before its offered
+    // size after all, that fetch is awaited and what it answers dropped.
     // A task runs until it first waits: the request is on its way before the piece that asked for
     // it is handed to the writer and before the fetch after it is made ready. The fetch sent is
     // kept until its task has ended, since the task may use what it holds.
-    toss::Send sending = fetchOf(0);
-    std::optional<QCoro::Task<JSONValue>> sent = sending(fetchTimeout);
-    toss::Send next = fetchOf(1);
-    for (qint64 index = 0;; ++index) {
+    toss::Send sending;
+    std::optional<QCoro::Task<JSONValue>> sent;
+    toss::Send next;
+    qint64 made = 0; // the index of the fetch in `next`
+    bool sentEarly = false;
+    // A reply may come while its fetch is being sent (the task runs until it first waits): nothing
+    // is asked for early then, the loop asks in turn.
+    bool starting = false;
+    qint64 heard = 0; // at most this many bytes of the file came in the replies so far
+    std::function<void()> sendNext;
+    const auto early = std::make_shared<toss::Arrived>([&, self](qsizetype bytes) {
+        heard = std::min(heard + bytes / 4 * 3 + 3, std::numeric_limits<qint64>::max() / 2);
+        if (!self || starting || sent || sentEarly || writingEnd || bytes < aheadFrom || heard >= offer.size)
+            return;
+        sentEarly = true;
+        sendNext();
+    });
+    // Each fetch is made ready while the one before is under way; the last one made is never sent.
+    const auto fetchOf = [&caller, &offer, told = std::weak_ptr<toss::Arrived>(early)](qint64 index) {
+        JSONObject params;
+        params.insert_or_assign(QStringLiteral("id"), JSONValue(offer.id));
+        params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
+        if (!caller.prepareHeard)
+            return caller(QStringLiteral("toss.fetch"), std::move(params));
+        // Told only while this download runs.
+        return caller.prepareHeard(QStringLiteral("toss.fetch"), std::move(params), [told](qsizetype bytes) {
+            if (const std::shared_ptr<toss::Arrived> arrived = told.lock())
+                (*arrived)(bytes);
+        });
+    };
+    next = fetchOf(0);
+    sendNext = [&] {
+        sending = std::exchange(next, toss::Send());
+        starting = true;
+        sent.emplace(sending(fetchTimeout));
+        starting = false;
+        next = fetchOf(++made);
+    };
+    sendNext();
+    // Why the download stops short, if it does: told once no fetch is on its way any more.
+    std::exception_ptr stop;
+    std::optional<QString> told;
+    for (;;) {
         std::optional<JSONValue> result;
         std::exception_ptr failure;
         if (sent) {
@@ -361,39 +402,66 @@ QCoro::Task<std::optional<QString>> TossReceiver::fetchInto(TossOfferDTO offer, 
         if (pending) {
             const PieceWriter::Written written = co_await writing;
             pending = false;
-            if (written.garbled)
-                throw LinkFailure::garbled();
-            if (written.error)
-                throw LinkError(*written.error);
+            if (written.garbled) {
+                stop = std::make_exception_ptr(LinkFailure::garbled());
+                break;
+            }
+            if (written.error) {
+                stop = std::make_exception_ptr(LinkError(*written.error));
+                break;
+            }
             received += written.size;
-            if (received > ceiling)
-                co_return notWhole(offer);
+            if (received > ceiling) {
+                told = notWhole(offer);
+                break;
+            }
             if (!self)
-                co_return std::nullopt;
+                break;
             self->setTaking(offer.id, offer.size < 1 ? 1.0 : double(received) / double(offer.size));
             // An empty piece ends the download: short of the offered size, the file did not come whole.
-            if (written.size == 0 && !writingLast && received < offer.size)
-                co_return notWhole(offer);
+            if (written.size == 0 && !writingLast && received < offer.size) {
+                told = notWhole(offer);
+                break;
+            }
             if (writingEnd)
                 break;
         }
-        if (failure)
-            std::rethrow_exception(failure);
+        if (failure) {
+            stop = failure;
+            break;
+        }
         const auto piece = wire::tryDecode<TossChunkDTO>(*result);
-        if (!piece)
-            throw LinkFailure::garbled();
+        if (!piece) {
+            stop = std::make_exception_ptr(LinkFailure::garbled());
+            break;
+        }
         const wire::Base64Utf8 data = piece->data;
         // Strict base64 of no bytes is the empty text, and of some bytes never is.
         writingLast = piece->last;
         writingEnd = piece->last || data.utf8.isEmpty();
-        if (!writingEnd) {
-            sending = std::exchange(next, toss::Send());
-            sent.emplace(sending(fetchTimeout));
-            next = fetchOf(index + 2);
-        }
+        if (!writingEnd && !sentEarly)
+            sendNext();
+        sentEarly = false;
         writing = QtConcurrent::run([writer, data] { return writer->add(data); });
         pending = true;
     }
+    // A fetch still on its way (asked for before the piece that failed was read, or while it was
+    // written) ends before the failure is told: nothing of the download runs on after it, and
+    // nothing more is asked for when it comes.
+    writingEnd = true;
+    if (sent) {
+        QCoro::Task<JSONValue> fetch = std::move(*sent);
+        sent.reset();
+        try {
+            co_await std::move(fetch);
+        } catch (...) {
+            // What it answers is not read.
+        }
+    }
+    if (stop)
+        std::rethrow_exception(stop);
+    if (told || !self)
+        co_return told;
     if (!writer->file.finish())
         throw LinkError(writer->file.errorString());
     if (offer.sha256 && offer.sha256->toLower() != writer->hash.hex())

@@ -35,10 +35,16 @@ struct Sealing
 // the request from then on, off the main thread: the upload makes each piece's call ready while
 // the piece before it is on its way. With `sealing`, a piece's call is sealed in the task that
 // reads the piece, so it is ready without another hand-over to the pool and back.
+// Told on the main thread that a call's reply has come, with its length in bytes, before the
+// reply is opened and read.
+using Arrived = std::function<void(qsizetype bytes)>;
+
 struct Caller
 {
     std::function<Send(QString method, JSONObject params)> prepare;
     std::function<Sealing()> sealing = {};
+    // prepare() telling `arrived` when the reply has come; none when the connection cannot tell.
+    std::function<Send(QString method, JSONObject params, Arrived arrived)> prepareHeard = {};
 
     Send operator()(QString method, JSONObject params) const { return prepare(std::move(method), std::move(params)); }
 };

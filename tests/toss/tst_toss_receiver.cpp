@@ -157,7 +157,10 @@ private slots:
         computer->fault("toss.fetch", peer::Fault::of(peer::Fault::Kind::WrongKey), 1);
         accept("o1");
         QCOMPARE(receiver->notice().value_or("none"), LinkFailure::garbled().userText());
-        QCOMPARE(callsOf("toss.fetch"), 1);
+        // A reply of 64 KiB or more has the next piece asked for before it is opened; that fetch
+        // has ended by the time the failure is told.
+        const int asked = piece >= 48 * 1024 ? 2 : 1;
+        QCOMPARE(callsOf("toss.fetch"), asked);
         QVERIFY(receiver->taking().isEmpty());
         QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
@@ -168,7 +171,47 @@ private slots:
         QCOMPARE(receiver->notice().value_or("none"),
                  QStringLiteral("long.bin is in your Toss library below. Tap Share to save it to Files."));
         QCOMPARE(contents(TossReceiver::folder() + "/long.bin"), bytes);
+        QCOMPARE(callsOf("toss.fetch"), asked + 3); // nothing is asked for after the last piece
+    }
+
+    // A long piece's next one is asked for before the piece is read when the file cannot end
+    // with it: a file that ends before the size offered had one more asked for, whose answer
+    // (served or refused) changes nothing.
+    void aFileShorterThanOfferedDropsTheFetchAskedForPastItsEnd_data()
+    {
+        QTest::addColumn<bool>("refusedPastTheEnd");
+        QTest::addColumn<bool>("digest");
+        QTest::newRow("served past the end") << false << false;
+        QTest::newRow("refused past the end") << true << false;
+        QTest::newRow("refused past the end, with its digest") << true << true;
+    }
+
+    void aFileShorterThanOfferedDropsTheFetchAskedForPastItsEnd()
+    {
+        QFETCH(bool, refusedPastTheEnd);
+        QFETCH(bool, digest);
+        auto &toss = area();
+        const qint64 piece = 200 * 1024;
+        const QByteArray bytes = bytesOf(piece * 5 / 2);
+        toss.pieceSizes = {piece};
+        QJsonObject offer = offerOf("o1", "short.bin");
+        offer.insert("size", double(piece * 10));
+        if (digest)
+            offer.insert("sha256", peer::TossArea::sha256(bytes));
+        toss.offer(offer, bytes);
+        if (refusedPastTheEnd)
+            computer->handle("toss.fetch", [&toss](const peer::Call &call) {
+                if (call.params.value("index").toDouble() < 3)
+                    return toss.fetch(call);
+                return peer::Outcome::refusal(QStringLiteral("No such piece."));
+            });
+        accept("o1");
+        QCOMPARE(receiver->notice().value_or("none"),
+                 QStringLiteral("short.bin is in your Toss library below. Tap Share to save it to Files."));
+        QCOMPARE(contents(TossReceiver::folder() + "/short.bin"), bytes);
         QCOMPARE(callsOf("toss.fetch"), 4);
+        QCOMPARE(callsOf("toss.taken"), 1);
+        QVERIFY(receiver->taking().isEmpty());
     }
 
     void aNameInUseArrivesUnderTheNextFreeOne()
