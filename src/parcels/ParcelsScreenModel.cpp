@@ -280,6 +280,7 @@ QCoro::Task<bool> ParcelsScreenModel::call(QString method, JSONObject params, do
     if (!self || got.cancelled)
         co_return false;
     if (got.value) {
+        emit recordCame();
         m_data = std::move(got.value);
         m_shared = false;
         clearProblem();
