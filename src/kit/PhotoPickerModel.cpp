@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -275,17 +277,55 @@ void PhotoPickerModel::listed(QList<Entry> entries)
     emit listingChanged();
 }
 
-auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patterns) -> QList<Entry>
+namespace {
+
+// Names are compared as the collator of the locale compares them, numbers by their value, in any case.
+QCollator collatorFor(const QLocale &locale)
 {
-    struct Sorted
-    {
-        std::optional<QCollatorSortKey> key;
-        QString folded;
-        Entry entry;
-    };
-    QCollator collator;
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+struct Sorted
+{
+    std::optional<QCollatorSortKey> key;
+    QString folded;
+    PhotoPickerModel::Entry entry;
+};
+
+// Gives every name its sort key. A key costs far more than comparing two of them (most of a
+// long listing's time went to them), so a long listing's keys are made in parts side by side on
+// the pool, each part by a collator of its own for `collator`'s locale (one collator is not to
+// be used by two threads at once); the keys, and so the order, are the same.
+void keyInParts(std::vector<Sorted> &sorted, const QCollator &collator)
+{
+    constexpr size_t partSize = 4096;
+    const size_t parts = (sorted.size() + partSize - 1) / partSize;
+    const auto keyPart = [&sorted](const QCollator &by, size_t part) {
+        const size_t end = std::min(sorted.size(), (part + 1) * partSize);
+        for (size_t n = part * partSize; n < end; ++n)
+            sorted[n].key = by.sortKey(sorted[n].entry.name);
+    };
+    if (parts <= 1) {
+        if (parts == 1)
+            keyPart(collator, 0);
+        return;
+    }
+    std::vector<size_t> indices(parts);
+    std::iota(indices.begin(), indices.end(), size_t(0));
+    const QLocale locale = collator.locale();
+    QtConcurrent::blockingMap(indices, [&keyPart, &locale](size_t part) {
+        keyPart(collatorFor(locale), part);
+    });
+}
+
+} // namespace
+
+auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patterns) -> QList<Entry>
+{
+    const QCollator collator = collatorFor(QLocale());
     // Each name's sort key is made once. The C locale has no collation of its own: its collator
     // compares the names' case folded, so there the folded names are the keys.
     const bool byKeys = collator.locale().language() != QLocale::C;
@@ -310,9 +350,7 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
             if (!found.readable || (!isFolder && (found.kind != Kind::File || !passes(found.name))))
                 return;
             Sorted sorted;
-            if (byKeys)
-                sorted.key = collator.sortKey(found.name);
-            else
+            if (!byKeys)
                 sorted.folded = found.name.toCaseFolded();
             sorted.entry.path = prefix + found.name;
             sorted.entry.name = std::move(found.name);
@@ -320,6 +358,10 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
             sorted.entry.folder = isFolder;
             (isFolder ? folders : files).push_back(std::move(sorted));
         });
+    if (byKeys) {
+        keyInParts(folders, collator);
+        keyInParts(files, collator);
+    }
     const auto byName = [byKeys](const Sorted &a, const Sorted &b) {
         return byKeys ? a.key->compare(*b.key) < 0 : a.folded < b.folded;
     };

@@ -194,7 +194,11 @@ QCoro::Task<void> TossReceiver::read(QString removing)
         emit readingChanged();
     QFuture<Read> pending = QtConcurrent::run(&m_reads, &Read::of, std::move(removing), m_library, generation,
                                               m_newest);
-    Read found = co_await pending;
+    co_await pending;
+    // Taken out of the future rather than copied: a copy would leave the future holding the list,
+    // and a read that no longer publishes would then let its whole list go here, on the main
+    // thread, as its future goes.
+    Read found = pending.takeResult();
     if (!self || generation != m_begun) {
         if (found.library)
             dropElsewhere(std::move(*found.library));

@@ -378,6 +378,44 @@ private slots:
         QCOMPARE(isFolder.count(true), folders.size() + 1);
     }
 
+    // A listing long enough that its names' keys are made in several parts comes in the same
+    // order as one collator gives the whole of it. No two names compare equal, so the order is
+    // the collator's alone.
+    void aLongListingComesInTheCollatorsOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("Swedish") << "sv_SE";
+    }
+
+    void aLongListingComesInTheCollatorsOrder()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        const auto back = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(locale));
+        QTemporaryDir many;
+        const QStringList stems{"a", "Äpfel", "apfel", "Öl", "ß", "_x", "élan", "elan", "Zz", "zebra", "9", "10", "Ø"};
+        QStringList names;
+        for (int n = 0; n < 13000; ++n) {
+            names << QStringLiteral("%1 %2.jpg").arg(stems.at(n % stems.size())).arg(n / stems.size());
+            QFile file(many.filePath(names.last()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(names.begin(), names.end(),
+                  [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        QStringList shown;
+        for (const PhotoPickerModel::Entry &entry :
+             PhotoPickerModel::entriesOf(many.path(), PhotoPickerModel::patternsOf({"Images (*.jpg)"})))
+            shown << entry.name;
+        QCOMPARE(shown.size(), names.size());
+        QCOMPARE(shown, names);
+    }
+
     void aFolderThatIsNotThereListsTheHomeFolder()
     {
         PhotoPickerModel model;
