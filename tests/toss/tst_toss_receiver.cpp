@@ -157,10 +157,11 @@ private slots:
         computer->fault("toss.fetch", peer::Fault::of(peer::Fault::Kind::WrongKey), 1);
         accept("o1");
         QCOMPARE(receiver->notice().value_or("none"), LinkFailure::garbled().userText());
-        // A reply of 64 KiB or more has the next piece asked for before it is opened; that fetch
-        // has ended by the time the failure is told.
-        const int asked = piece >= 48 * 1024 ? 2 : 1;
-        QCOMPARE(callsOf("toss.fetch"), asked);
+        // A reply of 64 KiB or more may have the next piece asked for before it is opened (unless
+        // it came while its own fetch was still being sent); that fetch has ended by the time the
+        // failure is told.
+        const int asked = callsOf("toss.fetch");
+        QVERIFY2(asked == 1 || (piece >= 48 * 1024 && asked == 2), qPrintable(QString::number(asked)));
         QVERIFY(receiver->taking().isEmpty());
         QCOMPARE(QDir(TossReceiver::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
@@ -209,7 +210,10 @@ private slots:
         QCOMPARE(receiver->notice().value_or("none"),
                  QStringLiteral("short.bin is in your Toss library below. Tap Share to save it to Files."));
         QCOMPARE(contents(TossReceiver::folder() + "/short.bin"), bytes);
-        QCOMPARE(callsOf("toss.fetch"), 4);
+        // The three pieces, and the one past the end when the last piece's reply came in time to
+        // have it asked for early (the reply may come while its own fetch is still being sent).
+        const int fetches = callsOf("toss.fetch");
+        QVERIFY2(fetches == 3 || fetches == 4, qPrintable(QString::number(fetches)));
         QCOMPARE(callsOf("toss.taken"), 1);
         QVERIFY(receiver->taking().isEmpty());
     }
