@@ -23,11 +23,10 @@
 #include <QThreadPool>
 
 #include <QCoroFuture>
-
-#include <functional>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 

@@ -309,8 +309,7 @@ void keyInParts(std::vector<Sorted> &sorted, const QCollator &collator)
             sorted[n].key = by.sortKey(sorted[n].entry.name);
     };
     if (parts <= 1) {
-        if (parts == 1)
-            keyPart(collator, 0);
+        keyPart(collator, 0);
         return;
     }
     std::vector<size_t> indices(parts);

@@ -157,14 +157,14 @@ PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
         m_settled = settled(m_history);
         return;
     }
-    m_reading = std::make_shared<Reading>();
+    m_reading = std::make_unique<Reading>();
     m_reading->stored = stored;
     m_reading->read = QtConcurrent::run([stored] { return historyIn(stored); });
     // Read, the history is told; unless someone waited for it meanwhile, who took it then.
     auto *watcher = new QFutureWatcher<std::optional<QList<PhoneTranslation>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, reading = std::weak_ptr(m_reading)] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        if (reading.expired() || reading.lock() != m_reading)
+        if (!m_reading)
             return;
         takeReading();
         emit historyChanged();
@@ -176,7 +176,7 @@ void PhoneTranslator::takeReading() const
 {
     if (!m_reading)
         return;
-    const std::shared_ptr<Reading> reading = std::exchange(m_reading, nullptr);
+    const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
     m_history = historyOf(reading->stored, reading->read.result());
     m_settled = settled(m_history);
 }

@@ -130,7 +130,7 @@ private:
 
     std::optional<TranslationPair> m_configuration;
     mutable QList<PhoneTranslation> m_history;
-    mutable std::shared_ptr<Reading> m_reading; // while the stored history is read on the pool
+    mutable std::unique_ptr<Reading> m_reading; // while the stored history is read on the pool
     mutable bool m_settled = true;               // m_history is in the order save() leaves
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
