@@ -167,6 +167,7 @@ bool TestComputer::start(const QList<Role> &roles, quint16 port)
 {
     for (int attempt = 0; attempt < portAttempts; ++attempt) {
         m_servers.clear();
+        m_refusing.clear();
         m_roles = roles;
         m_port = port;
         bool listening = true;
@@ -184,14 +185,30 @@ bool TestComputer::start(const QList<Role> &roles, quint16 port)
                 m_port = server->port();
             m_servers.push_back(std::move(server));
         }
-        if (listening && m_port != 0)
+        if (listening && m_port != 0 && holdRefusingHosts())
             return true;
         if (port != 0)
             break; // a port asked for cannot be chosen again
     }
     m_servers.clear();
+    m_refusing.clear();
     m_port = 0;
     return false;
+}
+
+bool TestComputer::holdRefusingHosts()
+{
+    // A socket bound without listening refuses every connection, and being bound without address sharing
+    // it keeps another test's server from taking the host and port meanwhile.
+    for (int index = 0; index < m_roles.size(); ++index) {
+        if (m_roles[index] != Role::Nothing)
+            continue;
+        auto socket = std::make_unique<QTcpSocket>();
+        if (!socket->bind(QHostAddress(host(index)), m_port, QAbstractSocket::DontShareAddress))
+            return false;
+        m_refusing.push_back(std::move(socket));
+    }
+    return true;
 }
 
 QList<QString> TestComputer::hosts() const

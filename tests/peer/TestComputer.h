@@ -210,6 +210,8 @@ private:
         HttpResponder responder;
     };
 
+    // Binds the hosts whose role is Nothing at the chosen port; false when one is taken.
+    bool holdRefusingHosts();
     // Installs every area the computer has (written from the list in CMakeLists.txt).
     void installAreas();
     template<class A>
@@ -233,6 +235,7 @@ private:
     QList<Role> m_roles;
     quint16 m_port = 0;
     std::vector<std::unique_ptr<HttpServer>> m_servers; // one per role; none for Nothing
+    std::vector<std::unique_ptr<QTcpSocket>> m_refusing; // one per Nothing, bound and never listening
 
     QHash<QString, Method> m_methods;
     QSet<QString> m_longTextsApart; // methods handled with LongTexts::Apart
