@@ -185,7 +185,7 @@ bool TestComputer::start(const QList<Role> &roles, quint16 port)
                 m_port = server->port();
             m_servers.push_back(std::move(server));
         }
-        if (listening && m_port != 0 && holdRefusingHosts())
+        if (listening && m_port != 0 && holdRefusingHosts(port == 0))
             return true;
         if (port != 0)
             break; // a port asked for cannot be chosen again
@@ -196,17 +196,19 @@ bool TestComputer::start(const QList<Role> &roles, quint16 port)
     return false;
 }
 
-bool TestComputer::holdRefusingHosts()
+bool TestComputer::holdRefusingHosts(bool chosenPort)
 {
     // A socket bound without listening refuses every connection, and being bound without address sharing
-    // it keeps another test's server from taking the host and port meanwhile.
+    // it keeps another test's server from taking the host and port meanwhile. At a port asked for, a host
+    // may be taken on purpose (another computer of the same test serving there), so it is left as it is.
     for (int index = 0; index < m_roles.size(); ++index) {
         if (m_roles[index] != Role::Nothing)
             continue;
         auto socket = std::make_unique<QTcpSocket>();
-        if (!socket->bind(QHostAddress(host(index)), m_port, QAbstractSocket::DontShareAddress))
+        if (socket->bind(QHostAddress(host(index)), m_port, QAbstractSocket::DontShareAddress))
+            m_refusing.push_back(std::move(socket));
+        else if (chosenPort)
             return false;
-        m_refusing.push_back(std::move(socket));
     }
     return true;
 }

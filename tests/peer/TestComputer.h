@@ -210,8 +210,8 @@ private:
         HttpResponder responder;
     };
 
-    // Binds the hosts whose role is Nothing at the chosen port; false when one is taken.
-    bool holdRefusingHosts();
+    // Binds the hosts whose role is Nothing at the port; false when one is taken at a port it chose.
+    bool holdRefusingHosts(bool chosenPort);
     // Installs every area the computer has (written from the list in CMakeLists.txt).
     void installAreas();
     template<class A>

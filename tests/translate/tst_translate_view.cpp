@@ -513,8 +513,9 @@ private slots:
         testsupport::click(shownItem(window.get(), "entryStar"));
         QTRY_COMPARE(shownTexts(root(), "cardSource"), QStringList{"שלום, מה שלומך?"});
         testsupport::click(shownItem(window.get(), "showOrHear"));
-        QTRY_COMPARE(shownTexts(root(), "cardResult"), QStringList{japanese});
-        QTRY_COMPARE(shownTexts(root(), "cardRomanized"), QStringList{latin});
+        // A megabyte's reading is worked out again for the card, which a loaded sanitizer build takes a while over.
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "cardResult"), QStringList{japanese}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownTexts(root(), "cardRomanized"), QStringList{latin}, 30000);
         QTRY_VERIFY(!pieces("cardResult").isEmpty());
         const auto cardPieces = [&] { return pieces("cardResult").size() + pieces("cardRomanized").size(); };
         QVERIFY2(cardPieces() < 12, qPrintable(QString::number(cardPieces())));
