@@ -2,6 +2,7 @@
 
 #include "kit/PictureDecoder.h"
 #include "kit/PictureFetch.h"
+#include "platform/LargeBuffers.h"
 
 #include <QCoroFuture>
 #include <QPainter>
@@ -10,11 +11,30 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QtMath>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
 
 namespace {
 
 // An album cover never needs more.
 constexpr int limitMiB = 32;
+// The pages of the covers let go (and of whatever their screen let go as it was made) go back to
+// the system once no cover has gone for a while: one pass over the heap for a screenful of them.
+constexpr std::chrono::milliseconds settled{750};
+
+void giveBackOnceSettled()
+{
+    static QTimer *const wait = [] {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(settled);
+        QObject::connect(timer, &QTimer::timeout, [] { platform::giveBackFreeMemory(); });
+        return timer;
+    }();
+    wait->start();
+}
 
 } // namespace
 
@@ -152,9 +172,12 @@ QSGNode *ArtworkPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data
         return old;
     }
     QSGNode *node = PaintedItem::updatePaintNode(old, data);
-    // The node's texture holds the drawing now: the decoded picture is not kept beside it.
-    if (node)
+    // The node's texture holds the drawing now: the decoded picture is not kept beside it. It was
+    // made on a pool thread, whose heap would keep its pages.
+    if (node && !m_picture.isNull()) {
         m_picture = QImage();
+        QMetaObject::invokeMethod(this, &giveBackOnceSettled, Qt::QueuedConnection);
+    }
     return node;
 }
 
