@@ -1,4 +1,4 @@
-// Artwork fetched from the test computer's own web server through the views' picture network:
+// Artwork fetched from the test computer's own web server through the kit's picture fetch:
 // only web links load, everything else (and a failed fetch) keeps the placeholder.
 
 #include "support/ClientFixture.h"
