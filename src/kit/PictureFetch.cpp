@@ -77,7 +77,8 @@ private:
     ~Fetcher()
     {
         // The session goes on its own thread, closing its connections there.
-        QMetaObject::invokeMethod(m_context, [this] { m_session.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { m_session.reset(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
         delete m_context;
@@ -118,8 +119,9 @@ QCoro::Task<FetchedPicture> follow(std::shared_ptr<HttpSession> session, Picture
         HttpOutcome outcome = co_await session->exchange(std::move(http), cancel);
         switch (outcome.kind) {
         case HttpOutcome::Kind::Cancelled:
-            co_return timedOut ? endedAs(FetchedPicture::Kind::Failed, QStringLiteral("No picture within the time limit."))
-                               : endedAs(FetchedPicture::Kind::Cancelled);
+            co_return timedOut
+                ? endedAs(FetchedPicture::Kind::Failed, QStringLiteral("No picture within the time limit."))
+                : endedAs(FetchedPicture::Kind::Cancelled);
         case HttpOutcome::Kind::Malformed:
         case HttpOutcome::Kind::Unreachable:
             co_return endedAs(FetchedPicture::Kind::Failed, outcome.detail);
@@ -132,7 +134,8 @@ QCoro::Task<FetchedPicture> follow(std::shared_ptr<HttpSession> session, Picture
             co_return picture;
         }
         if (!isRedirect(outcome.status) || outcome.location.isEmpty())
-            co_return endedAs(FetchedPicture::Kind::Failed, QStringLiteral("The server answered %1.").arg(outcome.status));
+            co_return endedAs(FetchedPicture::Kind::Failed,
+                              QStringLiteral("The server answered %1.").arg(outcome.status));
         QUrl target = at.resolved(QUrl::fromEncoded(outcome.location));
         target.setFragment({});
         if (!mayMoveTo(fetch.url, target))

@@ -4,15 +4,15 @@
 #include "kit/PictureFetch.h"
 #include "platform/LargeBuffers.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QtMath>
-#include <QCoreApplication>
 #include <QTimer>
+#include <QtMath>
 
 #include <chrono>
 
@@ -129,8 +129,8 @@ void ArtworkPicture::fetched(kit::FetchedPicture picture, quint64 load)
 QCoro::Task<void> ArtworkPicture::decode(QByteArray bytes, int side, quint64 load, bool again)
 {
     const QPointer<ArtworkPicture> self(this);
-    QImage picture =
-        co_await kit::decodePictureLater(bytes, kit::PictureBounds::fromOutside(limitMiB, QSize(side, side)));
+    QImage picture = co_await kit::decodePictureLater(bytes,
+                                                      kit::PictureBounds::fromOutside(limitMiB, QSize(side, side)));
     if (!self || load != m_load)
         co_return;
     if (again) {

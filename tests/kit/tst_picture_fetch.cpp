@@ -194,7 +194,8 @@ private slots:
         const FetchedPicture picture = fetch(at(server, "/huge.png"), cap);
         QCOMPARE(picture.kind, Kind::Failed);
         QVERIFY(picture.bytes.isEmpty());
-        QVERIFY2(server.fillerWritten() < kit::PictureFetch::maxBytes, qPrintable(QString::number(server.fillerWritten())));
+        QVERIFY2(server.fillerWritten() < kit::PictureFetch::maxBytes,
+                 qPrintable(QString::number(server.fillerWritten())));
     }
 
     // Just under the cap, the whole body arrives.
