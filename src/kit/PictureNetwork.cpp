@@ -12,15 +12,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <atomic>
-
 namespace {
 
 // Marks the requests of map tiles.
 constexpr auto tileAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 constexpr qint64 tileCacheBytes = 64 * 1024 * 1024;
-
-std::atomic<qint64> timeLimitMs{std::chrono::milliseconds(PictureNetwork::timeLimit).count()};
 
 // Keeps nothing and sends nothing.
 class NoCookies : public QNetworkCookieJar
@@ -134,7 +130,7 @@ private:
             if (reply->bytesAvailable() > cap)
                 reply->abort();
         });
-        QTimer::singleShot(std::chrono::milliseconds(timeLimitMs.load()), reply, [reply] {
+        QTimer::singleShot(kit::PictureFetch::currentTimeLimit(), reply, [reply] {
             if (!reply->isFinished())
                 reply->abort();
         });
@@ -163,7 +159,7 @@ QString PictureNetwork::tileFolder()
 
 void PictureNetwork::setTimeLimit(std::chrono::milliseconds limit)
 {
-    timeLimitMs = limit.count();
+    kit::PictureFetch::setTimeLimit(limit);
 }
 
 QNetworkAccessManager *PictureNetwork::create(QObject *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/PictureFetch.h"
+
 #include <QNetworkRequest>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
@@ -9,7 +11,8 @@
 
 class QQmlEngine;
 
-// How views fetch pictures from outside (artwork, pictures inside texts, map tiles): http and
+// How the view engine fetches pictures from outside (an Image's web source, pictures inside texts,
+// map tiles; the kit's own items fetch theirs with `kit::fetchPicture`, by the same rules): http and
 // https only, no redirect to another scheme, no cookies, a body past its cap given up, and no
 // picture waiting longer than `timeLimit` from asking to its last byte. Pictures are kept
 // nowhere; map tiles (asked for with `tileRequest`) follow no redirect to another host or port, are
@@ -19,10 +22,10 @@ class QQmlEngine;
 class PictureNetwork : public QQmlNetworkAccessManagerFactory
 {
 public:
-    static constexpr qint64 maxBytes = 16 * 1024 * 1024;
+    static constexpr qint64 maxBytes = kit::PictureFetch::maxBytes;
     // A tile of 256 or 512 pixels square is a few dozen KiB.
     static constexpr qint64 maxTileBytes = 1024 * 1024;
-    static constexpr std::chrono::seconds timeLimit{30};
+    static constexpr std::chrono::seconds timeLimit = kit::PictureFetch::timeLimit;
     // As long as the tile service's usage policy asks tiles to be kept at least.
     static constexpr int tileDays = 7;
 
@@ -34,7 +37,7 @@ public:
     // Where the tiles are kept: in the user's cache.
     static QString tileFolder();
 
-    // Tests wait less; before any fetch.
+    // Tests wait less; before any fetch. For kit::fetchPicture too.
     static void setTimeLimit(std::chrono::milliseconds limit);
 
     // May be called on any thread: each call makes an access manager of its own.

@@ -1,6 +1,5 @@
 #include "link/HttpSession.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <coroutine>
@@ -30,13 +30,13 @@ void initialiseCurl()
     Q_UNUSED(initialised);
 }
 
-// Resumes `waiter` from the event loop, so nothing of curl's or of whoever ended the transfer is
-// on the stack when the caller goes on (and perhaps lets the session go).
-void resumeLater(std::coroutine_handle<> waiter)
+// Resumes `waiter` from the event loop of `context`'s thread (the session's), so nothing of curl's
+// or of whoever ended the transfer is on the stack when the caller goes on (and perhaps lets the
+// session go).
+void resumeLater(QObject *context, std::coroutine_handle<> waiter)
 {
-    Q_ASSERT(QCoreApplication::instance());
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 milliseconds idleLimitOf(double seconds)
@@ -80,6 +80,7 @@ std::optional<qint64> lengthOf(QByteArrayView value)
 }
 
 constexpr QByteArrayView lengthHeader = "Content-Length";
+constexpr QByteArrayView locationHeader = "Location";
 
 // Easy handles kept from one exchange to the next: making and freeing one costs more than a small
 // exchange does. A handle given back has every option reset; its connections stay in the multi
@@ -192,8 +193,9 @@ public:
     // connections it makes and closes. `url` is the exchange's, encoded.
     // `expectedBody` is the size the body is first given room for when the reply declares no
     // length (the last reply's: a session's replies tend to be alike).
+    // A waiter resumed later goes on from the event loop of `context`'s thread.
     Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
-             ConnectionSockets &sockets, qsizetype expectedBody);
+             ConnectionSockets &sockets, qsizetype expectedBody, QObject *context);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
@@ -240,6 +242,7 @@ private:
     bool isMalformed(CURLcode result) const;
 
     EasyHandles &m_handles;
+    QObject *m_context;
     CURL *m_easy = nullptr;
     HeaderLines::List m_headers;
     QByteArray m_upload;
@@ -253,6 +256,8 @@ private:
     qsizetype m_bodySize = 0;
     qsizetype m_headBytes = 0;
     std::optional<qint64> m_declaredLength;
+    QByteArray m_location;
+    qint64 m_cap = HttpSession::maxReplyBytes;
     bool m_headEnded = false;
     bool m_overCap = false;
     QString m_malformed; // why the reply is not usable HTTP, when our own checks found it so
@@ -266,11 +271,14 @@ private:
 };
 
 Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
-                   ConnectionSockets &sockets, qsizetype expectedBody)
+                   ConnectionSockets &sockets, qsizetype expectedBody, QObject *context)
     : m_handles(handles)
+    , m_context(context)
     , m_easy(handles.take())
     , m_headers(lines.of(exchange.headers))
     , m_expectedBody(expectedBody)
+    , m_cap(exchange.maxBody > 0 ? std::min<qint64>(exchange.maxBody, HttpSession::maxReplyBytes)
+                                 : HttpSession::maxReplyBytes)
     , m_idleLimit(idleLimitOf(exchange.timeout))
 {
     const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
@@ -334,7 +342,7 @@ void Transfer::end(Ending ending, CURLcode result, Resume resume)
     if (resume == Resume::Now)
         waiter.resume();
     else
-        resumeLater(waiter);
+        resumeLater(m_context, waiter);
 }
 
 size_t Transfer::onBody(char *data, size_t size, size_t count, void *self)
@@ -396,12 +404,17 @@ bool Transfer::takeHeader(QByteArrayView line)
     if (line.startsWith("HTTP/")) { // a new head: after an interim 1xx answer, the final one
         m_headEnded = false;
         m_declaredLength.reset();
+        m_location.clear();
         return true;
     }
     if (m_headEnded) // trailers of a chunked body
         return true;
     if (line == "\r\n" || line == "\n") {
         m_headEnded = true;
+        return true;
+    }
+    if (startsWithName(line, locationHeader)) {
+        m_location = line.sliced(locationHeader.size() + 1).trimmed().toByteArray();
         return true;
     }
     if (!startsWithName(line, lengthHeader))
@@ -412,7 +425,7 @@ bool Transfer::takeHeader(QByteArrayView line)
         return false;
     }
     m_declaredLength = length;
-    if (*length > HttpSession::maxReplyBytes) {
+    if (*length > m_cap) {
         m_overCap = true;
         return false;
     }
@@ -424,7 +437,7 @@ bool Transfer::takeHeader(QByteArrayView line)
 bool Transfer::takeBody(const char *data, size_t size)
 {
     const qint64 needed = qint64(m_body.size()) + qint64(size);
-    if (needed > HttpSession::maxReplyBytes) {
+    if (needed > m_cap) {
         m_overCap = true;
         m_body.clear();
         m_body.squeeze();
@@ -433,7 +446,7 @@ bool Transfer::takeBody(const char *data, size_t size)
     if (needed + HttpSession::bodySlack > m_body.capacity()) {
         const qint64 grown = m_body.capacity() > 0 ? 2 * qint64(m_body.capacity()) : qint64(m_expectedBody);
         const qint64 wanted = std::max<qint64>(needed, m_declaredLength.value_or(grown));
-        m_body.reserve(qsizetype(std::min<qint64>(wanted, HttpSession::maxReplyBytes) + HttpSession::bodySlack));
+        m_body.reserve(qsizetype(std::min<qint64>(wanted, m_cap) + HttpSession::bodySlack));
     }
     m_body.append(data, qsizetype(size));
     return true;
@@ -482,6 +495,7 @@ HttpOutcome Transfer::outcome()
         return outcomeOf(HttpOutcome::Kind::Malformed, QStringLiteral("The reply has no status."));
     HttpOutcome outcome = outcomeOf(HttpOutcome::Kind::Reply);
     outcome.status = int(status);
+    outcome.location = std::move(m_location);
     m_bodySize = m_body.size();
     outcome.body = std::move(m_body);
     return outcome;
@@ -739,7 +753,7 @@ struct HttpSession::Multi final : ConnectionSockets
 };
 
 namespace {
-int live = 0;
+std::atomic<int> live = 0;
 
 // Counts one exchange for its whole life, whichever way it ends.
 struct LiveExchange
@@ -775,7 +789,8 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
     Multi &multi = this->multi();
-    Transfer transfer(exchange, multi.encoded(exchange.url), multi.easies, multi.headerLines, multi, multi.lastBody);
+    Transfer transfer(exchange, multi.encoded(exchange.url), multi.easies, multi.headerLines, multi, multi.lastBody,
+                      &multi.timer);
     if (!multi.add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     bool cancelled = false;

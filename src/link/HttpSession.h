@@ -25,6 +25,8 @@ struct HttpOutcome
     int status = 0;
     QByteArray body;
     QString detail;
+    // The reply's Location, as it came: the session follows no redirect, a caller may.
+    QByteArray location;
 };
 
 // One HTTP/1.1 exchange as the session sends it.
@@ -35,12 +37,17 @@ struct HttpExchange
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     double timeout = 0; // seconds the exchange may go without a byte moving either way
+    // The largest body taken, when less than the session's cap (0: the cap); a larger one is
+    // malformed and never held whole.
+    qint64 maxBody = 0;
 };
 
 // The link's HTTP client on libcurl: one multi handle with its connection cache, driven from the
 // Qt event loop. It follows no redirect, keeps no cookie, asks for no content encoding, never sends
 // a request twice on its own and caps reply bodies at `maxReplyBytes`. A waiting caller is resumed
-// from the event loop, never from inside curl. Main thread only; make it with std::make_shared.
+// from the event loop, never from inside curl. Used on one thread, the one of its first exchange,
+// which turns an event loop (the main thread, or the picture fetcher's); make it with
+// std::make_shared.
 class HttpSession : public std::enable_shared_from_this<HttpSession>
 {
 public:
@@ -58,7 +65,8 @@ public:
     // Runs one exchange. The session stays alive until it has ended, whoever else lets it go.
     QCoro::Task<HttpOutcome> exchange(HttpExchange exchange, CancelToken cancel);
 
-    // Exchanges begun and not yet ended, over every session: a test lets them end before it does.
+    // Exchanges begun and not yet ended, over every session and thread: a test lets them end
+    // before it does.
     static int liveExchanges();
 
 private:

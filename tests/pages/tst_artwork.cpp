@@ -1,4 +1,4 @@
-// Artwork fetched from the test computer's own web server through the views' picture network:
+// Artwork fetched from the test computer's own web server through the kit's picture fetch:
 // only web links load, everything else (and a failed fetch) keeps the placeholder.
 
 #include "support/ClientFixture.h"
@@ -10,6 +10,7 @@
 #include "pages/ArtworkPicture.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -158,6 +159,37 @@ private slots:
         QCOMPARE(picture->property("status").toInt(), int(cut ? ArtworkPicture::Error : ArtworkPicture::Ready));
         QCOMPARE(artwork->property("loaded").toBool(), !cut);
         QCOMPARE(findItem(artwork, "artworkPlaceholder")->isVisible(), cut);
+    }
+
+    // Once drawn, the decoded picture is let go; drawn again at a new shape, the cover is
+    // decoded again from the bytes fetched, never fetched again, and cropped for that shape (a
+    // stretched old drawing would show the left edge's red).
+    void aDrawnPictureIsDrawnAgainAtANewShape()
+    {
+        QImage cover(400, 400, QImage::Format_RGB32);
+        cover.fill(Qt::blue);
+        QPainter(&cover).fillRect(0, 0, 80, 400, Qt::red);
+        const QByteArray jpeg = testsupport::jpegOf(cover);
+        computer->route("/music/cover.jpg", [jpeg](const peer::HttpRequest &, peer::HttpResponder responder) {
+            responder.reply(200, jpeg, {{"Content-Type", "image/jpeg"}});
+        });
+        QQuickItem *artwork = show(onComputer("/music/cover.jpg"), "Artwork { width: 200; height: 200 }");
+        QVERIFY(artwork);
+        QTRY_VERIFY_WITH_TIMEOUT(artwork->property("loaded").toBool(), 5000);
+        const auto shownAt = [this](QPoint at) { return window->grabWindow().pixelColor(at); };
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+        };
+        QTRY_VERIFY(near(shownAt({5, 100}), Qt::red));
+        QVERIFY(near(shownAt({150, 100}), Qt::blue));
+        // Narrower: the cover still covers it, its middle shown, the red edge cropped away.
+        artwork->setWidth(100);
+        QTRY_VERIFY(near(shownAt({5, 100}), Qt::blue));
+        QVERIFY(near(shownAt({95, 100}), Qt::blue));
+        // And wide again, the edge comes back.
+        artwork->setWidth(200);
+        QTRY_VERIFY(near(shownAt({5, 100}), Qt::red));
+        QCOMPARE(computer->requests("/music/cover.jpg").size(), 1);
     }
 
     void theAddressRule_data()
