@@ -195,32 +195,44 @@ QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::s
     co_return ReadyPiece{piece.size, std::nullopt, call(chunkMethod, chunkParams(id, index, std::move(piece.base64)))};
 }
 
-// Sends the pieces of an open file and its digest. The next piece is read and its call made ready
-// while this one is on its way, so at most two are in memory: the one sent and the next.
+// Sends the pieces of an open file and its digest. Two pieces are kept on their way: while one
+// travels, the next waits ready and the one after is read and sealed, so a piece whose answer
+// comes early, or a pool thread slow to start, costs the link no wait. The pieces are read one
+// after another, each task started once the one before has ended, so the file and the hash are
+// never used by two at once.
 QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceReader> reader, qint64 chunk,
                                Timeouts timeouts, Progress progress, Duplicate duplicate)
 {
+    const auto goesOn = [](const ReadyPiece &piece) { return !piece.error && piece.size > 0; };
     qint64 index = 0;
     qint64 sent = 0;
     ReadyPiece piece = co_await readyPiece(call, id, index, reader, chunk);
+    std::optional<QCoro::Task<ReadyPiece>> ahead;
+    if (goesOn(piece))
+        ahead.emplace(readyPiece(call, id, index + 1, reader, chunk));
     for (;;) {
         if (piece.error)
             throw LinkError(*piece.error);
         if (piece.size == 0)
             break;
-        // On its way first: the next piece is made ready while this one travels.
         QCoro::Task<void> sending = runReady(piece.send, timeouts.chunk, duplicate);
-        QCoro::Task<ReadyPiece> ahead = readyPiece(call, id, index + 1, reader, chunk);
+        // The next piece is ready before this one is answered, and the one after it is begun.
+        ReadyPiece next = co_await std::move(*ahead);
+        ahead.reset();
+        if (goesOn(next))
+            ahead.emplace(readyPiece(call, id, index + 2, reader, chunk));
         std::exception_ptr failure;
         try {
             co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
         }
-        // The piece read meanwhile is done with the file before the file closes.
-        ReadyPiece next = co_await std::move(ahead);
-        if (failure)
+        if (failure) {
+            // The piece read meanwhile is done with the file before the file closes.
+            if (ahead)
+                co_await std::move(*ahead);
             std::rethrow_exception(failure);
+        }
         sent += piece.size;
         ++index;
         progress(sent);

@@ -221,6 +221,26 @@ private slots:
                  qPrintable(QString::number(pieces[1].ts - pieces[0].ts)));
     }
 
+    // While a piece is on its way the next waits sealed and the one after it is read and sealed
+    // too, so a piece answered early never waits for the read of its follower.
+    void twoPiecesAreMadeReadyWhileOneIsOnItsWay()
+    {
+        addFile("ahead.txt", "0123456789");
+        constexpr int slowMs = 400;
+        computer->fault(QStringLiteral("toss.chunk"), Fault::delay(slowMs));
+        testsupport::await(sender->send());
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("On your Mac."));
+        const auto &toss = computer->area<peer::TossArea>();
+        QCOMPARE(toss.received.size(), 1);
+        QCOMPARE(toss.received.first().bytes, "0123456789");
+        const QList<peer::Call> pieces = computer->calls(QStringLiteral("toss.chunk"));
+        QCOMPARE(pieces.size(), 3);
+        // The third was stamped as the first went, not once the first was answered.
+        QVERIFY2(pieces[2].ts - pieces[0].ts < double(slowMs) / 1000 / 2,
+                 qPrintable(QString::number(pieces[2].ts - pieces[0].ts)));
+        QCOMPARE(pieces[2].params.value("data").toString(), "ODk=");
+    }
+
     void aSendWhileOneRunsChangesNothingAndLaterPicksStay()
     {
         addFile("slow.txt", "0123");
