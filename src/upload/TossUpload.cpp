@@ -45,7 +45,12 @@ QString Sha256::hex()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex());
 }
 
-QByteArray base64(QByteArrayView bytes)
+qsizetype base64Size(qsizetype bytes)
+{
+    return (bytes / 3 + (bytes % 3 ? 1 : 0)) * 4;
+}
+
+void base64Into(char *out, QByteArrayView bytes)
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     using Pair = std::array<char, 2>;
@@ -58,8 +63,6 @@ QByteArray base64(QByteArrayView bytes)
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype whole = bytes.size() / 3;
     const qsizetype rest = bytes.size() % 3;
-    QByteArray text((whole + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
-    char *out = text.data();
     for (qsizetype i = 0; i < whole; ++i, in += 3, out += 4) {
         const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
         std::memcpy(out, pairs[group >> 12].data(), sizeof(Pair));
@@ -72,6 +75,12 @@ QByteArray base64(QByteArrayView bytes)
         out[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
         out[3] = '=';
     }
+}
+
+QByteArray base64(QByteArrayView bytes)
+{
+    QByteArray text(base64Size(bytes.size()), Qt::Uninitialized);
+    base64Into(text.data(), bytes);
     return text;
 }
 
@@ -122,41 +131,72 @@ struct PieceReader
     struct Piece
     {
         qint64 size = 0; // 0 at the end of the file
-        QByteArray base64;
+        // The piece's bytes: they stay with its call, which encodes them into its box, and again
+        // when it is sealed afresh.
+        QByteArray bytes;
         std::optional<QString> error;
-        // With a sealer: the call's parameters, holding the base64 text, and the call sealed.
+        // The call's parameters, and with a sealer the call sealed, its parameters then all but
+        // the piece's text, which the box holds.
         JSONObject params;
         std::optional<LinkSession::SealedCall> sealed;
     };
 
     QFile file;
     Sha256 hash;
-    // Every piece is read into this one buffer: only its base64 text goes on with the call.
-    QByteArray buffer;
+    // The buffers pieces are read into, each taken again once no call holds it: a piece on its
+    // way, the next, the one after it and one a call lets go of.
+    std::array<QByteArray, 4> buffers;
+    qsizetype nextBuffer = 0;
 
     explicit PieceReader(const QString &path) : file(path) {}
 
+    QByteArray &freeBuffer(qint64 chunk)
+    {
+        for (QByteArray &buffer : buffers)
+            if (buffer.size() == chunk && buffer.isDetached())
+                return buffer;
+        // A new one in the place of the oldest; whoever holds that keeps it.
+        QByteArray &buffer = buffers[size_t(nextBuffer)];
+        nextBuffer = (nextBuffer + 1) % qsizetype(buffers.size());
+        buffer = QByteArray(qsizetype(chunk), Qt::Uninitialized);
+        return buffer;
+    }
+
     Piece next(qint64 chunk)
     {
-        if (buffer.size() != chunk)
-            buffer.resize(qsizetype(chunk));
+        QByteArray &buffer = freeBuffer(chunk);
         const qint64 read = file.read(buffer.data(), chunk);
         if (read < 0 || file.error() != QFileDevice::NoError)
             return {0, {}, file.errorString(), {}, std::nullopt};
-        const QByteArrayView bytes = QByteArrayView(buffer).first(qsizetype(read));
-        hash.add(bytes);
-        return {bytes.size(), base64(bytes), std::nullopt, {}, std::nullopt};
+        hash.add(QByteArrayView(buffer).first(qsizetype(read)));
+        // A short piece, the file's last, is a copy, so the buffer stays whole for the next file.
+        return {read, read == chunk ? buffer : buffer.first(qsizetype(read)), std::nullopt, {}, std::nullopt};
     }
 };
 
 const QString chunkMethod = QStringLiteral("toss.chunk");
+const QString dataName = QStringLiteral("data");
 
-JSONObject chunkParams(const QString &id, qint64 index, QByteArray base64)
+JSONObject chunkParams(const QString &id, qint64 index)
 {
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-    params.insert_or_assign(QStringLiteral("data"), JSONValue(JSONValue::Utf8{std::move(base64)}));
     return params;
+}
+
+JSONObject chunkParams(const QString &id, qint64 index, QByteArray base64)
+{
+    JSONObject params = chunkParams(id, index);
+    params.insert_or_assign(dataName, JSONValue(JSONValue::Utf8{std::move(base64)}));
+    return params;
+}
+
+// The piece's base64 text as the box's writer takes it, written where the box holds it.
+std::shared_ptr<const LinkSession::WrittenText> dataOf(QByteArray bytes)
+{
+    const qsizetype size = base64Size(bytes.size());
+    return std::make_shared<const LinkSession::WrittenText>(LinkSession::WrittenText{
+        dataName, size, [bytes = std::move(bytes)](char *out) { base64Into(out, bytes); }});
 }
 
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
@@ -178,11 +218,19 @@ QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::s
     if (sealing)
         sealer = sealing->sealer;
     // Read even when small: a file may be on a slow disk, and the screen never waits for it.
-    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk, sealer = std::move(sealer), id, index] {
+    // Without a sealing, the piece's text is made here, for the call the main thread makes of it.
+    const bool encode = !sealing;
+    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk, sealer = std::move(sealer), id, index,
+                                                             encode] {
         PieceReader::Piece piece = reader->next(chunk);
-        if (sealer && !piece.error && piece.size > 0) {
-            piece.params = chunkParams(id, index, std::exchange(piece.base64, {}));
-            piece.sealed = sealer->seal(chunkMethod, piece.params, QDateTime::currentDateTimeUtc());
+        if (piece.error || piece.size == 0)
+            return piece;
+        if (sealer) {
+            piece.params = chunkParams(id, index);
+            piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
+                                        QDateTime::currentDateTimeUtc());
+        } else if (encode) {
+            piece.params = chunkParams(id, index, base64(std::exchange(piece.bytes, {})));
         }
         return piece;
     });
@@ -192,7 +240,7 @@ QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::s
     if (sealing)
         co_return ReadyPiece{piece.size, std::nullopt,
                              sealing->ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))};
-    co_return ReadyPiece{piece.size, std::nullopt, call(chunkMethod, chunkParams(id, index, std::move(piece.base64)))};
+    co_return ReadyPiece{piece.size, std::nullopt, call(chunkMethod, std::move(piece.params))};
 }
 
 // Sends the pieces of an open file and its digest. Two pieces are kept on their way: while one

@@ -96,6 +96,9 @@ private:
 // The base64 text (RFC 4648, padded) of `bytes`, as the UTF-8 a piece's call carries into its
 // request: a table of every 12-bit pair writes two characters at a time.
 QByteArray base64(QByteArrayView bytes);
+// The same text written at `out`, which has room for base64Size(bytes.size()) characters.
+void base64Into(char *out, QByteArrayView bytes);
+qsizetype base64Size(qsizetype bytes);
 
 // What the computer's answer that it has already done a call means to the upload: done (the
 // program's own Toss), or a failure that stops it (the share program).
