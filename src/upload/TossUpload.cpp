@@ -11,13 +11,16 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace toss {
 
@@ -143,10 +146,11 @@ struct PieceReader
 
     QFile file;
     Sha256 hash;
-    // The buffers pieces are read into, each taken again once no call holds it: a piece on its
-    // way, the next, the one after it and one a call lets go of.
-    std::array<QByteArray, 4> buffers;
-    qsizetype nextBuffer = 0;
+    // The buffers pieces are read into, each taken again once no call holds it: the pieces on
+    // their way, made ready and being read, and one a call lets go of.
+    static constexpr size_t mostBuffers = 12;
+    std::vector<QByteArray> buffers;
+    size_t oldestBuffer = 0;
 
     explicit PieceReader(const QString &path) : file(path) {}
 
@@ -155,9 +159,11 @@ struct PieceReader
         for (QByteArray &buffer : buffers)
             if (buffer.size() == chunk && buffer.isDetached())
                 return buffer;
+        if (buffers.size() < mostBuffers)
+            return buffers.emplace_back(qsizetype(chunk), Qt::Uninitialized);
         // A new one in the place of the oldest; whoever holds that keeps it.
-        QByteArray &buffer = buffers[size_t(nextBuffer)];
-        nextBuffer = (nextBuffer + 1) % qsizetype(buffers.size());
+        QByteArray &buffer = buffers[oldestBuffer];
+        oldestBuffer = (oldestBuffer + 1) % buffers.size();
         buffer = QByteArray(qsizetype(chunk), Qt::Uninitialized);
         return buffer;
     }
@@ -207,68 +213,104 @@ struct ReadyPiece
     Send send;
 };
 
-QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
-                                   qint64 chunk)
+// Pieces shorter than this are read a few to a task, as many as make up about this many bytes:
+// each task costs a wake-up of a pool thread and one of the main thread for its end, which at
+// small pieces is a good part of a piece's time on the main thread.
+constexpr qint64 batchBytes = 256 * 1024;
+constexpr qint64 mostInABatch = 8;
+
+bool endsTheFile(const ReadyPiece &piece)
 {
-    // Taken here, where the connection in force is known; the task seals with a copy of its half.
-    std::optional<Sealing> sealing;
-    if (call.sealing)
-        sealing = call.sealing();
-    std::optional<LinkSession::Sealer> sealer;
-    if (sealing)
-        sealer = sealing->sealer;
-    // Read even when small: a file may be on a slow disk, and the screen never waits for it.
-    // Without a sealing, the piece's text is made here, for the call the main thread makes of it.
-    const bool encode = !sealing;
-    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk, sealer = std::move(sealer), id, index,
-                                                             encode] {
-        PieceReader::Piece piece = reader->next(chunk);
-        if (piece.error || piece.size == 0)
-            return piece;
-        if (sealer) {
-            piece.params = chunkParams(id, index);
-            piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
-                                        QDateTime::currentDateTimeUtc());
-        } else if (encode) {
-            piece.params = chunkParams(id, index, base64(std::exchange(piece.bytes, {})));
-        }
-        return piece;
-    });
-    PieceReader::Piece piece = co_await reading;
-    if (piece.error || piece.size == 0)
-        co_return ReadyPiece{piece.size, piece.error, {}};
-    if (sealing)
-        co_return ReadyPiece{piece.size, std::nullopt,
-                             sealing->ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))};
-    co_return ReadyPiece{piece.size, std::nullopt, call(chunkMethod, std::move(piece.params))};
+    return piece.error || piece.size == 0;
 }
 
-// Sends the pieces of an open file and its digest. Two pieces are kept on their way: while one
-// travels, the next waits ready and the one after is read and sealed, so a piece whose answer
-// comes early, or a pool thread slow to start, costs the link no wait. The pieces are read one
-// after another, each task started once the one before has ended, so the file and the hash are
-// never used by two at once.
+// The pieces from `index` read and their calls made ready, in one task on the pool: one, or a few
+// when they are small. The last may end the file (an error, or no more bytes), and none follows it.
+QCoro::Task<std::vector<ReadyPiece>> readyPieces(Caller call, QString id, qint64 index,
+                                                 std::shared_ptr<PieceReader> reader, qint64 chunk)
+{
+    const qint64 count = std::clamp<qint64>(batchBytes / chunk, 1, mostInABatch);
+    // Taken here, where the connection in force is known, one for each call; the task seals with a
+    // copy of the first's half.
+    std::vector<Sealing> sealings;
+    if (call.sealing)
+        for (qint64 i = 0; i < count; ++i)
+            sealings.push_back(call.sealing());
+    std::optional<LinkSession::Sealer> sealer;
+    if (!sealings.empty())
+        sealer = sealings.front().sealer;
+    // Read even when small: a file may be on a slow disk, and the screen never waits for it.
+    // Without a sealing, the piece's text is made here, for the call the main thread makes of it.
+    const bool encode = sealings.empty();
+    QFuture<std::vector<PieceReader::Piece>> reading = QtConcurrent::run(
+        [reader, chunk, count, sealer = std::move(sealer), id, index, encode] {
+            std::vector<PieceReader::Piece> pieces;
+            for (qint64 at = index; at < index + count; ++at) {
+                PieceReader::Piece &piece = pieces.emplace_back(reader->next(chunk));
+                if (piece.error || piece.size == 0)
+                    break;
+                if (sealer) {
+                    piece.params = chunkParams(id, at);
+                    piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
+                                                QDateTime::currentDateTimeUtc());
+                } else if (encode) {
+                    piece.params = chunkParams(id, at, base64(std::exchange(piece.bytes, {})));
+                }
+            }
+            return pieces;
+        });
+    std::vector<PieceReader::Piece> pieces = co_await reading;
+    std::vector<ReadyPiece> ready;
+    ready.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PieceReader::Piece &piece = pieces[i];
+        if (piece.error || piece.size == 0)
+            ready.push_back({piece.size, piece.error, {}});
+        else if (!sealings.empty())
+            ready.push_back({piece.size, std::nullopt,
+                             sealings[i].ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))});
+        else
+            ready.push_back({piece.size, std::nullopt, call(chunkMethod, std::move(piece.params))});
+    }
+    co_return ready;
+}
+
+// Sends the pieces of an open file and its digest. Pieces are kept on their way: while one
+// travels, the next waits ready and the ones after it are read and sealed, so a piece whose
+// answer comes early, or a pool thread slow to start, costs the link no wait. The pieces are read
+// one after another, each task started once the one before has ended, so the file and the hash
+// are never used by two at once.
 QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceReader> reader, qint64 chunk,
                                Timeouts timeouts, Progress progress, Duplicate duplicate)
 {
-    const auto goesOn = [](const ReadyPiece &piece) { return !piece.error && piece.size > 0; };
-    qint64 index = 0;
+    std::deque<ReadyPiece> ready;
+    qint64 read = 0; // pieces read, the file's end or error too
+    std::optional<QCoro::Task<std::vector<ReadyPiece>>> ahead;
+    const auto take = [&](std::vector<ReadyPiece> pieces) {
+        read += qint64(pieces.size());
+        for (ReadyPiece &piece : pieces)
+            ready.push_back(std::move(piece));
+        if (!ready.empty() && !endsTheFile(ready.back()))
+            ahead.emplace(readyPieces(call, id, read, reader, chunk));
+    };
+    std::vector<ReadyPiece> first = co_await readyPieces(call, id, read, reader, chunk);
+    take(std::move(first));
     qint64 sent = 0;
-    ReadyPiece piece = co_await readyPiece(call, id, index, reader, chunk);
-    std::optional<QCoro::Task<ReadyPiece>> ahead;
-    if (goesOn(piece))
-        ahead.emplace(readyPiece(call, id, index + 1, reader, chunk));
-    for (;;) {
+    while (!ready.empty()) {
+        ReadyPiece piece = std::move(ready.front());
+        ready.pop_front();
         if (piece.error)
             throw LinkError(*piece.error);
         if (piece.size == 0)
             break;
         QCoro::Task<void> sending = runReady(piece.send, timeouts.chunk, duplicate);
-        // The next piece is ready before this one is answered, and the one after it is begun.
-        ReadyPiece next = co_await std::move(*ahead);
-        ahead.reset();
-        if (goesOn(next))
-            ahead.emplace(readyPiece(call, id, index + 2, reader, chunk));
+        // The next piece is ready before this one is answered, and the ones after it are begun.
+        if (ready.empty() && ahead) {
+            QCoro::Task<std::vector<ReadyPiece>> made = std::move(*ahead);
+            ahead.reset();
+            std::vector<ReadyPiece> pieces = co_await std::move(made);
+            take(std::move(pieces));
+        }
         std::exception_ptr failure;
         try {
             co_await std::move(sending);
@@ -276,15 +318,13 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
             failure = std::current_exception();
         }
         if (failure) {
-            // The piece read meanwhile is done with the file before the file closes.
+            // The pieces read meanwhile are done with the file before the file closes.
             if (ahead)
                 co_await std::move(*ahead);
             std::rethrow_exception(failure);
         }
         sent += piece.size;
-        ++index;
         progress(sent);
-        piece = std::move(next);
     }
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("sha256"), JSONValue(reader->hash.hex()));

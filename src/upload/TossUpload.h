@@ -62,9 +62,9 @@ struct Timeouts
     double cancel = 20;
 };
 
-// The largest piece the computer may ask for: three pieces are held in memory as their sealed
-// base64 text, the one on its way, the next and the one after it, with one buffer they are read
-// into.
+// The largest piece the computer may ask for: three pieces are held in memory, each as its bytes
+// and its sealed base64 text, the one on its way, the next and the one after it (of small pieces,
+// those of two tasks' reading, a few hundred KiB).
 inline constexpr qint64 maximumChunk = 16 * 1024 * 1024;
 
 struct UploadFile
