@@ -94,7 +94,8 @@ private:
 };
 
 // The base64 text (RFC 4648, padded) of `bytes`, as the UTF-8 a piece's call carries into its
-// request: a table of every 12-bit pair writes two characters at a time.
+// request: eight groups of three bytes at a time on AVX2, else a table of every 12-bit pair
+// writing two characters at a time.
 QByteArray base64(QByteArrayView bytes);
 // The same text written at `out`, which has room for base64Size(bytes.size()) characters.
 void base64Into(char *out, QByteArrayView bytes);
