@@ -97,7 +97,7 @@ __attribute__((target("avx2"))) qsizetype base64GroupsAvx2(char *out, const unsi
     const unsigned char *from = in + 6;
     char *to = out + 8;
     for (qsizetype round = 0; round < rounds; ++round, from += 24, to += 32) {
-        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from - 4));
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(from - 4));
         const __m256i lanes = _mm256_shuffle_epi8(loaded, shuffle);
         const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x0fc0fc00)),
                                                 _mm256_set1_epi32(0x04000040));
@@ -107,7 +107,7 @@ __attribute__((target("avx2"))) qsizetype base64GroupsAvx2(char *out, const unsi
         __m256i which = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
         which = _mm256_sub_epi8(which, _mm256_cmpgt_epi8(values, _mm256_set1_epi8(25)));
         const __m256i text = _mm256_add_epi8(values, _mm256_shuffle_epi8(offsets, which));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), text);
+        _mm256_storeu_si256(reinterpret_cast<__m256i_u *>(to), text);
     }
     return 2 + rounds * 8;
 }
