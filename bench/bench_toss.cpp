@@ -672,6 +672,17 @@ void base64QtStage(benchmark::State &state)
     stage(state, [](const QByteArray &piece) { benchmark::DoNotOptimize(piece.toBase64().constData()); });
 }
 
+// The upload's own, written into a box's room as a piece's call is.
+void base64UploadStage(benchmark::State &state)
+{
+    QByteArray room;
+    stage(state, [&room](const QByteArray &piece) {
+        room.resize(toss::base64Size(piece.size()));
+        toss::base64Into(room.data(), piece);
+        benchmark::DoNotOptimize(room.constData());
+    });
+}
+
 void base64SodiumStage(benchmark::State &state)
 {
     stage(state, [](const QByteArray &piece) {
@@ -808,6 +819,7 @@ BENCHMARK(downloadVsWholePost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benc
 BENCHMARK(downloadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(sha256Stage)->Name("stage/sha256")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(base64QtStage)->Name("stage/base64_qt")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(base64UploadStage)->Name("stage/base64_upload")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(base64SodiumStage)->Name("stage/base64_sodium")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(requestJSONStage)->Name("stage/base64_and_request_json")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(sealStage)->Name("stage/base64_and_seal")->Apply(pieceSizes)->Unit(benchmark::kMillisecond);

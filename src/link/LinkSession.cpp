@@ -15,6 +15,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <coroutine>
 #include <cstring>
@@ -305,6 +306,58 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
     return std::nullopt;
 }
 
+std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &method, JSONObject params,
+                                                                 std::shared_ptr<const WrittenText> text,
+                                                                 const QDateTime &now) const
+{
+    const qsizetype size = text->size;
+    const QByteArray name = text->name.toUtf8();
+    // The request is written with the text empty, and the text then goes between its quotes: the
+    // parameters' opening is found as the first `"params":{` (no string before it can hold one
+    // unescaped), and the text's member must come first in them, as the writer orders them by name.
+    const bool plainName = std::all_of(name.begin(), name.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    JSONObject withHole = params;
+    withHole.insert_or_assign(text->name, JSONValue(JSONValue::Utf8{}));
+    const bool first = withHole.begin()->first == text->name;
+    if (!plainName || !first) {
+        QByteArray whole(size, Qt::Uninitialized);
+        text->write(whole.data());
+        params.insert_or_assign(text->name, JSONValue(JSONValue::Utf8{std::move(whole)}));
+        std::optional<SealedCall> sealed = seal(method, std::move(params), now);
+        if (sealed)
+            sealed->written = std::move(text);
+        return sealed;
+    }
+    LinkRequest request;
+    request.id = requestId();
+    request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
+    request.method = method;
+    const qsizetype textSize = textSizeOf(withHole) + method.size() + envelopeRoom + size;
+    request.params = JSONValue(std::move(withHole));
+    try {
+        QByteArray box;
+        box.reserve(LinkCodec::nonceSize + textSize + LinkCodec::tagSize);
+        box.resize(LinkCodec::nonceSize);
+        box = wire::encodeAfter(std::move(box), request);
+        const QByteArray opening = "\"params\":{\"" + name + "\":\"";
+        const qsizetype found = box.indexOf(opening, LinkCodec::nonceSize);
+        const qsizetype hole = found + opening.size();
+        if (found < 0 || hole >= box.size() || box[hole] != '"')
+            return std::nullopt;
+        const qsizetype rest = box.size() - hole;
+        box.resize(box.size() + size);
+        std::memmove(box.data() + hole + size, box.data() + hole, size_t(rest));
+        text->write(box.data() + hole);
+        LinkCodec::sealInPlace(box, key, context);
+        return SealedCall{request.id, now, std::move(box), std::move(text)};
+    } catch (const LinkError &) {
+    } catch (const wire::EncodeError &) {
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<JSONValue> LinkSession::call(QString method, JSONObject params, double timeout, QDateTime now,
                                          CancelToken cancel)
 {
@@ -384,7 +437,8 @@ QCoro::Task<OpenedReply> LinkSession::sendReadyReply(ReadyCall call, double time
     std::optional<SealedCall> sealed = co_await call.sealed;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (sealed && sealed->at.msecsTo(now) > freshForMs)
-        sealed = sealer().seal(call.method, std::move(call.params), now);
+        sealed = sealed->written ? sealer().seal(call.method, std::move(call.params), sealed->written, now)
+                                 : sealer().seal(call.method, std::move(call.params), now);
     if (!sealed)
         throw LinkFailure::garbled();
     co_return co_await sendReply(std::move(*sealed), timeout, std::move(cancel));

@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -128,12 +129,25 @@ public:
     // Never fails, except with Cancelled when `cancel` is cancelled.
     QCoro::Task<std::optional<QString>> findHost(double timeout, CancelToken cancel);
 
+    // A string parameter whose text is written straight into the request's box: `write` fills
+    // exactly `size` bytes with characters a JSON string holds as they are (printable ASCII other
+    // than '"' and '\\', as base64 is). A piece of a file is so encoded once, where it is posted,
+    // never into a text of its own that the request's writer would look over and copy again.
+    struct WrittenText
+    {
+        QString name;
+        qsizetype size = 0;
+        std::function<void(char *out)> write;
+    };
+
     // A request written and sealed: the bytes every delivery of it carries.
     struct SealedCall
     {
         QString id;
         QDateTime at; // its time stamp
         QByteArray bytes;
+        // The parameter written into the box, written again when the call is sealed afresh.
+        std::shared_ptr<const WrittenText> written = nullptr;
     };
 
     // The session's sealing half: copies of what is fixed for the session's life, so a big
@@ -144,6 +158,9 @@ public:
         QByteArray context; // SealingContext::request of the session's device
         // Absent when the request cannot be written (a number that is not finite) or sealed.
         std::optional<SealedCall> seal(const QString &method, JSONObject params, const QDateTime &now) const;
+        // The same with `text` as one more parameter, written in place.
+        std::optional<SealedCall> seal(const QString &method, JSONObject params,
+                                       std::shared_ptr<const WrittenText> text, const QDateTime &now) const;
     };
     Sealer sealer() const { return {m_key, m_requestContext}; }
 

@@ -11,13 +11,20 @@
 
 #include <openssl/evp.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace toss {
 
@@ -45,33 +52,96 @@ QString Sha256::hex()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex());
 }
 
-QByteArray base64(QByteArrayView bytes)
+qsizetype base64Size(qsizetype bytes)
 {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    return (bytes / 3 + (bytes % 3 ? 1 : 0)) * 4;
+}
+
+namespace {
+
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Whole groups of three bytes, two characters at a time from a table of every 12-bit pair.
+void base64Groups(char *out, const unsigned char *in, qsizetype groups)
+{
     using Pair = std::array<char, 2>;
     static const std::array<Pair, 4096> pairs = [] {
         std::array<Pair, 4096> table{};
         for (size_t i = 0; i < table.size(); ++i)
-            table[i] = {alphabet[i >> 6], alphabet[i & 63]};
+            table[i] = {base64Alphabet[i >> 6], base64Alphabet[i & 63]};
         return table;
     }();
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype whole = bytes.size() / 3;
-    const qsizetype rest = bytes.size() % 3;
-    QByteArray text((whole + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
-    char *out = text.data();
-    for (qsizetype i = 0; i < whole; ++i, in += 3, out += 4) {
+    for (qsizetype i = 0; i < groups; ++i, in += 3, out += 4) {
         const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
         std::memcpy(out, pairs[group >> 12].data(), sizeof(Pair));
         std::memcpy(out + 2, pairs[group & 0xfff].data(), sizeof(Pair));
     }
+}
+
+#if defined(__x86_64__)
+// Eight groups at a time on AVX2 (Muła and Lemire's way): each 32-bit lane takes one group's
+// bytes, splits them into four 6-bit values by two multiplications, and a table of offsets turns
+// each value into its character. A round reads 32 bytes, from four before its 24 to four after
+// them, so the rounds start at the third group and end before the last one; returns the groups
+// written, the rest being the table's.
+__attribute__((target("avx2"))) qsizetype base64GroupsAvx2(char *out, const unsigned char *in, qsizetype groups)
+{
+    if (groups < 12)
+        return 0;
+    const qsizetype rounds = (groups - 4) / 8;
+    const __m256i shuffle = _mm256_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1, //
+                                            14, 15, 13, 14, 11, 12, 10, 11, 8, 9, 7, 8, 5, 6, 4, 5);
+    const __m256i offsets = _mm256_setr_epi8(65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0, //
+                                             65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0);
+    base64Groups(out, in, 2);
+    const unsigned char *from = in + 6;
+    char *to = out + 8;
+    for (qsizetype round = 0; round < rounds; ++round, from += 24, to += 32) {
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(from - 4));
+        const __m256i lanes = _mm256_shuffle_epi8(loaded, shuffle);
+        const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x0fc0fc00)),
+                                                _mm256_set1_epi32(0x04000040));
+        const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x003f03f0)),
+                                               _mm256_set1_epi32(0x01000010));
+        const __m256i values = _mm256_or_si256(high, low);
+        __m256i which = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+        which = _mm256_sub_epi8(which, _mm256_cmpgt_epi8(values, _mm256_set1_epi8(25)));
+        const __m256i text = _mm256_add_epi8(values, _mm256_shuffle_epi8(offsets, which));
+        _mm256_storeu_si256(reinterpret_cast<__m256i_u *>(to), text);
+    }
+    return 2 + rounds * 8;
+}
+#endif
+
+} // namespace
+
+void base64Into(char *out, QByteArrayView bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    qsizetype done = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        done = base64GroupsAvx2(out, in, whole);
+#endif
+    base64Groups(out + done * 4, in + done * 3, whole - done);
+    in += whole * 3;
+    out += whole * 4;
     if (rest) {
         const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
-        out[0] = alphabet[group >> 18];
-        out[1] = alphabet[(group >> 12) & 63];
-        out[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+        out[0] = base64Alphabet[group >> 18];
+        out[1] = base64Alphabet[(group >> 12) & 63];
+        out[2] = rest == 2 ? base64Alphabet[(group >> 6) & 63] : '=';
         out[3] = '=';
     }
+}
+
+QByteArray base64(QByteArrayView bytes)
+{
+    QByteArray text(base64Size(bytes.size()), Qt::Uninitialized);
+    base64Into(text.data(), bytes);
     return text;
 }
 
@@ -122,41 +192,75 @@ struct PieceReader
     struct Piece
     {
         qint64 size = 0; // 0 at the end of the file
-        QByteArray base64;
+        // The piece's bytes: they stay with its call, which encodes them into its box, and again
+        // when it is sealed afresh.
+        QByteArray bytes;
         std::optional<QString> error;
-        // With a sealer: the call's parameters, holding the base64 text, and the call sealed.
+        // The call's parameters, and with a sealer the call sealed, its parameters then all but
+        // the piece's text, which the box holds.
         JSONObject params;
         std::optional<LinkSession::SealedCall> sealed;
     };
 
     QFile file;
     Sha256 hash;
-    // Every piece is read into this one buffer: only its base64 text goes on with the call.
-    QByteArray buffer;
+    // The buffers pieces are read into, each taken again once no call holds it: the pieces on
+    // their way, made ready and being read, and one a call lets go of.
+    static constexpr size_t mostBuffers = 12;
+    std::vector<QByteArray> buffers;
+    size_t oldestBuffer = 0;
 
     explicit PieceReader(const QString &path) : file(path) {}
 
+    QByteArray &freeBuffer(qint64 chunk)
+    {
+        for (QByteArray &buffer : buffers)
+            if (buffer.size() == chunk && buffer.isDetached())
+                return buffer;
+        if (buffers.size() < mostBuffers)
+            return buffers.emplace_back(qsizetype(chunk), Qt::Uninitialized);
+        // A new one in the place of the oldest; whoever holds that keeps it.
+        QByteArray &buffer = buffers[oldestBuffer];
+        oldestBuffer = (oldestBuffer + 1) % buffers.size();
+        buffer = QByteArray(qsizetype(chunk), Qt::Uninitialized);
+        return buffer;
+    }
+
     Piece next(qint64 chunk)
     {
-        if (buffer.size() != chunk)
-            buffer.resize(qsizetype(chunk));
+        QByteArray &buffer = freeBuffer(chunk);
         const qint64 read = file.read(buffer.data(), chunk);
         if (read < 0 || file.error() != QFileDevice::NoError)
             return {0, {}, file.errorString(), {}, std::nullopt};
-        const QByteArrayView bytes = QByteArrayView(buffer).first(qsizetype(read));
-        hash.add(bytes);
-        return {bytes.size(), base64(bytes), std::nullopt, {}, std::nullopt};
+        hash.add(QByteArrayView(buffer).first(qsizetype(read)));
+        // A short piece, the file's last, is a copy, so the buffer stays whole for the next file.
+        return {read, read == chunk ? buffer : buffer.first(qsizetype(read)), std::nullopt, {}, std::nullopt};
     }
 };
 
 const QString chunkMethod = QStringLiteral("toss.chunk");
+const QString dataName = QStringLiteral("data");
 
-JSONObject chunkParams(const QString &id, qint64 index, QByteArray base64)
+JSONObject chunkParams(const QString &id, qint64 index)
 {
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("index"), JSONValue(double(index)));
-    params.insert_or_assign(QStringLiteral("data"), JSONValue(JSONValue::Utf8{std::move(base64)}));
     return params;
+}
+
+JSONObject chunkParams(const QString &id, qint64 index, QByteArray base64)
+{
+    JSONObject params = chunkParams(id, index);
+    params.insert_or_assign(dataName, JSONValue(JSONValue::Utf8{std::move(base64)}));
+    return params;
+}
+
+// The piece's base64 text as the box's writer takes it, written where the box holds it.
+std::shared_ptr<const LinkSession::WrittenText> dataOf(QByteArray bytes)
+{
+    const qsizetype size = base64Size(bytes.size());
+    return std::make_shared<const LinkSession::WrittenText>(LinkSession::WrittenText{
+        dataName, size, [bytes = std::move(bytes)](char *out) { base64Into(out, bytes); }});
 }
 
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
@@ -167,64 +271,118 @@ struct ReadyPiece
     Send send;
 };
 
-QCoro::Task<ReadyPiece> readyPiece(Caller call, QString id, qint64 index, std::shared_ptr<PieceReader> reader,
-                                   qint64 chunk)
+// Pieces shorter than this are read a few to a task, as many as make up about this many bytes:
+// each task costs a wake-up of a pool thread and one of the main thread for its end, which at
+// small pieces is a good part of a piece's time on the main thread.
+constexpr qint64 batchBytes = 256 * 1024;
+constexpr qint64 mostInABatch = 8;
+
+bool endsTheFile(const ReadyPiece &piece)
 {
-    // Taken here, where the connection in force is known; the task seals with a copy of its half.
-    std::optional<Sealing> sealing;
-    if (call.sealing)
-        sealing = call.sealing();
-    std::optional<LinkSession::Sealer> sealer;
-    if (sealing)
-        sealer = sealing->sealer;
-    // Read even when small: a file may be on a slow disk, and the screen never waits for it.
-    QFuture<PieceReader::Piece> reading = QtConcurrent::run([reader, chunk, sealer = std::move(sealer), id, index] {
-        PieceReader::Piece piece = reader->next(chunk);
-        if (sealer && !piece.error && piece.size > 0) {
-            piece.params = chunkParams(id, index, std::exchange(piece.base64, {}));
-            piece.sealed = sealer->seal(chunkMethod, piece.params, QDateTime::currentDateTimeUtc());
-        }
-        return piece;
-    });
-    PieceReader::Piece piece = co_await reading;
-    if (piece.error || piece.size == 0)
-        co_return ReadyPiece{piece.size, piece.error, {}};
-    if (sealing)
-        co_return ReadyPiece{piece.size, std::nullopt,
-                             sealing->ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))};
-    co_return ReadyPiece{piece.size, std::nullopt, call(chunkMethod, chunkParams(id, index, std::move(piece.base64)))};
+    return piece.error || piece.size == 0;
 }
 
-// Sends the pieces of an open file and its digest. The next piece is read and its call made ready
-// while this one is on its way, so at most two are in memory: the one sent and the next.
+// The pieces from `index` read and their calls made ready, in one task on the pool: one, or a few
+// when they are small. The last may end the file (an error, or no more bytes), and none follows it.
+QCoro::Task<std::vector<ReadyPiece>> readyPieces(Caller call, QString id, qint64 index,
+                                                 std::shared_ptr<PieceReader> reader, qint64 chunk)
+{
+    const qint64 count = std::clamp<qint64>(batchBytes / chunk, 1, mostInABatch);
+    // Taken here, where the connection in force is known, one for each call; the task seals with a
+    // copy of the first's half.
+    std::vector<Sealing> sealings;
+    if (call.sealing)
+        for (qint64 i = 0; i < count; ++i)
+            sealings.push_back(call.sealing());
+    std::optional<LinkSession::Sealer> sealer;
+    if (!sealings.empty())
+        sealer = sealings.front().sealer;
+    // Read even when small: a file may be on a slow disk, and the screen never waits for it.
+    // Without a sealing, the piece's text is made here, for the call the main thread makes of it.
+    const bool encode = sealings.empty();
+    QFuture<std::vector<PieceReader::Piece>> reading = QtConcurrent::run(
+        [reader, chunk, count, sealer = std::move(sealer), id, index, encode] {
+            std::vector<PieceReader::Piece> pieces;
+            for (qint64 at = index; at < index + count; ++at) {
+                PieceReader::Piece &piece = pieces.emplace_back(reader->next(chunk));
+                if (piece.error || piece.size == 0)
+                    break;
+                if (sealer) {
+                    piece.params = chunkParams(id, at);
+                    piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
+                                                QDateTime::currentDateTimeUtc());
+                } else if (encode) {
+                    piece.params = chunkParams(id, at, base64(std::exchange(piece.bytes, {})));
+                }
+            }
+            return pieces;
+        });
+    std::vector<PieceReader::Piece> pieces = co_await reading;
+    std::vector<ReadyPiece> ready;
+    ready.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        PieceReader::Piece &piece = pieces[i];
+        if (piece.error || piece.size == 0)
+            ready.push_back({piece.size, piece.error, {}});
+        else if (!sealings.empty())
+            ready.push_back({piece.size, std::nullopt,
+                             sealings[i].ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))});
+        else
+            ready.push_back({piece.size, std::nullopt, call(chunkMethod, std::move(piece.params))});
+    }
+    co_return ready;
+}
+
+// Sends the pieces of an open file and its digest. Pieces are kept on their way: while one
+// travels, the next waits ready and the ones after it are read and sealed, so a piece whose
+// answer comes early, or a pool thread slow to start, costs the link no wait. The pieces are read
+// one after another, each task started once the one before has ended, so the file and the hash
+// are never used by two at once.
 QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceReader> reader, qint64 chunk,
                                Timeouts timeouts, Progress progress, Duplicate duplicate)
 {
-    qint64 index = 0;
+    std::deque<ReadyPiece> ready;
+    qint64 read = 0; // pieces read, the file's end or error too
+    std::optional<QCoro::Task<std::vector<ReadyPiece>>> ahead;
+    const auto take = [&](std::vector<ReadyPiece> pieces) {
+        read += qint64(pieces.size());
+        for (ReadyPiece &piece : pieces)
+            ready.push_back(std::move(piece));
+        if (!ready.empty() && !endsTheFile(ready.back()))
+            ahead.emplace(readyPieces(call, id, read, reader, chunk));
+    };
+    std::vector<ReadyPiece> first = co_await readyPieces(call, id, read, reader, chunk);
+    take(std::move(first));
     qint64 sent = 0;
-    ReadyPiece piece = co_await readyPiece(call, id, index, reader, chunk);
-    for (;;) {
+    while (!ready.empty()) {
+        ReadyPiece piece = std::move(ready.front());
+        ready.pop_front();
         if (piece.error)
             throw LinkError(*piece.error);
         if (piece.size == 0)
             break;
-        // On its way first: the next piece is made ready while this one travels.
         QCoro::Task<void> sending = runReady(piece.send, timeouts.chunk, duplicate);
-        QCoro::Task<ReadyPiece> ahead = readyPiece(call, id, index + 1, reader, chunk);
+        // The next piece is ready before this one is answered, and the ones after it are begun.
+        if (ready.empty() && ahead) {
+            QCoro::Task<std::vector<ReadyPiece>> made = std::move(*ahead);
+            ahead.reset();
+            std::vector<ReadyPiece> pieces = co_await std::move(made);
+            take(std::move(pieces));
+        }
         std::exception_ptr failure;
         try {
             co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
         }
-        // The piece read meanwhile is done with the file before the file closes.
-        ReadyPiece next = co_await std::move(ahead);
-        if (failure)
+        if (failure) {
+            // The pieces read meanwhile are done with the file before the file closes.
+            if (ahead)
+                co_await std::move(*ahead);
             std::rethrow_exception(failure);
+        }
         sent += piece.size;
-        ++index;
         progress(sent);
-        piece = std::move(next);
     }
     JSONObject params = withId(id);
     params.insert_or_assign(QStringLiteral("sha256"), JSONValue(reader->hash.hex()));

@@ -62,8 +62,9 @@ struct Timeouts
     double cancel = 20;
 };
 
-// The largest piece the computer may ask for: two pieces are held in memory with their base64
-// text, the one on its way and the next, read meanwhile.
+// The largest piece the computer may ask for: three pieces are held in memory, each as its bytes
+// and its sealed base64 text, the one on its way, the next and the one after it (of small pieces,
+// those of two tasks' reading, a few hundred KiB).
 inline constexpr qint64 maximumChunk = 16 * 1024 * 1024;
 
 struct UploadFile
@@ -93,8 +94,12 @@ private:
 };
 
 // The base64 text (RFC 4648, padded) of `bytes`, as the UTF-8 a piece's call carries into its
-// request: a table of every 12-bit pair writes two characters at a time.
+// request: eight groups of three bytes at a time on AVX2, else a table of every 12-bit pair
+// writing two characters at a time.
 QByteArray base64(QByteArrayView bytes);
+// The same text written at `out`, which has room for base64Size(bytes.size()) characters.
+void base64Into(char *out, QByteArrayView bytes);
+qsizetype base64Size(qsizetype bytes);
 
 // What the computer's answer that it has already done a call means to the upload: done (the
 // program's own Toss), or a failure that stops it (the share program).

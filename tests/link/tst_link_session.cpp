@@ -2,8 +2,10 @@
 #include "support/TestSupport.h"
 
 #include "link/HttpTransport.h"
+#include "link/LinkCodec.h"
 #include "link/LinkSession.h"
 #include "platform/Defaults.h"
+#include "wire/LinkEnvelope.h"
 #include "wire/PairingRecords.h"
 
 #include <QElapsedTimer>
@@ -388,6 +390,51 @@ private slots:
             ids.insert(sealed->id);
         }
         QCOMPARE(ids.size(), 1000);
+    }
+
+    // A parameter written into the box in place makes the very text the writer makes of it as a
+    // string, whatever the other parameters and wherever its name comes among them.
+    void aTextWrittenInPlaceIsTheWritersText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("others");
+        const QByteArray piece = "{\"id\":\"upload-1\",\"index\":3}";
+        QTest::newRow("empty") << "data" << QByteArray() << piece;
+        QTest::newRow("one group") << "data" << QByteArray("QUJD") << piece;
+        QTest::newRow("padded") << "data" << QByteArray("QQ==") << piece;
+        QTest::newRow("long") << "data" << QByteArray(200 * 1024, 'Q') << piece;
+        QTest::newRow("alone") << "data" << QByteArray("QUJD") << QByteArray("{}");
+        QTest::newRow("others with quotes") << "data" << QByteArray("QUJD")
+                                            << QByteArray("{\"id\":\"\\\"params\\\":{\\\"data\\\":\\\"\\\"\","
+                                                          "\"index\":1,\"k\\\"\":\"\u00e9\"}");
+        QTest::newRow("its name after others") << "zz" << QByteArray("QUJD") << piece;
+        QTest::newRow("a name to escape") << "da\"ta" << QByteArray("QUJD") << piece;
+    }
+
+    void aTextWrittenInPlaceIsTheWritersText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, others);
+        start(rolesOf({Role::Computer}));
+        const LinkSession::Sealer sealer = session(0)->sealer();
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(1700000000250, Qt::UTC);
+        const JSONObject params = JSONValue::read(others).toObject();
+        const auto written = std::make_shared<const LinkSession::WrittenText>(LinkSession::WrittenText{
+            name, text.size(), [text](char *out) { std::copy(text.begin(), text.end(), out); }});
+
+        const auto sealed = sealer.seal(QStringLiteral("toss.chunk"), params, written, now);
+        QVERIFY(sealed);
+        QCOMPARE(sealed->written, written);
+        LinkRequest request;
+        request.id = sealed->id;
+        request.ts = 1700000000.25;
+        request.method = QStringLiteral("toss.chunk");
+        JSONObject whole = params;
+        whole.insert_or_assign(name, JSONValue(JSONValue::Utf8{text}));
+        request.params = JSONValue(whole);
+        QCOMPARE(LinkCodec::open(sealed->bytes, sealer.key, sealer.context), wire::encode(request));
     }
 
     void probeFindsTheOnlyAnsweringHostQuickly()

@@ -26,12 +26,39 @@ private slots:
         }
         QTest::newRow("every byte at every offset") << every;
         QTest::newRow("high bits") << QByteArray(7, '\xff');
+        QByteArray mixed(1024 * 1024 + 2, Qt::Uninitialized);
+        quint32 state = 2463534242u;
+        for (char &byte : mixed) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            byte = char(state >> 24);
+        }
+        QTest::newRow("a long piece") << mixed;
+        // Every length around whole rounds of eight groups, each at every start.
+        for (int length = 30; length <= 110; ++length)
+            QTest::addRow("%d bytes", length) << mixed.sliced(length % 7, length);
     }
 
     void matchesQt()
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(toss::base64(bytes), bytes.toBase64());
+    }
+
+    // Written in place, the text takes its own room and not a byte more.
+    void writesOnlyItsRoom_data() { matchesQt_data(); }
+
+    void writesOnlyItsRoom()
+    {
+        QFETCH(QByteArray, bytes);
+        const qsizetype size = toss::base64Size(bytes.size());
+        QCOMPARE(size, bytes.toBase64().size());
+        QByteArray room(size + 64, '#');
+        toss::base64Into(room.data() + 32, bytes);
+        QCOMPARE(room.first(32), QByteArray(32, '#'));
+        QCOMPARE(room.sliced(32, size), bytes.toBase64());
+        QCOMPARE(room.sliced(32 + size), QByteArray(32, '#'));
     }
 };
 

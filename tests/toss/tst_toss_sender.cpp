@@ -221,6 +221,38 @@ private slots:
                  qPrintable(QString::number(pieces[1].ts - pieces[0].ts)));
     }
 
+    // While a piece is on its way the next waits sealed and the one after it is read and sealed
+    // too, so a piece answered early never waits for the read of its follower: small pieces read
+    // a few to a task, large ones one to a task.
+    void twoPiecesAreMadeReadyWhileOneIsOnItsWay_data()
+    {
+        QTest::addColumn<qint64>("chunk");
+        QTest::newRow("small") << qint64(4);
+        QTest::newRow("large") << qint64(256 * 1024);
+    }
+
+    void twoPiecesAreMadeReadyWhileOneIsOnItsWay()
+    {
+        QFETCH(qint64, chunk);
+        auto &toss = computer->area<peer::TossArea>();
+        toss.chunk = chunk;
+        QByteArray bytes;
+        for (qint64 i = 0; i < 2 * chunk + chunk / 2; ++i)
+            bytes.append(char('0' + i % 10));
+        addFile("ahead.txt", bytes);
+        constexpr int slowMs = 400;
+        computer->fault(QStringLiteral("toss.chunk"), Fault::delay(slowMs));
+        testsupport::await(sender->send());
+        QCOMPARE(sender->status().value_or("none"), QStringLiteral("On your Mac."));
+        QCOMPARE(toss.received.size(), 1);
+        QCOMPARE(toss.received.first().bytes, bytes);
+        const QList<peer::Call> pieces = computer->calls(QStringLiteral("toss.chunk"));
+        QCOMPARE(pieces.size(), 3);
+        // The third was stamped as the first went, not once the first was answered.
+        QVERIFY2(pieces[2].ts - pieces[0].ts < double(slowMs) / 1000 / 2,
+                 qPrintable(QString::number(pieces[2].ts - pieces[0].ts)));
+    }
+
     void aSendWhileOneRunsChangesNothingAndLaterPicksStay()
     {
         addFile("slow.txt", "0123");
