@@ -198,7 +198,7 @@ QList<QByteArray> uploadCalls(const bench::ComputerProcess &computer, qint64 chu
         calls << sealedCall(computer, QStringLiteral("toss.chunk"),
                             paramsOf({{"id", JSONValue(floorId)},
                                       {"index", JSONValue(double(at / chunk))},
-                                      {"data", JSONValue(JSONValue::Utf8{toss::base64(piece)})}}));
+                                      {"data", JSONValue(JSONValue::Utf8{wire::toBase64(piece)})}}));
     }
     calls << sealedCall(computer, QStringLiteral("toss.end"),
                         paramsOf({{"id", JSONValue(floorId)}, {"sha256", JSONValue(digestOfPattern(fileSize))}}));
@@ -677,8 +677,8 @@ void base64UploadStage(benchmark::State &state)
 {
     QByteArray room;
     stage(state, [&room](const QByteArray &piece) {
-        room.resize(toss::base64Size(piece.size()));
-        toss::base64Into(room.data(), piece);
+        room.resize(wire::base64Size(piece.size()));
+        wire::toBase64Into(room.data(), piece);
         benchmark::DoNotOptimize(room.constData());
     });
 }

@@ -1,6 +1,7 @@
 // Base64 text as a piece of a download or a field of a record carries it: read from bytes and
 // from UTF-16 text alike, it takes exactly what Qt's decoder takes when told to stop at any error,
-// in groups of four (Qt also takes missing padding), and gives the same bytes.
+// in groups of four (Qt also takes missing padding), and gives the same bytes. Any bytes written
+// as base64 come out as Qt writes them, and read back as themselves.
 
 #include "FuzzCheck.h"
 
@@ -34,5 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString wide(reinterpret_cast<const QChar *>(data), qsizetype(size / 2));
     fuzz::require(wire::fromBase64(QStringView(wide)) == qtStrict(wide.toLatin1()),
                   "UTF-16 text decodes as its Latin-1 does");
+    const QByteArray written = wire::toBase64(QByteArrayView(text));
+    fuzz::require(written == text.toBase64(), "bytes are written as Qt writes them");
+    fuzz::require(wire::fromBase64(QByteArrayView(written)) == text, "written text reads back as its bytes");
     return 0;
 }

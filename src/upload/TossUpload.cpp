@@ -11,9 +11,6 @@
 
 #include <openssl/evp.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -52,98 +49,6 @@ QString Sha256::hex()
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex());
 }
 
-qsizetype base64Size(qsizetype bytes)
-{
-    return (bytes / 3 + (bytes % 3 ? 1 : 0)) * 4;
-}
-
-namespace {
-
-constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Whole groups of three bytes, two characters at a time from a table of every 12-bit pair.
-void base64Groups(char *out, const unsigned char *in, qsizetype groups)
-{
-    using Pair = std::array<char, 2>;
-    static const std::array<Pair, 4096> pairs = [] {
-        std::array<Pair, 4096> table{};
-        for (size_t i = 0; i < table.size(); ++i)
-            table[i] = {base64Alphabet[i >> 6], base64Alphabet[i & 63]};
-        return table;
-    }();
-    for (qsizetype i = 0; i < groups; ++i, in += 3, out += 4) {
-        const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
-        std::memcpy(out, pairs[group >> 12].data(), sizeof(Pair));
-        std::memcpy(out + 2, pairs[group & 0xfff].data(), sizeof(Pair));
-    }
-}
-
-#if defined(__x86_64__)
-// Eight groups at a time on AVX2 (Muła and Lemire's way): each 32-bit lane takes one group's
-// bytes, splits them into four 6-bit values by two multiplications, and a table of offsets turns
-// each value into its character. A round reads 32 bytes, from four before its 24 to four after
-// them, so the rounds start at the third group and end before the last one; returns the groups
-// written, the rest being the table's.
-__attribute__((target("avx2"))) qsizetype base64GroupsAvx2(char *out, const unsigned char *in, qsizetype groups)
-{
-    if (groups < 12)
-        return 0;
-    const qsizetype rounds = (groups - 4) / 8;
-    const __m256i shuffle = _mm256_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1, //
-                                            14, 15, 13, 14, 11, 12, 10, 11, 8, 9, 7, 8, 5, 6, 4, 5);
-    const __m256i offsets = _mm256_setr_epi8(65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0, //
-                                             65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0);
-    base64Groups(out, in, 2);
-    const unsigned char *from = in + 6;
-    char *to = out + 8;
-    for (qsizetype round = 0; round < rounds; ++round, from += 24, to += 32) {
-        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(from - 4));
-        const __m256i lanes = _mm256_shuffle_epi8(loaded, shuffle);
-        const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x0fc0fc00)),
-                                                _mm256_set1_epi32(0x04000040));
-        const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x003f03f0)),
-                                               _mm256_set1_epi32(0x01000010));
-        const __m256i values = _mm256_or_si256(high, low);
-        __m256i which = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
-        which = _mm256_sub_epi8(which, _mm256_cmpgt_epi8(values, _mm256_set1_epi8(25)));
-        const __m256i text = _mm256_add_epi8(values, _mm256_shuffle_epi8(offsets, which));
-        _mm256_storeu_si256(reinterpret_cast<__m256i_u *>(to), text);
-    }
-    return 2 + rounds * 8;
-}
-#endif
-
-} // namespace
-
-void base64Into(char *out, QByteArrayView bytes)
-{
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype whole = bytes.size() / 3;
-    const qsizetype rest = bytes.size() % 3;
-    qsizetype done = 0;
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        done = base64GroupsAvx2(out, in, whole);
-#endif
-    base64Groups(out + done * 4, in + done * 3, whole - done);
-    in += whole * 3;
-    out += whole * 4;
-    if (rest) {
-        const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
-        out[0] = base64Alphabet[group >> 18];
-        out[1] = base64Alphabet[(group >> 12) & 63];
-        out[2] = rest == 2 ? base64Alphabet[(group >> 6) & 63] : '=';
-        out[3] = '=';
-    }
-}
-
-QByteArray base64(QByteArrayView bytes)
-{
-    QByteArray text(base64Size(bytes.size()), Qt::Uninitialized);
-    base64Into(text.data(), bytes);
-    return text;
-}
 
 QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout)
 {
@@ -258,9 +163,9 @@ JSONObject chunkParams(const QString &id, qint64 index, QByteArray base64)
 // The piece's base64 text as the box's writer takes it, written where the box holds it.
 std::shared_ptr<const LinkSession::WrittenText> dataOf(QByteArray bytes)
 {
-    const qsizetype size = base64Size(bytes.size());
+    const qsizetype size = wire::base64Size(bytes.size());
     return std::make_shared<const LinkSession::WrittenText>(LinkSession::WrittenText{
-        dataName, size, [bytes = std::move(bytes)](char *out) { base64Into(out, bytes); }});
+        dataName, size, [bytes = std::move(bytes)](char *out) { wire::toBase64Into(out, bytes); }});
 }
 
 // A piece read and its "toss.chunk" call made ready; no call at the end of the file or on an error.
@@ -312,7 +217,7 @@ QCoro::Task<std::vector<ReadyPiece>> readyPieces(Caller call, QString id, qint64
                     piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
                                                 QDateTime::currentDateTimeUtc());
                 } else if (encode) {
-                    piece.params = chunkParams(id, at, base64(std::exchange(piece.bytes, {})));
+                    piece.params = chunkParams(id, at, wire::toBase64(std::exchange(piece.bytes, {})));
                 }
             }
             return pieces;

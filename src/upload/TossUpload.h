@@ -93,14 +93,6 @@ private:
     std::unique_ptr<evp_md_ctx_st, Free> m_context;
 };
 
-// The base64 text (RFC 4648, padded) of `bytes`, as the UTF-8 a piece's call carries into its
-// request: eight groups of three bytes at a time on AVX2, else a table of every 12-bit pair
-// writing two characters at a time.
-QByteArray base64(QByteArrayView bytes);
-// The same text written at `out`, which has room for base64Size(bytes.size()) characters.
-void base64Into(char *out, QByteArrayView bytes);
-qsizetype base64Size(qsizetype bytes);
-
 // What the computer's answer that it has already done a call means to the upload: done (the
 // program's own Toss), or a failure that stops it (the share program).
 enum class Duplicate { Done, Fails };

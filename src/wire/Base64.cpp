@@ -10,14 +10,16 @@
 #define KX_BASE64_AVX2 1
 #endif
 
-// Groups of four digits, "=" or "==" only at the very end: what Qt's decoder takes when told to
-// stop at any error, and no more (it tolerates missing padding, the wire does not). Decoded
-// straight from the text, as a piece of megabytes is. Trailing bits under the padding are not
-// checked, as Qt does not check them.
+// Decoding takes groups of four digits, "=" or "==" only at the very end: what Qt's decoder takes
+// when told to stop at any error, and no more (it tolerates missing padding, the wire does not).
+// Decoded straight from the text, as a piece of megabytes is. Trailing bits under the padding are
+// not checked, as Qt does not check them.
 
 namespace wire {
 
 namespace {
+
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // A group's 24 bits as they lie in memory in a 32-bit word: its three bytes first, in order; the
 // word's last byte is free, and set in `outside` for a character outside the alphabet.
@@ -35,7 +37,6 @@ constexpr std::array<PlaceTable, 4> places = [] {
     std::array<PlaceTable, 4> tables{};
     for (auto &table : tables)
         table.fill(outside);
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (quint32 digit = 0; digit < 64; ++digit) {
         const auto c = size_t(quint8(alphabet[digit]));
         for (int place = 0; place < 4; ++place)
@@ -185,6 +186,96 @@ bool fromBase64Into(QByteArrayView text, QByteArray &bytes)
 std::optional<QByteArray> fromBase64(QStringView text)
 {
     return decodeStrict(text.utf16(), text.size());
+}
+
+namespace {
+
+// Whole groups of three bytes, two characters at a time from a table of every 12-bit pair.
+void encodeGroups(char *out, const unsigned char *in, qsizetype groups)
+{
+    using Pair = std::array<char, 2>;
+    static const std::array<Pair, 4096> pairs = [] {
+        std::array<Pair, 4096> table{};
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = {alphabet[i >> 6], alphabet[i & 63]};
+        return table;
+    }();
+    for (qsizetype i = 0; i < groups; ++i, in += 3, out += 4) {
+        const unsigned group = unsigned(in[0]) << 16 | unsigned(in[1]) << 8 | unsigned(in[2]);
+        std::memcpy(out, pairs[group >> 12].data(), sizeof(Pair));
+        std::memcpy(out + 2, pairs[group & 0xfff].data(), sizeof(Pair));
+    }
+}
+
+#ifdef KX_BASE64_AVX2
+// Eight groups at a time on AVX2 (Muła and Lemire's way): each 32-bit lane takes one group's
+// bytes, splits them into four 6-bit values by two multiplications, and a table of offsets turns
+// each value into its character. A round reads 32 bytes, from four before its 24 to four after
+// them, so the rounds start at the third group and end before the last one; returns the groups
+// written, the rest being the table's.
+__attribute__((target("avx2"))) qsizetype encodeGroupsWide(char *out, const unsigned char *in, qsizetype groups)
+{
+    if (groups < 12)
+        return 0;
+    const qsizetype rounds = (groups - 4) / 8;
+    const __m256i shuffle = _mm256_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1, //
+                                            14, 15, 13, 14, 11, 12, 10, 11, 8, 9, 7, 8, 5, 6, 4, 5);
+    const __m256i offsets = _mm256_setr_epi8(65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0, //
+                                             65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0);
+    encodeGroups(out, in, 2);
+    const unsigned char *from = in + 6;
+    char *to = out + 8;
+    for (qsizetype round = 0; round < rounds; ++round, from += 24, to += 32) {
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i_u *>(from - 4));
+        const __m256i lanes = _mm256_shuffle_epi8(loaded, shuffle);
+        const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x0fc0fc00)),
+                                                _mm256_set1_epi32(0x04000040));
+        const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(lanes, _mm256_set1_epi32(0x003f03f0)),
+                                               _mm256_set1_epi32(0x01000010));
+        const __m256i values = _mm256_or_si256(high, low);
+        __m256i which = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+        which = _mm256_sub_epi8(which, _mm256_cmpgt_epi8(values, _mm256_set1_epi8(25)));
+        const __m256i text = _mm256_add_epi8(values, _mm256_shuffle_epi8(offsets, which));
+        _mm256_storeu_si256(reinterpret_cast<__m256i_u *>(to), text);
+    }
+    return 2 + rounds * 8;
+}
+#endif
+
+} // namespace
+
+qsizetype base64Size(qsizetype bytes)
+{
+    return (bytes / 3 + (bytes % 3 ? 1 : 0)) * 4;
+}
+
+void toBase64Into(char *out, QByteArrayView bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    qsizetype done = 0;
+#ifdef KX_BASE64_AVX2
+    if (wide)
+        done = encodeGroupsWide(out, in, whole);
+#endif
+    encodeGroups(out + done * 4, in + done * 3, whole - done);
+    in += whole * 3;
+    out += whole * 4;
+    if (rest) {
+        const unsigned group = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
+        out[0] = alphabet[group >> 18];
+        out[1] = alphabet[(group >> 12) & 63];
+        out[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+        out[3] = '=';
+    }
+}
+
+QByteArray toBase64(QByteArrayView bytes)
+{
+    QByteArray text(base64Size(bytes.size()), Qt::Uninitialized);
+    toBase64Into(text.data(), bytes);
+    return text;
 }
 
 } // namespace wire

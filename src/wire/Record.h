@@ -164,6 +164,12 @@ std::optional<QByteArray> fromBase64(QStringView text);
 // The same decoded into `bytes`, which keeps its room for the next text: a download's pieces
 // share one buffer. False (and `bytes` holding anything) when the text is not strict base64.
 bool fromBase64Into(QByteArrayView text, QByteArray &bytes);
+// The standard base64 text of `bytes`, as the UTF-8 a piece of a file travels in: eight groups of
+// three bytes at a time on AVX2, else two characters at a time from a table of every 12-bit pair.
+QByteArray toBase64(QByteArrayView bytes);
+// The same text written at `out`, which has room for base64Size(bytes.size()) characters.
+void toBase64Into(char *out, QByteArrayView bytes);
+qsizetype base64Size(qsizetype bytes);
 double wholeNumber(double value, const Path &path);
 // A UUID in its 36-character hyphenated form, in any letter case; nothing for any other text
 // (QUuid::fromString also takes braces and shorter forms).

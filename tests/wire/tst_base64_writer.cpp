@@ -1,10 +1,10 @@
-#include "upload/TossUpload.h"
+#include "wire/Record.h"
 
 #include <QTest>
 
-// The upload's own base64 writer against Qt's, on every tail a piece can end with and on every
+// The base64 writer against Qt's, on every tail a piece can end with and on every
 // byte value in each position of a group.
-class TestTossBase64 : public QObject
+class Base64WriterTest : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private slots:
     void matchesQt()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(toss::base64(bytes), bytes.toBase64());
+        QCOMPARE(wire::toBase64(bytes), bytes.toBase64());
     }
 
     // Written in place, the text takes its own room and not a byte more.
@@ -52,15 +52,15 @@ private slots:
     void writesOnlyItsRoom()
     {
         QFETCH(QByteArray, bytes);
-        const qsizetype size = toss::base64Size(bytes.size());
+        const qsizetype size = wire::base64Size(bytes.size());
         QCOMPARE(size, bytes.toBase64().size());
         QByteArray room(size + 64, '#');
-        toss::base64Into(room.data() + 32, bytes);
+        wire::toBase64Into(room.data() + 32, bytes);
         QCOMPARE(room.first(32), QByteArray(32, '#'));
         QCOMPARE(room.sliced(32, size), bytes.toBase64());
         QCOMPARE(room.sliced(32 + size), QByteArray(32, '#'));
     }
 };
 
-QTEST_GUILESS_MAIN(TestTossBase64)
-#include "tst_toss_base64.moc"
+QTEST_GUILESS_MAIN(Base64WriterTest)
+#include "tst_base64_writer.moc"
