@@ -33,9 +33,13 @@ ScreenPage {
     readonly property bool topMade: weather.hasForecast && window !== null && (pageShown || !window.visible)
     readonly property bool restMade: topMade && (topShown || !window.visible)
 
+    // The frame waited for is asked for, so that one comes even when nothing else changed.
+    readonly property bool waitsForFrame: window !== null && window.visible && (!pageShown || (topMade && !topShown))
+
+    onWaitsForFrameChanged: if (waitsForFrame) window.update()
+
     Connections {
-        target: screen.window && screen.window.visible && (!screen.pageShown || (screen.topMade && !screen.topShown))
-                ? screen.window : null
+        target: screen.waitsForFrame ? screen.window : null
 
         function onFrameSwapped() {
             Qt.callLater(screen.frameShown);
