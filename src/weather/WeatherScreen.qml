@@ -163,7 +163,8 @@ ScreenPage {
                 objectName: "weatherSpinner"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: 40
-                visible: !weather.hasForecast && weather.problem === ""
+                // Also while a forecast that came waits for its cards.
+                visible: !screen.topMade && (weather.hasForecast || weather.problem === "")
                 running: visible
             }
 
