@@ -265,6 +265,43 @@ private slots:
         save(QStringLiteral("weather-night.png"));
     }
 
+    // The forecast's cards come after the page, on turns of their own: the frame that shows the
+    // place control and the advice card comes before the one that shows the rest, and the
+    // cards' texts are the forecast's from their first frame.
+    void theCardsComeInTwoFrames()
+    {
+        computer->fault("weather.get", peer::Fault::hold());
+        open();
+        QTRY_COMPARE(computer->heldAnswers(), 1);
+        struct Shown
+        {
+            bool advice = false;
+            bool hero = false;
+            QString headline;
+            QString place;
+        };
+        QList<Shown> frames;
+        const QObject watching; // the frames are watched while it lasts
+        connect(window.get(), &QQuickWindow::frameSwapped, &watching, [&] {
+            frames.append({shownItem(window.get(), "adviceCard") != nullptr,
+                           shownItem(window.get(), "heroCard") != nullptr,
+                           shownTexts(root(), "headline").value(0), shownTexts(root(), "heroPlace").value(0)});
+        });
+        window->update();
+        QTRY_VERIFY(!frames.isEmpty());
+        QVERIFY(!frames.last().advice && !frames.last().hero);
+        computer->release("weather.get");
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty() && frames.last().hero, 10000);
+        const auto firstAdvice = std::ranges::find_if(frames, &Shown::advice);
+        const auto firstHero = std::ranges::find_if(frames, &Shown::hero);
+        QVERIFY(firstAdvice != frames.end());
+        QVERIFY(firstAdvice < firstHero);
+        QVERIFY(!firstAdvice->hero);
+        QCOMPARE(firstAdvice->headline, "Warmer than yesterday");
+        QCOMPARE(firstHero->place, "Manchester");
+        QVERIFY(std::all_of(firstAdvice, frames.end(), [](const Shown &frame) { return frame.advice; }));
+    }
+
     // A first load that fails shows its text and "Try again", which brings the forecast.
     void aFailureAndTryAgain()
     {
