@@ -1,10 +1,10 @@
 #include "PhotoPickerModel.h"
 
 #include "kit/Format.h"
+#include "kit/NameKeys.h"
 #include "platform/FileChooser.h"
 #include "platform/FolderReading.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -30,7 +29,8 @@ QString readableFolder(const QUrl &folder)
 }
 
 // Which file names, in any case, the patterns of a filter let through, as QDir::match would
-// take each pattern: "*.jpg" is checked as a suffix, any other pattern is compiled once.
+// take each pattern: "*.jpg" is checked as a suffix, any other pattern is compiled once per
+// filter. One thread at a time.
 class NameFilter
 {
 public:
@@ -279,98 +279,112 @@ void PhotoPickerModel::listed(QList<Entry> entries)
 
 namespace {
 
-// Names are compared as the collator of the locale compares them, numbers by their value, in any case.
-QCollator collatorFor(const QLocale &locale)
+// An entry of a part of a listing, by its name's key.
+struct Ranked
 {
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-struct Sorted
-{
-    std::optional<QCollatorSortKey> key;
-    QString folded;
-    PhotoPickerModel::Entry entry;
+    NameKeys::Key key;
+    PhotoPickerModel::Entry *entry;
+    friend bool operator<(const Ranked &a, const Ranked &b) { return a.key < b.key; }
 };
 
-// Gives every name its sort key. A key costs far more than comparing two of them (most of a
-// long listing's time went to them), so a long listing's keys are made in parts side by side on
-// the pool, each part by a collator of its own for `collator`'s locale (one collator is not to
-// be used by two threads at once); the keys, and so the order, are the same.
-void keyInParts(std::vector<Sorted> &sorted, const QCollator &collator)
+using Run = std::vector<Ranked>;
+
+// Runs `work(n)` for every n below `count`, side by side on the pool when there are several (the
+// calling thread takes its share, so a pool that is busy only makes it slower).
+template<class Work>
+void sideBySide(size_t count, const Work &work)
 {
-    constexpr size_t partSize = 4096;
-    const size_t parts = (sorted.size() + partSize - 1) / partSize;
-    const auto keyPart = [&sorted](const QCollator &by, size_t part) {
-        const size_t end = std::min(sorted.size(), (part + 1) * partSize);
-        for (size_t n = part * partSize; n < end; ++n)
-            sorted[n].key = by.sortKey(sorted[n].entry.name);
-    };
-    if (parts <= 1) {
-        keyPart(collator, 0);
+    if (count == 1)
+        work(size_t(0));
+    if (count <= 1)
         return;
-    }
-    std::vector<size_t> indices(parts);
+    std::vector<size_t> indices(count);
     std::iota(indices.begin(), indices.end(), size_t(0));
-    const QLocale locale = collator.locale();
-    QtConcurrent::blockingMap(indices, [&keyPart, &locale](size_t part) {
-        keyPart(collatorFor(locale), part);
-    });
+    QtConcurrent::blockingMap(indices, [&work](size_t n) { work(n); });
+}
+
+// Merges `runs`, each in order, into one: pairwise, the pairs side by side, until one is left. Of
+// two entries alike the earlier run's comes first, so runs of consecutive parts of a listing,
+// each sorted stably, come to the order one stable sort of the whole listing gives.
+Run mergedRuns(std::vector<Run> runs)
+{
+    while (runs.size() > 1) {
+        std::vector<Run> merged(runs.size() / 2 + runs.size() % 2);
+        sideBySide(runs.size() / 2, [&runs, &merged](size_t n) {
+            const Run &first = runs[2 * n];
+            const Run &second = runs[2 * n + 1];
+            merged[n].resize(first.size() + second.size());
+            std::merge(first.begin(), first.end(), second.begin(), second.end(), merged[n].begin());
+        });
+        if (runs.size() % 2)
+            merged.back() = std::move(runs.back());
+        runs = std::move(merged);
+    }
+    return runs.empty() ? Run() : std::move(runs.front());
 }
 
 } // namespace
 
 auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patterns) -> QList<Entry>
 {
-    const QCollator collator = collatorFor(QLocale());
-    // Each name's sort key is made once. The C locale has no collation of its own: its collator
-    // compares the names' case folded, so there the folded names are the keys.
-    const bool byKeys = collator.locale().language() != QLocale::C;
-    const NameFilter filter(patterns);
-    std::vector<Sorted> folders;
-    std::vector<Sorted> files;
+    const QLocale locale;
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     const platform::FolderReading reading(folder);
-    files.reserve(size_t(reading.count()));
     using Listed = platform::FolderReading::Listed;
     using Kind = platform::FolderEntry::Kind;
-    // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
-    const auto passes = [&filter, &patterns](const QString &name) { return patterns.isEmpty() || filter.passes(name); };
-    // A file the patterns refuse is not looked at; an entry the listing cannot tell is, and is
-    // checked once it is known to be a file.
-    reading.look(
-        [&passes](const QString &name, Listed listed) {
-            return !name.startsWith(u'.') && listed != Listed::Other && (listed != Listed::File || passes(name));
-        },
-        [&](platform::FolderEntry &&found) {
-            const bool isFolder = found.kind == Kind::Folder;
-            if (!found.readable || (!isFolder && (found.kind != Kind::File || !passes(found.name))))
-                return;
-            Sorted sorted;
-            if (!byKeys)
-                sorted.folded = found.name.toCaseFolded();
-            sorted.entry.path = prefix + found.name;
-            sorted.entry.name = std::move(found.name);
-            sorted.entry.size = isFolder ? 0 : found.size;
-            sorted.entry.folder = isFolder;
-            (isFolder ? folders : files).push_back(std::move(sorted));
-        });
-    if (byKeys) {
-        keyInParts(folders, collator);
-        keyInParts(files, collator);
-    }
-    const auto byName = [byKeys](const Sorted &a, const Sorted &b) {
-        return byKeys ? a.key->compare(*b.key) < 0 : a.folded < b.folded;
-    };
-    std::stable_sort(folders.begin(), folders.end(), byName);
-    std::stable_sort(files.begin(), files.end(), byName);
+    // A long folder is read in parts of consecutive names side by side on the pool: the looks at
+    // its entries (as many as the file system's own listing takes) and the names' keys (far more
+    // than comparing two) are most of its time. Each part looks at its entries, keys them with a
+    // collator and a filter of its own (neither is to be used by two threads at once) and sorts
+    // them; the parts are then merged, which gives the order one sort of the whole gives.
+    constexpr qsizetype partSize = 4096;
+    const size_t parts = size_t((reading.count() + partSize - 1) / partSize);
+    std::vector<std::vector<Entry>> found(parts);
+    std::vector<std::unique_ptr<NameKeys>> keys(parts);
+    std::vector<Run> folders(parts);
+    std::vector<Run> files(parts);
+    sideBySide(parts, [&](size_t part) {
+        auto &partKeys = *(keys[part] = std::make_unique<NameKeys>(locale));
+        const NameFilter filter(patterns);
+        // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
+        const auto passes = [&filter, &patterns](const QString &name) {
+            return patterns.isEmpty() || filter.passes(name);
+        };
+        std::vector<Entry> &partFound = found[part];
+        const qsizetype from = qsizetype(part) * partSize;
+        partFound.reserve(size_t(std::min(partSize, reading.count() - from)));
+        // A file the patterns refuse is not looked at; an entry the listing cannot tell is, and
+        // is checked once it is known to be a file.
+        reading.look(
+            from, from + partSize,
+            [&passes](const QString &name, Listed listed) {
+                return !name.startsWith(u'.') && listed != Listed::Other && (listed != Listed::File || passes(name));
+            },
+            [&](platform::FolderEntry &&each) {
+                const bool isFolder = each.kind == Kind::Folder;
+                if (!each.readable || (!isFolder && (each.kind != Kind::File || !passes(each.name))))
+                    return;
+                partKeys.add(each.name);
+                Entry &entry = partFound.emplace_back();
+                entry.path = prefix + each.name;
+                entry.name = std::move(each.name);
+                entry.size = isFolder ? 0 : each.size;
+                entry.folder = isFolder;
+            });
+        for (size_t n = 0; n < partFound.size(); ++n) {
+            Entry &entry = partFound[n];
+            (entry.folder ? folders : files)[part].push_back({partKeys.key(qsizetype(n)), &entry});
+        }
+        std::stable_sort(folders[part].begin(), folders[part].end());
+        std::stable_sort(files[part].begin(), files[part].end());
+    });
+    const Run sortedFolders = mergedRuns(std::move(folders));
+    const Run sortedFiles = mergedRuns(std::move(files));
     QList<Entry> entries;
-    entries.reserve(qsizetype(folders.size() + files.size()));
-    for (std::vector<Sorted> *part : {&folders, &files}) {
-        for (Sorted &sorted : *part)
-            entries.append(std::move(sorted.entry));
+    entries.reserve(qsizetype(sortedFolders.size() + sortedFiles.size()));
+    for (const Run *run : {&sortedFolders, &sortedFiles}) {
+        for (const Ranked &ranked : *run)
+            entries.append(std::move(*ranked.entry));
     }
     return entries;
 }
