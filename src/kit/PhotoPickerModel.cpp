@@ -338,12 +338,12 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
     // collator and a filter of its own (neither is to be used by two threads at once) and sorts
     // them; the parts are then merged, which gives the order one sort of the whole gives.
     constexpr qsizetype partSize = 4096;
-    const size_t parts = size_t((reading.count() + partSize - 1) / partSize);
+    const size_t parts = reading.partsOf(partSize);
     std::vector<std::vector<Entry>> found(parts);
     std::vector<std::unique_ptr<NameKeys>> keys(parts);
     std::vector<Run> folders(parts);
     std::vector<Run> files(parts);
-    sideBySide(parts, [&](size_t part) {
+    reading.inParts(partSize, [&](size_t part, qsizetype from, qsizetype to) {
         auto &partKeys = *(keys[part] = std::make_unique<NameKeys>(locale));
         const NameFilter filter(patterns);
         // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
@@ -351,12 +351,11 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
             return patterns.isEmpty() || filter.passes(name);
         };
         std::vector<Entry> &partFound = found[part];
-        const qsizetype from = qsizetype(part) * partSize;
-        partFound.reserve(size_t(std::min(partSize, reading.count() - from)));
+        partFound.reserve(size_t(to - from));
         // A file the patterns refuse is not looked at; an entry the listing cannot tell is, and
         // is checked once it is known to be a file.
         reading.look(
-            from, from + partSize,
+            from, to,
             [&passes](const QString &name, Listed listed) {
                 return !name.startsWith(u'.') && listed != Listed::Other && (listed != Listed::File || passes(name));
             },

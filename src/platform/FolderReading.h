@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -72,6 +73,15 @@ public:
                 found(std::move(entry));
         }
     }
+
+    // Shares the looks out: `part(n, from, to)` once for each part of `partSize` consecutive
+    // entries (the last one may be shorter), side by side on the thread pool, the calling thread
+    // taking its share, and returns once every part is done. Each part looks at its range with
+    // look(from, to, ...). A long folder's looks cost as much as its listing; shared out, a
+    // listing of 100,000 entries takes a fraction of one pass.
+    void inParts(qsizetype partSize, const std::function<void(size_t n, qsizetype from, qsizetype to)> &part) const;
+    // How many parts of `partSize` inParts() makes.
+    size_t partsOf(qsizetype partSize) const { return size_t((count() + partSize - 1) / partSize); }
 
     // The same, kept whole.
     template<class Wanted>
