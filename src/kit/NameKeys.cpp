@@ -66,36 +66,32 @@ qsizetype NameKeys::add(const QString &name)
     return count() - 1;
 }
 
-NameKeys::Key NameKeys::key(qsizetype n) const
+auto NameKeys::head(qsizetype n) const -> Head
 {
     const auto [start, size] = m_spans[size_t(n)];
-    Key key;
+    quint64 head[2] = {0, 0};
     if (!m_collator) {
-        key.m_folded = true;
         const auto *units = reinterpret_cast<const char16_t *>(m_folded.utf16()) + start;
-        key.m_whole = units;
-        key.m_size = size;
         for (qsizetype at = 0; at < std::min<qsizetype>(size, 8); ++at)
-            key.m_head[at / 4] |= quint64(units[at]) << (48 - 16 * (at % 4));
-        return key;
+            head[at / 4] |= quint64(units[at]) << (48 - 16 * (at % 4));
+    } else {
+        // A key holds no NUL before its end, so the bytes up to it are all of it.
+        const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + start);
+        for (qsizetype at = 0; at < std::min<qsizetype>(size - 1, 16); ++at)
+            head[at / 8] |= quint64(bytes[at]) << (56 - 8 * (at % 8));
     }
-    const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + start);
-    key.m_whole = bytes;
-    // A key holds no NUL before its end, so the bytes up to it are all of it.
-    for (qsizetype at = 0; at < std::min<qsizetype>(size - 1, 16); ++at)
-        key.m_head[at / 8] |= quint64(bytes[at]) << (56 - 8 * (at % 8));
-    return key;
+    return {head[0], head[1]};
 }
 
-int NameKeys::Key::compare(const Key &a, const Key &b)
+int NameKeys::compare(const NameKeys &a, qsizetype n, const NameKeys &b, qsizetype m)
 {
-    for (int n = 0; n < 2; ++n) {
-        if (a.m_head[n] != b.m_head[n])
-            return a.m_head[n] < b.m_head[n] ? -1 : 1;
-    }
-    if (a.m_folded) {
-        return QStringView(static_cast<const char16_t *>(a.m_whole), a.m_size)
-            .compare(QStringView(static_cast<const char16_t *>(b.m_whole), b.m_size));
-    }
-    return std::strcmp(static_cast<const char *>(a.m_whole), static_cast<const char *>(b.m_whole));
+    const Head first = a.head(n);
+    const Head second = b.head(m);
+    if (first != second)
+        return first < second ? -1 : 1;
+    const auto [start, size] = a.m_spans[size_t(n)];
+    const auto [otherStart, otherSize] = b.m_spans[size_t(m)];
+    if (!a.m_collator)
+        return QStringView(a.m_folded).sliced(start, size).compare(QStringView(b.m_folded).sliced(otherStart, otherSize));
+    return std::strcmp(a.m_bytes.data() + start, b.m_bytes.data() + otherStart);
 }

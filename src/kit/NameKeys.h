@@ -10,28 +10,24 @@ struct UCollator;
 
 // Names in the order the locale's collator gives them (QCollator with numbers by their value and
 // case aside), by keys made once per name: a batch's keys are written one after another into one
-// buffer (no allocation per name), and each key carries its first 16 bytes inline, on which most
-// comparisons settle without reading the rest. The C locale has no collation of its own: there the
-// key is the name case folded, compared unit by unit. One thread at a time for a batch; keys of
-// two batches of one locale compare with each other, on any thread.
+// buffer (no allocation per name), and a key's first 16 bytes, its head, can be held beside what
+// it orders: most comparisons settle on the heads without reading the rest. The C locale has no collation of its own: there the
+// key is the name case folded, compared unit by unit. Names are added on one thread at a time;
+// once added, keys of batches of one locale compare with each other on any thread.
 class NameKeys
 {
 public:
-    class Key
+    // A key's first 16 bytes (or 8 units of a folded name), most significant first and zero past
+    // its end: two heads that differ order their keys; alike, the whole keys decide.
+    struct Head
     {
-    public:
-        // Less than zero, zero or more than zero as `a` comes before `b`, with it or after it.
-        static int compare(const Key &a, const Key &b);
-        friend bool operator<(const Key &a, const Key &b) { return compare(a, b) < 0; }
-
-    private:
-        friend class NameKeys;
-        // The first bytes of the collation key (or units of the folded name), most significant
-        // first and zero past the end, so that two heads compare as what they start.
-        quint64 m_head[2] = {0, 0};
-        const void *m_whole = nullptr; // the collation key with its NUL, or the folded name
-        qsizetype m_size = 0;          // the folded name's length
-        bool m_folded = false;
+        quint64 high = 0;
+        quint64 low = 0;
+        friend bool operator==(const Head &, const Head &) = default;
+        friend bool operator<(const Head &a, const Head &b)
+        {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        }
     };
 
     explicit NameKeys(const QLocale &locale = QLocale());
@@ -42,8 +38,10 @@ public:
     // Keys `name`; the number of its key, from 0 up.
     qsizetype add(const QString &name);
     qsizetype count() const { return qsizetype(m_spans.size()); }
-    // The key numbered `n`: valid while the batch lives and no name is added to it.
-    Key key(qsizetype n) const;
+    Head head(qsizetype n) const;
+    // Less than zero, zero or more than zero as key `n` of `a` comes before key `m` of `b`, with
+    // it or after it (two batches of one locale).
+    static int compare(const NameKeys &a, qsizetype n, const NameKeys &b, qsizetype m);
 
 private:
     UCollator *m_collator = nullptr; // none: the names are folded

@@ -279,15 +279,16 @@ void PhotoPickerModel::listed(QList<Entry> entries)
 
 namespace {
 
-// An entry of a part of a listing, by its name's key.
+// An entry of a listing as it is sorted: its name's head inline, and where its entry and key are
+// (its part and its place there). 24 bytes, moved as they are.
 struct Ranked
 {
-    NameKeys::Key key;
-    PhotoPickerModel::Entry *entry;
-    friend bool operator<(const Ranked &a, const Ranked &b) { return a.key < b.key; }
+    NameKeys::Head head;
+    quint32 part = 0;
+    quint16 index = 0; // below a part's size
+    bool folder = false;
 };
-
-using Run = std::vector<Ranked>;
+static_assert(sizeof(Ranked) == 24);
 
 // Runs `work(n)` for every n below `count`, side by side on the pool when there are several (the
 // calling thread takes its share, so a pool that is busy only makes it slower).
@@ -303,24 +304,47 @@ void sideBySide(size_t count, const Work &work)
     QtConcurrent::blockingMap(indices, [&work](size_t n) { work(n); });
 }
 
-// Merges `runs`, each in order, into one: pairwise, the pairs side by side, until one is left. Of
-// two entries alike the earlier run's comes first, so runs of consecutive parts of a listing,
-// each sorted stably, come to the order one stable sort of the whole listing gives.
-Run mergedRuns(std::vector<Run> runs)
+// Merges the runs of `from` (each `runs[n]` a range of it, in order) into one, in `from` or `to`
+// (the one it returns): pairwise, the pairs side by side, each round from one buffer into the
+// other, so the whole merge needs no more than the two. Of two entries alike the earlier run's
+// comes first, so runs of consecutive parts of a listing, each sorted stably, come to the order
+// one stable sort of the whole listing gives.
+template<class Less>
+std::vector<Ranked> &merged(std::vector<Ranked> &from, std::vector<Ranked> &to,
+                            std::vector<std::pair<size_t, size_t>> runs, const Less &less)
 {
+    std::vector<Ranked> *source = &from;
+    std::vector<Ranked> *target = &to;
     while (runs.size() > 1) {
-        std::vector<Run> merged(runs.size() / 2 + runs.size() % 2);
-        sideBySide(runs.size() / 2, [&runs, &merged](size_t n) {
-            const Run &first = runs[2 * n];
-            const Run &second = runs[2 * n + 1];
-            merged[n].resize(first.size() + second.size());
-            std::merge(first.begin(), first.end(), second.begin(), second.end(), merged[n].begin());
+        std::vector<std::pair<size_t, size_t>> next(runs.size() / 2 + runs.size() % 2);
+        size_t at = 0;
+        for (size_t n = 0; n < next.size(); ++n) {
+            const size_t size = (runs[2 * n].second - runs[2 * n].first)
+                + (2 * n + 1 < runs.size() ? runs[2 * n + 1].second - runs[2 * n + 1].first : 0);
+            next[n] = {at, at + size};
+            at += size;
+        }
+        sideBySide(next.size(), [&](size_t n) {
+            const auto begin = [](std::vector<Ranked> *buffer, size_t offset) { return buffer->begin() + qsizetype(offset); };
+            const auto [firstFrom, firstTo] = runs[2 * n];
+            if (2 * n + 1 == runs.size()) {
+                std::copy(begin(source, firstFrom), begin(source, firstTo), begin(target, next[n].first));
+                return;
+            }
+            const auto [secondFrom, secondTo] = runs[2 * n + 1];
+            std::merge(begin(source, firstFrom), begin(source, firstTo), begin(source, secondFrom),
+                       begin(source, secondTo), begin(target, next[n].first), less);
         });
-        if (runs.size() % 2)
-            merged.back() = std::move(runs.back());
-        runs = std::move(merged);
+        runs = std::move(next);
+        std::swap(source, target);
     }
-    return runs.empty() ? Run() : std::move(runs.front());
+    if (!runs.empty() && runs.front().first != 0) {
+        // One run alone, not at the start: moved there.
+        std::copy(source->begin() + qsizetype(runs.front().first), source->begin() + qsizetype(runs.front().second),
+                  target->begin());
+        std::swap(source, target);
+    }
+    return *source;
 }
 
 } // namespace
@@ -341,8 +365,18 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
     const size_t parts = reading.partsOf(partSize);
     std::vector<std::vector<Entry>> found(parts);
     std::vector<std::unique_ptr<NameKeys>> keys(parts);
-    std::vector<Run> folders(parts);
-    std::vector<Run> files(parts);
+    // Folders first, then files, each by name.
+    const auto less = [&keys](const Ranked &a, const Ranked &b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return NameKeys::compare(*keys[a.part], a.index, *keys[b.part], b.index) < 0;
+    };
+    // Each part sorts its entries into its own range of one buffer (the folder's entries as an
+    // upper bound); the runs are merged from there.
+    std::vector<Ranked> sorted(size_t(reading.count()));
+    std::vector<std::pair<size_t, size_t>> runs(parts);
     reading.inParts(partSize, [&](size_t part, qsizetype from, qsizetype to) {
         auto &partKeys = *(keys[part] = std::make_unique<NameKeys>(locale));
         const NameFilter filter(patterns);
@@ -370,20 +404,19 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
                 entry.size = isFolder ? 0 : each.size;
                 entry.folder = isFolder;
             });
-        for (size_t n = 0; n < partFound.size(); ++n) {
-            Entry &entry = partFound[n];
-            (entry.folder ? folders : files)[part].push_back({partKeys.key(qsizetype(n)), &entry});
-        }
-        std::stable_sort(folders[part].begin(), folders[part].end());
-        std::stable_sort(files[part].begin(), files[part].end());
+        const auto run = sorted.begin() + from;
+        for (size_t n = 0; n < partFound.size(); ++n)
+            run[qsizetype(n)] = {partKeys.head(qsizetype(n)), quint32(part), quint16(n), partFound[n].folder};
+        std::stable_sort(run, run + qsizetype(partFound.size()), less);
+        runs[part] = {size_t(from), size_t(from) + partFound.size()};
     });
-    const Run sortedFolders = mergedRuns(std::move(folders));
-    const Run sortedFiles = mergedRuns(std::move(files));
+    std::vector<Ranked> spare(sorted.size());
+    const std::vector<Ranked> &order = merged(sorted, spare, std::move(runs), less);
+    const size_t total = std::accumulate(found.begin(), found.end(), size_t(0),
+                                         [](size_t sum, const std::vector<Entry> &part) { return sum + part.size(); });
     QList<Entry> entries;
-    entries.reserve(qsizetype(sortedFolders.size() + sortedFiles.size()));
-    for (const Run *run : {&sortedFolders, &sortedFiles}) {
-        for (const Ranked &ranked : *run)
-            entries.append(std::move(*ranked.entry));
-    }
+    entries.reserve(qsizetype(total));
+    for (size_t n = 0; n < total; ++n)
+        entries.append(std::move(found[order[n].part][order[n].index]));
     return entries;
 }

@@ -7,6 +7,7 @@
 #include "kit/NameKeys.h"
 #include "kit/PhotoPickerModel.h"
 #include "platform/FileChooser.h"
+#include "platform/FolderReading.h"
 
 #include <QCollator>
 #include <QQmlContext>
@@ -456,7 +457,7 @@ private slots:
         NameKeys odds{QLocale(locale)};
         for (qsizetype n = 0; n < names.size(); ++n)
             (n % 2 ? odds : evens).add(names.at(n));
-        const auto keyOf = [&](qsizetype n) { return (n % 2 ? odds : evens).key(n / 2); };
+        const auto batchOf = [&](qsizetype n) -> const NameKeys & { return n % 2 ? odds : evens; };
         const auto sign = [](int compared) { return compared < 0 ? -1 : compared > 0 ? 1 : 0; };
         QStringList wrong;
         int alike = 0;
@@ -466,13 +467,49 @@ private slots:
                     ? sign(names.at(a).toCaseFolded().compare(names.at(b).toCaseFolded()))
                     : sign(collator.compare(names.at(a), names.at(b)));
                 alike += a != b && expected == 0;
-                if (sign(NameKeys::Key::compare(keyOf(a), keyOf(b))) != expected)
+                const int heads = batchOf(a).head(a / 2) < batchOf(b).head(b / 2) ? -1
+                    : batchOf(b).head(b / 2) < batchOf(a).head(a / 2)              ? 1
+                                                                                    : 0;
+                // Heads that differ order the names as their whole keys do.
+                if (sign(NameKeys::compare(batchOf(a), a / 2, batchOf(b), b / 2)) != expected
+                    || (heads != 0 && heads != expected))
                     wrong << names.at(a) + u'/' + names.at(b);
             }
         }
         QCOMPARE(wrong, QStringList());
         if (language != QLocale::C)
             QVERIFY(alike > 0); // names the collator holds equal (case aside) are in the table
+    }
+
+    // Names the collator holds alike (case aside) keep the folder's own order, as one stable sort
+    // of the whole listing leaves them, though a long listing is sorted in parts and merged.
+    void namesAlikeKeepTheFoldersOrder()
+    {
+        const QLocale before;
+        const auto back = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir many;
+        const QStringList cases{"photo %1.jpg", "Photo %1.JPG", "PHOTO %1.jpg", "photo %1.JPG"};
+        for (int n = 0; n < 10000; ++n) {
+            QFile file(many.filePath(cases.at(n % cases.size()).arg(n / cases.size())));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList expected;
+        const platform::FolderReading reading(many.path());
+        for (const platform::FolderEntry &entry :
+             reading.entries([](const QString &, platform::FolderReading::Listed) { return true; }))
+            expected << entry.name;
+        QCOMPARE(expected.size(), 10000); // 2,500 numbers in four cases each
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        QStringList shown;
+        for (const PhotoPickerModel::Entry &entry :
+             PhotoPickerModel::entriesOf(many.path(), PhotoPickerModel::patternsOf({"Images (*.jpg)"})))
+            shown << entry.name;
+        QCOMPARE(shown, expected);
     }
 
     void aFolderThatIsNotThereListsTheHomeFolder()
