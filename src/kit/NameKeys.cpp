@@ -92,6 +92,8 @@ int NameKeys::compare(const NameKeys &a, qsizetype n, const NameKeys &b, qsizety
     const auto [start, size] = a.m_spans[size_t(n)];
     const auto [otherStart, otherSize] = b.m_spans[size_t(m)];
     if (!a.m_collator)
-        return QStringView(a.m_folded).sliced(start, size).compare(QStringView(b.m_folded).sliced(otherStart, otherSize));
+        return QStringView(a.m_folded)
+            .sliced(start, size)
+            .compare(QStringView(b.m_folded).sliced(otherStart, otherSize));
     return std::strcmp(a.m_bytes.data() + start, b.m_bytes.data() + otherStart);
 }

@@ -11,9 +11,10 @@ struct UCollator;
 // Names in the order the locale's collator gives them (QCollator with numbers by their value and
 // case aside), by keys made once per name: a batch's keys are written one after another into one
 // buffer (no allocation per name), and a key's first 16 bytes, its head, can be held beside what
-// it orders: most comparisons settle on the heads without reading the rest. The C locale has no collation of its own: there the
-// key is the name case folded, compared unit by unit. Names are added on one thread at a time;
-// once added, keys of batches of one locale compare with each other on any thread.
+// it orders: most comparisons settle on the heads without reading the rest. The C locale has no
+// collation of its own: there the key is the name case folded, compared unit by unit. Names are
+// added on one thread at a time; once added, keys of batches of one locale compare with each
+// other on any thread.
 class NameKeys
 {
 public:

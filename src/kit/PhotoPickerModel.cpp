@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -250,9 +251,12 @@ void PhotoPickerModel::list()
     const quint64 generation = ++m_generation;
     beginResetModel();
     m_marked.clear();
-    m_entries.clear();
+    QList<Entry> shown = std::exchange(m_entries, {});
     m_listing = true;
     endResetModel();
+    // A long listing's names and paths are as many blocks to free: that is done on the pool.
+    if (shown.size() >= 4096)
+        QThreadPool::globalInstance()->start([gone = std::move(shown)] { Q_UNUSED(gone); });
     emit markedChanged();
     emit listingChanged();
     QThreadPool::globalInstance()->start(
@@ -325,7 +329,9 @@ std::vector<Ranked> &merged(std::vector<Ranked> &from, std::vector<Ranked> &to,
             at += size;
         }
         sideBySide(next.size(), [&](size_t n) {
-            const auto begin = [](std::vector<Ranked> *buffer, size_t offset) { return buffer->begin() + qsizetype(offset); };
+            const auto begin = [](std::vector<Ranked> *buffer, size_t offset) {
+                return buffer->begin() + qsizetype(offset);
+            };
             const auto [firstFrom, firstTo] = runs[2 * n];
             if (2 * n + 1 == runs.size()) {
                 std::copy(begin(source, firstFrom), begin(source, firstTo), begin(target, next[n].first));
@@ -338,13 +344,7 @@ std::vector<Ranked> &merged(std::vector<Ranked> &from, std::vector<Ranked> &to,
         runs = std::move(next);
         std::swap(source, target);
     }
-    if (!runs.empty() && runs.front().first != 0) {
-        // One run alone, not at the start: moved there.
-        std::copy(source->begin() + qsizetype(runs.front().first), source->begin() + qsizetype(runs.front().second),
-                  target->begin());
-        std::swap(source, target);
-    }
-    return *source;
+    return *source; // the first run starts at the start
 }
 
 } // namespace
@@ -362,6 +362,7 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
     // collator and a filter of its own (neither is to be used by two threads at once) and sorts
     // them; the parts are then merged, which gives the order one sort of the whole gives.
     constexpr qsizetype partSize = 4096;
+    static_assert(partSize <= std::numeric_limits<quint16>::max() + 1, "a place in a part is 16 bits");
     const size_t parts = reading.partsOf(partSize);
     std::vector<std::vector<Entry>> found(parts);
     std::vector<std::unique_ptr<NameKeys>> keys(parts);
@@ -410,7 +411,7 @@ auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patte
         std::stable_sort(run, run + qsizetype(partFound.size()), less);
         runs[part] = {size_t(from), size_t(from) + partFound.size()};
     });
-    std::vector<Ranked> spare(sorted.size());
+    std::vector<Ranked> spare(parts > 1 ? sorted.size() : 0);
     const std::vector<Ranked> &order = merged(sorted, spare, std::move(runs), less);
     const size_t total = std::accumulate(found.begin(), found.end(), size_t(0),
                                          [](size_t sum, const std::vector<Entry> &part) { return sum + part.size(); });
