@@ -37,9 +37,23 @@ NameKeys::~NameKeys()
 qsizetype NameKeys::add(const QString &name)
 {
     if (!m_collator) {
+        // The folded name's units as bytes that compare as the units do: one byte for a unit of
+        // ASCII, three (4, 6 and 6 bits, each above ASCII) for any other, so a head holds 16
+        // letters of a name in Latin letters.
         const QString folded = name.toCaseFolded();
-        m_spans.emplace_back(m_folded.size(), folded.size());
-        m_folded.append(folded);
+        const size_t start = m_bytes.size();
+        for (const QChar unit : folded) {
+            const char16_t u = unit.unicode();
+            if (u < 0x80) {
+                m_bytes.push_back(char(u));
+                continue;
+            }
+            m_bytes.push_back(char(0x80 | (u >> 12)));
+            m_bytes.push_back(char(0x80 | ((u >> 6) & 0x3f)));
+            m_bytes.push_back(char(0x80 | (u & 0x3f)));
+        }
+        m_bytes.push_back(0);
+        m_spans.emplace_back(qsizetype(start), qsizetype(m_bytes.size() - start));
         return count() - 1;
     }
     const auto *units = reinterpret_cast<const UChar *>(name.utf16());
@@ -70,16 +84,10 @@ auto NameKeys::head(qsizetype n) const -> Head
 {
     const auto [start, size] = m_spans[size_t(n)];
     quint64 head[2] = {0, 0};
-    if (!m_collator) {
-        const auto *units = reinterpret_cast<const char16_t *>(m_folded.utf16()) + start;
-        for (qsizetype at = 0; at < std::min<qsizetype>(size, 8); ++at)
-            head[at / 4] |= quint64(units[at]) << (48 - 16 * (at % 4));
-    } else {
-        // A key holds no NUL before its end, so the bytes up to it are all of it.
-        const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + start);
-        for (qsizetype at = 0; at < std::min<qsizetype>(size - 1, 16); ++at)
-            head[at / 8] |= quint64(bytes[at]) << (56 - 8 * (at % 8));
-    }
+    // A key holds no NUL before its end, so the bytes up to it are all of it.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + start);
+    for (qsizetype at = 0; at < std::min<qsizetype>(size - 1, 16); ++at)
+        head[at / 8] |= quint64(bytes[at]) << (56 - 8 * (at % 8));
     return {head[0], head[1]};
 }
 
@@ -89,11 +97,5 @@ int NameKeys::compare(const NameKeys &a, qsizetype n, const NameKeys &b, qsizety
     const Head second = b.head(m);
     if (first != second)
         return first < second ? -1 : 1;
-    const auto [start, size] = a.m_spans[size_t(n)];
-    const auto [otherStart, otherSize] = b.m_spans[size_t(m)];
-    if (!a.m_collator)
-        return QStringView(a.m_folded)
-            .sliced(start, size)
-            .compare(QStringView(b.m_folded).sliced(otherStart, otherSize));
-    return std::strcmp(a.m_bytes.data() + start, b.m_bytes.data() + otherStart);
+    return std::strcmp(a.m_bytes.data() + a.m_spans[size_t(n)].first, b.m_bytes.data() + b.m_spans[size_t(m)].first);
 }

@@ -12,14 +12,15 @@ struct UCollator;
 // case aside), by keys made once per name: a batch's keys are written one after another into one
 // buffer (no allocation per name), and a key's first 16 bytes, its head, can be held beside what
 // it orders: most comparisons settle on the heads without reading the rest. The C locale has no
-// collation of its own: there the key is the name case folded, compared unit by unit. Names are
+// collation of its own: there the key is the name case folded, as bytes that compare as its
+// UTF-16 units do (QString's own comparison of the folded names). Names are
 // added on one thread at a time; once added, keys of batches of one locale compare with each
 // other on any thread.
 class NameKeys
 {
 public:
-    // A key's first 16 bytes (or 8 units of a folded name), most significant first and zero past
-    // its end: two heads that differ order their keys; alike, the whole keys decide.
+    // A key's first 16 bytes, most significant first and zero past its end: two heads that
+    // differ order their keys; alike, the whole keys decide.
     struct Head
     {
         quint64 high = 0;
@@ -46,7 +47,6 @@ public:
 
 private:
     UCollator *m_collator = nullptr; // none: the names are folded
-    std::vector<char> m_bytes;       // the collation keys, each with its NUL
-    QString m_folded;                // the folded names, one after another
+    std::vector<char> m_bytes;       // the keys, each with its NUL
     std::vector<std::pair<qsizetype, qsizetype>> m_spans; // each key's start and length
 };
