@@ -1,10 +1,10 @@
 #include "PhotoPickerModel.h"
 
 #include "kit/Format.h"
+#include "kit/NameKeys.h"
 #include "platform/FileChooser.h"
 #include "platform/FolderReading.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -14,9 +14,9 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -30,7 +30,8 @@ QString readableFolder(const QUrl &folder)
 }
 
 // Which file names, in any case, the patterns of a filter let through, as QDir::match would
-// take each pattern: "*.jpg" is checked as a suffix, any other pattern is compiled once.
+// take each pattern: "*.jpg" is checked as a suffix, any other pattern is compiled once per
+// filter. One thread at a time.
 class NameFilter
 {
 public:
@@ -250,9 +251,12 @@ void PhotoPickerModel::list()
     const quint64 generation = ++m_generation;
     beginResetModel();
     m_marked.clear();
-    m_entries.clear();
+    QList<Entry> shown = std::exchange(m_entries, {});
     m_listing = true;
     endResetModel();
+    // A long listing's names and paths are as many blocks to free: that is done on the pool.
+    if (shown.size() >= 4096)
+        QThreadPool::globalInstance()->start([gone = std::move(shown)] { Q_UNUSED(gone); });
     emit markedChanged();
     emit listingChanged();
     QThreadPool::globalInstance()->start(
@@ -279,98 +283,141 @@ void PhotoPickerModel::listed(QList<Entry> entries)
 
 namespace {
 
-// Names are compared as the collator of the locale compares them, numbers by their value, in any case.
-QCollator collatorFor(const QLocale &locale)
+// An entry of a listing as it is sorted: its name's head inline, and where its entry and key are
+// (its part and its place there). 24 bytes, moved as they are.
+struct Ranked
 {
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    NameKeys::Head head;
+    quint32 part = 0;
+    quint16 index = 0; // below a part's size
+    bool folder = false;
+};
+static_assert(sizeof(Ranked) == 24);
+
+// Runs `work(n)` for every n below `count`, side by side on the pool when there are several (the
+// calling thread takes its share, so a pool that is busy only makes it slower).
+template<class Work>
+void sideBySide(size_t count, const Work &work)
+{
+    if (count == 1)
+        work(size_t(0));
+    if (count <= 1)
+        return;
+    std::vector<size_t> indices(count);
+    std::iota(indices.begin(), indices.end(), size_t(0));
+    QtConcurrent::blockingMap(indices, [&work](size_t n) { work(n); });
 }
 
-struct Sorted
+// Merges the runs of `from` (each `runs[n]` a range of it, in order) into one, in `from` or `to`
+// (the one it returns): pairwise, the pairs side by side, each round from one buffer into the
+// other, so the whole merge needs no more than the two. Of two entries alike the earlier run's
+// comes first, so runs of consecutive parts of a listing, each sorted stably, come to the order
+// one stable sort of the whole listing gives.
+template<class Less>
+std::vector<Ranked> &merged(std::vector<Ranked> &from, std::vector<Ranked> &to,
+                            std::vector<std::pair<size_t, size_t>> runs, const Less &less)
 {
-    std::optional<QCollatorSortKey> key;
-    QString folded;
-    PhotoPickerModel::Entry entry;
-};
-
-// Gives every name its sort key. A key costs far more than comparing two of them (most of a
-// long listing's time went to them), so a long listing's keys are made in parts side by side on
-// the pool, each part by a collator of its own for `collator`'s locale (one collator is not to
-// be used by two threads at once); the keys, and so the order, are the same.
-void keyInParts(std::vector<Sorted> &sorted, const QCollator &collator)
-{
-    constexpr size_t partSize = 4096;
-    const size_t parts = (sorted.size() + partSize - 1) / partSize;
-    const auto keyPart = [&sorted](const QCollator &by, size_t part) {
-        const size_t end = std::min(sorted.size(), (part + 1) * partSize);
-        for (size_t n = part * partSize; n < end; ++n)
-            sorted[n].key = by.sortKey(sorted[n].entry.name);
-    };
-    if (parts <= 1) {
-        keyPart(collator, 0);
-        return;
+    std::vector<Ranked> *source = &from;
+    std::vector<Ranked> *target = &to;
+    while (runs.size() > 1) {
+        std::vector<std::pair<size_t, size_t>> next(runs.size() / 2 + runs.size() % 2);
+        size_t at = 0;
+        for (size_t n = 0; n < next.size(); ++n) {
+            const size_t size = (runs[2 * n].second - runs[2 * n].first)
+                + (2 * n + 1 < runs.size() ? runs[2 * n + 1].second - runs[2 * n + 1].first : 0);
+            next[n] = {at, at + size};
+            at += size;
+        }
+        sideBySide(next.size(), [&](size_t n) {
+            const auto begin = [](std::vector<Ranked> *buffer, size_t offset) {
+                return buffer->begin() + qsizetype(offset);
+            };
+            const auto [firstFrom, firstTo] = runs[2 * n];
+            if (2 * n + 1 == runs.size()) {
+                std::copy(begin(source, firstFrom), begin(source, firstTo), begin(target, next[n].first));
+                return;
+            }
+            const auto [secondFrom, secondTo] = runs[2 * n + 1];
+            std::merge(begin(source, firstFrom), begin(source, firstTo), begin(source, secondFrom),
+                       begin(source, secondTo), begin(target, next[n].first), less);
+        });
+        runs = std::move(next);
+        std::swap(source, target);
     }
-    std::vector<size_t> indices(parts);
-    std::iota(indices.begin(), indices.end(), size_t(0));
-    const QLocale locale = collator.locale();
-    QtConcurrent::blockingMap(indices, [&keyPart, &locale](size_t part) {
-        keyPart(collatorFor(locale), part);
-    });
+    return *source; // the first run starts at the start
 }
 
 } // namespace
 
 auto PhotoPickerModel::entriesOf(const QString &folder, const QStringList &patterns) -> QList<Entry>
 {
-    const QCollator collator = collatorFor(QLocale());
-    // Each name's sort key is made once. The C locale has no collation of its own: its collator
-    // compares the names' case folded, so there the folded names are the keys.
-    const bool byKeys = collator.locale().language() != QLocale::C;
-    const NameFilter filter(patterns);
-    std::vector<Sorted> folders;
-    std::vector<Sorted> files;
+    const QLocale locale;
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     const platform::FolderReading reading(folder);
-    files.reserve(size_t(reading.count()));
     using Listed = platform::FolderReading::Listed;
     using Kind = platform::FolderEntry::Kind;
-    // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
-    const auto passes = [&filter, &patterns](const QString &name) { return patterns.isEmpty() || filter.passes(name); };
-    // A file the patterns refuse is not looked at; an entry the listing cannot tell is, and is
-    // checked once it is known to be a file.
-    reading.look(
-        [&passes](const QString &name, Listed listed) {
-            return !name.startsWith(u'.') && listed != Listed::Other && (listed != Listed::File || passes(name));
-        },
-        [&](platform::FolderEntry &&found) {
-            const bool isFolder = found.kind == Kind::Folder;
-            if (!found.readable || (!isFolder && (found.kind != Kind::File || !passes(found.name))))
-                return;
-            Sorted sorted;
-            if (!byKeys)
-                sorted.folded = found.name.toCaseFolded();
-            sorted.entry.path = prefix + found.name;
-            sorted.entry.name = std::move(found.name);
-            sorted.entry.size = isFolder ? 0 : found.size;
-            sorted.entry.folder = isFolder;
-            (isFolder ? folders : files).push_back(std::move(sorted));
-        });
-    if (byKeys) {
-        keyInParts(folders, collator);
-        keyInParts(files, collator);
-    }
-    const auto byName = [byKeys](const Sorted &a, const Sorted &b) {
-        return byKeys ? a.key->compare(*b.key) < 0 : a.folded < b.folded;
+    // A long folder is read in parts of consecutive names side by side on the pool: the looks at
+    // its entries (as many as the file system's own listing takes) and the names' keys (far more
+    // than comparing two) are most of its time. Each part looks at its entries, keys them with a
+    // collator and a filter of its own (neither is to be used by two threads at once) and sorts
+    // them; the parts are then merged, which gives the order one sort of the whole gives.
+    constexpr qsizetype partSize = 4096;
+    static_assert(partSize <= std::numeric_limits<quint16>::max() + 1, "a place in a part is 16 bits");
+    const size_t parts = reading.partsOf(partSize);
+    std::vector<std::vector<Entry>> found(parts);
+    std::vector<std::unique_ptr<NameKeys>> keys(parts);
+    // Folders first, then files, each by name.
+    const auto less = [&keys](const Ranked &a, const Ranked &b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return NameKeys::compare(*keys[a.part], a.index, *keys[b.part], b.index) < 0;
     };
-    std::stable_sort(folders.begin(), folders.end(), byName);
-    std::stable_sort(files.begin(), files.end(), byName);
+    // Each part sorts its entries into its own range of one buffer (the folder's entries as an
+    // upper bound); the runs are merged from there.
+    std::vector<Ranked> sorted(size_t(reading.count()));
+    std::vector<std::pair<size_t, size_t>> runs(parts);
+    reading.inParts(partSize, [&](size_t part, qsizetype from, qsizetype to) {
+        auto &partKeys = *(keys[part] = std::make_unique<NameKeys>(locale));
+        const NameFilter filter(patterns);
+        // Patterns match in any case: a camera's IMG_0001.JPG is a photo too.
+        const auto passes = [&filter, &patterns](const QString &name) {
+            return patterns.isEmpty() || filter.passes(name);
+        };
+        std::vector<Entry> &partFound = found[part];
+        partFound.reserve(size_t(to - from));
+        // A file the patterns refuse is not looked at; an entry the listing cannot tell is, and
+        // is checked once it is known to be a file.
+        reading.look(
+            from, to,
+            [&passes](const QString &name, Listed listed) {
+                return !name.startsWith(u'.') && listed != Listed::Other && (listed != Listed::File || passes(name));
+            },
+            [&](platform::FolderEntry &&each) {
+                const bool isFolder = each.kind == Kind::Folder;
+                if (!each.readable || (!isFolder && (each.kind != Kind::File || !passes(each.name))))
+                    return;
+                partKeys.add(each.name);
+                Entry &entry = partFound.emplace_back();
+                entry.path = prefix + each.name;
+                entry.name = std::move(each.name);
+                entry.size = isFolder ? 0 : each.size;
+                entry.folder = isFolder;
+            });
+        const auto run = sorted.begin() + from;
+        for (size_t n = 0; n < partFound.size(); ++n)
+            run[qsizetype(n)] = {partKeys.head(qsizetype(n)), quint32(part), quint16(n), partFound[n].folder};
+        std::stable_sort(run, run + qsizetype(partFound.size()), less);
+        runs[part] = {size_t(from), size_t(from) + partFound.size()};
+    });
+    std::vector<Ranked> spare(parts > 1 ? sorted.size() : 0);
+    const std::vector<Ranked> &order = merged(sorted, spare, std::move(runs), less);
+    const size_t total = std::accumulate(found.begin(), found.end(), size_t(0),
+                                         [](size_t sum, const std::vector<Entry> &part) { return sum + part.size(); });
     QList<Entry> entries;
-    entries.reserve(qsizetype(folders.size() + files.size()));
-    for (std::vector<Sorted> *part : {&folders, &files}) {
-        for (Sorted &sorted : *part)
-            entries.append(std::move(sorted.entry));
-    }
+    entries.reserve(qsizetype(total));
+    for (size_t n = 0; n < total; ++n)
+        entries.append(std::move(found[order[n].part][order[n].index]));
     return entries;
 }

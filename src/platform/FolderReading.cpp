@@ -1,11 +1,13 @@
 #include "FolderReading.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,6 +74,24 @@ FolderReading::~FolderReading()
 {
     if (m_folder >= 0)
         ::close(m_folder);
+}
+
+void FolderReading::inParts(qsizetype partSize,
+                            const std::function<void(size_t n, qsizetype from, qsizetype to)> &part) const
+{
+    const size_t parts = partsOf(partSize);
+    const auto run = [&](size_t n) {
+        const qsizetype from = qsizetype(n) * partSize;
+        part(n, from, std::min(from + partSize, count()));
+    };
+    if (parts <= 1) {
+        if (parts == 1)
+            run(0);
+        return;
+    }
+    std::vector<size_t> numbers(parts);
+    std::iota(numbers.begin(), numbers.end(), size_t(0));
+    QtConcurrent::blockingMap(numbers, run);
 }
 
 QString FolderReading::decodedName(const char *name)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -29,7 +31,8 @@ struct FolderEntry
 // A folder read as cheaply as the file system allows, in two steps: every name at once, in the
 // folder's own order, then each entry the caller wants looked at once (one statx), so a name that
 // is not wanted costs no look. A thousand entries cost a few hundred microseconds: use it off the
-// main thread. One thread at a time.
+// main thread. It is made on one thread; once made, several threads may look at its entries at
+// once (each its own range), as a long folder's looks are shared out.
 class FolderReading
 {
 public:
@@ -53,7 +56,16 @@ public:
     template<class Wanted, class Found>
     void look(Wanted wanted, Found found) const
     {
-        for (const auto &[offset, listed] : m_listed) {
+        look(0, count(), std::move(wanted), std::move(found));
+    }
+
+    // The same for the entries from `from` up to `to` (as the folder's order counts them).
+    template<class Wanted, class Found>
+    void look(qsizetype from, qsizetype to, Wanted wanted, Found found) const
+    {
+        to = std::min(to, count());
+        for (qsizetype n = std::max<qsizetype>(from, 0); n < to; ++n) {
+            const auto &[offset, listed] = m_listed[size_t(n)];
             const char *name = m_names.constData() + offset;
             FolderEntry entry;
             entry.name = decodedName(name);
@@ -61,6 +73,15 @@ public:
                 found(std::move(entry));
         }
     }
+
+    // Shares the looks out: `part(n, from, to)` once for each part of `partSize` consecutive
+    // entries (the last one may be shorter), side by side on the thread pool, the calling thread
+    // taking its share, and returns once every part is done. Each part looks at its range with
+    // look(from, to, ...). A long folder's looks cost as much as its listing; shared out, a
+    // listing of 100,000 entries takes a fraction of one pass.
+    void inParts(qsizetype partSize, const std::function<void(size_t n, qsizetype from, qsizetype to)> &part) const;
+    // How many parts of `partSize` inParts() makes.
+    size_t partsOf(qsizetype partSize) const { return size_t((count() + partSize - 1) / partSize); }
 
     // The same, kept whole.
     template<class Wanted>

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -96,22 +97,37 @@ struct TossReceiver::Read
             qint64 modified = 0;
             QString path;
         };
-        std::vector<Entry> entries;
         const QString folder = TossReceiver::folder();
         const QString prefix = folder + u'/';
         const platform::FolderReading reading(folder);
-        entries.reserve(size_t(reading.count()));
         using Listed = platform::FolderReading::Listed;
-        reading.look(
-            [](const QString &name, Listed listed) {
-                return listed != Listed::Folder && !name.startsWith(u'.') && !name.endsWith(QLatin1String(".part"));
-            },
-            [&entries, &prefix](platform::FolderEntry &&entry) {
-                if (entry.kind != platform::FolderEntry::Kind::Folder)
-                    entries.push_back({entry.modified, prefix + entry.name});
-            });
+        // The looks, as many as the listing takes, are shared out in parts; the parts' entries,
+        // put back in the folder's order, sort as the whole listing would.
+        constexpr qsizetype partSize = 4096;
+        std::vector<std::vector<Entry>> parts(reading.partsOf(partSize));
+        reading.inParts(partSize, [&](size_t n, qsizetype from, qsizetype to) {
+            std::vector<Entry> &part = parts[n];
+            part.reserve(size_t(to - from));
+            reading.look(
+                from, to,
+                [](const QString &name, Listed listed) {
+                    return listed != Listed::Folder && !name.startsWith(u'.')
+                        && !name.endsWith(QLatin1String(".part"));
+                },
+                [&part, &prefix](platform::FolderEntry &&entry) {
+                    if (entry.kind != platform::FolderEntry::Kind::Folder)
+                        part.push_back({entry.modified, prefix + entry.name});
+                });
+        });
         if (generation != newest->load())
             return {};
+        std::vector<Entry> entries;
+        size_t total = 0;
+        for (const std::vector<Entry> &part : parts)
+            total += part.size();
+        entries.reserve(total);
+        for (std::vector<Entry> &part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(entries));
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry &a, const Entry &b) { return a.modified > b.modified; });
         QList<QString> library;

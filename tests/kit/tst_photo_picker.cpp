@@ -4,8 +4,10 @@
 #include "support/QuickItems.h"
 
 #include "kit/AppLook.h"
+#include "kit/NameKeys.h"
 #include "kit/PhotoPickerModel.h"
 #include "platform/FileChooser.h"
+#include "platform/FolderReading.h"
 
 #include <QCollator>
 #include <QQmlContext>
@@ -414,6 +416,100 @@ private slots:
             shown << entry.name;
         QCOMPARE(shown.size(), names.size());
         QCOMPARE(shown, names);
+    }
+
+    // The names' keys order every two names as the collator of the language does (numbers by
+    // their value, case aside), keys of two batches alike; in the C locale, as the names case
+    // folded compare. The table holds what a collation key makes of a name: case, accents
+    // composed and not, letters a language sorts apart, digits and leading zeros, punctuation,
+    // a name that was not UTF-8 and one outside the first plane, and names alike in more than
+    // the first 16 bytes of their keys.
+    void namesKeyInTheCollatorsOrder_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("no language (C)") << "C";
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("Swedish") << "sv_SE";
+        QTest::newRow("Danish") << "da_DK";
+        QTest::newRow("Turkish") << "tr_TR";
+        QTest::newRow("Japanese") << "ja_JP";
+    }
+
+    void namesKeyInTheCollatorsOrder()
+    {
+        QFETCH(QString, locale);
+        const QStringList names{
+            "IMG_0002.JPG", "img_2.jpg", "IMG_10.jpg", "IMG_000010.jpg", "a10.jpg", "a9.jpg", "A2.JPG",
+            "Äpfel.jpg", "apfel.jpg", "Apfel.JPEG", "Öl.png", "ß.jpg", "ss.jpg", "SS.jpg", "_x.jpg", "-x.jpg",
+            "élan.jpg", QStringLiteral("e\u0301lan.jpg"), "elan.jpg", "Elan.jpg", "10.jpg", "9.jpg", "010.jpg",
+            "Zz.jpeg", "Aa.jpg", "aa.jpg", "å.jpg", "Ø.jpg", "ø.jpg", "İstanbul.jpg", "istanbul.jpg", "ı.jpg",
+            "I.jpg", "日本.jpg", "中文.jpg", "Ω.jpg", "ω.jpg", QFile::decodeName("caf\xe9.jpg"),
+            QStringLiteral("\U0001F600.jpg"), QStringLiteral("\uFF04.jpg"), " a.jpg", "a b.jpg", "a  b.jpg",
+            "holiday photo 2026-12-24 001.jpg", "holiday photo 2026-12-24 002.jpg",
+            "holiday photo 2026-12-24 1.jpg", "Holiday Photo 2026-12-24 10.JPG", "holiday photo 2026-12-24.jpg",
+            "photo 12345678901234567890.jpg", "photo 9.jpg", "photo 12345678901234567891.jpg"};
+        QLocale::Language language = QLocale(locale).language();
+        QCollator collator{QLocale(locale)};
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        NameKeys evens{QLocale(locale)};
+        NameKeys odds{QLocale(locale)};
+        for (qsizetype n = 0; n < names.size(); ++n)
+            (n % 2 ? odds : evens).add(names.at(n));
+        const auto batchOf = [&](qsizetype n) -> const NameKeys & { return n % 2 ? odds : evens; };
+        const auto sign = [](int compared) { return compared < 0 ? -1 : compared > 0 ? 1 : 0; };
+        QStringList wrong;
+        int alike = 0;
+        for (qsizetype a = 0; a < names.size(); ++a) {
+            for (qsizetype b = 0; b < names.size(); ++b) {
+                const int expected = language == QLocale::C
+                    ? sign(names.at(a).toCaseFolded().compare(names.at(b).toCaseFolded()))
+                    : sign(collator.compare(names.at(a), names.at(b)));
+                alike += a != b && expected == 0;
+                const int heads = batchOf(a).head(a / 2) < batchOf(b).head(b / 2) ? -1
+                    : batchOf(b).head(b / 2) < batchOf(a).head(a / 2)              ? 1
+                                                                                    : 0;
+                // Heads that differ order the names as their whole keys do.
+                if (sign(NameKeys::compare(batchOf(a), a / 2, batchOf(b), b / 2)) != expected
+                    || (heads != 0 && heads != expected))
+                    wrong << names.at(a) + u'/' + names.at(b);
+            }
+        }
+        QCOMPARE(wrong, QStringList());
+        if (language != QLocale::C)
+            QVERIFY(alike > 0); // names the collator holds equal (case aside) are in the table
+    }
+
+    // Names the collator holds alike (case aside) keep the folder's own order, as one stable sort
+    // of the whole listing leaves them, though a long listing is sorted in parts and merged.
+    void namesAlikeKeepTheFoldersOrder()
+    {
+        const QLocale before;
+        const auto back = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir many;
+        const QStringList cases{"photo %1.jpg", "Photo %1.JPG", "PHOTO %1.jpg", "photo %1.JPG"};
+        for (int n = 0; n < 10000; ++n) {
+            QFile file(many.filePath(cases.at(n % cases.size()).arg(n / cases.size())));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList expected;
+        const platform::FolderReading reading(many.path());
+        for (const platform::FolderEntry &entry :
+             reading.entries([](const QString &, platform::FolderReading::Listed) { return true; }))
+            expected << entry.name;
+        QCOMPARE(expected.size(), 10000); // 2,500 numbers in four cases each
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        QStringList shown;
+        for (const PhotoPickerModel::Entry &entry :
+             PhotoPickerModel::entriesOf(many.path(), PhotoPickerModel::patternsOf({"Images (*.jpg)"})))
+            shown << entry.name;
+        QCOMPARE(shown, expected);
     }
 
     void aFolderThatIsNotThereListsTheHomeFolder()

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <limits>
 #include <map>
 
@@ -164,6 +165,49 @@ private slots:
         QVERIFY(!reading.opened());
         QCOMPARE(reading.count(), 0);
         QVERIFY(reading.entries(everything).empty());
+    }
+
+    // Shared out in parts, the looks come to the whole listing's: every entry in exactly one
+    // part, each part its own range in the folder's order, whatever the part's size.
+    void partsLookAtEveryEntryOnce_data()
+    {
+        QTest::addColumn<int>("partSize");
+        QTest::newRow("one entry a part") << 1;
+        QTest::newRow("a short last part") << 7;
+        QTest::newRow("more than the folder") << 5000;
+    }
+
+    void partsLookAtEveryEntryOnce()
+    {
+        QFETCH(int, partSize);
+        QTemporaryDir many;
+        for (int n = 0; n < 300; ++n) {
+            QFile file(many.filePath(QStringLiteral("note %1.txt").arg(n)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const FolderReading reading(many.path());
+        QStringList whole;
+        for (const FolderEntry &entry : reading.entries(everything))
+            whole << entry.name;
+        QCOMPARE(whole.size(), 300);
+        const size_t parts = reading.partsOf(partSize);
+        QCOMPARE(parts, size_t((300 + partSize - 1) / partSize));
+        std::vector<QStringList> looked(parts);
+        std::vector<std::pair<qsizetype, qsizetype>> ranges(parts, {-1, -1});
+        std::atomic<int> calls = 0;
+        reading.inParts(partSize, [&](size_t n, qsizetype from, qsizetype to) {
+            ++calls;
+            ranges[n] = {from, to};
+            reading.look(from, to, everything, [&](FolderEntry &&entry) { looked[n] << entry.name; });
+        });
+        QCOMPARE(calls.load(), int(parts));
+        QStringList joined;
+        for (size_t n = 0; n < parts; ++n) {
+            QCOMPARE(ranges[n].first, qsizetype(n) * partSize);
+            QCOMPARE(ranges[n].second, std::min<qsizetype>(ranges[n].first + partSize, 300));
+            joined += looked[n];
+        }
+        QCOMPARE(joined, whole);
     }
 };
 
