@@ -127,7 +127,8 @@ QVariantList HubGridModel::tiles() const
                                  {"pages", names},
                                  {"mine", QStringList()}});
     }
-    const QList<MyPage> &mine = MyPages::shared().pages();
+    // A long stored list is still being read on the pool at the start: its tile comes with it.
+    const QList<MyPage> &mine = MyPages::shared().pagesRead() ? MyPages::shared().pages() : QList<MyPage>();
     if (!mine.isEmpty()) {
         QVariantList symbols, colors;
         QStringList ids;
