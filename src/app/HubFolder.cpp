@@ -200,6 +200,7 @@ void HubFolderModel::setMine(const QStringList &mine)
 void HubFolderModel::reload()
 {
     QList<Tile> tiles;
+    tiles.reserve(m_pages.size() + (m_mineSet.isEmpty() ? 0 : MyPages::shared().pages().size()));
     for (const QString &name : m_pages) {
         const auto page = HubPages::fromRawValue(name);
         if (page)
