@@ -545,7 +545,10 @@ int child(const Asked &asked)
     loadType(opened, asked.screen);
     if (!detail.isEmpty() && ScreenTable::contains(detail))
         loadType(opened, detail);
-    // The stored pages are read as the program starts (the hub shows them), before the open.
+    // The stored pages are read as the program starts (the hub shows them; a long list on the
+    // pool), before the open.
+    if (asked.list == QLatin1String("mypages") || asked.list == QLatin1String("blocks"))
+        turnUntil([] { return MyPages::shared().pagesRead(); }, 30000);
     const auto properties = openedWith(asked.properties);
     if (!properties) {
         std::puts("ok missing");

@@ -127,7 +127,8 @@ QVariantList HubGridModel::tiles() const
                                  {"pages", names},
                                  {"mine", QStringList()}});
     }
-    const QList<MyPage> &mine = MyPages::shared().pages();
+    // A long stored list is still being read on the pool at the start: its tile comes with it.
+    const QList<MyPage> &mine = MyPages::shared().pagesRead() ? MyPages::shared().pages() : QList<MyPage>();
     if (!mine.isEmpty()) {
         QVariantList symbols, colors;
         QStringList ids;
@@ -199,6 +200,7 @@ void HubFolderModel::setMine(const QStringList &mine)
 void HubFolderModel::reload()
 {
     QList<Tile> tiles;
+    tiles.reserve(m_pages.size() + (m_mineSet.isEmpty() ? 0 : MyPages::shared().pages().size()));
     for (const QString &name : m_pages) {
         const auto page = HubPages::fromRawValue(name);
         if (page)

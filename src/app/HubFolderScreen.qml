@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Kestrel.App
 import Kestrel.Kit
 
@@ -7,8 +6,10 @@ import Kestrel.Kit
 ScreenPage {
     id: screen
 
-    property var pages: []
-    property var mine: []
+    // Typed lists: the user's page ids, thousands of them, reach the model as one list, not
+    // converted id by id.
+    property list<string> pages
+    property list<string> mine
 
     objectName: "hubFolderScreen"
 
@@ -38,8 +39,10 @@ ScreenPage {
             color: LookStore.cardFill
         }
 
+        // Positioners, not layouts: a folder of the user's pages makes a screenful of tiles
+        // at once, and a tile's layouts cost more than the rest of it.
         contentItem: Item {
-            ColumnLayout {
+            Column {
                 id: body
                 x: 14
                 y: 14
@@ -59,13 +62,13 @@ ScreenPage {
                         color: KitPalette.inkOn(parent.color)
                     }
                 }
-                ColumnLayout {
+                Column {
+                    width: parent.width
                     spacing: 2
-                    Layout.fillWidth: true
 
                     PlainText {
                         objectName: tile.titleName
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: tile.title
                         font.pixelSize: TextSize.headline
                         font.weight: Font.DemiBold
@@ -74,7 +77,7 @@ ScreenPage {
                     }
                     PlainText {
                         objectName: tile.subtitleName
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: tile.subtitle
                         font.pixelSize: TextSize.caption
                         color: KitPalette.secondary
@@ -86,8 +89,8 @@ ScreenPage {
         }
     }
 
-    // Every tile is as tall as this one, never seen: one line of each text. (A hidden layout
-    // would not be sized.)
+    // Every tile is as tall as this one, never seen: one line of each text. (A hidden tile
+    // would not be laid out.)
     PageTile {
         id: sizer
 
@@ -122,6 +125,18 @@ ScreenPage {
         clip: true
         currentIndex: -1
         model: folder.rows
+        // The tiles on view come with the first frame; those past its edge, which the view keeps
+        // ready for a scroll, are made after it, between frames.
+        cacheBuffer: 0
+
+        Connections {
+            target: tiles.Window.window
+            enabled: tiles.cacheBuffer === 0
+
+            function onFrameSwapped() {
+                tiles.cacheBuffer = 2 * tiles.cellHeight
+            }
+        }
 
         delegate: PageTile {
             readonly property var row: model

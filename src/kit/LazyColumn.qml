@@ -69,9 +69,12 @@ Item {
 
         objectName: "lazyRows"
         width: parent.width
-        // As tall as the page's view, also while the column is shorter (it makes its first
-        // screenful in one pass; past the column's end it holds nothing and takes no input).
-        height: lazy.page ? lazy.page.height : lazy.height
+        // As tall as the part of the page's view from the column's start down, also while the
+        // column is shorter (it makes its first screenful in one pass; past the column's end it
+        // holds nothing and takes no input): a column that starts low on the page makes only the
+        // rows above the page's bottom edge, and one that starts below it only its first row,
+        // which its height is estimated from.
+        height: lazy.page ? Math.max(1, lazy.page.height - Math.max(0, -lazy.viewTop)) : lazy.height
         y: lazy.viewPlace
         interactive: false
         // No current row: it would pull the view to itself.

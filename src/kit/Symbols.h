@@ -32,7 +32,7 @@ public:
     // The icon font, compiled into the program from Debian's fonts-materialdesignicons-webfont.
     static QUrl fontSource();
     static QString fontFamily();
-    // The icon font made known to the program once, at its first use, from the program's own
+    // The icon font made known to the program once, at its first use (ViewEngine::setUp), from the program's own
     // copy and under a family of the program's own, so a copy the desktop has installed is never
     // the one drawn (fontFamily() when it cannot be loaded): every symbol draws with it, none
     // loads it again.

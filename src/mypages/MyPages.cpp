@@ -3,7 +3,9 @@
 #include "kit/LookColors.h"
 #include "platform/Defaults.h"
 
+#include <QFutureWatcher>
 #include <QRandomGenerator>
+#include <QtConcurrent>
 
 namespace {
 
@@ -15,19 +17,29 @@ QList<KeyedRole<MyPage>> pageRoles()
             KeyedRole<MyPage>::of("color", [](const MyPage &page) { return MyPages::colorOf(page.color); })};
 }
 
-QList<MyPage> readStored()
+// The stored bytes, none when nothing is stored.
+std::optional<QByteArray> storedBytes()
 {
-    platform::Defaults &defaults = *platform::standardDefaults();
-    const QVariant stored = defaults.value(MyPages::storedKey);
+    const QVariant stored = platform::standardDefaults()->value(MyPages::storedKey);
     if (stored.typeId() != QMetaType::QByteArray)
-        return {};
-    const QByteArray bytes = stored.toByteArray();
-    if (auto pages = wire::tryDecode<QList<MyPage>>(bytes))
-        return std::move(*pages);
-    // The list stays empty, as if nothing were stored; what was stored is kept aside under the
-    // first free key, unless a key already keeps these very bytes (the same list met again at the
-    // next start).
-    defaults.keepAside(MyPages::storedKey, bytes);
+        return std::nullopt;
+    return stored.toByteArray();
+}
+
+// What `bytes` decode to; on any thread.
+std::optional<QList<MyPage>> decoded(const QByteArray &bytes)
+{
+    return wire::tryDecode<QList<MyPage>>(bytes);
+}
+
+// The list `read` from `bytes`. One that does not read stays empty, as if nothing were stored;
+// what was stored is kept aside under the first free key, unless a key already keeps these very
+// bytes (the same list met again at the next start).
+QList<MyPage> readOrKeptAside(const QByteArray &bytes, std::optional<QList<MyPage>> read)
+{
+    if (read)
+        return std::move(*read);
+    platform::standardDefaults()->keepAside(MyPages::storedKey, bytes);
     return {};
 }
 
@@ -64,20 +76,69 @@ std::optional<MyBlock::Kind> fromRawValue(const QString &text)
 
 } // namespace MyBlockKinds
 
-MyPages::MyPages() : m_pages(readStored()), m_rows([](const MyPage &page) { return page.id; }, pageRoles())
+// The stored list as the pool reads it.
+struct MyPages::Reading
 {
-    m_rows.setRows(m_pages);
+    QByteArray bytes;
+    QFuture<std::optional<QList<MyPage>>> read;
+};
+
+MyPages::MyPages() : m_rows([](const MyPage &page) { return page.id; }, pageRoles())
+{
     connect(platform::standardDefaults(), &platform::Defaults::written, this, &MyPages::showWritten);
+    const std::optional<QByteArray> bytes = storedBytes();
+    if (!bytes)
+        return;
+    if (bytes->size() < readElsewhereFrom) {
+        m_pages = readOrKeptAside(*bytes, decoded(*bytes));
+        m_rows.setRows(m_pages);
+        return;
+    }
+    m_reading = std::make_unique<Reading>();
+    m_reading->bytes = *bytes;
+    m_reading->read = QtConcurrent::run([bytes = *bytes] { return decoded(bytes); });
+    // Read, the list is told; unless someone waited for it meanwhile, who took it then.
+    auto *watcher = new QFutureWatcher<std::optional<QList<MyPage>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (!m_reading)
+            return;
+        const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
+        m_pages = readOrKeptAside(reading->bytes, reading->read.result());
+        publish();
+    });
+    watcher->setFuture(m_reading->read);
+}
+
+MyPages::~MyPages() = default;
+
+void MyPages::takeReading() const
+{
+    if (!m_reading)
+        return;
+    const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
+    m_pages = readOrKeptAside(reading->bytes, reading->read.result());
+    // Told from the event loop: the caller is in the middle of reading the list.
+    QMetaObject::invokeMethod(const_cast<MyPages *>(this), &MyPages::publish, Qt::QueuedConnection);
+}
+
+const QList<MyPage> &MyPages::pages() const
+{
+    takeReading();
+    return m_pages;
 }
 
 void MyPages::setPages(QList<MyPage> pages)
 {
+    // What the pool is still reading is older than this: it is let go unread.
+    m_reading.reset();
     m_pages = std::move(pages);
     publish();
 }
 
 std::optional<MyPage> MyPages::page(const QUuid &id) const
 {
+    takeReading();
     for (const MyPage &page : m_pages) {
         if (page.id == id)
             return page;
@@ -87,6 +148,7 @@ std::optional<MyPage> MyPages::page(const QUuid &id) const
 
 void MyPages::update(const MyPage &page)
 {
+    takeReading();
     for (MyPage &stored : m_pages) {
         if (stored.id == page.id) {
             stored = page;
@@ -99,6 +161,7 @@ void MyPages::update(const MyPage &page)
 
 void MyPages::save() const
 {
+    takeReading();
     // Encoded by the store's writer: a thousand pages take longer than a frame.
     platform::standardDefaults()->setMade(storedKey, [pages = m_pages]() -> std::optional<QByteArray> {
         try {

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The user's own pages, in their order, kept in the user defaults under "mypages" as UTF-8 JSON
@@ -35,7 +36,13 @@ public:
     static inline const QString unsavedProblem = QStringLiteral(
         "Couldn't save your pages. Free some space and try again.");
 
-    const QList<MyPage> &pages() const { return m_pages; }
+    // A stored list of this many bytes or more is decoded on the thread pool when the store is
+    // made (ten thousand pages take a tenth of a second): `pages` (the rows) follow once it has
+    // been, told by pagesChanged. A caller of pages() before then waits for that reading.
+    static constexpr qsizetype readElsewhereFrom = 64 * 1024;
+    // Whether the stored list has been read (a view that must not wait asks this first).
+    bool pagesRead() const { return !m_reading; }
+    const QList<MyPage> &pages() const;
     void setPages(QList<MyPage> pages);
     // The first page with that id.
     std::optional<MyPage> page(const QUuid &id) const;
@@ -66,12 +73,21 @@ protected:
     // Reads the stored list; one that does not read leaves the list empty.
     MyPages();
 
+public:
+    ~MyPages() override;
+
 private:
+    struct Reading;
+
     KeyedListModel *pageRows() { return &m_rows; }
     void publish();
     void showWritten();
+    // The list read on the pool taken in (waited for when it has not come yet); the rows are
+    // told from the event loop, not inside the caller's read.
+    void takeReading() const;
 
-    QList<MyPage> m_pages;
+    mutable QList<MyPage> m_pages;
+    mutable std::unique_ptr<Reading> m_reading;
     QString m_saveProblem;
     KeyedRows<MyPage, QUuid> m_rows;
 };

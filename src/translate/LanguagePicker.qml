@@ -11,13 +11,20 @@ AbstractButton {
     // Each {code, name}.
     property var options: []
     property int current: 0
+    // The list of every language, made at the first tap: the bar's two lists made with the screen
+    // would cost its opening more than the rest of the bar.
+    property Menu menu: null
     signal picked(string code)
 
     // The two pickers share the bar's width equally.
     Layout.fillWidth: true
     Layout.preferredWidth: 1
     padding: 6
-    onClicked: menu.open()
+    onClicked: {
+        if (!menu)
+            menu = menuComponent.createObject(picker, { parent: picker })
+        menu.open()
+    }
 
     contentItem: Column {
         spacing: 2
@@ -42,25 +49,29 @@ AbstractButton {
         }
     }
 
-    Menu {
-        id: menu
+    Component {
+        id: menuComponent
 
-        objectName: picker.objectName + "Menu"
+        Menu {
+            id: list
 
-        Instantiator {
-            model: picker.options
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
+            objectName: picker.objectName + "Menu"
 
-            delegate: MenuItem {
-                required property var modelData
+            Instantiator {
+                model: picker.options
+                onObjectAdded: (index, object) => list.insertItem(index, object)
+                onObjectRemoved: (index, object) => list.removeItem(object)
 
-                objectName: "language_" + modelData.code
-                text: modelData.name
-                onTriggered: picker.picked(modelData.code)
-                contentItem: PlainText {
+                delegate: MenuItem {
+                    required property var modelData
+
+                    objectName: "language_" + modelData.code
                     text: modelData.name
-                    elide: Text.ElideRight
+                    onTriggered: picker.picked(modelData.code)
+                    contentItem: PlainText {
+                        text: modelData.name
+                        elide: Text.ElideRight
+                    }
                 }
             }
         }

@@ -16,6 +16,16 @@ Item {
         id: translate
     }
 
+    component TabPlace: Loader {
+        property bool shows
+        property bool made
+
+        visible: shows
+        active: shows || made
+        onLoaded: made = true
+        Layout.fillWidth: true
+    }
+
     Flickable {
         id: scroller
 
@@ -83,25 +93,30 @@ Item {
                 onChosen: index => translate.tab = index
             }
 
-            TextTab {
-                visible: translate.tab === TranslateScreenModel.Text
-                Layout.fillWidth: true
-                model: translate.textTab
+            // A tab is made when it first shows, and kept from then on: the page opens on one.
+            TabPlace {
+                shows: translate.tab === TranslateScreenModel.Text
+                sourceComponent: TextTab {
+                    model: translate.textTab
+                }
             }
-            TalkTab {
-                visible: translate.tab === TranslateScreenModel.Talk
-                Layout.fillWidth: true
-                model: translate.talkTab
+            TabPlace {
+                shows: translate.tab === TranslateScreenModel.Talk
+                sourceComponent: TalkTab {
+                    model: translate.talkTab
+                }
             }
-            PhotoTab {
-                visible: translate.tab === TranslateScreenModel.Photo
-                Layout.fillWidth: true
-                model: translate.photoTab
+            TabPlace {
+                shows: translate.tab === TranslateScreenModel.Photo
+                sourceComponent: PhotoTab {
+                    model: translate.photoTab
+                }
             }
-            SavedTab {
-                visible: translate.tab === TranslateScreenModel.Phrasebook
-                Layout.fillWidth: true
-                model: translate.savedTab
+            TabPlace {
+                shows: translate.tab === TranslateScreenModel.Phrasebook
+                sourceComponent: SavedTab {
+                    model: translate.savedTab
+                }
             }
 
             PlainText {

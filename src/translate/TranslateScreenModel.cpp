@@ -37,7 +37,10 @@ TranslateScreenModel::TranslateScreenModel(QObject *parent)
     , m_photoTab(new PhotoTabModel(m_languages, this))
     , m_savedTab(new SavedTabModel(this))
 {
-    connect(&m_languages, &TranslateLanguages::changed, this, &TranslateScreenModel::languagesChanged);
+    connect(&m_languages, &TranslateLanguages::changed, this, [this] {
+        m_options.reset();
+        emit languagesChanged();
+    });
     const auto report = [this](const std::optional<QString> &problem) { setProblem(problem.value_or(QString())); };
     connect(m_textTab, &TextTabModel::reported, this, report);
     connect(m_photoTab, &PhotoTabModel::reported, this, report);
@@ -92,19 +95,26 @@ void TranslateScreenModel::setTab(Tab tab)
     emit tabChanged();
 }
 
+const TranslateScreenModel::Options &TranslateScreenModel::options() const
+{
+    if (!m_options) {
+        Options made{QVariantList{option(TranslateLanguages::detect, QStringLiteral("Detect"))}, {}};
+        for (const QString &code : choices())
+            made.to.append(option(code, languageName(code)));
+        made.from.append(made.to);
+        m_options = std::move(made);
+    }
+    return *m_options;
+}
+
 QVariantList TranslateScreenModel::fromOptions() const
 {
-    QVariantList options{option(TranslateLanguages::detect, QStringLiteral("Detect"))};
-    options.append(toOptions());
-    return options;
+    return options().from;
 }
 
 QVariantList TranslateScreenModel::toOptions() const
 {
-    QVariantList options;
-    for (const QString &code : choices())
-        options.append(option(code, languageName(code)));
-    return options;
+    return options().to;
 }
 
 int TranslateScreenModel::fromIndex() const

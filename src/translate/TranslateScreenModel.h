@@ -89,8 +89,18 @@ private:
     // Hands the translator a session for its pair, as it asks while the page is shown.
     void serveTranslator();
 
+    // The pickers' entries, named in the user's language once for each pair of languages: each
+    // name is ICU's, which takes long to look up, and every picker binding asks.
+    struct Options
+    {
+        QVariantList from;
+        QVariantList to;
+    };
+    const Options &options() const;
+
     Tab m_tab;
     TranslateLanguages m_languages;
+    mutable std::optional<Options> m_options;
     TextTabModel *m_textTab;
     TalkTabModel *m_talkTab;
     PhotoTabModel *m_photoTab;

@@ -232,6 +232,56 @@ private slots:
         QCOMPARE(reread.pages(), mine.pages());
     }
 
+    void aLongListIsReadOnThePool_data()
+    {
+        QTest::addColumn<QString>("first"); // what happens before the reading is told
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("a caller of pages()") << "pages";
+        QTest::newRow("a new list") << "set";
+        QTest::newRow("unreadable bytes") << "unreadable";
+    }
+
+    // A stored list past readElsewhereFrom is read on the pool: the rows come once it has been,
+    // in one change. A caller of pages() meanwhile waits for it and gets the whole list; a list
+    // set meanwhile wins over the older one read; one that does not read is kept aside.
+    void aLongListIsReadOnThePool()
+    {
+        QFETCH(QString, first);
+        QList<MyPage> many;
+        for (int n = 0; many.size() < 2000; ++n)
+            many.append(pageNamed(QStringLiteral("Page %1").arg(n)));
+        QByteArray bytes = wire::encode(many);
+        QVERIFY(bytes.size() >= MyPages::readElsewhereFrom);
+        if (first == "unreadable")
+            bytes.chop(1);
+        store(MyPages::storedKey, bytes);
+
+        FreshPages mine;
+        KeyedListModel *rows = mine.property("pages").value<KeyedListModel *>();
+        QSignalSpy changed(&mine, &MyPages::pagesChanged);
+        QVERIFY(!mine.pagesRead());
+        QCOMPARE(rows->rowCount(), 0);
+        QList<MyPage> expected = first == "unreadable" ? QList<MyPage>() : many;
+        if (first == "pages") {
+            QCOMPARE(mine.pages(), many);
+            QVERIFY(mine.pagesRead());
+            QCOMPARE(rows->rowCount(), 0); // told from the event loop
+        } else if (first == "set") {
+            expected = {pageNamed("Only")};
+            mine.setPages(expected);
+            QCOMPARE(changed.count(), 1);
+        }
+        QTRY_VERIFY(mine.pagesRead());
+        QTRY_COMPARE(rows->rowCount(), expected.size());
+        QTest::qWait(100);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rows->rowCount(), expected.size());
+        QCOMPARE(mine.pages(), expected);
+        if (!expected.isEmpty())
+            QCOMPARE(rows->get(int(expected.size()) - 1).value("title").toString(), expected.last().title);
+        QCOMPARE(stored(MyPages::unreadableKey), first == "unreadable" ? QVariant(bytes) : QVariant());
+    }
+
     // The list model follows every change; two pages of one id are both rows.
     void theListModel()
     {

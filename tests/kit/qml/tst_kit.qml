@@ -55,6 +55,36 @@ Item {
 
     SignalSpy { id: spy }
 
+    // A page of 600 points whose lazy column of 20,000 rows of 40 points starts `above` down it.
+    Component {
+        id: lazyPageComponent
+        Flickable {
+            id: page
+            property real above: 0
+            property alias lazy: lazyRows
+            width: 390
+            height: 600
+            contentWidth: width
+            contentHeight: pageColumn.height
+            Column {
+                id: pageColumn
+                width: page.width
+                Item { width: parent.width; height: page.above }
+                LazyColumn {
+                    id: lazyRows
+                    width: parent.width
+                    model: 20000
+                    delegate: Rectangle {
+                        required property int index
+                        objectName: "lazyRow"
+                        width: ListView.view.width
+                        height: 40
+                    }
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "ViewKit"
         when: windowShown
@@ -687,6 +717,37 @@ Item {
             }
             // Without a chat there is neither a connection strip nor a hint.
             compare(findChildren(list, "transcriptHint").filter(item => item.visible).length, 0);
+        }
+
+        function test_lazyColumnMakesWhatIsOnScreen_data() {
+            return [
+                { tag: "at the page's top", above: 0 },
+                { tag: "low on the page", above: 450 },
+                { tag: "below the page's end", above: 1500 },
+            ];
+        }
+
+        // The rows made are those over the part of the page's view the column fills, and the
+        // list view's cache under it; scrolled to the end, the last row shows, and still no more.
+        function test_lazyColumnMakesWhatIsOnScreen(data) {
+            const page = createTemporaryObject(lazyPageComponent, root, { above: data.above });
+            const rows = () => findChildren(page.lazy.list.contentItem, "lazyRow").filter(row => row.visible);
+            tryVerify(() => rows().length > 0);
+            wait(100);
+            const filled = Math.max(1, page.height - data.above);
+            const most = Math.ceil((filled + page.lazy.list.cacheBuffer) / 40) + 2;
+            verify(rows().length <= most, rows().length + " rows made, at most " + most);
+            // The column's height is its rows' estimated from those made.
+            verify(page.lazy.height >= 20000 * 40 * 0.9, page.lazy.height);
+
+            tryVerify(() => {
+                page.contentY = Math.max(0, page.contentHeight - page.height);
+                const last = rows().find(row => row.index === 19999);
+                return last && last.mapToItem(page, 0, 0).y + last.height <= page.height + 0.5
+                    && last.mapToItem(page, 0, 0).y >= 0;
+            }, 5000);
+            verify(rows().length <= Math.ceil((page.height + page.lazy.list.cacheBuffer) / 40) + 2,
+                   rows().length);
         }
 
         // Colours as they print: the look's colours come from C++ at a finer precision.
