@@ -34,7 +34,7 @@ Item {
                 root: modelData
                 // The chosen tab's screen comes with the first frame; the others follow it.
                 startsAtOnce: index === tabsModel.tab
-                onDepthChanged: tabs.prepareNext()
+                onMadeChanged: tabs.prepareNext()
             }
         }
     }
@@ -42,14 +42,15 @@ Item {
     // Every tab's screen is made with the tabs, the one on view first: the others in small steps
     // between frames, beginning once the first frame is out, so the tabs show without waiting for
     // screens unseen and no frame waits for one. They are made one after another in the bar's
-    // order, each given all the time between frames, so the next tab along is ready soonest.
-    // A tab chosen before its screen is ready has it finished at once.
+    // order, each with the parts it makes later, each given all the time between frames, so the
+    // next tab along is ready soonest. A tab chosen before its screen is ready has the screen
+    // finished at once; its later parts go on being made between frames.
     function prepareNext() {
         if (making.enabled)
             return;
         for (let index = 0; index < stacks.count; ++index) {
             const stack = stacks.itemAt(index);
-            if (stack && stack.making)
+            if (stack && (stack.making || (stack.depth > 0 && !stack.made)))
                 return;
         }
         for (let index = 0; index < stacks.count; ++index) {

@@ -175,43 +175,48 @@ ScreenPage {
         }
     }
 
-    ColumnLayout {
+    // Shown once the first state has come; made after the screen until then.
+    Later {
         id: content
 
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
-        spacing: 0
+        needed: assistant.hasState
         visible: assistant.hasState
 
-        Transcript {
-            chat: assistant
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-        }
+        ColumnLayout {
+            spacing: 0
 
-        ApprovalCard {
-            chat: assistant
-            visible: assistant.showsApproval
-            Layout.fillWidth: true
-            Layout.leftMargin: 14
-            Layout.rightMargin: 14
-            Layout.bottomMargin: 8
-        }
+            Transcript {
+                chat: assistant
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
 
-        StatusLine {
-            chat: assistant
-            Layout.fillWidth: true
-        }
+            ApprovalCard {
+                chat: assistant
+                visible: assistant.showsApproval
+                Layout.fillWidth: true
+                Layout.leftMargin: 14
+                Layout.rightMargin: 14
+                Layout.bottomMargin: 8
+            }
 
-        Composer {
-            chat: assistant
-            Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.topMargin: 6
-            Layout.bottomMargin: 10
+            StatusLine {
+                chat: assistant
+                Layout.fillWidth: true
+            }
+
+            Composer {
+                chat: assistant
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                Layout.topMargin: 6
+                Layout.bottomMargin: 10
+            }
         }
     }
 }

@@ -65,13 +65,21 @@ void PollingControl::frameShown()
 
 void PollingControl::startFeed()
 {
+    // Held before the feed starts: its first refresh may end before start() returns (a reply
+    // that had come already), and its record would then land in the frame that shows the page.
+    hold();
     m_feed->start();
-    holdIfFirst();
 }
 
 void PollingControl::holdIfFirst()
 {
-    if (!m_drawn || !m_feed || !m_feed->isPolling() || m_feed->hasRecord())
+    if (m_feed && m_feed->isPolling())
+        hold();
+}
+
+void PollingControl::hold()
+{
+    if (!m_drawn || !m_feed || m_feed->hasRecord())
         return;
     m_feed->holdFirstRecord();
     setHolding(true);

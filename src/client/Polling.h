@@ -60,6 +60,7 @@ private:
     void startFeed();
     // A feed polling without a record, in a window that draws, holds its first record back.
     void holdIfFirst();
+    void hold();
     void stopFeed();
     void setHolding(bool holding);
 

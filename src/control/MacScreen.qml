@@ -64,112 +64,123 @@ ScreenPage {
                 }
             }
 
-            // The status header.
-            GaugesCard {
+            // The record's cards: made after the screen until the record comes.
+            Later {
+                needed: screen.model.hasRecord
                 visible: screen.model.hasRecord
                 Layout.fillWidth: true
-                model: screen.model.gauges
-            }
 
-            // The links further in.
-            Repeater {
-                // Titles and symbols are the screens' own, but for the screen link's title.
-                model: screen.model.hasRecord ? [
-                    { id: "remoteScreen", title: "See and control the screen",
-                      subtitle: screen.model.screenSubtitle },
-                    { id: "trackpad", title: Screens.title("trackpad"), subtitle: screen.model.trackpadSubtitle },
-                    { id: "camera", title: Screens.title("camera"), subtitle: screen.model.cameraSubtitle },
-                    { id: "workComputer", title: Screens.title("workComputer"),
-                      subtitle: screen.model.workComputerSubtitle }
-                ] : []
+                ColumnLayout {
+                    spacing: Spacing.inset
 
-                AbstractButton {
-                    id: link
-
-                    required property var modelData
-
-                    objectName: "link_" + modelData.id
-                    Layout.fillWidth: true
-                    implicitHeight: linkRow.implicitHeight + 2 * Spacing.inset
-                    onClicked: if (screen.stack) screen.stack.open(modelData.id)
-
-                    background: GlassCard {
-                        opacity: link.down ? 0.7 : 1
+                    // The status header.
+                    GaugesCard {
+                        visible: screen.model.hasRecord
+                        Layout.fillWidth: true
+                        model: screen.model.gauges
                     }
-                    contentItem: Item {
-                        RowLayout {
-                            id: linkRow
 
-                            anchors.fill: parent
-                            anchors.margins: Spacing.inset
-                            spacing: Spacing.item
+                    // The links further in.
+                    Repeater {
+                        // Titles and symbols are the screens' own, but for the screen link's title.
+                        model: screen.model.hasRecord ? [
+                            { id: "remoteScreen", title: "See and control the screen",
+                              subtitle: screen.model.screenSubtitle },
+                            { id: "trackpad", title: Screens.title("trackpad"), subtitle: screen.model.trackpadSubtitle },
+                            { id: "camera", title: Screens.title("camera"), subtitle: screen.model.cameraSubtitle },
+                            { id: "workComputer", title: Screens.title("workComputer"),
+                              subtitle: screen.model.workComputerSubtitle }
+                        ] : []
 
-                            Symbol {
-                                name: Screens.symbol(link.modelData.id)
-                                size: TextSize.title3
-                                color: LookStore.accentText
-                                Layout.preferredWidth: 34
+                        AbstractButton {
+                            id: link
+
+                            required property var modelData
+
+                            objectName: "link_" + modelData.id
+                            Layout.fillWidth: true
+                            implicitHeight: linkRow.implicitHeight + 2 * Spacing.inset
+                            onClicked: if (screen.stack) screen.stack.open(modelData.id)
+
+                            background: GlassCard {
+                                opacity: link.down ? 0.7 : 1
                             }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: Spacing.line
+                            contentItem: Item {
+                                RowLayout {
+                                    id: linkRow
 
-                                PlainText {
-                                    Layout.fillWidth: true
-                                    text: link.modelData.title
-                                    font.pixelSize: TextSize.headline
-                                    font.weight: Font.DemiBold
+                                    anchors.fill: parent
+                                    anchors.margins: Spacing.inset
+                                    spacing: Spacing.item
+
+                                    Symbol {
+                                        name: Screens.symbol(link.modelData.id)
+                                        size: TextSize.title3
+                                        color: LookStore.accentText
+                                        Layout.preferredWidth: 34
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: Spacing.line
+
+                                        PlainText {
+                                            Layout.fillWidth: true
+                                            text: link.modelData.title
+                                            font.pixelSize: TextSize.headline
+                                            font.weight: Font.DemiBold
+                                        }
+                                        PlainText {
+                                            objectName: "linkSubtitle"
+                                            Layout.fillWidth: true
+                                            text: link.modelData.subtitle
+                                            wrapMode: Text.Wrap
+                                            font.pixelSize: TextSize.subheadline
+                                            color: KitPalette.secondary
+                                        }
+                                    }
+                                    Symbol {
+                                        name: "chevron.right"
+                                        size: TextSize.footnote
+                                        color: KitPalette.tertiary
+                                    }
                                 }
-                                PlainText {
-                                    objectName: "linkSubtitle"
-                                    Layout.fillWidth: true
-                                    text: link.modelData.subtitle
-                                    wrapMode: Text.Wrap
-                                    font.pixelSize: TextSize.subheadline
-                                    color: KitPalette.secondary
-                                }
-                            }
-                            Symbol {
-                                name: "chevron.right"
-                                size: TextSize.footnote
-                                color: KitPalette.tertiary
                             }
                         }
                     }
+
+                    ModesCard {
+                        visible: screen.model.hasRecord && screen.model.modes.rows.count > 0
+                        Layout.fillWidth: true
+                        model: screen.model.modes
+                        busy: screen.model.busy
+                    }
+
+                    VolumeCard {
+                        visible: screen.model.hasRecord
+                        Layout.fillWidth: true
+                        model: screen.model.volume
+                    }
+
+                    ActionsCard {
+                        visible: screen.model.hasRecord
+                        Layout.fillWidth: true
+                        model: screen.model.actions
+                        busy: screen.model.busy
+                    }
+
+                    AppsCard {
+                        visible: screen.model.hasRecord && screen.model.apps.rows.count > 0
+                        Layout.fillWidth: true
+                        model: screen.model.apps
+                        busy: screen.model.busy
+                    }
+
+                    PowerCard {
+                        visible: screen.model.hasRecord
+                        Layout.fillWidth: true
+                        model: screen.model.power
+                    }
                 }
-            }
-
-            ModesCard {
-                visible: screen.model.hasRecord && screen.model.modes.rows.count > 0
-                Layout.fillWidth: true
-                model: screen.model.modes
-                busy: screen.model.busy
-            }
-
-            VolumeCard {
-                visible: screen.model.hasRecord
-                Layout.fillWidth: true
-                model: screen.model.volume
-            }
-
-            ActionsCard {
-                visible: screen.model.hasRecord
-                Layout.fillWidth: true
-                model: screen.model.actions
-                busy: screen.model.busy
-            }
-
-            AppsCard {
-                visible: screen.model.hasRecord && screen.model.apps.rows.count > 0
-                Layout.fillWidth: true
-                model: screen.model.apps
-                busy: screen.model.busy
-            }
-
-            PowerCard {
-                visible: screen.model.hasRecord
-                Layout.fillWidth: true
-                model: screen.model.power
             }
         }
     }

@@ -19,6 +19,8 @@ Item {
     property string barAction
     property bool barActionEnabled: true
     property ScreenModel model
+    // The screen's `Later` parts still being made between frames.
+    property int partsToMake: 0
     signal barActionTapped()
 
     OnScreen {

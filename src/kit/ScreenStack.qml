@@ -15,6 +15,8 @@ Item {
     readonly property Item current: views.currentItem
     // The first screen while prepare() makes it.
     property var making: null
+    // The first screen is made, with every part of it it makes later.
+    readonly property bool made: views.depth > 0 && !(views.get(0).partsToMake > 0)
 
     // Makes the first screen now, unless it is made; one that prepare() is making is finished now.
     function start() {

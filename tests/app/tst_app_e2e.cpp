@@ -386,7 +386,8 @@ private slots:
     }
 
     // Once the tabs' first frame is out, the screens of the tabs not on view are made between
-    // frames one at a time, in the bar's order: whenever one is made, so is every one before it.
+    // frames one at a time, in the bar's order, each with the parts it makes later: whenever one is
+    // begun, every one before it is made whole, and no other is begun.
     void theTabsNotOnViewAreMadeInTheBarsOrder()
     {
         QCOMPARE(pair(), "value");
@@ -398,22 +399,38 @@ private slots:
         window = testsupport::showWindow(*engine, "import Kestrel.App\nMain { width: 390; height: 844 }", &problem);
         QVERIFY2(window, qPrintable(problem));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window.get(), "mainTabs"), 5000);
-        const auto depths = [this] {
+        // Each tab after the first: 0 not begun, 1 being made (its screen or the parts the screen
+        // makes later), 2 made whole.
+        const auto states = [this] {
             QList<int> made;
             for (int tab = 1; tab < 5; ++tab) {
                 QQuickItem *tabStack = testsupport::findItem(window->contentItem(), "tabPage" + QString::number(tab));
-                made << (tabStack ? tabStack->property("depth").toInt() : -1);
+                if (!tabStack) {
+                    made << -1;
+                    continue;
+                }
+                const bool screen = tabStack->property("depth").toInt() > 0;
+                const bool whole = tabStack->property("made").toBool();
+                made << (whole ? 2 : screen || !tabStack->property("making").isNull() ? 1 : 0);
             }
             return made;
         };
         QTRY_VERIFY(incubation.incubatingObjectCount() > 0);
-        QCOMPARE(depths(), (QList<int>{0, 0, 0, 0}));
-        for (int slice = 0; slice < 100000 && depths().contains(0); ++slice) {
+        QCOMPARE(states(), (QList<int>{1, 0, 0, 0}));
+        for (int slice = 0; slice < 100000 && states() != QList<int>{2, 2, 2, 2}; ++slice) {
             incubation.step();
-            const QList<int> now = depths();
-            QVERIFY2(std::is_sorted(now.rbegin(), now.rend()), qPrintable(QDebug::toString(now)));
+            const QList<int> now = states();
+            QVERIFY2(std::is_sorted(now.rbegin(), now.rend()) && now.count(1) <= 1, qPrintable(QDebug::toString(now)));
         }
-        QCOMPARE(depths(), (QList<int>{1, 1, 1, 1}));
+        QCOMPARE(states(), (QList<int>{2, 2, 2, 2}));
+        // The parts the assistant and the computer make later are made with them.
+        for (const char *screen : {"assistantScreen", "macScreen"}) {
+            QQuickItem *page = testsupport::findItem(window->contentItem(), screen);
+            QVERIFY2(page, screen);
+            QCOMPARE(page->property("partsToMake").toInt(), 0);
+        }
+        QVERIFY(testsupport::findItem(window->contentItem(), "composer"));
+        QVERIFY(testsupport::findItem(window->contentItem(), "gauges"));
     }
 
     // While the keychain is still reading the pairing back, the window shows a spinner: neither

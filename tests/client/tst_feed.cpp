@@ -61,6 +61,41 @@ QJsonObject longDay(const QJsonValue &fixture, int count, bool firstDone = false
     return day;
 }
 
+// A feed whose reply has always come already: a refresh ends before it is awaited, and its
+// record waits while the feed holds its first one.
+class AnsweredFeed final : public FeedBase
+{
+public:
+    AnsweredFeed() : FeedBase(QStringLiteral("today.get"), 60, 5) {}
+    bool hasRecord() const override { return m_record; }
+
+protected:
+    QCoro::Task<void> refreshWith(CancelToken) override
+    {
+        if (!m_record && holdsFirstRecord())
+            m_held = true;
+        else
+            setRecord();
+        co_return;
+    }
+    QVariant valueVariant() const override { return m_record ? QVariant(1) : QVariant(); }
+    void applyHeld() override
+    {
+        if (std::exchange(m_held, false))
+            setRecord();
+    }
+
+private:
+    void setRecord()
+    {
+        if (!std::exchange(m_record, true))
+            emit valueChanged();
+    }
+
+    bool m_record = false;
+    bool m_held = false;
+};
+
 } // namespace
 
 class FeedTest : public QObject, testsupport::ClientFixture
@@ -398,6 +433,27 @@ private slots:
             polling.setShown(true);
             QVERIFY(!polling.isHolding());
         }
+    }
+
+    // A reply that has come already, read as the feed starts, waits for the frame all the same.
+    void aRecordThatHasComeAlreadyWaitsForTheFrame()
+    {
+        FakeScenePhase phase;
+        AnsweredFeed feed;
+        PollingControl polling;
+        polling.setDrawn(true);
+        polling.setFeed(&feed);
+        QSignalSpy values(&feed, &FeedBase::valueChanged);
+        polling.setShown(true);
+        QVERIFY(feed.isPolling());
+        QVERIFY(polling.isHolding());
+        QVERIFY(!feed.hasRecord());
+        QCOMPARE(values.count(), 0);
+        polling.frameShown();
+        QVERIFY(feed.hasRecord());
+        QCOMPARE(values.count(), 1);
+        QVERIFY(!polling.isHolding());
+        polling.setShown(false);
     }
 
     void theFirstRecordComesAtOnceOutsideAWindow()
