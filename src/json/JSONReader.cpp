@@ -405,7 +405,9 @@ public:
     // `text` has SIMDJSON_PADDING bytes of slack past `length`.
     LongArrays(char *text, size_t length) : m_text(text), m_length(length)
     {
-        if (length < textFrom || !find())
+        // A text with no long array (a mail body: one long string) is read where it lies, not
+        // copied whole as the text around none.
+        if (length < textFrom || !find() || m_arrays.empty())
             return;
         for (Long &array : m_arrays)
             split(array);

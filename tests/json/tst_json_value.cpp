@@ -553,6 +553,11 @@ private slots:
         QTest::newRow("an unclosed string") << around(longList(n, far, "\"open")) << false;
         QTest::newRow("a bracket too many") << around(longList(n, far, "[]]")) << false;
         QTest::newRow("text after the value") << around(list) + " 1" << false;
+        // A text as long with no long list (a mail body) is read where it lies, whole.
+        const QByteArray body = "{\"text\":\"" + QByteArray("A line of the body.\\n").repeated(n * 100) + "\"";
+        QTest::newRow("one long string") << body + R"(,"c":[1,{"d":[]}],"b":7})" << true;
+        QTest::newRow("a fault after one long string") << body + R"(,"c":[1,,2],"b":7})" << false;
+        QTest::newRow("text after one long string") << body + R"(,"b":7} 1)" << false;
     }
 
     void longListsReadAsTheWholeText()
