@@ -168,13 +168,17 @@ QString WingmanScreenModel::interestText() const
 
 void WingmanScreenModel::showIdeas()
 {
-    QList<Idea> ideas;
-    if (m_result) {
-        ideas.reserve(m_result->lines.size());
-        for (const WingmanLineDTO &line : m_result->lines)
-            ideas.append({int(ideas.size()), line.text, line.tone, line.why.value_or(QString())});
-    }
-    m_ideas.setRows(std::move(ideas));
+    // A long result's rows are made and compared on the pool; they share the record's texts.
+    const QList<WingmanLineDTO> lines = m_result ? m_result->lines : QList<WingmanLineDTO>();
+    m_ideas.setRowsMade(
+        [lines] {
+            QList<Idea> ideas;
+            ideas.reserve(lines.size());
+            for (const WingmanLineDTO &line : lines)
+                ideas.append({int(ideas.size()), line.text, line.tone, line.why.value_or(QString())});
+            return ideas;
+        },
+        lines.size());
 }
 
 QUrl WingmanScreenModel::picturesFolder() const
@@ -267,17 +271,35 @@ void WingmanScreenModel::advise(QString method, JSONObject params)
 QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject params)
 {
     QPointer<WingmanScreenModel> self(this);
-    CallOutcome<WingmanReadDTO> got = co_await outcomeOf(
-        LinkClient::shared().call<WingmanReadDTO>(method, params, adviceTimeout));
+    // A long reply's first lines show while the rest is read; should the whole then fail, what
+    // showed before the request comes back with the problem.
+    const std::optional<WingmanReadDTO> before = m_result;
+    const auto headShown = std::make_shared<bool>(false);
+    LinkClient::HeadFirst<WingmanReadDTO> head{headLines, [self, headShown](WingmanReadDTO first) {
+                                                   if (!self || !self->m_busy)
+                                                       return;
+                                                   *headShown = true;
+                                                   self->m_result = std::move(first);
+                                                   emit self->resultChanged();
+                                               }};
+    const CancelToken cancel;
+    CallOutcome<WingmanReadDTO> got = co_await outcomeOf(LinkClient::shared().callHeadFirst<WingmanReadDTO>(
+        method, params, adviceTimeout, cancel, std::move(head)));
     if (!self)
         co_return;
     if (got.value) {
         m_result = std::move(got.value);
         emit resultChanged();
         Haptics::shared().notify(Haptics::Notice::Success);
-    } else if (!got.cancelled) {
-        setProblem(got.failure.value_or(QString()));
-        Haptics::shared().notify(Haptics::Notice::Warning);
+    } else {
+        if (*headShown) {
+            m_result = before;
+            emit resultChanged();
+        }
+        if (!got.cancelled) {
+            setProblem(got.failure.value_or(QString()));
+            Haptics::shared().notify(Haptics::Notice::Warning);
+        }
     }
     setBusy(false);
 }
