@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 using platform::Haptics;
 
@@ -85,6 +86,9 @@ void WingmanScreenModel::setTab(Tab tab)
     m_tab = tab;
     platform::standardDefaults()->setValue(tabKey, tabName(tab));
     emit tabChanged();
+    // What a long advice's head would put back is cleared with it.
+    m_beforeHead.reset();
+    m_showingHead = false;
     if (m_result) {
         m_result.reset();
         emit resultChanged();
@@ -272,13 +276,13 @@ QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject p
 {
     QPointer<WingmanScreenModel> self(this);
     // A long reply's first lines show while the rest is read; should the whole then fail, what
-    // showed before the request comes back with the problem.
-    const std::optional<WingmanReadDTO> before = m_result;
-    const auto headShown = std::make_shared<bool>(false);
-    LinkClient::HeadFirst<WingmanReadDTO> head{headLines, [self, headShown](WingmanReadDTO first) {
+    // showed before the request comes back with the problem (none after a tab change).
+    m_beforeHead = m_result;
+    m_showingHead = false;
+    LinkClient::HeadFirst<WingmanReadDTO> head{headLines, [self](WingmanReadDTO first) {
                                                    if (!self || !self->m_busy)
                                                        return;
-                                                   *headShown = true;
+                                                   self->m_showingHead = true;
                                                    self->m_result = std::move(first);
                                                    emit self->resultChanged();
                                                }};
@@ -287,13 +291,15 @@ QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject p
         method, params, adviceTimeout, cancel, std::move(head)));
     if (!self)
         co_return;
+    const bool headShown = std::exchange(m_showingHead, false);
+    std::optional<WingmanReadDTO> before = std::exchange(m_beforeHead, std::nullopt);
     if (got.value) {
         m_result = std::move(got.value);
         emit resultChanged();
         Haptics::shared().notify(Haptics::Notice::Success);
     } else {
-        if (*headShown) {
-            m_result = before;
+        if (headShown) {
+            m_result = std::move(before);
             emit resultChanged();
         }
         if (!got.cancelled) {

@@ -195,6 +195,9 @@ private:
     Selection m_shot;
     Selection m_profileShot;
     std::optional<WingmanReadDTO> m_result;
+    // While a long advice's head shows: what shows again should the whole fail.
+    std::optional<WingmanReadDTO> m_beforeHead;
+    bool m_showingHead = false;
     Ideas m_ideas;
     bool m_busy = false;
     QString m_copied;

@@ -614,14 +614,19 @@ private slots:
         QTest::addColumn<int>("brokenLine"); // -1: none
         QTest::addColumn<bool>("otherId");
         QTest::addColumn<bool>("earlier"); // a short advice shown before
+        QTest::addColumn<bool>("tabChange"); // to another tab as the head shows
         QTest::addColumn<QList<qsizetype>>("shown"); // the result's lines at each change; -1: none
         const qsizetype all = 20000;
         const qsizetype head = WingmanScreenModel::headLines;
-        QTest::newRow("read whole") << -1 << false << false << QList<qsizetype>{head, all};
-        QTest::newRow("after an earlier one") << -1 << false << true << QList<qsizetype>{head, all};
-        QTest::newRow("a far line without text") << 15000 << false << false << QList<qsizetype>{head, -1};
-        QTest::newRow("a far line, an earlier one back") << 15000 << false << true << QList<qsizetype>{head, 2};
-        QTest::newRow("another call's reply") << -1 << true << true << QList<qsizetype>{};
+        QTest::newRow("read whole") << -1 << false << false << false << QList<qsizetype>{head, all};
+        QTest::newRow("after an earlier one") << -1 << false << true << false << QList<qsizetype>{head, all};
+        QTest::newRow("a far line without text") << 15000 << false << false << false << QList<qsizetype>{head, -1};
+        QTest::newRow("a far line, an earlier one back")
+            << 15000 << false << true << false << QList<qsizetype>{head, 2};
+        QTest::newRow("another call's reply") << -1 << true << true << false << QList<qsizetype>{};
+        // As a late advice does, the whole shows under the new tab; a failure brings back nothing.
+        QTest::newRow("a tab change, then the whole") << -1 << false << true << true << QList<qsizetype>{head, -1, all};
+        QTest::newRow("a tab change, then a far line") << 15000 << false << true << true << QList<qsizetype>{head, -1};
     }
 
     void aLongAdviceShowsItsFirstLinesFirst()
@@ -629,6 +634,7 @@ private slots:
         QFETCH(int, brokenLine);
         QFETCH(bool, otherId);
         QFETCH(bool, earlier);
+        QFETCH(bool, tabChange);
         QFETCH(QList<qsizetype>, shown);
         makeModel();
         model->setTab(Tab::Openers);
@@ -653,13 +659,17 @@ private slots:
         QList<qsizetype> changes;
         const QMetaObject::Connection counting =
             connect(model.get(), &WingmanScreenModel::resultChanged, this,
-                    [this, &changes] { changes.append(model->hasResult() ? model->result()->lines.size() : -1); });
+                    [this, &changes, tabChange] {
+                        changes.append(model->hasResult() ? model->result()->lines.size() : -1);
+                        if (tabChange && changes.size() == 1)
+                            model->setTab(Tab::Polish);
+                    });
         const auto stopCounting = qScopeGuard([counting] { disconnect(counting); });
         adviseAndWait();
         QCOMPARE(changes, shown);
         const bool reads = brokenLine < 0 && !otherId;
         QCOMPARE(model->problem(), reads ? QString() : LinkFailure::garbled().userText());
-        const qsizetype rows = reads ? 20000 : earlier ? 2 : 0;
+        const qsizetype rows = reads ? 20000 : earlier && !tabChange ? 2 : 0;
         QTRY_COMPARE(ideas().size(), rows);
         if (reads) {
             for (const int n : {0, 1, 23, 24, 19999})
