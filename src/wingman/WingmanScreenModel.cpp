@@ -280,11 +280,12 @@ QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject p
     m_beforeHead = m_result;
     m_showingHead = false;
     LinkClient::HeadFirst<WingmanReadDTO> head{headLines, [self](WingmanReadDTO first) {
-                                                   if (!self || !self->m_busy)
+                                                   WingmanScreenModel *page = self.data();
+                                                   if (!page || !page->m_busy)
                                                        return;
-                                                   self->m_showingHead = true;
-                                                   self->m_result = std::move(first);
-                                                   emit self->resultChanged();
+                                                   page->m_showingHead = true;
+                                                   page->m_result = std::move(first);
+                                                   emit page->resultChanged();
                                                }};
     const CancelToken cancel;
     CallOutcome<WingmanReadDTO> got = co_await outcomeOf(LinkClient::shared().callHeadFirst<WingmanReadDTO>(
