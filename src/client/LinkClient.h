@@ -228,8 +228,7 @@ private:
     // call() and poll(): `method` called on the session in force, its reply settled.
     template<class T>
     QCoro::Task<Polled<T>> exchange(QString method, JSONObject params, double timeout, CancelToken cancel,
-                                    std::optional<QByteArray> known, std::optional<T> like,
-                                    HeadFirst<T> head = {});
+                                    std::optional<QByteArray> known, std::optional<T> like, HeadFirst<T> head = {});
     // What a call's result teaches, and the result read as T. `known` is a poll's: none for a call.
     // `arrived` is told the reply's length before it is read (PreparedCall::arrived).
     template<class T>
@@ -354,47 +353,46 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::opti
     };
     // The record read before goes with it too, a copy that shares its lists: the caller may drop
     // its own meanwhile.
-    QFuture<Reading> reading = QtConcurrent::run(
-        [taken = std::move(reply), known = std::move(known), like = std::move(like), head = std::move(head)]() mutable {
-            OpenedReply text = std::exchange(taken, {});
-            Reading done;
-            // A long reply comes sealed: opened here, where it is read, in its own buffer.
-            try {
-                text.open();
-            } catch (const LinkFailure &) {
-                done.read.outcome = {OpenedReply::Outcome::Kind::Garbled, {}};
+    QFuture<Reading> reading = QtConcurrent::run([taken = std::move(reply), known = std::move(known),
+                                                  like = std::move(like), head]() mutable {
+        OpenedReply text = std::exchange(taken, {});
+        Reading done;
+        // A long reply comes sealed: opened here, where it is read, in its own buffer.
+        try {
+            text.open();
+        } catch (const LinkFailure &) {
+            done.read.outcome = {OpenedReply::Outcome::Kind::Garbled, {}};
+            return done;
+        }
+        if (known) {
+            done.digest = digestOf(text.text, text.id);
+            if (!known->isEmpty() && done.digest == *known) {
+                done.same = true;
                 return done;
             }
-            if (known) {
-                done.digest = digestOf(text.text, text.id);
-                if (!known->isEmpty() && done.digest == *known) {
-                    done.same = true;
-                    return done;
-                }
+        }
+        if (head.shown && text.text.size() >= headFirstFrom) {
+            // Read before the whole, in the same bytes, and posted ahead of the whole's
+            // hand-over, so it reaches the caller first.
+            std::optional<T> first;
+            {
+                const wire::ListHead cut(head.rows);
+                first = text.readApartInPlace<T>().record;
             }
-            if (head.shown && text.text.size() >= headFirstFrom) {
-                // Read before the whole, in the same bytes, and posted ahead of the whole's
-                // hand-over, so it reaches the caller first.
-                std::optional<T> first;
-                {
-                    const wire::ListHead cut(head.rows);
-                    first = text.readApartInPlace<T>().record;
-                }
-                if (first)
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [shown = std::move(head.shown), first = std::move(*first)] { shown(first); },
-                        Qt::QueuedConnection);
-            }
-            done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
-            like.reset();
-            if (known && text.text.size() >= givenBackFrom) {
-                text = {};
-                // Beside the record's hand-over, not before it.
-                QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
-            }
-            return done;
-        });
+            if (first)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [shown = std::move(head.shown), first = std::move(*first)] { shown(first); }, Qt::QueuedConnection);
+        }
+        done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
+        like.reset();
+        if (known && text.text.size() >= givenBackFrom) {
+            text = {};
+            // Beside the record's hand-over, not before it.
+            QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
+        }
+        return done;
+    });
     Reading read = co_await reading;
     if (read.same)
         co_return Polled<T>{std::nullopt, std::move(read.digest), true};
@@ -412,8 +410,7 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std:
         OpenedReply reply = co_await std::move(sent);
         if (arrived)
             arrived(reply.text.size());
-        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like), readHereBelow,
-                                  std::move(head));
+        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like), readHereBelow, std::move(head));
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);

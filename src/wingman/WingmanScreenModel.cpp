@@ -288,8 +288,8 @@ QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject p
                                                    emit page->resultChanged();
                                                }};
     const CancelToken cancel;
-    CallOutcome<WingmanReadDTO> got = co_await outcomeOf(LinkClient::shared().callHeadFirst<WingmanReadDTO>(
-        method, params, adviceTimeout, cancel, std::move(head)));
+    CallOutcome<WingmanReadDTO> got = co_await outcomeOf(
+        LinkClient::shared().callHeadFirst<WingmanReadDTO>(method, params, adviceTimeout, cancel, std::move(head)));
     if (!self)
         co_return;
     const bool headShown = std::exchange(m_showingHead, false);

@@ -658,12 +658,11 @@ private slots:
             computer->fault("wingman.openers", Fault::of(Fault::Kind::OtherId));
         QList<qsizetype> changes;
         const QMetaObject::Connection counting =
-            connect(model.get(), &WingmanScreenModel::resultChanged, this,
-                    [this, &changes, tabChange] {
-                        changes.append(model->hasResult() ? model->result()->lines.size() : -1);
-                        if (tabChange && changes.size() == 1)
-                            model->setTab(Tab::Polish);
-                    });
+            connect(model.get(), &WingmanScreenModel::resultChanged, this, [this, &changes, tabChange] {
+                changes.append(model->hasResult() ? model->result()->lines.size() : -1);
+                if (tabChange && changes.size() == 1)
+                    model->setTab(Tab::Polish);
+            });
         const auto stopCounting = qScopeGuard([counting] { disconnect(counting); });
         adviseAndWait();
         QCOMPARE(changes, shown);
