@@ -465,7 +465,12 @@ std::optional<qsizetype> fill(peer::TestComputer &computer, const QByteArray &li
         }
         wingman.advice.insert(QStringLiteral("lines"), made);
         wingman.adviceFor.clear();
-        return jsonSize(wingman.advice);
+        // Its text made once, as a coach's reply is written once: encoding the whole tree again
+        // at every call would time this computer's encoder in the phone's first rows.
+        const QByteArray text = QJsonDocument(wingman.advice).toJson(QJsonDocument::Compact);
+        computer.handle(QStringLiteral("wingman.reply"),
+                        [text](const peer::Call &) { return peer::Outcome::successText(text); });
+        return text.size();
     }
     if (list == "toss") {
         auto &toss = computer.area<peer::TossArea>();

@@ -17,6 +17,7 @@
 #include "wire/Names.h"
 #include "wire/PairingRecords.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -79,6 +80,22 @@ public:
     // read as T) or Cancelled. A record that reports names teaches them.
     template<class T>
     QCoro::Task<T> call(QString method, JSONObject params, double timeout, CancelToken cancel = {});
+    // The head of a long reply, to show before the whole is read: `shown` is given, on the main
+    // thread, the result read with each of its lists cut to its first `rows` elements
+    // (wire::ListHead), once the reply has come, opened and answered as a success, and before the
+    // call gives the whole result, which alone has the verdict. A reply shorter than
+    // headFirstFrom comes whole at once, with no head.
+    template<class T>
+    struct HeadFirst
+    {
+        qsizetype rows = 0;
+        std::function<void(T)> shown;
+    };
+    static constexpr qsizetype headFirstFrom = 512 * 1024;
+    // call() with the head of a long result shown first.
+    template<class T>
+    QCoro::Task<T> callHeadFirst(QString method, JSONObject params, double timeout, CancelToken cancel,
+                                 HeadFirst<T> head);
 
     // A polled record: the record read, with the digest of the reply's text (digestOf) when it was
     // long; or none, `same`, when that digest was the one the poll was given: the text is the one
@@ -211,14 +228,14 @@ private:
     // call() and poll(): `method` called on the session in force, its reply settled.
     template<class T>
     QCoro::Task<Polled<T>> exchange(QString method, JSONObject params, double timeout, CancelToken cancel,
-                                    std::optional<QByteArray> known, std::optional<T> like);
+                                    std::optional<QByteArray> known, std::optional<T> like, HeadFirst<T> head = {});
     // What a call's result teaches, and the result read as T. `known` is a poll's: none for a call.
     // `arrived` is told the reply's length before it is read (PreparedCall::arrived).
     template<class T>
     static QCoro::Task<Polled<T>> settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                          QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known = std::nullopt,
                                          std::optional<T> like = std::nullopt, qsizetype readHereBelow = 0,
-                                         std::function<void(qsizetype)> arrived = {});
+                                         std::function<void(qsizetype)> arrived = {}, HeadFirst<T> head = {});
     // A reply read as T; a long one on the thread pool, so that reading it never holds the screen.
     // For a poll (a `known` digest, empty for its first) the long reply's digest is taken there and
     // the reply not read when it is `known`; a call's reply (a piece of a file) is not hashed at
@@ -226,7 +243,7 @@ private:
     // (PreparedCall). Throws LinkFailure as OpenedReply::read does.
     template<class T>
     static QCoro::Task<Polled<T>> read(OpenedReply reply, std::optional<QByteArray> known, std::optional<T> like,
-                                       qsizetype readHereBelow);
+                                       qsizetype readHereBelow, HeadFirst<T> head = {});
 
     void setEndpoint(std::optional<LinkEndpoint> endpoint);
     void storeEndpoint(const LinkEndpoint &endpoint);
@@ -265,6 +282,15 @@ QCoro::Task<T> LinkClient::call(QString method, JSONObject params, double timeou
 }
 
 template<class T>
+QCoro::Task<T> LinkClient::callHeadFirst(QString method, JSONObject params, double timeout, CancelToken cancel,
+                                         HeadFirst<T> head)
+{
+    Polled<T> polled = co_await exchange<T>(std::move(method), std::move(params), timeout, std::move(cancel),
+                                            std::nullopt, std::nullopt, std::move(head));
+    co_return std::move(*polled.record);
+}
+
+template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject params, double timeout,
                                                     CancelToken cancel, QByteArray known, std::optional<T> like)
 {
@@ -275,7 +301,7 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::poll(QString method, JSONObject p
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::exchange(QString method, JSONObject params, double timeout,
                                                         CancelToken cancel, std::optional<QByteArray> known,
-                                                        std::optional<T> like)
+                                                        std::optional<T> like, HeadFirst<T> head)
 {
     // A call completes on the session it started with, whatever replaces it meanwhile.
     const std::shared_ptr<LinkSession> session = m_session;
@@ -287,7 +313,10 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::exchange(QString method, JSONObje
     const CancelToken bound = cancel.child();
     const auto lifeLink = m_life.onCancel([bound] { bound.cancel(); });
     auto sent = session->callReply(method, params, timeout, QDateTime::currentDateTimeUtc(), bound);
-    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known), std::move(like));
+    // (Named apart: GCC 12 mishandles an initializer list inside a co_await expression.)
+    std::function<void(qsizetype)> arrived;
+    co_return co_await settle<T>(pairing, session, std::move(sent), std::move(known), std::move(like), 0,
+                                 std::move(arrived), std::move(head));
 }
 
 template<class T>
@@ -305,7 +334,7 @@ QCoro::Task<T> LinkClient::send(PreparedCall call, double timeout, CancelToken c
 
 template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::optional<QByteArray> known,
-                                                    std::optional<T> like, qsizetype readHereBelow)
+                                                    std::optional<T> like, qsizetype readHereBelow, HeadFirst<T> head)
 {
     if (reply.text.size() < std::clamp(readHereBelow, readElsewhereFrom, readHereAtMost)) {
         // Still sealed only when the call asked for a long reply here.
@@ -324,33 +353,46 @@ QCoro::Task<LinkClient::Polled<T>> LinkClient::read(OpenedReply reply, std::opti
     };
     // The record read before goes with it too, a copy that shares its lists: the caller may drop
     // its own meanwhile.
-    QFuture<Reading> reading = QtConcurrent::run(
-        [taken = std::move(reply), known = std::move(known), like = std::move(like)]() mutable {
-            OpenedReply text = std::exchange(taken, {});
-            Reading done;
-            // A long reply comes sealed: opened here, where it is read, in its own buffer.
-            try {
-                text.open();
-            } catch (const LinkFailure &) {
-                done.read.outcome = {OpenedReply::Outcome::Kind::Garbled, {}};
+    QFuture<Reading> reading = QtConcurrent::run([taken = std::move(reply), known = std::move(known),
+                                                  like = std::move(like), head]() mutable {
+        OpenedReply text = std::exchange(taken, {});
+        Reading done;
+        // A long reply comes sealed: opened here, where it is read, in its own buffer.
+        try {
+            text.open();
+        } catch (const LinkFailure &) {
+            done.read.outcome = {OpenedReply::Outcome::Kind::Garbled, {}};
+            return done;
+        }
+        if (known) {
+            done.digest = digestOf(text.text, text.id);
+            if (!known->isEmpty() && done.digest == *known) {
+                done.same = true;
                 return done;
             }
-            if (known) {
-                done.digest = digestOf(text.text, text.id);
-                if (!known->isEmpty() && done.digest == *known) {
-                    done.same = true;
-                    return done;
-                }
+        }
+        if (head.shown && text.text.size() >= headFirstFrom) {
+            // Read before the whole, in the same bytes, and posted ahead of the whole's
+            // hand-over, so it reaches the caller first.
+            std::optional<T> first;
+            {
+                const wire::ListHead cut(head.rows);
+                first = text.readApartInPlace<T>().record;
             }
-            done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
-            like.reset();
-            if (known && text.text.size() >= givenBackFrom) {
-                text = {};
-                // Beside the record's hand-over, not before it.
-                QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
-            }
-            return done;
-        });
+            if (first)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [shown = std::move(head.shown), first = std::move(*first)] { shown(first); }, Qt::QueuedConnection);
+        }
+        done.read = text.readApartInPlace<T>(like ? &*like : nullptr);
+        like.reset();
+        if (known && text.text.size() >= givenBackFrom) {
+            text = {};
+            // Beside the record's hand-over, not before it.
+            QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
+        }
+        return done;
+    });
     Reading read = co_await reading;
     if (read.same)
         co_return Polled<T>{std::nullopt, std::move(read.digest), true};
@@ -361,14 +403,14 @@ template<class T>
 QCoro::Task<LinkClient::Polled<T>> LinkClient::settle(PairingGuard pairing, std::shared_ptr<LinkSession> session,
                                                       QCoro::Task<OpenedReply> sent, std::optional<QByteArray> known,
                                                       std::optional<T> like, qsizetype readHereBelow,
-                                                      std::function<void(qsizetype)> arrived)
+                                                      std::function<void(qsizetype)> arrived, HeadFirst<T> head)
 {
     Polled<T> polled;
     try {
         OpenedReply reply = co_await std::move(sent);
         if (arrived)
             arrived(reply.text.size());
-        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like), readHereBelow);
+        polled = co_await read<T>(std::move(reply), std::move(known), std::move(like), readHereBelow, std::move(head));
     } catch (const LinkFailure &failure) {
         if (pairing.holds())
             pairing.client().noteFailure(failure);

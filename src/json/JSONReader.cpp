@@ -374,11 +374,21 @@ struct QtTree
 // than `n` when it has none.
 size_t pastString(const char *text, size_t i, size_t n)
 {
-    for (++i; i < n; ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            return i + 1;
+    // Quote to quote with memchr: a long string (a mail body, a line's text) is most of a long
+    // text, and a byte at a time it took longer than indexing it. A quote closes the string when
+    // an even number of backslashes stands right before it.
+    const size_t inside = i + 1;
+    for (size_t from = inside; from < n;) {
+        const auto *quote = static_cast<const char *>(std::memchr(text + from, '"', n - from));
+        if (!quote)
+            return n + 1;
+        const size_t at = size_t(quote - text);
+        size_t slashes = 0;
+        while (at - slashes > inside && text[at - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            return at + 1;
+        from = at + 1;
     }
     return n + 1;
 }
@@ -405,7 +415,9 @@ public:
     // `text` has SIMDJSON_PADDING bytes of slack past `length`.
     LongArrays(char *text, size_t length) : m_text(text), m_length(length)
     {
-        if (length < textFrom || !find())
+        // A text with no long array (a mail body: one long string) is read where it lies, not
+        // copied whole as the text around none.
+        if (length < textFrom || !find() || m_arrays.empty())
             return;
         for (Long &array : m_arrays)
             split(array);

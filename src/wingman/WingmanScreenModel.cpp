@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 using platform::Haptics;
 
@@ -85,6 +86,9 @@ void WingmanScreenModel::setTab(Tab tab)
     m_tab = tab;
     platform::standardDefaults()->setValue(tabKey, tabName(tab));
     emit tabChanged();
+    // What a long advice's head would put back is cleared with it.
+    m_beforeHead.reset();
+    m_showingHead = false;
     if (m_result) {
         m_result.reset();
         emit resultChanged();
@@ -168,13 +172,17 @@ QString WingmanScreenModel::interestText() const
 
 void WingmanScreenModel::showIdeas()
 {
-    QList<Idea> ideas;
-    if (m_result) {
-        ideas.reserve(m_result->lines.size());
-        for (const WingmanLineDTO &line : m_result->lines)
-            ideas.append({int(ideas.size()), line.text, line.tone, line.why.value_or(QString())});
-    }
-    m_ideas.setRows(std::move(ideas));
+    // A long result's rows are made and compared on the pool; they share the record's texts.
+    const QList<WingmanLineDTO> lines = m_result ? m_result->lines : QList<WingmanLineDTO>();
+    m_ideas.setRowsMade(
+        [lines] {
+            QList<Idea> ideas;
+            ideas.reserve(lines.size());
+            for (const WingmanLineDTO &line : lines)
+                ideas.append({int(ideas.size()), line.text, line.tone, line.why.value_or(QString())});
+            return ideas;
+        },
+        lines.size());
 }
 
 QUrl WingmanScreenModel::picturesFolder() const
@@ -267,17 +275,38 @@ void WingmanScreenModel::advise(QString method, JSONObject params)
 QCoro::Task<void> WingmanScreenModel::requestAdvice(QString method, JSONObject params)
 {
     QPointer<WingmanScreenModel> self(this);
+    // A long reply's first lines show while the rest is read; should the whole then fail, what
+    // showed before the request comes back with the problem (none after a tab change).
+    m_beforeHead = m_result;
+    m_showingHead = false;
+    LinkClient::HeadFirst<WingmanReadDTO> head{headLines, [self](WingmanReadDTO first) {
+                                                   WingmanScreenModel *page = self.data();
+                                                   if (!page || !page->m_busy)
+                                                       return;
+                                                   page->m_showingHead = true;
+                                                   page->m_result = std::move(first);
+                                                   emit page->resultChanged();
+                                               }};
+    const CancelToken cancel;
     CallOutcome<WingmanReadDTO> got = co_await outcomeOf(
-        LinkClient::shared().call<WingmanReadDTO>(method, params, adviceTimeout));
+        LinkClient::shared().callHeadFirst<WingmanReadDTO>(method, params, adviceTimeout, cancel, std::move(head)));
     if (!self)
         co_return;
+    const bool headShown = std::exchange(m_showingHead, false);
+    std::optional<WingmanReadDTO> before = std::exchange(m_beforeHead, std::nullopt);
     if (got.value) {
         m_result = std::move(got.value);
         emit resultChanged();
         Haptics::shared().notify(Haptics::Notice::Success);
-    } else if (!got.cancelled) {
-        setProblem(got.failure.value_or(QString()));
-        Haptics::shared().notify(Haptics::Notice::Warning);
+    } else {
+        if (headShown) {
+            m_result = std::move(before);
+            emit resultChanged();
+        }
+        if (!got.cancelled) {
+            setProblem(got.failure.value_or(QString()));
+            Haptics::shared().notify(Haptics::Notice::Warning);
+        }
     }
     setBusy(false);
 }

@@ -75,6 +75,8 @@ public:
     static inline const QString modeKey = QStringLiteral("wingman.mode");
     static inline const QString tonesKey = QStringLiteral("wingman.tones");
     static constexpr double adviceTimeout = 120;
+    // The lines of a long result shown first, while the rest is read: a screenful and more.
+    static constexpr qsizetype headLines = 24;
     static constexpr double askTimeout = 120;
     static constexpr double pickedTimeout = 20;
     static constexpr std::chrono::milliseconds copiedFor{1600};
@@ -193,6 +195,9 @@ private:
     Selection m_shot;
     Selection m_profileShot;
     std::optional<WingmanReadDTO> m_result;
+    // While a long advice's head shows: what shows again should the whole fail.
+    std::optional<WingmanReadDTO> m_beforeHead;
+    bool m_showingHead = false;
     Ideas m_ideas;
     bool m_busy = false;
     QString m_copied;

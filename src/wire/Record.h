@@ -767,6 +767,25 @@ struct Coder<Optional<X>> : OptionalCoder<Optional<X>>
 {
 };
 
+// While one lives, every list read on its thread keeps its first `rows` elements and leaves the
+// rest unread: the head of a long reply, read to be shown while the whole is read. What it leaves
+// is not checked; the whole reading that follows has the verdict.
+class ListHead
+{
+public:
+    explicit ListHead(qsizetype rows) : m_outer(std::exchange(s_rows, rows)) {}
+    ~ListHead() { s_rows = m_outer; }
+    ListHead(const ListHead &) = delete;
+    ListHead &operator=(const ListHead &) = delete;
+
+    // The elements a list keeps; -1 for all.
+    static qsizetype rows() { return s_rows; }
+
+private:
+    static inline thread_local qsizetype s_rows = -1;
+    qsizetype m_outer;
+};
+
 template<class X>
 struct Coder<QList<X>>
 {
@@ -782,6 +801,14 @@ struct Coder<QList<X>>
         constexpr qsizetype reservedAtMost = qsizetype(32 << 20) / qsizetype(sizeof(X));
         const qsizetype reserved = std::min(node::sizeHint(v), reservedAtMost);
         const QList<X> *before = p.likeAs<QList<X>>();
+        if (const qsizetype head = ListHead::rows(); head >= 0 && !before) {
+            list.reserve(std::min(reserved, head));
+            node::forEachElement(v, [&](const auto &element, qsizetype i) {
+                if (i < head)
+                    list.append(Coder<X>::read(element, p.under<X>({}, i, nullptr)));
+            });
+            return list;
+        }
         if (!before) {
             list.reserve(reserved);
             node::forEachElement(v, [&](const auto &element, qsizetype i) {

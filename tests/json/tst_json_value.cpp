@@ -531,6 +531,9 @@ private slots:
         QTest::newRow("the list itself") << list << true;
         QTest::newRow("two lists, one inside a short one")
             << R"({"x":[)" + list + "," + list + R"(],"y":)" + list + R"(,"b":1})" << true;
+        // A quote or bracket inside a string, after escaped quotes and backslashes, cuts nothing.
+        QTest::newRow("quotes and backslashes in strings")
+            << around(QByteArray(list).replace("in\\ttransit", R"(a\",[{\\\"}],\\)")) << true;
         QTest::newRow("white space at the cuts") << around(QByteArray(list).replace(",{", " ,\n\t{ ")) << true;
         QTest::newRow("an empty list of spaces") << R"({"a":[)" + QByteArray(5 << 20, ' ') + R"(],"b":7})" << true;
         QTest::newRow("a comma after the last") << around(list.chopped(1) + ",]") << false;
@@ -551,8 +554,14 @@ private slots:
         QTest::newRow("deep enough inside the list")
             << around(longList(n, far, QByteArray(510, '[') + QByteArray(510, ']'))) << true;
         QTest::newRow("an unclosed string") << around(longList(n, far, "\"open")) << false;
+        QTest::newRow("a string closed by an escaped quote") << around(longList(n, far, R"("open\")")) << false;
         QTest::newRow("a bracket too many") << around(longList(n, far, "[]]")) << false;
         QTest::newRow("text after the value") << around(list) + " 1" << false;
+        // A text as long with no long list (a mail body) is read where it lies, whole.
+        const QByteArray body = "{\"text\":\"" + QByteArray("A line of the body.\\n").repeated(n * 100) + "\"";
+        QTest::newRow("one long string") << body + R"(,"c":[1,{"d":[]}],"b":7})" << true;
+        QTest::newRow("a fault after one long string") << body + R"(,"c":[1,,2],"b":7})" << false;
+        QTest::newRow("text after one long string") << body + R"(,"b":7} 1)" << false;
     }
 
     void longListsReadAsTheWholeText()

@@ -606,6 +606,77 @@ private slots:
         }
     }
 
+    // A long advice shows its first lines while the rest is read, then all of them in order; one
+    // that the whole reading refuses (a line far past the first ones, or a reply that is not the
+    // call's) ends with the problem and what showed before the request, whatever its head showed.
+    void aLongAdviceShowsItsFirstLinesFirst_data()
+    {
+        QTest::addColumn<int>("brokenLine"); // -1: none
+        QTest::addColumn<bool>("otherId");
+        QTest::addColumn<bool>("earlier"); // a short advice shown before
+        QTest::addColumn<bool>("tabChange"); // to another tab as the head shows
+        QTest::addColumn<QList<qsizetype>>("shown"); // the result's lines at each change; -1: none
+        const qsizetype all = 20000;
+        const qsizetype head = WingmanScreenModel::headLines;
+        QTest::newRow("read whole") << -1 << false << false << false << QList<qsizetype>{head, all};
+        QTest::newRow("after an earlier one") << -1 << false << true << false << QList<qsizetype>{head, all};
+        QTest::newRow("a far line without text") << 15000 << false << false << false << QList<qsizetype>{head, -1};
+        QTest::newRow("a far line, an earlier one back")
+            << 15000 << false << true << false << QList<qsizetype>{head, 2};
+        QTest::newRow("another call's reply") << -1 << true << true << false << QList<qsizetype>{};
+        // As a late advice does, the whole shows under the new tab; a failure brings back nothing.
+        QTest::newRow("a tab change, then the whole") << -1 << false << true << true << QList<qsizetype>{head, -1, all};
+        QTest::newRow("a tab change, then a far line") << 15000 << false << true << true << QList<qsizetype>{head, -1};
+    }
+
+    void aLongAdviceShowsItsFirstLinesFirst()
+    {
+        QFETCH(int, brokenLine);
+        QFETCH(bool, otherId);
+        QFETCH(bool, earlier);
+        QFETCH(bool, tabChange);
+        QFETCH(QList<qsizetype>, shown);
+        makeModel();
+        model->setTab(Tab::Openers);
+        if (earlier) {
+            adviseAndWait();
+            QCOMPARE(model->result()->lines.size(), 2);
+        }
+        const QJsonArray lines = area().advice.value("lines").toArray();
+        QJsonArray many;
+        for (int n = 0; n < 20000; ++n) {
+            QJsonObject line = lines.at(n % lines.size()).toObject();
+            line.insert("text", QStringLiteral("%1 (%2)").arg(line.value("text").toString()).arg(n));
+            if (n == brokenLine)
+                line.remove("text");
+            many.append(line);
+        }
+        QJsonObject advice = area().advice;
+        advice.insert("lines", many);
+        computer->answer("wingman.openers", Outcome::success(advice));
+        if (otherId)
+            computer->fault("wingman.openers", Fault::of(Fault::Kind::OtherId));
+        QList<qsizetype> changes;
+        const QMetaObject::Connection counting =
+            connect(model.get(), &WingmanScreenModel::resultChanged, this, [this, &changes, tabChange] {
+                changes.append(model->hasResult() ? model->result()->lines.size() : -1);
+                if (tabChange && changes.size() == 1)
+                    model->setTab(Tab::Polish);
+            });
+        const auto stopCounting = qScopeGuard([counting] { disconnect(counting); });
+        adviseAndWait();
+        QCOMPARE(changes, shown);
+        const bool reads = brokenLine < 0 && !otherId;
+        QCOMPARE(model->problem(), reads ? QString() : LinkFailure::garbled().userText());
+        const qsizetype rows = reads ? 20000 : earlier && !tabChange ? 2 : 0;
+        QTRY_COMPARE(ideas().size(), rows);
+        if (reads) {
+            for (const int n : {0, 1, 23, 24, 19999})
+                QCOMPARE(ideas().at(n).toMap().value("text").toString(),
+                         QStringLiteral("%1 (%2)").arg(lines.at(n % 2).toObject().value("text").toString()).arg(n));
+        }
+    }
+
     // The demo's advice reads on every advice tab, each tab its own.
     void theDemoAdvisesEveryTab()
     {

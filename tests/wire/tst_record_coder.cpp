@@ -342,6 +342,37 @@ private slots:
                  (wire::decodeValue<QMap<QString, qint64>>(json::parse(many))));
     }
 
+    // Under a list head every list read in order keeps its first elements and leaves the rest
+    // unread (an element there that would not read is not looked at); the rest of the record
+    // reads as it always does, and once the head has gone lists read whole again.
+    void aListHeadKeepsTheFirstElements()
+    {
+        QJsonObject object = full();
+        QJsonArray items;
+        for (int n = 0; n < 6; ++n)
+            items.append(QJsonObject{{"name", QString::number(n)}, {"count", n}});
+        object.insert("items", items);
+        QByteArray json = text(object);
+        // The last element has no name: the whole refuses it, a head of fewer leaves it unread.
+        const QByteArray broken = QByteArray(json).replace(R"({"count":5,"name":"5"})", R"({"count":5})");
+        QVERIFY(broken != json);
+        for (const qsizetype rows : {0, 2, 5}) {
+            const wire::ListHead head(rows);
+            for (QByteArray text : {json, broken}) {
+                const std::optional<Sample> read = wire::readInOrder<Sample>(text, true);
+                QVERIFY(read);
+                QCOMPARE(read->items.size(), rows);
+                for (qsizetype n = 0; n < rows; ++n)
+                    QCOMPARE(read->items.at(n).name, QString::number(n));
+                QCOMPARE(read->text, "hello");
+                QCOMPARE(read->counts.value("k"), 7);
+                QCOMPARE(read->inner->name, "i");
+            }
+        }
+        QCOMPARE(wire::readInOrder<Sample>(json, true)->items.size(), 6);
+        QVERIFY(!wire::readInOrder<Sample>(broken, true));
+    }
+
     // A reply is read as its result's record only when it is a success for the request asked;
     // its result's integers follow the double rule, as a result's do.
     void repliesReadTheirResultsByTheResultRules()
