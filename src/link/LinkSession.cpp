@@ -280,26 +280,39 @@ constexpr qsizetype sealOnPoolFrom = 128 * 1024;
 // A request's text beside its parameters' text: its id, time stamp, names and punctuation.
 constexpr qsizetype envelopeRoom = 128;
 
-} // namespace
+// A request written after the nonce's room into a buffer with room for the whole box and `more`
+// bytes, to be sealed there: the request's text is the box that is posted, with no copy between
+// writer and transport. Throws wire::EncodeError.
+struct WrittenRequest
+{
+    QString id;
+    QByteArray box;
+};
 
-std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &method, JSONObject params,
-                                                                 const QDateTime &now) const
+WrittenRequest writeRequest(const QString &method, JSONObject params, const QDateTime &now, qsizetype more = 0)
 {
     LinkRequest request;
     request.id = requestId();
     request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
     request.method = method;
-    // Written after the nonce's room into a buffer with room for the whole box, and sealed there:
-    // the request's text is the box that is posted, with no copy between writer and transport.
-    const qsizetype textSize = textSizeOf(params) + method.size() + envelopeRoom;
+    const qsizetype textSize = textSizeOf(params) + method.size() + envelopeRoom + more;
     request.params = JSONValue(std::move(params));
+    QByteArray box;
+    box.reserve(LinkCodec::nonceSize + textSize + LinkCodec::tagSize);
+    box.resize(LinkCodec::nonceSize);
+    box = wire::encodeAfter(std::move(box), request);
+    return {std::move(request.id), std::move(box)};
+}
+
+} // namespace
+
+std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &method, JSONObject params,
+                                                                 const QDateTime &now) const
+{
     try {
-        QByteArray box;
-        box.reserve(LinkCodec::nonceSize + textSize + LinkCodec::tagSize);
-        box.resize(LinkCodec::nonceSize);
-        box = wire::encodeAfter(std::move(box), request);
-        LinkCodec::sealInPlace(box, key, context);
-        return SealedCall{request.id, now, std::move(box)};
+        WrittenRequest written = writeRequest(method, std::move(params), now);
+        LinkCodec::sealInPlace(written.box, key, context);
+        return SealedCall{std::move(written.id), now, std::move(written.box)};
     } catch (const LinkError &) {
     } catch (const wire::EncodeError &) {
     }
@@ -330,17 +343,9 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
             sealed->written = std::move(text);
         return sealed;
     }
-    LinkRequest request;
-    request.id = requestId();
-    request.ts = double(now.toMSecsSinceEpoch()) / 1000.0;
-    request.method = method;
-    const qsizetype textSize = textSizeOf(withHole) + method.size() + envelopeRoom + size;
-    request.params = JSONValue(std::move(withHole));
     try {
-        QByteArray box;
-        box.reserve(LinkCodec::nonceSize + textSize + LinkCodec::tagSize);
-        box.resize(LinkCodec::nonceSize);
-        box = wire::encodeAfter(std::move(box), request);
+        WrittenRequest written = writeRequest(method, std::move(withHole), now, size);
+        QByteArray &box = written.box;
         const QByteArray opening = "\"params\":{\"" + name + "\":\"";
         const qsizetype found = box.indexOf(opening, LinkCodec::nonceSize);
         const qsizetype hole = found + opening.size();
@@ -351,7 +356,7 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
         std::memmove(box.data() + hole + size, box.data() + hole, size_t(rest));
         text->write(box.data() + hole);
         LinkCodec::sealInPlace(box, key, context);
-        return SealedCall{request.id, now, std::move(box), std::move(text)};
+        return SealedCall{std::move(written.id), now, std::move(box), std::move(text)};
     } catch (const LinkError &) {
     } catch (const wire::EncodeError &) {
     }
