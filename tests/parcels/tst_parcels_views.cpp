@@ -198,9 +198,10 @@ private slots:
                                        .arg(tiles->zoom())
                                        .arg(int(center.x() / TileMap::tileSize))
                                        .arg(int(center.y() / TileMap::tileSize));
-        QTRY_VERIFY(area().tiles.contains(centerTile));
+        // The tiles come through the engine's network, slow to start in a loaded run.
+        QTRY_VERIFY_WITH_TIMEOUT(area().tiles.contains(centerTile), 10000);
         for (const QString &tile : tiles->visibleTiles())
-            QTRY_VERIFY2(area().tiles.contains(tile), qPrintable(tile));
+            QTRY_VERIFY2_WITH_TIMEOUT(area().tiles.contains(tile), qPrintable(tile), 10000);
         QVERIFY(tiles->zoom() >= 4 && tiles->zoom() <= 6);
         // The map fetched the fitted view alone, each tile once: none of the view it started
         // with, none of a view half-way to the fitted one.
