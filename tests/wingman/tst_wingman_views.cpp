@@ -247,6 +247,10 @@ private slots:
             reply()->advise();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!testsupport::itemsNamed(root(), rowName).isEmpty(), 10000);
+        // A long advice shows its first lines while the rest is read: scrolled before the whole
+        // came, the page would not be at the end of it.
+        if (!asking)
+            QTRY_COMPARE_WITH_TIMEOUT(wingman->lines()->rowCount(), rows, 20000);
         QTest::qWait(100);
         QVERIFY2(testsupport::itemsNamed(root(), rowName).size() < 60,
                  qPrintable(QString::number(testsupport::itemsNamed(root(), rowName).size())));
