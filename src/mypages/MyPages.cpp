@@ -101,25 +101,28 @@ MyPages::MyPages() : m_rows([](const MyPage &page) { return page.id; }, pageRole
     auto *watcher = new QFutureWatcher<std::optional<QList<MyPage>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        if (!m_reading)
-            return;
-        const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
-        m_pages = readOrKeptAside(reading->bytes, reading->read.result());
-        publish();
+        if (settleReading())
+            publish();
     });
     watcher->setFuture(m_reading->read);
 }
 
 MyPages::~MyPages() = default;
 
-void MyPages::takeReading() const
+bool MyPages::settleReading() const
 {
     if (!m_reading)
-        return;
+        return false;
     const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
     m_pages = readOrKeptAside(reading->bytes, reading->read.result());
+    return true;
+}
+
+void MyPages::takeReading() const
+{
     // Told from the event loop: the caller is in the middle of reading the list.
-    QMetaObject::invokeMethod(const_cast<MyPages *>(this), &MyPages::publish, Qt::QueuedConnection);
+    if (settleReading())
+        QMetaObject::invokeMethod(const_cast<MyPages *>(this), &MyPages::publish, Qt::QueuedConnection);
 }
 
 const QList<MyPage> &MyPages::pages() const

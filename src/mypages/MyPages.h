@@ -85,6 +85,8 @@ private:
     // The list read on the pool taken in (waited for when it has not come yet); the rows are
     // told from the event loop, not inside the caller's read.
     void takeReading() const;
+    // The pool's reading, when there is one, taken as the list (waiting for it); false when none.
+    bool settleReading() const;
 
     mutable QList<MyPage> m_pages;
     mutable std::unique_ptr<Reading> m_reading;
