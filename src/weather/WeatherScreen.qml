@@ -25,33 +25,16 @@ ScreenPage {
 
     // The forecast's cards are made after the frame that shows the page, the top of the page
     // first and the rest after the frame that shows it, so a forecast that comes as the page
-    // opens is never built inside the frame that shows the page. A window that does not draw
-    // waits for no frame.
-    readonly property Window window: Window.window
-    property bool pageShown: false
-    property bool topShown: false
-    readonly property bool topMade: weather.hasForecast && window !== null && (pageShown || !window.visible)
-    readonly property bool restMade: topMade && (topShown || !window.visible)
+    // opens is never built inside the frame that shows the page.
+    FrameSteps {
+        id: steps
 
-    // The frame waited for is asked for, so that one comes even when nothing else changed.
-    readonly property bool waitsForFrame: window !== null && window.visible && (!pageShown || (topMade && !topShown))
-
-    onWaitsForFrameChanged: if (waitsForFrame) window.update()
-
-    Connections {
-        target: screen.waitsForFrame ? screen.window : null
-
-        function onFrameSwapped() {
-            Qt.callLater(screen.frameShown);
-        }
+        window: screen.Window.window
+        count: 2
+        held: step === 1 && !weather.hasForecast
     }
-
-    function frameShown() {
-        if (!pageShown)
-            pageShown = true;
-        else if (topMade)
-            topShown = true;
-    }
+    readonly property bool topMade: weather.hasForecast && steps.step >= 1
+    readonly property bool restMade: topMade && steps.step >= 2
 
     // One detail tile on the look's card colour (never glass).
     component Tile: Rectangle {

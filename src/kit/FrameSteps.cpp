@@ -1,0 +1,71 @@
+#include "kit/FrameSteps.h"
+
+#include <algorithm>
+
+FrameSteps::FrameSteps(QObject *parent) : QObject(parent) {}
+
+void FrameSteps::setWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_window)
+        disconnect(m_window, &QWindow::visibleChanged, this, &FrameSteps::settle);
+    disconnect(m_frames);
+    m_window = window;
+    if (m_window)
+        connect(m_window, &QWindow::visibleChanged, this, &FrameSteps::settle);
+    emit windowChanged();
+    settle();
+}
+
+void FrameSteps::setCount(int count)
+{
+    count = std::max(count, 0);
+    if (count == m_count)
+        return;
+    m_count = count;
+    emit countChanged();
+    settle();
+}
+
+void FrameSteps::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    emit heldChanged();
+    settle();
+}
+
+void FrameSteps::setStep(int step)
+{
+    if (step == m_step)
+        return;
+    m_step = step;
+    emit stepChanged();
+}
+
+// Watches the window's frames only while a step is to be taken.
+void FrameSteps::settle()
+{
+    if (m_window && !m_window->isVisible() && m_step < m_count)
+        setStep(m_count);
+    const bool waiting = m_window && m_step < m_count && !m_held;
+    if (!waiting) {
+        disconnect(m_frames);
+        return;
+    }
+    if (!m_frames)
+        // Queued: a frame is swapped on the render thread, and the step is taken after it.
+        m_frames = connect(m_window, &QQuickWindow::frameSwapped, this, &FrameSteps::frameShown,
+                           Qt::QueuedConnection);
+    m_window->update();
+}
+
+void FrameSteps::frameShown()
+{
+    if (!m_window || m_held || m_step >= m_count)
+        return;
+    setStep(m_step + 1);
+    settle();
+}
