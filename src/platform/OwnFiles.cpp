@@ -11,7 +11,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -31,9 +33,44 @@ int openFolder(const QByteArray &path)
 
 } // namespace
 
+qint64 Disk::copy(int from, int to, qint64 size)
+{
+    constexpr qint64 block = 1 << 20;
+    std::vector<char> bytes(size_t(std::clamp<qint64>(size, 0, block)));
+    ssize_t got = 0;
+    do
+        got = ::read(from, bytes.data(), bytes.size());
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return got;
+    for (qint64 written = 0; written < got;) {
+        const qint64 put = write(to, bytes.data() + written, got - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put == 0)
+            errno = ENOSPC;
+        if (put <= 0)
+            return -1;
+        written += put;
+    }
+    return got;
+}
+
 qint64 PosixDisk::write(int fd, const char *data, qint64 size)
 {
     return ::write(fd, data, size_t(size));
+}
+
+qint64 PosixDisk::copy(int from, int to, qint64 size)
+{
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(size), 0);
+    if (copied >= 0)
+        return copied;
+    // Where the kernel cannot copy between these two files (another file system, one that has no
+    // such copy, an older kernel), the bytes go through memory.
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+        return Disk::copy(from, to, size);
+    return -1;
 }
 
 qint64 PosixDisk::room(const QString &folder)
@@ -104,6 +141,23 @@ bool NewFile::write(QByteArrayView bytes)
         bytes = bytes.sliced(written);
     }
     return true;
+}
+
+qint64 NewFile::copyFrom(int from, qint64 most)
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+        return -1;
+    }
+    for (;;) {
+        const qint64 copied = Disk::shared().copy(from, m_fd, most);
+        if (copied >= 0)
+            return copied;
+        if (errno != EINTR) {
+            fail(errno);
+            return -1;
+        }
+    }
 }
 
 bool NewFile::finish()

@@ -21,6 +21,12 @@ public:
     virtual qint64 write(int fd, const char *data, qint64 size) = 0;
     // The bytes new files in `folder` may still take; -1 when that cannot be told. Any thread.
     virtual qint64 room(const QString &folder) = 0;
+    // As copy_file_range(2): up to `size` bytes from `from`'s offset to `to`'s, both offsets moved
+    // on; the number of bytes copied (0 at the end of `from`), or -1 with errno set. This one
+    // reads a block and hands it to write(), so a disk that fills up fills the same way for a
+    // copy; the file system's own copies inside the kernel, or shares the blocks where it can.
+    // Any thread.
+    virtual qint64 copy(int from, int to, qint64 size);
 };
 
 class PosixDisk final : public Disk
@@ -28,6 +34,7 @@ class PosixDisk final : public Disk
 public:
     qint64 write(int fd, const char *data, qint64 size) override;
     qint64 room(const QString &folder) override;
+    qint64 copy(int from, int to, qint64 size) override;
 };
 
 inline const QString noSpace = QStringLiteral("There isn't enough space on this device.");
@@ -56,6 +63,9 @@ public:
     Named create(const QString &path);
     // Writes every byte; false when the disk took fewer.
     bool write(QByteArrayView bytes);
+    // Copies up to `most` bytes of the open file `from`, from its offset, onto the end; the
+    // number copied, 0 at the end of `from`, -1 when either side failed (errorString() says why).
+    qint64 copyFrom(int from, qint64 most);
     // Closes the file; false when anything written did not all reach the disk.
     bool finish();
     // Moves the finished file to `path` by a rename that never replaces what holds that name and
