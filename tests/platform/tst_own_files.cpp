@@ -14,7 +14,8 @@
 
 namespace {
 
-// The disk as a file system without a copy of its own: every copy goes through write().
+// The disk as a file system that writes what it is given, and may share a whole file's blocks or
+// refuse to set room aside, as told.
 class PlainDisk final : public platform::Disk
 {
 public:
@@ -24,8 +25,37 @@ public:
         return ::write(fd, data, size_t(size));
     }
     qint64 room(const QString &) override { return -1; }
+    bool share(int from, int to) override
+    {
+        shares += 1;
+        if (!sharing) {
+            errno = EOPNOTSUPP;
+            return false;
+        }
+        // The blocks are not truly shared here: what counts is that the whole file is there.
+        char block[4096];
+        for (off_t at = 0;; at += 4096) {
+            const ssize_t got = ::pread(from, block, sizeof block, at);
+            if (got <= 0)
+                return got == 0;
+            if (::pwrite(to, block, size_t(got), at) != got)
+                return false;
+        }
+    }
+    bool reserve(int, qint64 size) override
+    {
+        reserved = size;
+        if (refusal == 0)
+            return true;
+        errno = refusal;
+        return false;
+    }
 
+    bool sharing = false;
+    int refusal = 0; // the error a reservation fails with; 0: it is granted
     int writes = 0;
+    int shares = 0;
+    qint64 reserved = -1;
 
 private:
     const Scope m_scope{*this};
@@ -87,8 +117,6 @@ class OwnFilesTest : public QObject
                 return -1;
             if (got == 0)
                 return total;
-            if (got > most)
-                return -2;
             total += got;
         }
         return -3;
@@ -99,12 +127,12 @@ class OwnFilesTest : public QObject
 private slots:
     void copiesFromTheOffsetToTheEnd_data()
     {
-        QTest::addColumn<bool>("plain"); // a file system without a copy of its own
+        QTest::addColumn<bool>("plain"); // a disk that neither shares blocks nor sets room aside
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<qint64>("most");
         for (const bool plain : {false, true}) {
-            const char *disk = plain ? "through memory" : "the file system's copy";
+            const char *disk = plain ? "a disk that only writes" : "this file system";
             QTest::addRow("%s: an empty file", disk) << plain << qint64(0) << qint64(0) << qint64(1 << 20);
             QTest::addRow("%s: one byte", disk) << plain << qint64(1) << qint64(0) << qint64(1 << 20);
             QTest::addRow("%s: several blocks and a bit", disk)
@@ -180,8 +208,8 @@ private slots:
     void aSourceThatCannotBeReadFails_data()
     {
         QTest::addColumn<bool>("plain");
-        QTest::newRow("the file system's copy") << false;
-        QTest::newRow("through memory") << true;
+        QTest::newRow("this file system") << false;
+        QTest::newRow("a disk that only writes") << true;
     }
 
     void aSourceThatCannotBeReadFails()
@@ -200,6 +228,86 @@ private slots:
         QCOMPARE(copy.copyFrom(from.fd, 1 << 20), qint64(-1));
         QVERIFY(!copy.errorString().isEmpty());
         QVERIFY(copy.errorString() != platform::noSpace);
+        copy.discard();
+    }
+
+    void aDiskThatSharesBlocksCopiesTheWholeFileAtOnce()
+    {
+        PlainDisk disk;
+        disk.sharing = true;
+        const QByteArray bytes = patterned((2 << 20) + 17);
+        const QString path = source(bytes);
+        const Fd from(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        platform::NewFile copy;
+        QCOMPARE(copy.create(folder.filePath(QStringLiteral("shared-%1").arg(made))), platform::Named::Done);
+
+        QCOMPARE(copy.copyFrom(from.fd, 1 << 20), qint64(bytes.size()));
+        QCOMPARE(copy.copyFrom(from.fd, 1 << 20), qint64(0));
+        QVERIFY(copy.finish());
+
+        QCOMPARE(disk.shares, 1);
+        QCOMPARE(disk.writes, 0);
+        QCOMPARE(contentOf(copy.path()), bytes);
+        QCOMPARE(::lseek(from.fd, 0, SEEK_CUR), off_t(bytes.size()));
+    }
+
+    void onlyAWholeFileIsShared_data()
+    {
+        QTest::addColumn<qint64>("offset"); // where the source is read from
+        QTest::addColumn<bool>("written"); // the copy already holds bytes
+        QTest::newRow("from the middle of the source") << qint64(1000) << false;
+        QTest::newRow("onto bytes already written") << qint64(0) << true;
+    }
+
+    void onlyAWholeFileIsShared()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(bool, written);
+        PlainDisk disk;
+        disk.sharing = true;
+        const QByteArray bytes = patterned(300000);
+        const Fd from(::open(QFile::encodeName(source(bytes)).constData(), O_RDONLY | O_CLOEXEC));
+        QCOMPARE(::lseek(from.fd, off_t(offset), SEEK_SET), off_t(offset));
+        platform::NewFile copy;
+        QCOMPARE(copy.create(folder.filePath(QStringLiteral("unshared-%1").arg(made))), platform::Named::Done);
+        if (written)
+            QVERIFY(copy.write("head:"));
+
+        QCOMPARE(copyAll(from.fd, copy, 1 << 16), qint64(bytes.size()) - offset);
+        QVERIFY(copy.finish());
+
+        QCOMPARE(disk.shares, 0);
+        QCOMPARE(contentOf(copy.path()), (written ? QByteArray("head:") : QByteArray()) + bytes.sliced(offset));
+    }
+
+    void roomIsSetAsideForTheWholeFileFirst_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("granted") << 0 << true;
+        QTest::newRow("no room") << ENOSPC << false;
+        QTest::newRow("over the quota") << EDQUOT << false;
+        // A file system that sets nothing aside still copies.
+        QTest::newRow("not done by this file system") << EOPNOTSUPP << true;
+    }
+
+    void roomIsSetAsideForTheWholeFileFirst()
+    {
+        QFETCH(int, refusal);
+        QFETCH(bool, copied);
+        PlainDisk disk;
+        disk.refusal = refusal;
+        const QByteArray bytes = patterned(3 << 20);
+        const Fd from(::open(QFile::encodeName(source(bytes)).constData(), O_RDONLY | O_CLOEXEC));
+        platform::NewFile copy;
+        QCOMPARE(copy.create(folder.filePath(QStringLiteral("room-%1").arg(made))), platform::Named::Done);
+
+        QCOMPARE(copyAll(from.fd, copy, 1 << 20), copied ? qint64(bytes.size()) : qint64(-1));
+
+        QCOMPARE(disk.reserved, qint64(bytes.size()));
+        QCOMPARE(copy.errorString(), copied ? QString() : platform::noSpace);
+        // Nothing is written into a file that cannot fit.
+        QCOMPARE(disk.writes > 0, copied);
         copy.discard();
     }
 
