@@ -40,7 +40,7 @@ std::optional<QString> copyIn(const QString &source, const QString &folder)
     NewFile out;
     if (!openFree(folder, QFileInfo(source).fileName(), out))
         return out.errorString();
-    constexpr qint64 piece = 8 << 20;
+    constexpr qint64 piece = 1 << 20;
     for (qint64 copied = 1; copied != 0;) {
         copied = out.copyFrom(in.handle(), piece);
         if (copied < 0) {

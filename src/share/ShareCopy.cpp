@@ -58,14 +58,13 @@ public:
     // The bytes it holds; -1 when it cannot be read.
     qint64 size() const { return m_size; }
 
-    // Writes it into `copy`, a block at a time, looking at `stop` between blocks. A file goes
-    // through the disk's own copy: inside the kernel, or no copy of the bytes at all where the
-    // file system shares blocks.
+    // Writes it into `copy`, a block at a time, looking at `stop` between blocks. A file is
+    // copied by the disk, which shares its blocks where the file system can.
     Copy::Outcome writeTo(platform::NewFile &copy, const std::atomic<bool> &stop) const
     {
         if (m_fd < 0)
             return written(copy, copy.write(m_bytes));
-        constexpr qint64 block = 8 << 20;
+        constexpr qint64 block = 1 << 20;
         for (;;) {
             if (stop.load())
                 return Copy::Outcome::Stopped;

@@ -70,7 +70,7 @@ std::optional<QString> copyFile(const QString &source, const QString &destinatio
     platform::NewFile file;
     if (file.create(destination) != platform::Named::Done)
         return file.errorString();
-    constexpr qint64 piece = 8 << 20;
+    constexpr qint64 piece = 1 << 20;
     for (qint64 copied = 1; copied != 0;) {
         copied = file.copyFrom(from.handle(), piece);
         if (copied < 0) {
