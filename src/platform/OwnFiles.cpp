@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -31,9 +35,54 @@ int openFolder(const QByteArray &path)
 
 } // namespace
 
+bool Disk::share(int, int)
+{
+    errno = EOPNOTSUPP;
+    return false;
+}
+
+bool Disk::reserve(int, qint64)
+{
+    return true;
+}
+
+qint64 Disk::copy(int from, int to, qint64 size)
+{
+    constexpr qint64 block = 1 << 20;
+    const size_t length = size_t(std::clamp<qint64>(size, 0, block));
+    const auto bytes = std::make_unique_for_overwrite<char[]>(length);
+    ssize_t got = 0;
+    do
+        got = ::read(from, bytes.get(), length);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return got;
+    for (qint64 written = 0; written < got;) {
+        const qint64 put = write(to, bytes.get() + written, got - written);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put == 0)
+            errno = ENOSPC;
+        if (put <= 0)
+            return -1;
+        written += put;
+    }
+    return got;
+}
+
 qint64 PosixDisk::write(int fd, const char *data, qint64 size)
 {
     return ::write(fd, data, size_t(size));
+}
+
+bool PosixDisk::share(int from, int to)
+{
+    return ::ioctl(to, FICLONE, from) == 0;
+}
+
+bool PosixDisk::reserve(int fd, qint64 size)
+{
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0;
 }
 
 qint64 PosixDisk::room(const QString &folder)
@@ -77,6 +126,7 @@ Named NewFile::create(const QString &path)
 {
     m_path = path;
     m_made = false;
+    m_copying = false;
     m_error.clear();
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd >= 0) {
@@ -104,6 +154,41 @@ bool NewFile::write(QByteArrayView bytes)
         bytes = bytes.sliced(written);
     }
     return true;
+}
+
+qint64 NewFile::copyFrom(int from, qint64 most)
+{
+    if (m_fd < 0) {
+        fail(EBADF);
+        return -1;
+    }
+    if (!std::exchange(m_copying, true)) {
+        struct stat source, copy;
+        if (::fstat(from, &source) == 0 && S_ISREG(source.st_mode) && source.st_size > 0
+            && ::lseek(from, 0, SEEK_CUR) == 0 && ::fstat(m_fd, &copy) == 0 && copy.st_size == 0) {
+            Disk &disk = Disk::shared();
+            if (disk.share(from, m_fd)) {
+                ::lseek(m_fd, 0, SEEK_END);
+                ::lseek(from, 0, SEEK_END);
+                return source.st_size;
+            }
+            // A file system that sets nothing aside copies as it would have; one that has no room
+            // says so before anything is written.
+            if (!disk.reserve(m_fd, source.st_size) && (errno == ENOSPC || errno == EDQUOT)) {
+                fail(errno);
+                return -1;
+            }
+        }
+    }
+    for (;;) {
+        const qint64 copied = Disk::shared().copy(from, m_fd, most);
+        if (copied >= 0)
+            return copied;
+        if (errno != EINTR) {
+            fail(errno);
+            return -1;
+        }
+    }
 }
 
 bool NewFile::finish()

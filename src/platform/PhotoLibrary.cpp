@@ -33,7 +33,7 @@ bool openFree(const QString &folder, const QString &name, NewFile &file)
 std::optional<QString> copyIn(const QString &source, const QString &folder)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return in.errorString();
     if (!QDir().mkpath(folder))
         return QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
@@ -41,10 +41,10 @@ std::optional<QString> copyIn(const QString &source, const QString &folder)
     if (!openFree(folder, QFileInfo(source).fileName(), out))
         return out.errorString();
     constexpr qint64 piece = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(piece);
-        if (in.error() != QFileDevice::NoError || !out.write(bytes)) {
-            const QString reason = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
+    for (qint64 copied = 1; copied != 0;) {
+        copied = out.copyFrom(in.handle(), piece);
+        if (copied < 0) {
+            const QString reason = out.errorString();
             out.discard();
             return reason;
         }

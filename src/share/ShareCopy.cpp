@@ -58,23 +58,21 @@ public:
     // The bytes it holds; -1 when it cannot be read.
     qint64 size() const { return m_size; }
 
-    // Writes it into `copy`, a block at a time, looking at `stop` between blocks.
+    // Writes it into `copy`, a block at a time, looking at `stop` between blocks. A file is
+    // copied by the disk, which shares its blocks where the file system can.
     Copy::Outcome writeTo(platform::NewFile &copy, const std::atomic<bool> &stop) const
     {
         if (m_fd < 0)
             return written(copy, copy.write(m_bytes));
-        QByteArray block(1 << 20, Qt::Uninitialized);
+        constexpr qint64 block = 1 << 20;
         for (;;) {
             if (stop.load())
                 return Copy::Outcome::Stopped;
-            const ssize_t got = ::read(m_fd, block.data(), size_t(block.size()));
+            const qint64 got = copy.copyFrom(m_fd, block);
             if (got == 0)
                 return Copy::Outcome::Done;
             if (got < 0)
-                return Copy::Outcome::Failed;
-            if (const Copy::Outcome outcome = written(copy, copy.write(QByteArrayView(block.constData(), got)));
-                outcome != Copy::Outcome::Done)
-                return outcome;
+                return written(copy, false);
         }
     }
 

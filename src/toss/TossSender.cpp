@@ -1,9 +1,9 @@
 #include "TossSender.h"
 
+#include "cancel/CancelToken.h"
 #include "kit/PictureDecoder.h"
 #include "link/CallOutcome.h"
 #include "link/LinkFailure.h"
-#include "cancel/CancelToken.h"
 #include "link/Words.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
@@ -60,24 +60,20 @@ struct StagedCopy
     QImage thumb;
 };
 
-// Copies `source` to a new file at `destination`, piece by piece through the program's own
-// files, so that a full disk says so. Nothing partial is left behind.
+// Copies `source` to a new file at `destination` through the disk's own copy, so that a full
+// disk says so. Nothing partial is left behind.
 std::optional<QString> copyFile(const QString &source, const QString &destination)
 {
     QFile from(source);
-    if (!from.open(QIODevice::ReadOnly))
+    if (!from.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return from.errorString();
     platform::NewFile file;
     if (file.create(destination) != platform::Named::Done)
         return file.errorString();
     constexpr qint64 piece = 1 << 20;
-    while (!from.atEnd()) {
-        const QByteArray bytes = from.read(piece);
-        if (bytes.isEmpty() && from.error() != QFileDevice::NoError) {
-            file.discard();
-            return from.errorString();
-        }
-        if (!file.write(bytes)) {
+    for (qint64 copied = 1; copied != 0;) {
+        copied = file.copyFrom(from.handle(), piece);
+        if (copied < 0) {
             file.discard();
             return file.errorString();
         }
