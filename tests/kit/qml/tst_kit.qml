@@ -85,6 +85,37 @@ Item {
         }
     }
 
+    // A page of 600 points, 900,000 tall whatever it holds, whose lazy column of 20,000 rows of
+    // 40 points sits in a card placed `shift` down the page.
+    Component {
+        id: carriedPageComponent
+        Flickable {
+            id: carriedPage
+            property real shift: 0
+            property alias lazy: carriedRows
+            width: 390
+            height: 600
+            contentWidth: width
+            contentHeight: 900000
+            Item {
+                y: carriedPage.shift
+                width: carriedPage.width
+                height: carriedRows.height
+                LazyColumn {
+                    id: carriedRows
+                    width: parent.width
+                    model: 20000
+                    delegate: Rectangle {
+                        required property int index
+                        objectName: "lazyRow"
+                        width: ListView.view.width
+                        height: 40
+                    }
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "ViewKit"
         when: windowShown
@@ -748,6 +779,32 @@ Item {
             }, 5000);
             verify(rows().length <= Math.ceil((page.height + page.lazy.list.cacheBuffer) / 40) + 2,
                    rows().length);
+        }
+
+        // A card that carries the column lower, with the page's height as it was: the rows made
+        // are still those the page's view shows, each where the column has it.
+        function test_lazyColumnFollowsWhatCarriesIt() {
+            const page = createTemporaryObject(carriedPageComponent, root);
+            const rows = () => findChildren(page.lazy.list.contentItem, "lazyRow").filter(row => row.visible);
+            const topRow = () => {
+                const shown = rows().filter(row => {
+                    const top = row.mapToItem(page, 0, 0).y;
+                    return top <= 0.5 && top + row.height > 0.5;
+                });
+                return shown.length === 1 ? shown[0].index : -1;
+            };
+            tryVerify(() => rows().length > 0);
+            page.contentY = 10000;
+            tryCompare(page.lazy, "viewTop", 10000);
+            tryVerify(() => topRow() === 250, 5000, "row " + topRow() + " at the top");
+            page.shift = 4000;
+            tryCompare(page.lazy, "viewTop", 6000);
+            tryVerify(() => topRow() === 150, 5000, "row " + topRow() + " at the top");
+            // Each row stands where the column has it.
+            for (const row of rows())
+                fuzzyCompare(row.mapToItem(page.lazy, 0, 0).y, row.index * 40, 0.5);
+            page.shift = 0;
+            tryVerify(() => topRow() === 250, 5000, "row " + topRow() + " at the top");
         }
 
         // Colours as they print: the look's colours come from C++ at a finer precision.
