@@ -7,6 +7,8 @@ Item {
     width: 400
     height: 600
 
+    property bool dressed: false
+
     Component { id: cardComponent; Card {} }
     Component { id: loadingComponent; Loading {} }
     Component { id: ringComponent; Ring {} }
@@ -40,6 +42,9 @@ Item {
     Component { id: tileComponent; TileButton { width: 90; text: "Listen"; symbol: "ear"; tint: KitPalette.good } }
     Component { id: symbolTileComponent; SymbolTile { symbol: "star.fill"; color: "#ffffff" } }
     Component { id: transcriptComponent; Transcript { width: 390; height: 500 } }
+    Component { id: toggleComponent; Toggle {} }
+    Component { id: pageComponent; Rectangle { width: 300; height: 160 } }
+    Component { id: faderComponent; Fader { width: 200; from: 0; to: 1 } }
 
     ListModel {
         id: chatLines
@@ -779,6 +784,63 @@ Item {
             }, 5000);
             verify(rows().length <= Math.ceil((page.height + page.lazy.list.cacheBuffer) / 40) + 2,
                    rows().length);
+        }
+
+        function test_knobsShow_data() {
+            return [
+                { tag: "quill", background: "quill" },
+                { tag: "white", background: "white" },
+                { tag: "black", background: "black" },
+            ];
+        }
+
+        // A switch's knob, off and on, and a slider's handle are drawn in the knob's colour,
+        // which is no darker than the page and lighter than the track it lies on when off.
+        function test_knobsShow(data) {
+            AppLook.background = data.background;
+            if (!root.dressed) {
+                // The controls' palette as the program's window has it.
+                KitPalette.dress(root.Window.window);
+                root.dressed = true;
+            }
+            const page = createTemporaryObject(pageComponent, root, { color: LookStore.pageColor });
+            const off = createTemporaryObject(toggleComponent, page, { x: 10, y: 10 });
+            const on = createTemporaryObject(toggleComponent, page, { x: 10, y: 60, checked: true });
+            const fader = createTemporaryObject(faderComponent, page, { x: 10, y: 110, value: 0.5 });
+            const knobs = [findChild(off, "toggleKnob"), findChild(on, "toggleKnob"), findChild(fader, "faderHandle")];
+            const image = grabImage(page);
+            const lightness = c => 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+            for (const knob of knobs) {
+                const centre = knob.mapToItem(page, knob.width / 2, knob.height / 2);
+                const drawn = image.pixel(Math.round(centre.x), Math.round(centre.y));
+                compare(String(drawn), String(KitPalette.knob));
+            }
+            verify(lightness(KitPalette.knob) >= lightness(LookStore.pageColor) - 0.001,
+                   `${KitPalette.knob} on ${LookStore.pageColor}`);
+            const track = findChild(off, "toggleTrack");
+            const trackAt = track.mapToItem(page, track.width - 6, track.height / 2);
+            const trackDrawn = image.pixel(Math.round(trackAt.x), Math.round(trackAt.y));
+            verify(lightness(KitPalette.knob) > lightness(trackDrawn) + 0.1, `${KitPalette.knob} on ${trackDrawn}`);
+        }
+
+        // The knob stands at its end the moment the value changes from outside; the user's tap
+        // eases it there.
+        function test_toggleKnobEasesOnlyForTheUser() {
+            const toggle = createTemporaryObject(toggleComponent, root);
+            const knob = findChild(toggle, "toggleKnob");
+            const end = toggle.indicator.width - knob.width;
+            compare(knob.x, 0);
+            toggle.checked = true;
+            compare(knob.x, end);
+            toggle.checked = false;
+            compare(knob.x, 0);
+            mouseClick(toggle);
+            compare(toggle.checked, true);
+            verify(knob.x < end, "the tap's move eases");
+            tryCompare(knob, "x", end);
+            tryCompare(knob, "eases", false);
+            toggle.checked = false;
+            compare(knob.x, 0);
         }
 
         // A card that carries the column lower, with the page's height as it was: the rows made
