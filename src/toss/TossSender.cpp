@@ -5,6 +5,7 @@
 #include "link/LinkFailure.h"
 #include "cancel/CancelToken.h"
 #include "link/Words.h"
+#include "platform/FileNames.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/VideoThumbnailer.h"
@@ -64,8 +65,8 @@ struct StagedCopy
 // files, so that a full disk says so. Nothing partial is left behind.
 std::optional<QString> copyFile(const QString &source, const QString &destination)
 {
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly))
+    QFile from;
+    if (!platform::fileNames::openToRead(from, source))
         return from.errorString();
     platform::NewFile file;
     if (file.create(destination) != platform::Named::Done)
@@ -267,7 +268,8 @@ QCoro::Task<void> TossSender::addFiles(QList<QUrl> files)
 QCoro::Task<std::optional<TossPick>> TossSender::stageFile(QUrl url)
 {
     const QString source = url.toLocalFile();
-    const QString offered = QFileInfo(source).fileName();
+    // A name that is not UTF-8 is offered, and staged, as it reads.
+    const QString offered = platform::fileNames::readable(QFileInfo(source).fileName());
     if (offered.isEmpty())
         co_return std::nullopt;
     const QString name = unique(offered);
