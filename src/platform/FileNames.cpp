@@ -137,6 +137,16 @@ QUrl fileUrl(const QString &path)
     return QUrl::fromEncoded(QByteArrayLiteral("file://") + bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
+QUrl keptBytes(const QUrl &address)
+{
+    if (!address.isLocalFile())
+        return address;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(address.path(QUrl::FullyEncoded).toLatin1());
+    if (QByteArrayView(bytes).isValidUtf8())
+        return address;
+    return QUrl::fromLocalFile(fromBytes(bytes));
+}
+
 bool remove(const QString &path)
 {
     return ::unlink(toBytes(path).constData()) == 0;

@@ -23,6 +23,10 @@ QByteArray toBytes(QStringView name);
 QString readable(QStringView name);
 // A file address that leads to `path` itself, a name that is not UTF-8 too.
 QUrl fileUrl(const QString &path);
+// `address` (a local file's) as one whose toLocalFile() is the path as fromBytes() reads it:
+// the bytes of a name that is not UTF-8 are kept, where Qt would decode them with replacement
+// characters. Any other address as it is.
+QUrl keptBytes(const QUrl &address);
 // Removes the file at `path`; false when it could not be removed.
 bool remove(const QString &path);
 // Opens `file` on the file at `path` for reading; false when it does not open.
