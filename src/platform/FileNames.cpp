@@ -174,7 +174,8 @@ bool openToRead(QFile &file, const QString &path)
 
 bool isListableFolder(const QString &path)
 {
-    struct stat seen {};
+    struct stat seen
+    {};
     const QByteArray bytes = toBytes(path);
     return ::stat(bytes.constData(), &seen) == 0 && S_ISDIR(seen.st_mode) && ::access(bytes.constData(), R_OK) == 0;
 }

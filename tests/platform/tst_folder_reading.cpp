@@ -85,14 +85,17 @@ private slots:
         QTest::addColumn<QString>("shown");
         const QString bad(QChar::ReplacementCharacter);
         QTest::newRow("plain") << QByteArray("photo.jpg") << QStringLiteral("photo.jpg");
-        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg") << QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg");
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg")
+                               << QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg");
         QTest::newRow("Latin-1") << latinName << QStringLiteral("caf") + bad + QStringLiteral(".txt");
-        QTest::newRow("a sequence cut short") << QByteArray("a\xe2\x82.jpg") << QStringLiteral("a") + bad + bad + QStringLiteral(".jpg");
+        QTest::newRow("a sequence cut short")
+            << QByteArray("a\xe2\x82.jpg") << QStringLiteral("a") + bad + bad + QStringLiteral(".jpg");
         QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf") << QStringLiteral("a") + bad + bad;
         QTest::newRow("an encoded surrogate") << QByteArray("\xed\xb3\xbf") << bad + bad + bad;
         QTest::newRow("past the last code point") << QByteArray("\xf4\x90\x80\x80") << bad + bad + bad + bad;
         // U+10080 is a pair whose second half looks like a kept byte's.
-        QTest::newRow("a bad byte after a pair") << QByteArray("\xf0\x90\x82\x80\xff") << QString::fromUtf8("\xf0\x90\x82\x80") + bad;
+        QTest::newRow("a bad byte after a pair")
+            << QByteArray("\xf0\x90\x82\x80\xff") << QString::fromUtf8("\xf0\x90\x82\x80") + bad;
         QTest::newRow("every high byte") << [] {
             QByteArray all;
             for (int byte = 0x80; byte <= 0xFF; ++byte)
@@ -140,7 +143,8 @@ private slots:
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(entries.front().kind, Kind::File);
         QCOMPARE(entries.front().size, 6);
-        QCOMPARE(platform::fileNames::readable(entries.front().name), QString(QChar::ReplacementCharacter) + " photo.jpg");
+        QCOMPARE(platform::fileNames::readable(entries.front().name),
+                 QString(QChar::ReplacementCharacter) + " photo.jpg");
         const QString path = album + u'/' + entries.front().name;
         QCOMPARE(platform::fileNames::toBytes(path), fileBytes);
 
@@ -173,7 +177,8 @@ private slots:
         QTest::newRow("a link to nothing") << "to nothing" << Kind::Other << 0LL << false;
         QTest::newRow("links in a loop") << "loop a" << Kind::Other << 0LL << false;
         QTest::newRow("a pipe") << "pipe" << Kind::Other << 0LL << true;
-        QTest::newRow("a name that is not UTF-8") << platform::fileNames::fromBytes(latinName) << Kind::File << 3LL << true;
+        QTest::newRow("a name that is not UTF-8")
+            << platform::fileNames::fromBytes(latinName) << Kind::File << 3LL << true;
     }
 
     void eachEntryIsWhatItIsOrLeadsTo()
