@@ -63,7 +63,7 @@ SettingsList {
                             text: hubRow.row.title
                             elide: Text.ElideRight
                         }
-                        Switch {
+                        Toggle {
                             objectName: "hubSwitch"
                             Layout.rightMargin: Spacing.tight
                             visible: !pages.editing

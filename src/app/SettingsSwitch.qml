@@ -23,7 +23,7 @@ Item {
         elide: Text.ElideRight
     }
 
-    Switch {
+    Toggle {
         id: control
         objectName: row.objectName + "Control"
         anchors.right: parent.right

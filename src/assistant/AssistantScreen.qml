@@ -73,13 +73,13 @@ ScreenPage {
                 width: Math.min(screen.width - 2 * Spacing.tight,
                                 Math.max(implicitWidth, computerUse.visible ? computerUse.implicitWidth + leftPadding + rightPadding : 0))
 
-                Switch {
+                Toggle {
                     objectName: "readAloudSwitch"
                     text: "Read replies aloud"
                     checked: assistant.speaker.speakReplies
                     onToggled: assistant.speaker.speakReplies = checked
                 }
-                Switch {
+                Toggle {
                     id: computerUse
 
                     objectName: "computerUseSwitch"

@@ -329,7 +329,7 @@ ScreenPage {
                         color: KitPalette.primary
                         wrapMode: Text.Wrap
                     }
-                    Switch {
+                    Toggle {
                         objectName: "notifySwitch"
                         checked: CameraAlerts.isOn
                         onToggled: CameraAlerts.isOn = checked

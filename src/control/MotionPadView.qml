@@ -206,7 +206,7 @@ Item {
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                 }
-                Slider {
+                Fader {
                     Layout.fillWidth: true
                     from: 0.3
                     to: 3.0
@@ -226,13 +226,13 @@ Item {
                         onActivated: index => view.motion.push = index
                     }
                 }
-                Switch {
+                Toggle {
                     visible: view.game
                     text: "Lean to strafe (A / D)"
                     checked: view.motion.leanToStrafe
                     onToggled: view.motion.leanToStrafe = checked
                 }
-                Switch {
+                Toggle {
                     text: "Only move while holding the screen"
                     checked: view.motion.holdToAim
                     onToggled: view.motion.holdToAim = checked
@@ -249,12 +249,12 @@ Item {
                     font.pixelSize: TextSize.footnote
                     color: KitPalette.secondary
                 }
-                Switch {
+                Toggle {
                     text: "Flip left and right"
                     checked: view.motion.invertX
                     onToggled: view.motion.invertX = checked
                 }
-                Switch {
+                Toggle {
                     text: "Flip up and down"
                     checked: view.motion.invertY
                     onToggled: view.motion.invertY = checked

@@ -218,7 +218,7 @@ ScreenPage {
                 font.pixelSize: TextSize.footnote
                 color: KitPalette.secondary
             }
-            Slider {
+            Fader {
                 objectName: "speedSlider"
                 Layout.fillWidth: true
                 from: 0.8
@@ -226,7 +226,7 @@ ScreenPage {
                 value: PadSender.speed
                 onMoved: PadSender.speed = value
             }
-            Switch {
+            Toggle {
                 objectName: "naturalScrolling"
                 text: "Natural scrolling"
                 checked: PadSender.naturalScrolling

@@ -26,7 +26,7 @@ Card {
             contentItem: Symbol { name: "speaker.slash.fill" }
             onClicked: card.model.mute()
         }
-        Slider {
+        Fader {
             objectName: "volumeSlider"
             Layout.fillWidth: true
             from: 0

@@ -42,7 +42,34 @@ Item {
     onYChanged: follow()
     // The column's own height changes as rows are made, inside its binding: looked at once that is done.
     onHeightChanged: Qt.callLater(follow)
-    onPageChanged: follow()
+    onPageChanged: {
+        watchCarriers()
+        follow()
+    }
+    onParentChanged: watchCarriers()
+
+    // The items between the column and the page's content, which carry it down the page: one of
+    // them that moves (a card placed lower while the page's height stays) moves the column too.
+    property var carriers: []
+
+    function watchCarriers() {
+        const found = []
+        const content = page ? page.contentItem : null
+        for (let above = parent; content && above && above !== content; above = above.parent)
+            found.push(above)
+        carriers = found
+    }
+
+    Instantiator {
+        model: lazy.carriers
+
+        delegate: Connections {
+            required property var modelData
+
+            target: modelData
+            function onYChanged() { lazy.follow() }
+        }
+    }
 
     // Works the view's place out again until it stands still, a few passes at most; a change that
     // comes meanwhile is taken by the pass under way.
@@ -110,8 +137,10 @@ Item {
     }
 
     Component.onCompleted: {
-        if (page)
+        if (page) {
+            watchCarriers()
             return
+        }
         for (let above = parent; above; above = above.parent) {
             if (above instanceof Flickable) {
                 page = above

@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 QColor ColorPair::resolve(bool darkScheme) const
 {
     return colorFromHex(darkScheme ? dark : light);
@@ -134,6 +136,35 @@ QColor Palette::secondaryGroupedBackground()
     if (LookStore::background())
         return ColorPair{0xFFFFFF, 0x1C1C1E}.resolve(darkScheme());
     return systemPalette().color(QPalette::Base);
+}
+
+QColor Palette::knob()
+{
+    return darkScheme() ? mixed(LookStore::pageColor(), primary(), 0.9) : QColor(Qt::white);
+}
+
+QColor Palette::knobPressed()
+{
+    // As the style presses a white knob: toward the ink on a light page, toward the page on a dark one.
+    return mixed(knob(), darkScheme() ? LookStore::pageColor() : primary(), 0.18);
+}
+
+QColor Palette::knobDisabled()
+{
+    return mixed(LookStore::pageColor(), knob(), 0.5);
+}
+
+QColor Palette::knobEdge()
+{
+    // The style's edge (Mid) where it reads, else taken toward the ink until it does.
+    const QColor page = LookStore::pageColor();
+    double share = 0.36;
+    QColor edge = mixed(page, primary(), share);
+    while (contrastRatio(edge, page) < 3 && share < 1) {
+        share = std::min(1.0, share + 0.02);
+        edge = mixed(page, primary(), share);
+    }
+    return edge;
 }
 
 QPalette Palette::controls()

@@ -72,6 +72,10 @@ class Palette : public QObject
     Q_PROPERTY(QColor coffee READ coffeeValue NOTIFY changed)
     Q_PROPERTY(QColor groupedBackground READ groupedBackgroundValue NOTIFY changed)
     Q_PROPERTY(QColor secondaryGroupedBackground READ secondaryGroupedBackgroundValue NOTIFY changed)
+    Q_PROPERTY(QColor knob READ knobValue NOTIFY changed)
+    Q_PROPERTY(QColor knobPressed READ knobPressedValue NOTIFY changed)
+    Q_PROPERTY(QColor knobDisabled READ knobDisabledValue NOTIFY changed)
+    Q_PROPERTY(QColor knobEdge READ knobEdgeValue NOTIFY changed)
 
 public:
     explicit Palette(QObject *parent = nullptr);
@@ -96,6 +100,14 @@ public:
     static QColor hairline();
     static QColor groupedBackground();
     static QColor secondaryGroupedBackground();
+    // The knob of a switch and the handle of a slider, which stand on the page and on a track of
+    // `controls()`' Midlight or Dark: light on every page, a dark one too; a little darker while
+    // pressed, faded toward the page while disabled. Its edge stands out by 3:1 from the page
+    // wherever the fill does not (a white knob on a white page).
+    static QColor knob();
+    static QColor knobPressed();
+    static QColor knobDisabled();
+    static QColor knobEdge();
 
     // Every role of every colour group, from the page colour, the scheme's text colour and the
     // accent: the accent fills what is on (a switch, a slider's track, a highlighted button), a
@@ -133,6 +145,10 @@ private:
     QColor coffeeValue() const { return pick(coffeePair); }
     QColor groupedBackgroundValue() const { return groupedBackground(); }
     QColor secondaryGroupedBackgroundValue() const { return secondaryGroupedBackground(); }
+    QColor knobValue() const { return knob(); }
+    QColor knobPressedValue() const { return knobPressed(); }
+    QColor knobDisabledValue() const { return knobDisabled(); }
+    QColor knobEdgeValue() const { return knobEdge(); }
 };
 
 // The eight colours a deck key or a shortcut's icon takes by a number, in the order that gives the

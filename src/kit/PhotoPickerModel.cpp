@@ -3,6 +3,7 @@
 #include "kit/Format.h"
 #include "kit/NameKeys.h"
 #include "platform/FileChooser.h"
+#include "platform/FileNames.h"
 #include "platform/FolderReading.h"
 
 #include <QCoreApplication>
@@ -25,8 +26,7 @@ namespace {
 QString readableFolder(const QUrl &folder)
 {
     const QString path = QDir::cleanPath(folder.toLocalFile());
-    const QFileInfo info(path);
-    return folder.isLocalFile() && info.isDir() && info.isReadable() ? path : QDir::homePath();
+    return folder.isLocalFile() && platform::fileNames::isListableFolder(path) ? path : QDir::homePath();
 }
 
 // Which file names, in any case, the patterns of a filter let through, as QDir::match would
@@ -114,18 +114,19 @@ void PhotoPickerModel::show(const QString &folder)
 
 QString PhotoPickerModel::folderName() const
 {
-    const QString name = QFileInfo(m_folder).fileName();
+    const QString name = platform::fileNames::readable(QFileInfo(m_folder).fileName());
     return name.isEmpty() ? m_folder : name;
 }
 
 QString PhotoPickerModel::location() const
 {
     const QString home = QDir::homePath();
-    if (m_folder == home)
+    const QString shown = platform::fileNames::readable(m_folder);
+    if (shown == home)
         return QStringLiteral("~");
-    if (m_folder.startsWith(home + u'/'))
-        return u'~' + m_folder.mid(home.size());
-    return m_folder;
+    if (shown.startsWith(home + u'/'))
+        return u'~' + shown.mid(home.size());
+    return shown;
 }
 
 bool PhotoPickerModel::canGoUp() const
@@ -172,7 +173,7 @@ QVariant PhotoPickerModel::data(const QModelIndex &index, int role) const
     const Entry &entry = m_entries[index.row()];
     switch (role) {
     case NameRole:
-        return entry.name;
+        return platform::fileNames::readable(entry.name);
     case IsFolderRole:
         return entry.folder;
     case DetailRole:
@@ -219,9 +220,8 @@ void PhotoPickerModel::up()
 {
     if (!canGoUp())
         return;
-    QDir folder(m_folder);
-    folder.cdUp();
-    setFolder(QUrl::fromLocalFile(folder.absolutePath()));
+    // By the path alone: a folder whose name is not UTF-8 is not looked for by its decoded name.
+    setFolder(QUrl::fromLocalFile(QDir::cleanPath(m_folder + QStringLiteral("/.."))));
 }
 
 void PhotoPickerModel::addMarked()

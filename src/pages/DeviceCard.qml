@@ -131,7 +131,7 @@ GlassCard {
                 color: KitPalette.secondary
                 elide: Text.ElideRight
             }
-            Slider {
+            Fader {
                 id: slider
 
                 objectName: "deviceSlider"

@@ -129,7 +129,7 @@ ScreenPage {
 
                     // A share of the track: a range that changes with the track would clamp a value
                     // bound before it.
-                    Slider {
+                    Fader {
                         objectName: "scrubSlider"
                         Layout.fillWidth: true
                         from: 0
@@ -226,7 +226,7 @@ ScreenPage {
                         name: "speaker.fill"
                         color: KitPalette.secondary
                     }
-                    Slider {
+                    Fader {
                         objectName: "musicVolumeSlider"
                         Layout.fillWidth: true
                         from: 0

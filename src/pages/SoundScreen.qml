@@ -107,7 +107,7 @@ ScreenPage {
                                 size: TextSize.title3
                             }
                         }
-                        Slider {
+                        Fader {
                             objectName: "soundSlider"
                             Layout.fillWidth: true
                             from: 0

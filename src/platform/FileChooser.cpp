@@ -1,4 +1,5 @@
 #include "platform/FileChooser.h"
+#include "platform/FileNames.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -103,7 +104,7 @@ public slots:
         for (const QString &uri : uris) {
             const QUrl url(uri);
             if (url.isLocalFile())
-                files << url;
+                files << fileNames::keptBytes(url);
         }
         if (m_chooser) {
             if (response == 0 && !files.isEmpty())

@@ -1,5 +1,7 @@
 #include "FolderReading.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -17,7 +19,7 @@ namespace platform {
 
 FolderReading::FolderReading(const QString &folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray path = fileNames::toBytes(folder);
     m_folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
         return;
@@ -96,7 +98,7 @@ void FolderReading::inParts(qsizetype partSize,
 
 QString FolderReading::decodedName(const char *name)
 {
-    return QFile::decodeName(name);
+    return fileNames::fromBytes(name);
 }
 
 bool FolderReading::lookAt(const char *name, FolderEntry &entry) const

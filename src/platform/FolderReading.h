@@ -16,6 +16,8 @@ struct FolderEntry
 {
     enum class Kind : quint8 { File, Folder, Other };
 
+    // As fileNames::fromBytes() reads it: a name that is not UTF-8 keeps its bytes, so the
+    // entry opens and goes by it (fileNames::toBytes()); fileNames::readable() shows it.
     QString name;
     // The last modification in ms since the epoch; the distant past when it cannot be read (a
     // link that leads nowhere).

@@ -1,5 +1,7 @@
 #include "PickedItem.h"
 
+#include "FileNames.h"
+
 #include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
@@ -27,12 +29,12 @@ public:
         QFuture<Data> reading = QtConcurrent::run([path = m_path, limit]() -> Data {
             // The size first, before anything is read: a picture of gigabytes is never taken in
             // to be refused afterwards.
-            const QFileInfo info(path);
-            if (info.exists() && info.size() > limit)
-                return {std::nullopt, true};
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+            QFile file;
+            if (!fileNames::openToRead(file, path))
                 return {};
+            const qint64 size = file.size();
+            if (size > limit)
+                return {std::nullopt, true};
             QByteArray bytes;
             if (limit == anySize) {
                 bytes = file.readAll();
@@ -40,7 +42,7 @@ public:
                 // In pieces (a read is given room for all it asks for at once): a file that grows
                 // meanwhile, or a device that gives without end, stops one byte past the limit.
                 constexpr qint64 piece = 1 << 20;
-                bytes.reserve(qsizetype(std::min(info.size(), limit) + 1));
+                bytes.reserve(qsizetype(std::min(size, limit) + 1));
                 while (bytes.size() <= limit) {
                     const QByteArray more = file.read(std::min(piece, limit + 1 - bytes.size()));
                     if (more.isEmpty())
@@ -61,10 +63,24 @@ public:
     {
         QFuture<std::optional<QString>> copying = QtConcurrent::run(
             [path = m_path, folder]() -> std::optional<QString> {
-                const QString copy = folder + u'/' + QFileInfo(path).fileName();
+                const QString copy = folder + u'/' + fileNames::readable(QFileInfo(path).fileName());
                 QFile::remove(copy); // a stale import of that name; failing to remove it fails the copy
-                if (!QFile::copy(path, copy))
+                QFile from;
+                QFile to(copy);
+                if (!fileNames::openToRead(from, path) || !to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                     return std::nullopt;
+                constexpr qint64 piece = 1 << 20;
+                while (!from.atEnd()) {
+                    const QByteArray bytes = from.read(piece);
+                    if ((bytes.isEmpty() && from.error() != QFileDevice::NoError) || to.write(bytes) != bytes.size()) {
+                        to.remove();
+                        return std::nullopt;
+                    }
+                }
+                if (!to.flush()) {
+                    to.remove();
+                    return std::nullopt;
+                }
                 return copy;
             });
         co_return co_await copying;

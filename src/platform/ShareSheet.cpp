@@ -1,5 +1,6 @@
 #include "ShareSheet.h"
 
+#include "platform/FileNames.h"
 #include "platform/UrlOpener.h"
 
 #include <QClipboard>
@@ -12,11 +13,11 @@ QCoro::Task<ShareSheet::Outcome> DesktopShareSheet::share(QString file)
 {
     // Only "xdg-open"'s exit status tells whether anything took the file: QDesktopServices says
     // yes the moment it has started it.
-    const QUrl address = QUrl::fromLocalFile(file);
+    const QUrl address = fileNames::fileUrl(file);
     const bool opened = co_await UrlOpener::shared().openWaiting(address);
     if (opened)
         co_return Outcome::HandedOn;
-    QGuiApplication::clipboard()->setText(file);
+    QGuiApplication::clipboard()->setText(fileNames::readable(file));
     co_return Outcome::PathCopied;
 }
 

@@ -1,5 +1,6 @@
 #include "ItemProvider.h"
 
+#include "platform/FileNames.h"
 #include "platform/UrlOpener.h"
 
 #include <QFileInfo>
@@ -40,7 +41,7 @@ public:
     {
         if (!conformsTo(type))
             return std::nullopt;
-        return ProvidedFile{QFileInfo(m_path).fileName(), m_path, {}};
+        return ProvidedFile{platform::fileNames::readable(QFileInfo(m_path).fileName()), m_path, {}};
     }
 
     std::optional<QUrl> url() const override { return std::nullopt; }
@@ -95,7 +96,7 @@ std::shared_ptr<const ItemProvider> providerOf(const QString &argument)
     const QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : argument;
     struct stat status
     {};
-    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0) {
+    if (!path.isEmpty() && ::stat(platform::fileNames::toBytes(path).constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode))
             return nullptr;
         return std::make_shared<FileItem>(QFileInfo(path).absoluteFilePath());

@@ -1,5 +1,6 @@
 #include "ShareCopy.h"
 
+#include "platform/FileNames.h"
 #include "platform/OwnFiles.h"
 #include "upload/SafeName.h"
 
@@ -41,7 +42,7 @@ public:
             m_size = m_bytes.size();
             return;
         }
-        m_fd = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_fd = ::open(platform::fileNames::toBytes(file.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat status
         {};
         if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))

@@ -1,5 +1,6 @@
 #include "TossLibraryCardModel.h"
 
+#include "platform/FileNames.h"
 #include "platform/ShareSheet.h"
 #include "toss/TossReceiver.h"
 
@@ -39,7 +40,7 @@ int TossLibraryCardModel::libraryCount() const
 
 QString TossLibraryCardModel::fileName(const QString &file)
 {
-    return QFileInfo(file).fileName();
+    return platform::fileNames::readable(QFileInfo(file).fileName());
 }
 
 void TossLibraryCardModel::reload()
@@ -68,7 +69,7 @@ QCoro::Task<void> TossLibraryCardModel::handOn(QString file)
         co_return;
     }
     setNotice(QStringLiteral("Couldn't share the file. It's at %1, and that place is copied.")
-                  .arg(QDir::toNativeSeparators(file)));
+                  .arg(QDir::toNativeSeparators(platform::fileNames::readable(file))));
 }
 
 void TossLibraryCardModel::deleteFile(const QString &file)

@@ -32,6 +32,7 @@ public:
     const QStringList &libraryFiles() const { return m_files->rows(); }
     int libraryCount() const;
 
+    // The name a row shows: one that is not UTF-8 with replacement characters.
     static QString fileName(const QString &file);
     // Reads the library folder again.
     void reload();

@@ -2,6 +2,7 @@
 
 #include "cancel/CancelToken.h"
 #include "link/CallOutcome.h"
+#include "platform/FileNames.h"
 #include "platform/FolderReading.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
@@ -89,7 +90,7 @@ struct TossReceiver::Read
                    std::shared_ptr<std::atomic<quint64>> newest)
     {
         if (!removing.isEmpty())
-            QFile::remove(removing);
+            platform::fileNames::remove(removing);
         if (generation != newest->load())
             return {};
         struct Entry

@@ -378,7 +378,7 @@ GlassCard {
                 font.pixelSize: TextSize.subheadline
                 color: KitPalette.primary
             }
-            Switch {
+            Toggle {
                 objectName: "wristSwitch"
                 checked: card.model.wristToss
                 onToggled: card.model.wristToss = checked

@@ -5,6 +5,7 @@
 #include "link/CallOutcome.h"
 #include "link/LinkFailure.h"
 #include "link/Words.h"
+#include "platform/FileNames.h"
 #include "platform/Haptics.h"
 #include "platform/OwnFiles.h"
 #include "platform/VideoThumbnailer.h"
@@ -64,8 +65,8 @@ struct StagedCopy
 // disk says so. Nothing partial is left behind.
 std::optional<QString> copyFile(const QString &source, const QString &destination)
 {
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile from;
+    if (!platform::fileNames::openToRead(from, source))
         return from.errorString();
     platform::NewFile file;
     if (file.create(destination) != platform::Named::Done)
@@ -263,7 +264,8 @@ QCoro::Task<void> TossSender::addFiles(QList<QUrl> files)
 QCoro::Task<std::optional<TossPick>> TossSender::stageFile(QUrl url)
 {
     const QString source = url.toLocalFile();
-    const QString offered = QFileInfo(source).fileName();
+    // A name that is not UTF-8 is offered, and staged, as it reads.
+    const QString offered = platform::fileNames::readable(QFileInfo(source).fileName());
     if (offered.isEmpty())
         co_return std::nullopt;
     const QString name = unique(offered);

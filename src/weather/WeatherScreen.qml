@@ -304,7 +304,7 @@ ScreenPage {
                                 text: "Use feels like"
                                 font.pixelSize: TextSize.footnote
                             }
-                            Switch {
+                            Toggle {
                                 objectName: "feelsSwitch"
                                 checked: weather.useFeels
                                 onToggled: weather.useFeels = checked

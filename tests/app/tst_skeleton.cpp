@@ -82,6 +82,9 @@ private slots:
         // A field is the kit's: one line (LineField) or growing (Field), each styled once.
         QTest::newRow("text field outside the kit")
             << QStringLiteral(R"(\b(TextField|TextArea|TextInput)\s*\{)") << qml << QStringList{"kit"};
+        // A switch or a slider is the kit's (Toggle, Fader), whose knob shows in every look.
+        QTest::newRow("switch or slider outside the kit")
+            << QStringLiteral(R"(\b(Switch|Slider|SwitchDelegate|RangeSlider)\s*\{)") << qml << QStringList{"kit"};
         // A QQuickPaintedItem's picture is held twice by the software renderer; the kit's is not.
         QTest::newRow("painted item outside the kit")
             << QStringLiteral(R"(\bQQuickPaintedItem\b)") << cpp << QStringList{"kit/PaintedItem.h"};

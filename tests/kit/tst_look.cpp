@@ -465,6 +465,33 @@ private slots:
         }
     }
 
+    // A switch's knob and a slider's handle show in every look: never darker than the page,
+    // and, pressed or not, lighter than the track when off and drawn by 3:1 from the page by
+    // its fill or, on a light page (the knob white on white), by its edge.
+    void knobsShowInEveryLook_data() { addLooks(); }
+
+    void knobsShowInEveryLook()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, accent);
+        QFETCH(bool, darkSystem);
+        wear(background, accent, darkSystem);
+        const QColor page = LookStore::pageColor();
+        const QColor offTrack = Palette::controls().color(QPalette::Active, QPalette::Midlight);
+        const auto luminance = [](const QColor &colour) { return contrastRatio(colour, Qt::black); };
+        QVERIFY2(luminance(Palette::knob()) >= luminance(page) - 1e-9, qPrintable(Palette::knob().name()));
+        for (const QColor &knob : {Palette::knob(), Palette::knobPressed()}) {
+            const QString seen = knob.name() + " on " + page.name() + ", track " + offTrack.name();
+            QVERIFY2(luminance(knob) > luminance(offTrack), qPrintable(seen));
+            const double fill = contrastRatio(knob, page);
+            QVERIFY2(fill >= 3 || contrastRatio(Palette::knobEdge(), page) >= 3, qPrintable(seen));
+            if (Palette::darkScheme())
+                QVERIFY2(fill >= 3, qPrintable(seen));
+        }
+        QVERIFY(contrastRatio(Palette::knobDisabled(), page) < contrastRatio(Palette::knob(), page)
+                || Palette::knobDisabled() == Palette::knob());
+    }
+
     // Accent text on the page and on a card reads, and is the accent itself where that does.
     void accentTextReads_data() { addLooks(); }
 

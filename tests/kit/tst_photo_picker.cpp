@@ -7,6 +7,7 @@
 #include "kit/NameKeys.h"
 #include "kit/PhotoPickerModel.h"
 #include "platform/FileChooser.h"
+#include "platform/FileNames.h"
 #include "platform/FolderReading.h"
 
 #include <QCollator>
@@ -181,6 +182,49 @@ private slots:
         QTRY_COMPARE(picker()->property("accepts").toInt(), 1);
         QCOMPARE(picker()->property("selectedFile").toUrl(), QUrl::fromLocalFile(path("receipts/till.png")));
         QTRY_VERIFY(!sheetBar() || !sheetBar()->isVisible());
+    }
+
+    // A folder and a photo whose names are not UTF-8 show readably; the folder opens and the
+    // photo picked is the file itself.
+    void namesThatAreNotUtf8OpenAndArePicked()
+    {
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        const QByteArray albumBytes = QFile::encodeName(own.path()) + QByteArrayLiteral("/\xfe album");
+        QCOMPARE(::mkdir(albumBytes.constData(), 0700), 0);
+        const QByteArray photoBytes = albumBytes + QByteArrayLiteral("/\xff beach.jpg");
+        const int fd = ::open(photoBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "pixels", 6), 6);
+        ::close(fd);
+        const auto gone = qScopeGuard([&] {
+            ::unlink(photoBytes.constData());
+            ::rmdir(albumBytes.constData());
+        });
+        const QString bad(QChar::ReplacementCharacter);
+
+        PhotoPickerModel model;
+        model.setNameFilters({QStringLiteral("Photos (*.jpg)")});
+        model.setFolder(QUrl::fromLocalFile(own.path()));
+        QTRY_VERIFY(!model.listing());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0), PhotoPickerModel::NameRole).toString(), bad + " album");
+        model.activate(0);
+        QCOMPARE(model.folderName(), bad + " album");
+        QTRY_VERIFY(!model.listing());
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0), PhotoPickerModel::NameRole).toString(), bad + " beach.jpg");
+
+        QSignalSpy picked(&model, &PhotoPickerModel::picked);
+        model.activate(0);
+        QCOMPARE(picked.size(), 1);
+        const QList<QUrl> files = picked.first().first().value<QList<QUrl>>();
+        QCOMPARE(files.size(), 1);
+        QFile file;
+        QVERIFY(platform::fileNames::openToRead(file, files.first().toLocalFile()));
+        QCOMPARE(file.readAll(), QByteArray("pixels"));
+        model.up();
+        QCOMPARE(model.folder(), QUrl::fromLocalFile(own.path()));
     }
 
     void severalAreMarkedThenAdded()
@@ -367,7 +411,7 @@ private slots:
             return list;
         };
         const QStringList expected = sorted(folders + QStringList{"to alpha"})
-            + sorted(photos + QStringList{"to zebra.jpg", QFile::decodeName(latin)});
+            + sorted(photos + QStringList{"to zebra.jpg", platform::fileNames::fromBytes(latin)});
         QStringList shown;
         QList<bool> isFolder;
         for (const PhotoPickerModel::Entry &entry :
@@ -444,7 +488,7 @@ private slots:
             "Äpfel.jpg", "apfel.jpg", "Apfel.JPEG", "Öl.png", "ß.jpg", "ss.jpg", "SS.jpg", "_x.jpg", "-x.jpg",
             "élan.jpg", QStringLiteral("e\u0301lan.jpg"), "elan.jpg", "Elan.jpg", "10.jpg", "9.jpg", "010.jpg",
             "Zz.jpeg", "Aa.jpg", "aa.jpg", "å.jpg", "Ø.jpg", "ø.jpg", "İstanbul.jpg", "istanbul.jpg", "ı.jpg",
-            "I.jpg", "日本.jpg", "中文.jpg", "Ω.jpg", "ω.jpg", QFile::decodeName("caf\xe9.jpg"),
+            "I.jpg", "日本.jpg", "中文.jpg", "Ω.jpg", "ω.jpg", QFile::decodeName("caf\xe9.jpg"), platform::fileNames::fromBytes("caf\xe9.jpg"),
             QStringLiteral("\U0001F600.jpg"), QStringLiteral("\uFF04.jpg"), " a.jpg", "a b.jpg", "a  b.jpg",
             "holiday photo 2026-12-24 001.jpg", "holiday photo 2026-12-24 002.jpg",
             "holiday photo 2026-12-24 1.jpg", "Holiday Photo 2026-12-24 10.JPG", "holiday photo 2026-12-24.jpg",

@@ -1,6 +1,7 @@
 // The desktop's file chooser through the desktop portal, on a session bus of the test's own with a
 // stand-in portal on a second connection.
 #include "platform/FileChooser.h"
+#include "platform/FileNames.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -78,6 +79,9 @@ private slots:
                                                    QUrl::fromLocalFile("/home/ann/b c.png")};
         QTest::newRow("only files count") << 0u << QStringList{"https://example.com/a.jpg", "file:///a.png"}
                                           << QList<QUrl>{QUrl::fromLocalFile("/a.png")};
+        QTest::newRow("a name that is not UTF-8")
+            << 0u << QStringList{"file:///home/ann/caf%E9.png"}
+            << QList<QUrl>{QUrl::fromLocalFile(platform::fileNames::fromBytes("/home/ann/caf\xe9.png"))};
         QTest::newRow("nothing but a web address") << 0u << QStringList{"https://example.com/a.jpg"} << QList<QUrl>{};
         QTest::newRow("cancelled") << 1u << QStringList{} << QList<QUrl>{};
         QTest::newRow("failed") << 2u << QStringList{"file:///a.png"} << QList<QUrl>{};

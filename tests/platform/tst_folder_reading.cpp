@@ -1,8 +1,10 @@
+#include "platform/FileNames.h"
 #include "platform/FolderReading.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +77,91 @@ private slots:
     // Qt's folder removal goes by decoded names, which do not find this one.
     void cleanupTestCase() { ::unlink(QFile::encodeName(folder.path() + u'/').append(latinName).constData()); }
 
+    // A name keeps its bytes: it reads as text that gives them back exactly, UTF-8 as Qt reads
+    // it, and shows with a replacement character for each byte that is not part of UTF-8.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const QString bad(QChar::ReplacementCharacter);
+        QTest::newRow("plain") << QByteArray("photo.jpg") << QStringLiteral("photo.jpg");
+        QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg")
+                               << QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x93\xb7.jpg");
+        QTest::newRow("Latin-1") << latinName << QStringLiteral("caf") + bad + QStringLiteral(".txt");
+        QTest::newRow("a sequence cut short")
+            << QByteArray("a\xe2\x82.jpg") << QStringLiteral("a") + bad + bad + QStringLiteral(".jpg");
+        QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf") << QStringLiteral("a") + bad + bad;
+        QTest::newRow("an encoded surrogate") << QByteArray("\xed\xb3\xbf") << bad + bad + bad;
+        QTest::newRow("past the last code point") << QByteArray("\xf4\x90\x80\x80") << bad + bad + bad + bad;
+        // U+10080 is a pair whose second half looks like a kept byte's.
+        QTest::newRow("a bad byte after a pair")
+            << QByteArray("\xf0\x90\x82\x80\xff") << QString::fromUtf8("\xf0\x90\x82\x80") + bad;
+        QTest::newRow("every high byte") << [] {
+            QByteArray all;
+            for (int byte = 0x80; byte <= 0xFF; ++byte)
+                all.append(char(byte));
+            return all;
+        }() << QString(0x80, QChar::ReplacementCharacter);
+    }
+
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString name = platform::fileNames::fromBytes(bytes);
+        QCOMPARE(platform::fileNames::toBytes(name), bytes);
+        QCOMPARE(platform::fileNames::readable(name), shown);
+        if (QByteArrayView(bytes).isValidUtf8())
+            QCOMPARE(name, QString::fromUtf8(bytes));
+        else
+            QVERIFY(name != QString::fromUtf8(bytes));
+    }
+
+    // A file whose name, and whose folder's, is not UTF-8 is listed under a name by which it
+    // opens, is addressed as itself, and is removed.
+    void aNameThatIsNotUtf8OpensAndGoes()
+    {
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        const QByteArray folderBytes = QFile::encodeName(own.path()) + QByteArrayLiteral("/\xfe album");
+        QCOMPARE(::mkdir(folderBytes.constData(), 0700), 0);
+        const QByteArray fileBytes = folderBytes + QByteArrayLiteral("/\xff photo.jpg");
+        const int fd = ::open(fileBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "pixels", 6), 6);
+        ::close(fd);
+        const auto gone = qScopeGuard([&] {
+            ::unlink(fileBytes.constData());
+            ::rmdir(folderBytes.constData());
+        });
+
+        const QString album = platform::fileNames::fromBytes(folderBytes);
+        QVERIFY(platform::fileNames::isListableFolder(album));
+        const FolderReading reading(album);
+        QVERIFY(reading.opened());
+        const std::vector<FolderEntry> entries = reading.entries(everything);
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front().kind, Kind::File);
+        QCOMPARE(entries.front().size, 6);
+        QCOMPARE(platform::fileNames::readable(entries.front().name),
+                 QString(QChar::ReplacementCharacter) + " photo.jpg");
+        const QString path = album + u'/' + entries.front().name;
+        QCOMPARE(platform::fileNames::toBytes(path), fileBytes);
+
+        QFile file;
+        QVERIFY(platform::fileNames::openToRead(file, path));
+        QCOMPARE(file.readAll(), QByteArray("pixels"));
+        file.close();
+        const QUrl address = platform::fileNames::fileUrl(path);
+        QVERIFY(address.isValid());
+        QVERIFY2(address.toEncoded().endsWith("/%FE%20album/%FF%20photo.jpg"), address.toEncoded().constData());
+
+        QVERIFY(platform::fileNames::remove(path));
+        QCOMPARE(::access(fileBytes.constData(), F_OK), -1);
+        QVERIFY(!platform::fileNames::remove(path));
+        QVERIFY(!platform::fileNames::openToRead(file, path));
+    }
+
     // Each kind of entry as a listing needs it: a link is what it leads to, one that leads
     // nowhere or round in a loop is still there, with no date.
     void eachEntryIsWhatItIsOrLeadsTo_data()
@@ -90,7 +177,8 @@ private slots:
         QTest::newRow("a link to nothing") << "to nothing" << Kind::Other << 0LL << false;
         QTest::newRow("links in a loop") << "loop a" << Kind::Other << 0LL << false;
         QTest::newRow("a pipe") << "pipe" << Kind::Other << 0LL << true;
-        QTest::newRow("a name that is not UTF-8") << QFile::decodeName(latinName) << Kind::File << 3LL << true;
+        QTest::newRow("a name that is not UTF-8")
+            << platform::fileNames::fromBytes(latinName) << Kind::File << 3LL << true;
     }
 
     void eachEntryIsWhatItIsOrLeadsTo()

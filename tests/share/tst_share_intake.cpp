@@ -3,16 +3,20 @@
 #include "support/FullDisk.h"
 #include "support/Jpeg.h"
 
+#include "platform/FileNames.h"
 #include "share/ShareCopy.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtTest>
 
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +180,26 @@ private slots:
             QCOMPARE(QFileInfo(*pick.file).absolutePath(), model->temp());
             QCOMPARE(QFileInfo(*pick.file).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
         }
+    }
+
+    // A file whose name is not UTF-8 (Latin-1, from an old disk) is read by its own bytes and
+    // offered under the name it shows.
+    void aNameThatIsNotUtf8IsTaken()
+    {
+        const QByteArray bytes = QFile::encodeName(sources.path()) + QByteArrayLiteral("/r\xe9sum\xe9.txt");
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "cv", 2), 2);
+        ::close(fd);
+        const auto gone = qScopeGuard([&] { ::unlink(bytes.constData()); });
+
+        testsupport::await(model->load(share::providersOf({platform::fileNames::fromBytes(bytes)})));
+
+        const QString bad(QChar::ReplacementCharacter);
+        QCOMPARE(picksOf(), "file r" + bad + "sum" + bad + ".txt 2");
+        QFile copy(*model->picks().first().file);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("cv"));
     }
 
     void aPreviewFitsItsBoxWithItsAspect()

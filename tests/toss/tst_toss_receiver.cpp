@@ -7,6 +7,7 @@
 
 #include "areas/TossArea.h"
 #include "platform/Defaults.h"
+#include "platform/FileNames.h"
 #include "platform/OwnFiles.h"
 #include "platform/PhotoLibrary.h"
 #include "toss/TossReceiver.h"
@@ -635,7 +636,7 @@ private slots:
         receiver->reload();
         QTRY_VERIFY(!receiver->reading());
         QCOMPARE(namesIn(receiver->library()),
-                 (QStringList{"newer.txt", QFile::decodeName(QByteArrayLiteral("caf\xe9.txt")), "older.txt"}));
+                 (QStringList{"newer.txt", platform::fileNames::fromBytes("caf\xe9.txt"), "older.txt"}));
     }
 
     // A library whose place a file has taken holds nothing, and its read still ends.

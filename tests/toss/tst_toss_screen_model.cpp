@@ -12,6 +12,7 @@
 
 #include "areas/TossArea.h"
 #include "platform/Defaults.h"
+#include "platform/FileNames.h"
 #include "platform/ShareSheet.h"
 #include "toss/TossReceiver.h"
 #include "toss/TossScreenModel.h"
@@ -20,7 +21,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using peer::Fault;
 
@@ -371,6 +376,31 @@ private slots:
         QCOMPARE(TossReceiveCardModel::sizeText(-1), QString());
         QCOMPARE(TossReceiveCardModel::sizeText(2'000'000), "2 MB");
         QCOMPARE(TossReceiveCardModel::sizeText(1'500'000), "1.5 MB");
+    }
+
+    // A file whose name is not UTF-8 (Latin-1, from an old disk) shows readably, and the library
+    // deletes it by the name it was listed under.
+    void aNameThatIsNotUtf8IsShownAndDeleted()
+    {
+        const QByteArray bytes = QFile::encodeName(TossReceiver::folder()) + QByteArrayLiteral("/r\xe9sum\xe9.pdf");
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "x", 1), 1);
+        ::close(fd);
+        const auto gone = qScopeGuard([&] { ::unlink(bytes.constData()); });
+        model->appear();
+        QTRY_VERIFY(!receiver->reading());
+        QTRY_COMPARE(model->libraryCard()->libraryFiles().size(), 1);
+        const QString file = model->libraryCard()->libraryFiles().first();
+        const QString bad(QChar::ReplacementCharacter);
+        QCOMPARE(TossLibraryCardModel::fileName(file), "r" + bad + "sum" + bad + ".pdf");
+        QCOMPARE(platform::fileNames::toBytes(file), bytes);
+
+        model->libraryCard()->deleteFile(file);
+        QCOMPARE(model->libraryCard()->libraryCount(), 0);
+        QTRY_VERIFY(!receiver->reading());
+        QCOMPARE(::access(bytes.constData(), F_OK), -1);
+        QCOMPARE(model->libraryCard()->libraryCount(), 0);
     }
 
     void theLibraryListsThirtyOfItsFilesNewestFirst()

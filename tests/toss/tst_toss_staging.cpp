@@ -5,12 +5,18 @@
 #include "support/ManualSleeper.h"
 #include "support/RecordingHaptics.h"
 
+#include "platform/FileNames.h"
+#include "platform/PickedItem.h"
 #include "toss/TossSender.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Items = QList<std::shared_ptr<platform::PickedItem>>;
 
@@ -502,6 +508,40 @@ private slots:
         QCOMPARE(sender->picks().size(), 2);
         testsupport::await(sender->add({}));
         QVERIFY(!sender->isLoading());
+    }
+
+    // A file and a picked photo whose names are not UTF-8 (Latin-1, from an old disk) are read by
+    // their own bytes and staged under the names they show.
+    void namesThatAreNotUtf8AreReadAndStaged()
+    {
+        const QString bad(QChar::ReplacementCharacter);
+        const auto make = [this](const QByteArray &name, const QByteArray &bytes) {
+            const QByteArray path = QFile::encodeName(sources.path()) + '/' + name;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+                return QString();
+            ::close(fd);
+            return platform::fileNames::fromBytes(path);
+        };
+        const QString file = make("r\xe9sum\xe9.pdf", "pdf");
+        const QString photo = make("caf\xe9.png", "png");
+        QVERIFY(!file.isEmpty() && !photo.isEmpty());
+        const auto gone = qScopeGuard([&] {
+            platform::fileNames::remove(file);
+            platform::fileNames::remove(photo);
+        });
+
+        testsupport::await(sender->addFiles({QUrl::fromLocalFile(file)}));
+        const auto item = platform::PickedItem::fromFile(photo);
+        QCOMPARE(testsupport::await(item->loadData(platform::PickedItem::anySize)).bytes, QByteArray("png"));
+        QTemporaryDir folder;
+        const std::optional<QString> copy = testsupport::await(item->loadMovie(folder.path()));
+        QCOMPARE(copy, folder.filePath("caf" + bad + ".png"));
+        QCOMPARE(contents(*copy), "png");
+        QCOMPARE(sender->picks().size(), 1);
+        const TossPick &pick = sender->picks().first();
+        QCOMPARE(pick.name, "r" + bad + "sum" + bad + ".pdf");
+        QCOMPARE(contents(*pick.file), "pdf");
     }
 
     void desktopItemsLoadTheirFiles_data()

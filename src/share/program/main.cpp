@@ -1,5 +1,6 @@
 // pitchbox: sends the files, links and text it is given to the paired computer.
 
+#include "platform/FileNames.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SensorMotionSource.h"
 #include "share/program/ShareViewController.h"
@@ -60,7 +61,12 @@ int main(int argc, char **argv)
     platform::SensorMotionSource motion;
     ShareViewController controller(std::make_shared<platform::SecretServiceStore>(), motion);
     cancelOnSignals(controller.model(), controller);
-    if (!controller.start(share::providersOf(app.arguments().mid(1)))) {
+    // Read from the bytes, as Qt leaves them once it has taken its own: a path whose name is not
+    // UTF-8 keeps it, where arguments() would decode it into a name nothing holds.
+    QStringList arguments;
+    for (int n = 1; n < argc; ++n)
+        arguments << platform::fileNames::fromBytes(argv[n]);
+    if (!controller.start(share::providersOf(arguments))) {
         controller.model().cancel();
         return 1;
     }

@@ -7,6 +7,8 @@ Item {
     width: 400
     height: 600
 
+    property bool dressed: false
+
     Component { id: cardComponent; Card {} }
     Component { id: loadingComponent; Loading {} }
     Component { id: ringComponent; Ring {} }
@@ -40,6 +42,9 @@ Item {
     Component { id: tileComponent; TileButton { width: 90; text: "Listen"; symbol: "ear"; tint: KitPalette.good } }
     Component { id: symbolTileComponent; SymbolTile { symbol: "star.fill"; color: "#ffffff" } }
     Component { id: transcriptComponent; Transcript { width: 390; height: 500 } }
+    Component { id: toggleComponent; Toggle {} }
+    Component { id: pageComponent; Rectangle { width: 300; height: 160 } }
+    Component { id: faderComponent; Fader { width: 200; from: 0; to: 1 } }
 
     ListModel {
         id: chatLines
@@ -72,6 +77,37 @@ Item {
                 Item { width: parent.width; height: page.above }
                 LazyColumn {
                     id: lazyRows
+                    width: parent.width
+                    model: 20000
+                    delegate: Rectangle {
+                        required property int index
+                        objectName: "lazyRow"
+                        width: ListView.view.width
+                        height: 40
+                    }
+                }
+            }
+        }
+    }
+
+    // A page of 600 points, 900,000 tall whatever it holds, whose lazy column of 20,000 rows of
+    // 40 points sits in a card placed `shift` down the page.
+    Component {
+        id: carriedPageComponent
+        Flickable {
+            id: carriedPage
+            property real shift: 0
+            property alias lazy: carriedRows
+            width: 390
+            height: 600
+            contentWidth: width
+            contentHeight: 900000
+            Item {
+                y: carriedPage.shift
+                width: carriedPage.width
+                height: carriedRows.height
+                LazyColumn {
+                    id: carriedRows
                     width: parent.width
                     model: 20000
                     delegate: Rectangle {
@@ -748,6 +784,89 @@ Item {
             }, 5000);
             verify(rows().length <= Math.ceil((page.height + page.lazy.list.cacheBuffer) / 40) + 2,
                    rows().length);
+        }
+
+        function test_knobsShow_data() {
+            return [
+                { tag: "quill", background: "quill" },
+                { tag: "white", background: "white" },
+                { tag: "black", background: "black" },
+            ];
+        }
+
+        // A switch's knob, off and on, and a slider's handle are drawn in the knob's colour,
+        // which is no darker than the page and lighter than the track it lies on when off.
+        function test_knobsShow(data) {
+            AppLook.background = data.background;
+            if (!root.dressed) {
+                // The controls' palette as the program's window has it.
+                KitPalette.dress(root.Window.window);
+                root.dressed = true;
+            }
+            const page = createTemporaryObject(pageComponent, root, { color: LookStore.pageColor });
+            const off = createTemporaryObject(toggleComponent, page, { x: 10, y: 10 });
+            const on = createTemporaryObject(toggleComponent, page, { x: 10, y: 60, checked: true });
+            const fader = createTemporaryObject(faderComponent, page, { x: 10, y: 110, value: 0.5 });
+            const knobs = [findChild(off, "toggleKnob"), findChild(on, "toggleKnob"), findChild(fader, "faderHandle")];
+            const image = grabImage(page);
+            const lightness = c => 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+            for (const knob of knobs) {
+                const centre = knob.mapToItem(page, knob.width / 2, knob.height / 2);
+                const drawn = image.pixel(Math.round(centre.x), Math.round(centre.y));
+                compare(String(drawn), String(KitPalette.knob));
+            }
+            verify(lightness(KitPalette.knob) >= lightness(LookStore.pageColor) - 0.001,
+                   `${KitPalette.knob} on ${LookStore.pageColor}`);
+            const track = findChild(off, "toggleTrack");
+            const trackAt = track.mapToItem(page, track.width - 6, track.height / 2);
+            const trackDrawn = image.pixel(Math.round(trackAt.x), Math.round(trackAt.y));
+            verify(lightness(KitPalette.knob) > lightness(trackDrawn) + 0.1, `${KitPalette.knob} on ${trackDrawn}`);
+        }
+
+        // The knob stands at its end the moment the value changes from outside; the user's tap
+        // eases it there.
+        function test_toggleKnobEasesOnlyForTheUser() {
+            const toggle = createTemporaryObject(toggleComponent, root);
+            const knob = findChild(toggle, "toggleKnob");
+            const end = toggle.indicator.width - knob.width;
+            compare(knob.x, 0);
+            toggle.checked = true;
+            compare(knob.x, end);
+            toggle.checked = false;
+            compare(knob.x, 0);
+            mouseClick(toggle);
+            compare(toggle.checked, true);
+            verify(knob.x < end, "the tap's move eases");
+            tryCompare(knob, "x", end);
+            tryCompare(knob, "eases", false);
+            toggle.checked = false;
+            compare(knob.x, 0);
+        }
+
+        // A card that carries the column lower, with the page's height as it was: the rows made
+        // are still those the page's view shows, each where the column has it.
+        function test_lazyColumnFollowsWhatCarriesIt() {
+            const page = createTemporaryObject(carriedPageComponent, root);
+            const rows = () => findChildren(page.lazy.list.contentItem, "lazyRow").filter(row => row.visible);
+            const topRow = () => {
+                const shown = rows().filter(row => {
+                    const top = row.mapToItem(page, 0, 0).y;
+                    return top <= 0.5 && top + row.height > 0.5;
+                });
+                return shown.length === 1 ? shown[0].index : -1;
+            };
+            tryVerify(() => rows().length > 0);
+            page.contentY = 10000;
+            tryCompare(page.lazy, "viewTop", 10000);
+            tryVerify(() => topRow() === 250, 5000, "row " + topRow() + " at the top");
+            page.shift = 4000;
+            tryCompare(page.lazy, "viewTop", 6000);
+            tryVerify(() => topRow() === 150, 5000, "row " + topRow() + " at the top");
+            // Each row stands where the column has it.
+            for (const row of rows())
+                fuzzyCompare(row.mapToItem(page.lazy, 0, 0).y, row.index * 40, 0.5);
+            page.shift = 0;
+            tryVerify(() => topRow() === 250, 5000, "row " + topRow() + " at the top");
         }
 
         // Colours as they print: the look's colours come from C++ at a finer precision.
