@@ -832,7 +832,20 @@ public:
         if (readPieces(m_reading.pieces, m_value,
                        [&](od::value element) { read(InOrderValue(m_reading, element, m_depth + 1)); }))
             return;
-        for (auto element : take(m_value.get_array()))
+        od::array array = take(m_value.get_array());
+        if (const qsizetype head = json::ArrayHead::elements(); head >= 0) {
+            // The parser skips what is left of the array when the value after it is read.
+            qsizetype given = 0;
+            if (head > 0) {
+                for (auto element : array) {
+                    read(InOrderValue(m_reading, take(std::move(element)), m_depth + 1));
+                    if (++given == head)
+                        break;
+                }
+            }
+            return;
+        }
+        for (auto element : array)
             read(InOrderValue(m_reading, take(std::move(element)), m_depth + 1));
     }
 
@@ -934,11 +947,15 @@ void json::readInOrder(QByteArray &text, bool exactIntegers, Visit<void(const Te
     const auto restore = qScopeGuard([&text, length] { text.resize(length); });
     std::memset(text.data() + length, 0, simdjson::SIMDJSON_PADDING);
     od::parser parser;
-    LongArrays pieces(text.data(), size_t(length));
-    Reading reading{exactIntegers, {}, pieces.any() ? &pieces : nullptr};
+    // A head is read from the parser's index of the whole text: finding the long arrays costs a
+    // pass over every byte, where the index is made many bytes at a time.
+    std::optional<LongArrays> pieces;
+    if (ArrayHead::elements() < 0)
+        pieces.emplace(text.data(), size_t(length));
+    Reading reading{exactIntegers, {}, pieces && pieces->any() ? &*pieces : nullptr};
     const auto readTop = [&](od::value element) { read(InOrderValue(reading, element, 0)); };
-    if (pieces.any())
-        readContainer(parser, pieces.around(), pieces.aroundLength(), readTop);
+    if (reading.pieces)
+        readContainer(parser, pieces->around(), pieces->aroundLength(), readTop);
     else
         readContainer(parser, text.constData(), size_t(length), readTop);
 }

@@ -186,6 +186,26 @@ private:
     Result (*m_call)(void *, Args...);
 };
 
+// While one lives, every array read in order on its thread (TextValue::forEachElement) gives its
+// first `elements` elements and leaves the rest unread and unchecked, and a long text is indexed
+// whole rather than read a stretch at a time: the head of a long text costs the parser's index of
+// it, not the reading of all its elements nor the search for its long arrays.
+class ArrayHead
+{
+public:
+    explicit ArrayHead(qsizetype elements) : m_outer(std::exchange(s_elements, elements)) {}
+    ~ArrayHead() { s_elements = m_outer; }
+    ArrayHead(const ArrayHead &) = delete;
+    ArrayHead &operator=(const ArrayHead &) = delete;
+
+    // The elements an array gives; -1 for all.
+    static qsizetype elements() { return s_elements; }
+
+private:
+    static inline thread_local qsizetype s_elements = -1;
+    qsizetype m_outer;
+};
+
 // One value of a JSON text read front to back, for the record coder: the record is built as the
 // text is read, with no tree in between. Each value is read once, by one of the calls below
 // (kind() only looks); whatever the record has no field for goes through skip(), which checks it

@@ -773,7 +773,7 @@ struct Coder<Optional<X>> : OptionalCoder<Optional<X>>
 class ListHead
 {
 public:
-    explicit ListHead(qsizetype rows) : m_outer(std::exchange(s_rows, rows)) {}
+    explicit ListHead(qsizetype rows) : m_outer(std::exchange(s_rows, rows)), m_elements(rows) {}
     ~ListHead() { s_rows = m_outer; }
     ListHead(const ListHead &) = delete;
     ListHead &operator=(const ListHead &) = delete;
@@ -784,6 +784,8 @@ public:
 private:
     static inline thread_local qsizetype s_rows = -1;
     qsizetype m_outer;
+    // A text read in order stops at the head of each array.
+    json::ArrayHead m_elements;
 };
 
 template<class X>
@@ -799,16 +801,17 @@ struct Coder<QList<X>>
         // the new one as it grows. Past 32 MiB (the largest reply the link takes) it grows as it
         // reads, so a text of many tiny elements that do not read as X reserves no more.
         constexpr qsizetype reservedAtMost = qsizetype(32 << 20) / qsizetype(sizeof(X));
-        const qsizetype reserved = std::min(node::sizeHint(v), reservedAtMost);
         const QList<X> *before = p.likeAs<QList<X>>();
         if (const qsizetype head = ListHead::rows(); head >= 0 && !before) {
-            list.reserve(std::min(reserved, head));
+            // Not counted first: counting would walk the whole array the head leaves unread.
+            list.reserve(std::min(head, reservedAtMost));
             node::forEachElement(v, [&](const auto &element, qsizetype i) {
                 if (i < head)
                     list.append(Coder<X>::read(element, p.under<X>({}, i, nullptr)));
             });
             return list;
         }
+        const qsizetype reserved = std::min(node::sizeHint(v), reservedAtMost);
         if (!before) {
             list.reserve(reserved);
             node::forEachElement(v, [&](const auto &element, qsizetype i) {

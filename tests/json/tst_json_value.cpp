@@ -100,6 +100,22 @@ struct AfterList : wire::Record<AfterList>
     static constexpr auto fields() { return std::tuple{wire::field("b", &AfterList::b)}; }
 };
 
+// An element of longList() by its number, and a record of such a list with a member after it.
+struct ListedElement : wire::Record<ListedElement>
+{
+    qint64 n = 0;
+    static constexpr auto fields() { return std::tuple{wire::field("n", &ListedElement::n)}; }
+};
+struct ListThenMember : wire::Record<ListThenMember>
+{
+    QList<ListedElement> a;
+    qint64 b = 0;
+    static constexpr auto fields()
+    {
+        return std::tuple{wire::field("a", &ListThenMember::a), wire::field("b", &ListThenMember::b)};
+    }
+};
+
 } // namespace
 
 class JSONValueTest : public QObject
@@ -590,6 +606,34 @@ private slots:
             QCOMPARE(record.has_value(), valid);
             QCOMPARE(own, text);
         }
+    }
+
+    // Under an array head a text of megabytes gives each array's first elements and what follows
+    // them, and leaves the rest unread: a fault far past the head is not looked at. Once the head
+    // has gone the same texts read whole again, and the faulty one is refused.
+    void anArrayHeadOfALongTextReadsItsFirstElements()
+    {
+        const int n = 2600; // about 5.4 MB, read a stretch at a time when read whole
+        const auto around = [](const QByteArray &inner) { return R"({"a":)" + inner + R"(,"b":7})"; };
+        const QByteArray whole = around(longList(n));
+        const QByteArray faulty = around(longList(n, 1800, "tru"));
+        for (const qsizetype elements : {0, 2, 24}) {
+            const json::ArrayHead head(elements);
+            for (const QByteArray &text : {whole, faulty}) {
+                QByteArray own(text.constData(), text.size());
+                const std::optional<ListThenMember> read = wire::readInOrder<ListThenMember>(own, true);
+                QVERIFY(read);
+                QCOMPARE(read->a.size(), elements);
+                for (qsizetype i = 0; i < elements; ++i)
+                    QCOMPARE(read->a.at(i).n, i);
+                QCOMPARE(read->b, 7);
+                QCOMPARE(own, text);
+            }
+        }
+        QByteArray own(whole.constData(), whole.size());
+        QCOMPARE(wire::readInOrder<ListThenMember>(own, true)->a.size(), n);
+        own = QByteArray(faulty.constData(), faulty.size());
+        QVERIFY(!wire::readInOrder<ListThenMember>(own, true));
     }
 
     // A long string with escapes, which a record reads from the text straight into UTF-16, reads
