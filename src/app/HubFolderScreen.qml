@@ -6,10 +6,10 @@ import Kestrel.Kit
 ScreenPage {
     id: screen
 
-    // Typed lists: the user's page ids, thousands of them, reach the model as one list, not
-    // converted id by id.
+    // The hub pages by their raw values; the user's pages as the grid's tile names them, thousands
+    // of them as one shared list, never converted id by id.
     property list<string> pages
-    property list<string> mine
+    property pageIds mine
 
     objectName: "hubFolderScreen"
 
