@@ -312,8 +312,14 @@ void HubFolderModel::reload()
     // A long stored list comes once it is read (pagesChanged), never waited for here.
     const MyPages &store = MyPages::shared();
     const QList<MyPage> pages = m_mine.isEmpty() || !store.pagesRead() ? QList<MyPage>() : store.pages();
-    m_rows.setRowsMade([hub, pages, mine = m_mine] { return tilesOf(hub, pages, mine); },
-                       hub.size() + (m_mine.isEmpty() ? 0 : pages.size()));
+    const qsizetype expected = hub.size() + pages.size();
+    // Into an empty screen, the first tiles come at once, with the screen's first frame, and
+    // the rest of a long list from the pool a turn or two later, as one insertion after them.
+    if (m_rows.rows().isEmpty() && expected >= decltype(m_rows)::madeElsewhereFrom && m_mine.takenFrom(pages)) {
+        const QList<MyPage> first = pages.first(madeAtOnce);
+        m_rows.setRows(tilesOf(hub, first, PageIds(first)));
+    }
+    m_rows.setRowsMade([hub, pages, mine = m_mine] { return tilesOf(hub, pages, mine); }, expected);
     emit tilesChanged();
 }
 

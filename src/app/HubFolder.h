@@ -145,6 +145,8 @@ private:
     };
     // A hub page by its screen, a user page by its id.
     using TileKey = std::pair<QUuid, QString>;
+    // More tiles than a screenful on any window: the first of a long list, made as it opens.
+    static constexpr qsizetype madeAtOnce = 64;
 
     static QList<KeyedRole<Tile>> roles();
     static QList<Tile> tilesOf(const QList<Tile> &hub, const QList<MyPage> &pages, const PageIds &mine);

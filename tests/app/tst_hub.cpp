@@ -553,8 +553,14 @@ private slots:
 
         HubFolderModel folder;
         folder.setMine(ids);
+        // More than a screenful at once, in the store's order; the rest as one insertion after.
         KeyedListModel &rows = *folder.rows();
+        QVERIFY2(rows.rowCount() >= 32 && rows.rowCount() < count, qPrintable(QString::number(rows.rowCount())));
+        QCOMPARE(rows.get(rows.rowCount() - 1).value("title").toString(),
+                 QStringLiteral("Page %1").arg(rows.rowCount() - 1));
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
         QTRY_COMPARE(rows.rowCount(), count);
+        QCOMPARE(inserted.count(), 1);
         const QVariantMap last = rows.get(count - 1);
         QCOMPARE(last.value("title").toString(), QStringLiteral("Page %1").arg(count - 1));
         QCOMPARE(last.value("subtitle").toString(), HubFolders::buttonsText((count - 1) % 3));
