@@ -148,7 +148,8 @@ bool operator==(const PageIds &a, const PageIds &b)
 
 namespace {
 
-// A folder's tile, in QML, reads the ids as texts too.
+// A tile's `mine` read as a list of texts (QVariant::toStringList()) is its ids as the folder's
+// rows give them.
 void readIdsAsTexts()
 {
     QMetaType::registerConverter<PageIds, QStringList>(&PageIds::texts);
