@@ -383,7 +383,7 @@ std::optional<QVariantMap> openedWith(const QString &name)
     const HubGridModel hub;
     const QVariantList tiles = hub.tiles();
     const QVariantMap tile = tiles.isEmpty() ? QVariantMap() : tiles.last().toMap();
-    if (tile.value(QStringLiteral("mine")).toStringList().isEmpty())
+    if (tile.value(QStringLiteral("mine")).value<PageIds>().isEmpty())
         return std::nullopt;
     return QVariantMap{{QStringLiteral("title"), tile.value(QStringLiteral("title"))},
                        {QStringLiteral("pages"), tile.value(QStringLiteral("pages"))},

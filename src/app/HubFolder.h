@@ -2,16 +2,19 @@
 
 #include "app/HubPage.h"
 #include "client/KeyedList.h"
+#include "mypages/MyPage.h"
 
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <utility>
 
 // The four folders the hub pages fall into.
 enum class HubFolder { control, home, out, talk };
@@ -33,10 +36,47 @@ QString buttonsText(int count);
 
 } // namespace HubFolders
 
+// Which of the user's pages a folder screen shows: a list of page ids. The hub's tile takes them
+// as the store's list of pages itself, shared, so a tile naming ten thousand pages costs nothing
+// to make, to hand to its screen or to compare, and the screen knows that every page of the store
+// is among them while the store keeps that list. Others (a test's) are ids given one by one.
+class PageIds
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pageIds)
+    Q_PROPERTY(int count READ count CONSTANT)
+
+public:
+    PageIds() = default;
+    // The ids of `pages`, in their order.
+    explicit PageIds(QList<MyPage> pages);
+    // The ids written in `texts` (with or without braces); a text that is no id names no page.
+    explicit PageIds(const QStringList &texts);
+
+    int count() const;
+    bool isEmpty() const { return count() == 0; }
+    // Every id, in order, made at each call.
+    QList<QUuid> ids() const;
+    // The same as texts without braces, as the folder's tiles give a page's id.
+    QStringList texts() const;
+    QSet<QUuid> set() const;
+    // Whether these are the ids of `pages`, in its order, known without reading them: they were
+    // taken from that very list.
+    bool takenFrom(const QList<MyPage> &pages) const;
+
+    friend bool operator==(const PageIds &a, const PageIds &b);
+
+private:
+    QList<MyPage> m_pages;
+    QList<QUuid> m_ids;
+    bool m_ofPages = false;
+};
+
 // The hub grid: one tile per folder with a shown page, in folder order, then "Your pages" while
 // the user has pages of their own. Follows the hub layout, the user's pages and the look. Each
-// tile is a map: title, symbols and colors (every shown page's, the view draws the first four),
-// count ("n pages"), pages (raw values, for the folder screen) and mine (user page ids).
+// tile is a map: title, symbols and colors (of the first four shown pages: what the tile draws),
+// count ("n pages", of them all), pages (raw values, for the folder screen) and mine (the user
+// pages' ids, a PageIds).
 class HubGridModel : public QObject
 {
     Q_OBJECT
@@ -46,6 +86,9 @@ class HubGridModel : public QObject
     Q_PROPERTY(QColor border READ border NOTIFY borderChanged)
 
 public:
+    // A folder tile draws the symbols of this many of its pages.
+    static constexpr qsizetype symbolsDrawn = 4;
+
     explicit HubGridModel(QObject *parent = nullptr);
 
     QVariantList tiles() const;
@@ -58,13 +101,16 @@ signals:
 
 // The tiles of one folder screen: its hub pages in the given order, then the user pages whose id
 // is in `mine`, in the user's order. Each tile is a row of `rows` (and a map of `tiles`): title,
-// subtitle, symbol, color, screen (the id to open) and pageID (a user page's id, else empty).
+// subtitle, symbol, color, screen (the id to open) and pageID (a user page's id, else empty). A
+// row holds its page and makes a role's value when a view asks for it; the rows of thousands of
+// user pages are made on the thread pool (KeyedRows::setRowsMade), so there `tiles` and `rows`
+// follow `pages`, `mine` and the store a few turns of the event loop later.
 class HubFolderModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList pages READ pages WRITE setPages NOTIFY tilesChanged)
-    Q_PROPERTY(QStringList mine READ mine WRITE setMine NOTIFY tilesChanged)
+    Q_PROPERTY(PageIds mine READ mine WRITE setMine NOTIFY tilesChanged)
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 
 public:
@@ -72,8 +118,9 @@ public:
 
     QStringList pages() const { return m_pages; }
     void setPages(const QStringList &pages);
-    QStringList mine() const { return m_mine; }
-    void setMine(const QStringList &mine);
+    PageIds mine() const { return m_mine; }
+    void setMine(const PageIds &mine);
+    void setMine(const QStringList &ids) { setMine(PageIds(ids)); }
     KeyedListModel *rows() { return &m_rows; }
     QVariantList tiles() const;
 
@@ -81,24 +128,31 @@ signals:
     void tilesChanged();
 
 private:
+    // A user page's tile shows the page; a hub page's shows the title, symbol and colour of its
+    // info, held in `page` (with a null id and no blocks).
     struct Tile
     {
-        HubPages::Info info;
+        MyPage page;
+        // A hub page's: its info's subtitle and its screen; both empty for a user page, whose
+        // subtitle ("n buttons") is made when its tile shows.
+        QString subtitle;
         QString screen;
-        QString pageID;
-        // A user page's count of blocks, whose subtitle ("n buttons") is made when its tile
-        // shows; -1 for a hub page, whose subtitle is the info's.
-        int buttons = -1;
 
-        QString subtitle() const;
+        bool mine() const { return screen.isEmpty(); }
+        QString subtitleText() const;
+        QString screenText() const;
+        QString pageID() const;
     };
+    // A hub page by its screen, a user page by its id.
+    using TileKey = std::pair<QUuid, QString>;
+    // More tiles than a screenful on any window: the first of a long list, made as it opens.
+    static constexpr qsizetype madeAtOnce = 64;
 
     static QList<KeyedRole<Tile>> roles();
+    static QList<Tile> tilesOf(const QList<Tile> &hub, const QList<MyPage> &pages, const PageIds &mine);
     void reload();
 
     QStringList m_pages;
-    QStringList m_mine;
-    // The same ids, looked up once per user page.
-    QSet<QString> m_mineSet;
-    KeyedRows<Tile, QString> m_rows;
+    PageIds m_mine;
+    KeyedRows<Tile, TileKey> m_rows;
 };

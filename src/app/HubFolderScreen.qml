@@ -6,10 +6,10 @@ import Kestrel.Kit
 ScreenPage {
     id: screen
 
-    // Typed lists: the user's page ids, thousands of them, reach the model as one list, not
-    // converted id by id.
+    // The hub pages by their raw values; the user's pages as the grid's tile names them, thousands
+    // of them as one shared list, never converted id by id.
     property list<string> pages
-    property list<string> mine
+    property pageIds mine
 
     objectName: "hubFolderScreen"
 
@@ -89,22 +89,6 @@ ScreenPage {
         }
     }
 
-    // Every tile is as tall as this one, never seen: one line of each text. (A hidden tile
-    // would not be laid out.)
-    PageTile {
-        id: sizer
-
-        width: tiles.cellWidth - 12
-        opacity: 0
-        enabled: false
-        Accessible.ignored: true
-        titleName: ""
-        subtitleName: ""
-        title: "Page"
-        subtitle: "0 buttons"
-        symbol: "star"
-    }
-
     // Two to a row, 12 points apart: each cell holds its tile and the gap after it. The user has
     // as many pages as they like; only the tiles near the view are made. The view's width follows
     // its cells, so a new width never fills with the old cells.
@@ -154,5 +138,22 @@ ScreenPage {
         function openTile(id, pageID) {
             screen.stack.open(id, pageID ? { pageID: pageID } : {})
         }
+    }
+
+    // Every tile is as tall as this one, never seen: one line of each text. (A hidden tile
+    // would not be laid out.) Declared after the grid, it is completed before it: the grid's
+    // first tiles are made for cells of their height, not for as many cells of too small a one.
+    PageTile {
+        id: sizer
+
+        width: tiles.cellWidth - 12
+        opacity: 0
+        enabled: false
+        Accessible.ignored: true
+        titleName: ""
+        subtitleName: ""
+        title: "Page"
+        subtitle: "0 buttons"
+        symbol: "star"
     }
 }

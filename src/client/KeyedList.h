@@ -832,6 +832,15 @@ void KeyedRows<Row, Key>::insertNew(const QList<Row> &next, const QList<RowKey> 
             ++last;
         const int count = last - first + 1;
         beginInsertRows({}, first, last);
+        if (std::none_of(from.begin() + last + 1, from.end(), [](int was) { return was < 0; })) {
+            // The last run: the list is then the next one, its kept rows holding their next values
+            // a moment before their changes are told (as takeChanged has them), and no row is
+            // copied, so a long list appended to a short one costs what a short one does.
+            m_rows = next;
+            m_keys = nextKeys;
+            endInsertRows();
+            return;
+        }
         m_rows.insert(first, count, Row());
         m_keys.insert(first, count, RowKey());
         std::copy(next.begin() + first, next.begin() + last + 1, m_rows.begin() + first);

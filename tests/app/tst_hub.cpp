@@ -434,8 +434,10 @@ private slots:
         if (controlSymbols.isEmpty())
             return;
         const QVariantMap control = grid.tiles().first().toMap();
-        QCOMPARE(control.value("symbols").toStringList(), controlSymbols);
-        QCOMPARE(control.value("colors").toList().size(), controlSymbols.size());
+        // The tile holds the first four, which it draws, and counts them all.
+        const qsizetype drawn = std::min<qsizetype>(4, controlSymbols.size());
+        QCOMPARE(control.value("symbols").toStringList(), controlSymbols.first(drawn));
+        QCOMPARE(control.value("colors").toList().size(), drawn);
         QCOMPARE(control.value("count").toString(), controlCount);
         QVERIFY(control.value("mine").toStringList().isEmpty());
         // The folder screen opens on these pages in this order.
@@ -524,6 +526,69 @@ private slots:
         mine.setPages({});
         QCOMPARE(grid.tiles().size(), 4);
         QVERIFY(folder.tiles().isEmpty());
+    }
+
+    // Thousands of user pages: the tile holds what it draws and hands its screen the store's list
+    // itself; the screen's rows are made on the pool and follow the store, a deleted page leaving
+    // as one removal and a page made since (not among the ids it was given) never coming.
+    void manyUserPages()
+    {
+        FakeMyPages mine;
+        const int count = int(KeyedRows<MyPage, QUuid>::madeElsewhereFrom) + 10;
+        QList<MyPage> many;
+        for (int i = 0; i < count; ++i)
+            many.append(pageOf(QStringLiteral("Page %1").arg(i), i % 2 ? "star" : "bolt", 0x100000 + i, i % 3));
+        mine.setPages(many);
+        const HubGridModel grid;
+        const QVariantMap yours = grid.tiles().last().toMap();
+        QCOMPARE(yours.value("symbols").toStringList(), (QStringList{"bolt", "star", "bolt", "star"}));
+        QCOMPARE(yours.value("colors").toList().size(), 4);
+        QCOMPARE(yours.value("colors").toList().at(3).value<QColor>(), QColor(0x10, 0x00, 0x03));
+        QCOMPARE(yours.value("count").toString(), QStringLiteral("%1 pages").arg(count));
+        const PageIds ids = yours.value("mine").value<PageIds>();
+        QCOMPARE(ids.count(), count);
+        QVERIFY(ids.takenFrom(mine.pages()));
+        QCOMPARE(ids.ids().at(count - 1), many.last().id);
+        QCOMPARE(yours.value("mine").toStringList().at(1), many.at(1).id.toString(QUuid::WithoutBraces));
+
+        HubFolderModel folder;
+        folder.setMine(ids);
+        // More than a screenful at once, in the store's order; the rest as one insertion after.
+        KeyedListModel &rows = *folder.rows();
+        QVERIFY2(rows.rowCount() >= 32 && rows.rowCount() < count, qPrintable(QString::number(rows.rowCount())));
+        QCOMPARE(rows.get(rows.rowCount() - 1).value("title").toString(),
+                 QStringLiteral("Page %1").arg(rows.rowCount() - 1));
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        QTRY_COMPARE(rows.rowCount(), count);
+        QCOMPARE(inserted.count(), 1);
+        const QVariantMap last = rows.get(count - 1);
+        QCOMPARE(last.value("title").toString(), QStringLiteral("Page %1").arg(count - 1));
+        QCOMPARE(last.value("subtitle").toString(), HubFolders::buttonsText((count - 1) % 3));
+        QCOMPARE(last.value("screen").toString(), QStringLiteral("myPage"));
+        QCOMPARE(last.value("pageID").toString(), many.last().id.toString(QUuid::WithoutBraces));
+        QCOMPARE(last.value("color").value<QColor>(), QColor::fromRgb(0x100000 + count - 1));
+
+        QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QList<MyPage> next = many;
+        next.removeAt(1);
+        next.prepend(pageOf("Made since", "star", 0, 0));
+        mine.setPages(next);
+        QTRY_COMPARE(rows.rowCount(), count - 1);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(rows.get(0).value("title").toString(), QStringLiteral("Page 0"));
+        QCOMPARE(rows.get(1).value("title").toString(), QStringLiteral("Page 2"));
+
+        // A few of the many given as texts, after a hub page: those, in the store's order.
+        HubFolderModel some;
+        some.setPages({"toss"});
+        some.setMine(QStringList{next.last().id.toString(QUuid::WithoutBraces), next.at(1).id.toString()});
+        QTRY_COMPARE(some.rows()->rowCount(), 3);
+        QCOMPARE(some.rows()->get(0).value("screen").toString(), QStringLiteral("toss"));
+        QCOMPARE(some.rows()->get(0).value("pageID").toString(), QString());
+        QCOMPARE(some.rows()->get(1).value("title").toString(), QStringLiteral("Page 0"));
+        QCOMPARE(some.rows()->get(2).value("title").toString(), QStringLiteral("Page %1").arg(count - 1));
     }
 
     void border_data()

@@ -203,6 +203,12 @@ private slots:
                                           << "a b c" << QStringList{"insert 1-1"};
         QTest::newRow("a run appended") << "a"
                                         << "a b c" << QStringList{"insert 1-2"};
+        QTest::newRow("a run appended, a kept row changed") << "a b"
+                                                            << "a b=B c d"
+                                                            << QStringList{"insert 2-3", "change 1-1 title"};
+        QTest::newRow("runs inserted apart") << "a c"
+                                             << "x a y c z"
+                                             << QStringList{"insert 0-0", "insert 2-2", "insert 4-4"};
         QTest::newRow("removed") << "a b c"
                                  << "a c" << QStringList{"remove 1-1"};
         QTest::newRow("removed apart, from the end") << "a b c d e"
