@@ -21,7 +21,34 @@ Item {
     property ScreenModel model
     // The screen's `Later` parts still being made between frames.
     property int partsToMake: 0
+    // The page has been on view: true from the turn after the first frame that showed it, at once
+    // in a window that does not draw. A part that only waits for room (`Later { needed:
+    // page.drawn }`) then costs the frame after the page's first, not that one.
+    property bool drawn: false
     signal barActionTapped()
+
+    readonly property bool waitsToBeDrawn: !drawn && visible && Window.window !== null
+
+    onWaitsToBeDrawnChanged: {
+        if (!waitsToBeDrawn)
+            return;
+        if (Window.window.visible)
+            Window.window.update(); // the frame waited for comes even when nothing else changed
+        else
+            drawn = true;
+    }
+
+    // Not while the frame is being handed out: on the event loop's next turn.
+    Connections {
+        target: page.waitsToBeDrawn ? page.Window.window : null
+
+        function onFrameSwapped() {
+            Qt.callLater(() => {
+                if (page.visible)
+                    page.drawn = true;
+            });
+        }
+    }
 
     OnScreen {
         model: page.model
