@@ -27,26 +27,37 @@ Item {
     property bool drawn: false
     signal barActionTapped()
 
-    readonly property bool waitsToBeDrawn: !drawn && visible && Window.window !== null
+    readonly property bool onView: visible && Window.window !== null
+    // A frame that shows the page is awaited.
+    property bool awaitsFrame: false
 
-    onWaitsToBeDrawnChanged: {
-        if (!waitsToBeDrawn)
+    onOnViewChanged: page.lookWhetherDrawn()
+    Component.onCompleted: page.lookWhetherDrawn()
+
+    function lookWhetherDrawn() {
+        if (page.drawn)
             return;
-        if (Window.window.visible)
-            Window.window.update(); // the frame waited for comes even when nothing else changed
-        else
-            drawn = true;
+        const drawing = page.onView && page.Window.window.visible;
+        page.awaitsFrame = drawing;
+        if (drawing)
+            page.Window.window.update(); // the frame waited for comes even when nothing else changed
+        else if (page.onView)
+            page.drawn = true;
+    }
+
+    function frameShown() {
+        if (!page.awaitsFrame || !page.onView)
+            return;
+        page.awaitsFrame = false;
+        page.drawn = true;
     }
 
     // Not while the frame is being handed out: on the event loop's next turn.
     Connections {
-        target: page.waitsToBeDrawn ? page.Window.window : null
+        target: page.awaitsFrame ? page.Window.window : null
 
         function onFrameSwapped() {
-            Qt.callLater(() => {
-                if (page.visible)
-                    page.drawn = true;
-            });
+            Qt.callLater(page.frameShown);
         }
     }
 
