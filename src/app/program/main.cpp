@@ -6,6 +6,7 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "link/CurlEngine.h"
 #include "platform/AudioEngine.h"
 #include "platform/CameraEngine.h"
 #include "platform/EngineLibrary.h"
@@ -52,6 +53,7 @@ int checkEngines(int argc, char **argv)
     const std::pair<const char *, const char *> engines[] = {
         {platform::audioEngineFile, "kx_audio_engine"},
         {platform::cameraEngineFile, "kx_camera_engine"},
+        {curlEngineFile, "kx_curl_engine"},
         {platform::espeakEngineFile, "kx_espeak_engine"},
         {languageEngineFile, "kx_detect_language"},
         {positionEngineFile, "kx_position_engine"},
