@@ -418,8 +418,10 @@ private slots:
         };
         // The screens with parts made later, and an item of those parts: the music and More
         // screens off view wait for neither a record nor a frame, so each is seen made without it.
-        const std::pair<const char *, const char *> later[] = {
-            {"assistantScreen", "composer"}, {"macScreen", "gauges"}, {"musicScreen", "playerCard"}, {"moreScreen", "hubGrid"}};
+        const std::pair<const char *, const char *> later[] = {{"assistantScreen", "composer"},
+                                                               {"macScreen", "gauges"},
+                                                               {"musicScreen", "playerCard"},
+                                                               {"moreScreen", "hubGrid"}};
         QList<bool> seenWithoutTheirParts(std::size(later), false);
         const auto lookAtParts = [&] {
             for (size_t at = 0; at < std::size(later); ++at)

@@ -50,7 +50,8 @@ private slots:
                                       << QByteArray("libpocketsphinx.so");
         QTest::newRow("Qt Sensors") << QByteArray(platform::sensorEngineFile) << QByteArray("kx_sensor_engine")
                                     << QByteArray("libQt6Sensors.so");
-        QTest::newRow("libcurl") << QByteArray(curlEngineFile) << QByteArray("kx_curl_engine") << QByteArray("libcurl.so");
+        QTest::newRow("libcurl") << QByteArray(curlEngineFile) << QByteArray("kx_curl_engine")
+                                 << QByteArray("libcurl.so");
     }
 
     void anEngineLoadsItsOutsideLibraryAtItsFirstUse()
