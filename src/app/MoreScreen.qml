@@ -38,36 +38,48 @@ ScreenPage {
             }
         }
 
-        HubGrid {
-            stack: screen.stack
+        // The rest of the list: made after the screen, and at the latest on the turn after the
+        // frame that first shows it, so a tab chosen while its screen is still being made shows
+        // at once.
+        Later {
+            needed: screen.drawn
             Layout.fillWidth: true
-        }
 
-        SettingsSection {
-            Layout.fillWidth: true
-            SettingsRow {
-                objectName: "mailRow"
-                label: Screens.title("mail")
-                symbol: Screens.symbol("mail")
-                opens: true
-                onTapped: screen.stack.open("mail")
-            }
-        }
+            ColumnLayout {
+                spacing: Spacing.section
 
-        FindMySection {
-            Layout.fillWidth: true
-        }
+                HubGrid {
+                    stack: screen.stack
+                    Layout.fillWidth: true
+                }
 
-        SettingsSection {
-            Layout.fillWidth: true
-            footer: more.footer
-            SettingsRow {
-                objectName: "connectionRow"
-                label: more.macName
-                symbol: more.symbol
-                value: more.statusText
-                opens: true
-                onTapped: screen.stack.open("connection")
+                SettingsSection {
+                    Layout.fillWidth: true
+                    SettingsRow {
+                        objectName: "mailRow"
+                        label: Screens.title("mail")
+                        symbol: Screens.symbol("mail")
+                        opens: true
+                        onTapped: screen.stack.open("mail")
+                    }
+                }
+
+                FindMySection {
+                    Layout.fillWidth: true
+                }
+
+                SettingsSection {
+                    Layout.fillWidth: true
+                    footer: more.footer
+                    SettingsRow {
+                        objectName: "connectionRow"
+                        label: more.macName
+                        symbol: more.symbol
+                        value: more.statusText
+                        opens: true
+                        onTapped: screen.stack.open("connection")
+                    }
+                }
             }
         }
     }

@@ -21,7 +21,45 @@ Item {
     property ScreenModel model
     // The screen's `Later` parts still being made between frames.
     property int partsToMake: 0
+    // The page has been on view: true from the turn after the first frame that showed it, at once
+    // in a window that does not draw. A part that only waits for room (`Later { needed:
+    // page.drawn }`) then costs the frame after the page's first, not that one.
+    property bool drawn: false
     signal barActionTapped()
+
+    readonly property bool onView: visible && Window.window !== null
+    // A frame that shows the page is awaited.
+    property bool awaitsFrame: false
+
+    onOnViewChanged: page.lookWhetherDrawn()
+    Component.onCompleted: page.lookWhetherDrawn()
+
+    function lookWhetherDrawn() {
+        if (page.drawn)
+            return;
+        const drawing = page.onView && page.Window.window.visible;
+        page.awaitsFrame = drawing;
+        if (drawing)
+            page.Window.window.update(); // the frame waited for comes even when nothing else changed
+        else if (page.onView)
+            page.drawn = true;
+    }
+
+    function frameShown() {
+        if (!page.awaitsFrame || !page.onView)
+            return;
+        page.awaitsFrame = false;
+        page.drawn = true;
+    }
+
+    // Not while the frame is being handed out: on the event loop's next turn.
+    Connections {
+        target: page.awaitsFrame ? page.Window.window : null
+
+        function onFrameSwapped() {
+            Qt.callLater(page.frameShown);
+        }
+    }
 
     OnScreen {
         model: page.model

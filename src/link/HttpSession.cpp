@@ -3,7 +3,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <curl/curl.h>
+#include "link/CurlEngine.h"
+#include "platform/EngineLibrary.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +26,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-void initialiseCurl()
+// libcurl, loaded with the first exchange of the run; null when its engine is missing.
+const CurlEngine *curlEngine()
 {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    Q_UNUSED(initialised);
+    static const CurlEngine *const loaded = [] {
+        const CurlEngine *engine = platform::engineTable<CurlEngine>(curlEngineFile, "kx_curl_engine");
+        if (engine)
+            engine->globalInit(CURL_GLOBAL_DEFAULT);
+        return engine;
+    }();
+    return loaded;
+}
+
+// Only once an exchange has found the engine there.
+const CurlEngine &curl()
+{
+    return *curlEngine();
 }
 
 // Resumes `waiter` from the event loop of `context`'s thread (the session's), so nothing of curl's
@@ -92,7 +106,7 @@ public:
     ~EasyHandles()
     {
         for (CURL *easy : m_spare)
-            curl_easy_cleanup(easy);
+            curl().easyCleanup(easy);
     }
     EasyHandles(const EasyHandles &) = delete;
     EasyHandles &operator=(const EasyHandles &) = delete;
@@ -100,7 +114,7 @@ public:
     CURL *take()
     {
         if (m_spare.empty())
-            return curl_easy_init();
+            return curl().easyInit();
         CURL *easy = m_spare.back();
         m_spare.pop_back();
         return easy;
@@ -110,10 +124,10 @@ public:
     void giveBack(CURL *easy)
     {
         if (m_spare.size() >= kept) {
-            curl_easy_cleanup(easy);
+            curl().easyCleanup(easy);
             return;
         }
-        curl_easy_reset(easy);
+        curl().easyReset(easy);
         m_spare.push_back(easy);
     }
 
@@ -151,16 +165,16 @@ private:
             hasType |= name.compare("Content-Type", Qt::CaseInsensitive) == 0;
             // curl reads "Name:" as "leave the header out"; "Name;" sends it empty.
             const QByteArray line = value.isEmpty() ? name + ';' : name + ": " + value;
-            lines = curl_slist_append(lines, line.constData());
+            lines = curl().slistAppend(lines, line.constData());
         }
         // Exactly the headers asked for: none of curl's own, and no encoding to undo.
         if (!hasEncoding)
-            lines = curl_slist_append(lines, "Accept-Encoding: identity");
+            lines = curl().slistAppend(lines, "Accept-Encoding: identity");
         if (!hasType)
-            lines = curl_slist_append(lines, "Content-Type:");
-        lines = curl_slist_append(lines, "Accept:");
-        lines = curl_slist_append(lines, "Expect:");
-        return List(lines, curl_slist_free_all);
+            lines = curl().slistAppend(lines, "Content-Type:");
+        lines = curl().slistAppend(lines, "Accept:");
+        lines = curl().slistAppend(lines, "Expect:");
+        return List(lines, curl().slistFreeAll);
     }
 
     Headers m_headers;
@@ -281,7 +295,7 @@ Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHand
                                  : HttpSession::maxReplyBytes)
     , m_idleLimit(idleLimitOf(exchange.timeout))
 {
-    const auto set = [this](CURLoption option, auto value) { curl_easy_setopt(m_easy, option, value); };
+    const auto set = [this](CURLoption option, auto value) { curl().easySetopt(m_easy, option, value); };
     set(CURLOPT_PRIVATE, this);
     set(CURLOPT_URL, url.constData());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -463,7 +477,7 @@ bool Transfer::isMalformed(CURLcode result) const
     case CURLE_RECV_ERROR: {
         // A socket error leaves its errno; a body whose chunks do not parse leaves none.
         long osError = 0;
-        curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
+        curl().easyGetinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
         return osError == 0;
     }
     default:
@@ -484,13 +498,13 @@ HttpOutcome Transfer::outcome()
     if (m_result != CURLE_OK) {
         QString detail = QString::fromUtf8(m_error.data());
         if (detail.isEmpty())
-            detail = QString::fromUtf8(curl_easy_strerror(m_result));
+            detail = QString::fromUtf8(curl().easyStrerror(m_result));
         return outcomeOf(isMalformed(m_result) ? HttpOutcome::Kind::Malformed : HttpOutcome::Kind::Unreachable, detail);
     }
     if (!m_headEnded) // curl takes a head that the connection's close cut short for a whole one
         return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The connection closed inside the reply."));
     long status = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easyGetinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 100 || status > 999)
         return outcomeOf(HttpOutcome::Kind::Malformed, QStringLiteral("The reply has no status."));
     HttpOutcome outcome = outcomeOf(HttpOutcome::Kind::Reply);
@@ -545,12 +559,11 @@ struct HttpSession::Multi final : ConnectionSockets
 
     explicit Multi(HttpSession &session) : owner(session)
     {
-        initialiseCurl();
-        handle = curl_multi_init();
-        curl_multi_setopt(handle, CURLMOPT_SOCKETFUNCTION, &Multi::onSocket);
-        curl_multi_setopt(handle, CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(handle, CURLMOPT_TIMERFUNCTION, &Multi::onTimer);
-        curl_multi_setopt(handle, CURLMOPT_TIMERDATA, this);
+        handle = curl().multiInit();
+        curl().multiSetopt(handle, CURLMOPT_SOCKETFUNCTION, &Multi::onSocket);
+        curl().multiSetopt(handle, CURLMOPT_SOCKETDATA, this);
+        curl().multiSetopt(handle, CURLMOPT_TIMERFUNCTION, &Multi::onTimer);
+        curl().multiSetopt(handle, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0, Transfer::Resume::Now); });
@@ -562,7 +575,7 @@ struct HttpSession::Multi final : ConnectionSockets
     ~Multi()
     {
         // Closes the cached connections, telling onSocket and closing() about each socket.
-        curl_multi_cleanup(handle);
+        curl().multiCleanup(handle);
     }
 
     Multi(const Multi &) = delete;
@@ -677,7 +690,7 @@ struct HttpSession::Multi final : ConnectionSockets
         if (acting++ == 0)
             retired.clear(); // none of them is switched on, so none is the one that called
         int running = 0;
-        curl_multi_socket_action(handle, socket, events, &running);
+        curl().multiSocketAction(handle, socket, events, &running);
         collect(resume);
         --acting;
         // When the waiters let the session go, it goes as this returns: nothing of it is touched
@@ -688,13 +701,13 @@ struct HttpSession::Multi final : ConnectionSockets
     void collect(Transfer::Resume resume)
     {
         int left = 0;
-        while (CURLMsg *message = curl_multi_info_read(handle, &left)) {
+        while (CURLMsg *message = curl().multiInfoRead(handle, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             CURL *easy = message->easy_handle;
             const CURLcode result = message->data.result;
             char *transfer = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+            curl().easyGetinfo(easy, CURLINFO_PRIVATE, &transfer);
             end(*reinterpret_cast<Transfer *>(transfer), Transfer::Ending::Finished, result, resume);
         }
     }
@@ -705,7 +718,7 @@ struct HttpSession::Multi final : ConnectionSockets
     {
         if (transfer.ending() != Transfer::Ending::None)
             return;
-        curl_multi_remove_handle(handle, transfer.easy());
+        curl().multiRemoveHandle(handle, transfer.easy());
         // The idle timer stays as it is: the next exchange is likely to want it about then, and
         // once it wakes with nothing in flight it stops.
         std::erase(inFlight, &transfer);
@@ -740,7 +753,7 @@ struct HttpSession::Multi final : ConnectionSockets
 
     bool add(Transfer &transfer)
     {
-        if (curl_multi_add_handle(handle, transfer.easy()) != CURLM_OK)
+        if (curl().multiAddHandle(handle, transfer.easy()) != CURLM_OK)
             return false;
         inFlight.push_back(&transfer);
         wakeForIdle(transfer.idleDeadline());
@@ -786,6 +799,8 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
     const LiveExchange counted;
     if (cancel.isCancelled())
         co_return outcomeOf(HttpOutcome::Kind::Cancelled);
+    if (!curlEngine())
+        co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
     Multi &multi = this->multi();

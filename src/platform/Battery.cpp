@@ -40,7 +40,9 @@ QCoro::Task<BatteryReading> UPowerBattery::read()
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("GetAll"));
     ask << QStringLiteral("org.freedesktop.UPower.Device");
-    QDBusPendingCallWatcher watcher(m_bus.asyncCall(ask, readTimeoutMs));
+    if (!m_bus)
+        m_bus = QDBusConnection::systemBus();
+    QDBusPendingCallWatcher watcher(m_bus->asyncCall(ask, readTimeoutMs));
     if (!watcher.isFinished())
         co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
     // No UPower on the bus, or no bus at all: no battery to tell of.

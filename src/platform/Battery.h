@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QDBusConnection>
 
+#include <optional>
+
 namespace platform {
 
 // The device's battery as a report tells it: its level from 0 to 1, or -1 when there is none or
@@ -23,16 +25,19 @@ public:
     virtual QCoro::Task<BatteryReading> read() = 0;
 };
 
-// The battery as UPower's display device tells it, on the bus given (the system bus, or a test's).
+// The battery as UPower's display device tells it, on the bus given (a test's), or on the system
+// bus, reached at the first reading: connecting to it waits for the bus, which the program's start
+// has no need to.
 class UPowerBattery final : public Battery
 {
 public:
-    explicit UPowerBattery(QDBusConnection bus = QDBusConnection::systemBus());
+    UPowerBattery() = default;
+    explicit UPowerBattery(QDBusConnection bus);
 
     QCoro::Task<BatteryReading> read() override;
 
 private:
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
 };
 
 } // namespace platform

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "KestrelModules.h"
@@ -415,22 +416,37 @@ private slots:
             }
             return made;
         };
+        // The screens with parts made later, and an item of those parts: the music and More
+        // screens off view wait for neither a record nor a frame, so each is seen made without it.
+        const std::pair<const char *, const char *> later[] = {{"assistantScreen", "composer"},
+                                                               {"macScreen", "gauges"},
+                                                               {"musicScreen", "playerCard"},
+                                                               {"moreScreen", "hubGrid"}};
+        QList<bool> seenWithoutTheirParts(std::size(later), false);
+        const auto lookAtParts = [&] {
+            for (size_t at = 0; at < std::size(later); ++at)
+                if (testsupport::findItem(window->contentItem(), later[at].first)
+                    && !testsupport::findItem(window->contentItem(), later[at].second))
+                    seenWithoutTheirParts[qsizetype(at)] = true;
+        };
         QTRY_VERIFY(incubation.incubatingObjectCount() > 0);
         QCOMPARE(states(), (QList<int>{1, 0, 0, 0}));
         for (int slice = 0; slice < 100000 && states() != QList<int>{2, 2, 2, 2}; ++slice) {
             incubation.step();
+            lookAtParts();
             const QList<int> now = states();
             QVERIFY2(std::is_sorted(now.rbegin(), now.rend()) && now.count(1) <= 1, qPrintable(QDebug::toString(now)));
         }
         QCOMPARE(states(), (QList<int>{2, 2, 2, 2}));
-        // The parts the assistant and the computer make later are made with them.
-        for (const char *screen : {"assistantScreen", "macScreen"}) {
+        QVERIFY(seenWithoutTheirParts[2]);
+        QVERIFY(seenWithoutTheirParts[3]);
+        // The parts each screen makes later are made with it.
+        for (const auto &[screen, part] : later) {
             QQuickItem *page = testsupport::findItem(window->contentItem(), screen);
             QVERIFY2(page, screen);
             QCOMPARE(page->property("partsToMake").toInt(), 0);
+            QVERIFY2(testsupport::findItem(window->contentItem(), part), part);
         }
-        QVERIFY(testsupport::findItem(window->contentItem(), "composer"));
-        QVERIFY(testsupport::findItem(window->contentItem(), "gauges"));
     }
 
     // While the keychain is still reading the pairing back, the window shows a spinner: neither

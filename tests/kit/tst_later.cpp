@@ -35,6 +35,13 @@ const QByteArray pageWithTwoParts = "import QtQuick\nimport Kestrel.Kit\n"
                                     "      Column { objectName: 'second'\n"
                                     "        Repeater { model: 20; Text { text: 'row ' + index } } } } } }";
 
+// A page not yet on view with a part that waits only for the page to have been drawn.
+const QByteArray pageWaitingToBeDrawn = "import QtQuick\nimport Kestrel.Kit\n"
+                                        "Window { width: 390; height: 844; visible: true\n"
+                                        "  ScreenPage { objectName: 'page'; anchors.fill: parent; visible: false\n"
+                                        "    Later { needed: parent.drawn\n"
+                                        "      Rectangle { objectName: 'rest'; width: 10; height: 10 } } } }";
+
 } // namespace
 
 class LaterTest : public QObject
@@ -51,12 +58,16 @@ class LaterTest : public QObject
 
     void open(bool controlled, bool firstWanted = false)
     {
+        openPage(controlled, QByteArray(pageWithTwoParts).replace("%1", firstWanted ? "true" : "false"));
+    }
+
+    void openPage(bool controlled, const QByteArray &qml)
+    {
         engine = std::make_unique<QQmlEngine>();
         if (controlled)
             engine->setIncubationController(&incubation);
         QString problem;
-        window = testsupport::showWindow(*engine, QByteArray(pageWithTwoParts).replace("%1", firstWanted ? "true" : "false"),
-                                         &problem);
+        window = testsupport::showWindow(*engine, qml, &problem);
         QVERIFY2(window, qPrintable(problem));
         QVERIFY(page());
     }
@@ -110,6 +121,30 @@ private slots:
         QVERIFY(has("first"));
         QVERIFY(!has("second"));
         QCOMPARE(partsToMake(), 1);
+    }
+
+    // A part that waits for its page to be drawn is not made while the page is off view, nor in
+    // the frame that first shows it, but on the turn after that frame, with nothing incubating it.
+    void aPartWaitingForThePageIsMadeAfterItsFirstFrame()
+    {
+        openPage(true, pageWaitingToBeDrawn);
+        QTest::qWait(50);
+        QVERIFY(!has("rest"));
+        QVERIFY(!page()->property("drawn").toBool());
+        QCOMPARE(partsToMake(), 1);
+        int frames = 0;
+        bool madeBeforeAFrame = false;
+        connect(window.get(), &QQuickWindow::frameSwapped, this, [&] {
+            madeBeforeAFrame = madeBeforeAFrame || (frames == 0 && has("rest"));
+            ++frames;
+        });
+        page()->setVisible(true);
+        QVERIFY(!has("rest"));
+        QTRY_VERIFY(has("rest"));
+        QVERIFY(frames > 0);
+        QVERIFY(!madeBeforeAFrame);
+        QVERIFY(page()->property("drawn").toBool());
+        QCOMPARE(partsToMake(), 0);
     }
 
     // An engine that incubates nothing later (a test's) makes every part with the page.

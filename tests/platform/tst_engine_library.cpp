@@ -1,3 +1,4 @@
+#include "link/CurlEngine.h"
 #include "platform/AudioEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
@@ -49,6 +50,8 @@ private slots:
                                       << QByteArray("libpocketsphinx.so");
         QTest::newRow("Qt Sensors") << QByteArray(platform::sensorEngineFile) << QByteArray("kx_sensor_engine")
                                     << QByteArray("libQt6Sensors.so");
+        QTest::newRow("libcurl") << QByteArray(curlEngineFile) << QByteArray("kx_curl_engine")
+                                 << QByteArray("libcurl.so");
     }
 
     void anEngineLoadsItsOutsideLibraryAtItsFirstUse()

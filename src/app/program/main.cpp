@@ -6,6 +6,7 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "link/CurlEngine.h"
 #include "platform/AudioEngine.h"
 #include "platform/CameraEngine.h"
 #include "platform/EngineLibrary.h"
@@ -52,6 +53,7 @@ int checkEngines(int argc, char **argv)
     const std::pair<const char *, const char *> engines[] = {
         {platform::audioEngineFile, "kx_audio_engine"},
         {platform::cameraEngineFile, "kx_camera_engine"},
+        {curlEngineFile, "kx_curl_engine"},
         {platform::espeakEngineFile, "kx_espeak_engine"},
         {languageEngineFile, "kx_detect_language"},
         {positionEngineFile, "kx_position_engine"},
@@ -96,7 +98,13 @@ int main(int argc, char **argv)
     LinkClient client(std::make_shared<platform::SecretServiceStore>(), LinkClient::Restoring::WhenAsked);
     const LinkClient::Scope clientInPlace(client);
 
-    CameraAlerts::shared().setUp();
+    // The alerts' first look at the notification permission connects to the session bus: made
+    // once the pairing is read back, after the window's first frame, which waits for no bus.
+    const auto setUpAlerts = [] { CameraAlerts::shared().setUp(); };
+    if (client.isRestoring())
+        QObject::connect(&client, &LinkClient::restoringChanged, &client, setUpAlerts, Qt::SingleShotConnection);
+    else
+        setUpAlerts();
     // Creating the locator starts location reporting when the user has it on; only a paired
     // phone has anyone to report to. The pairing is known once the keychain has answered, and
     // may come later in the run. Each report is followed by a check for camera movement.

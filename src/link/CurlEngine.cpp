@@ -1,0 +1,33 @@
+#include "link/CurlEngine.h"
+
+#include "platform/EngineExport.h"
+
+namespace {
+
+// Some of curl's names are also macros that check their arguments' types: in parentheses they
+// are the functions themselves.
+const CurlEngine engine{
+    .globalInit = &(curl_global_init),
+    .easyInit = &(curl_easy_init),
+    .easyCleanup = &(curl_easy_cleanup),
+    .easyReset = &(curl_easy_reset),
+    .easySetopt = &(curl_easy_setopt),
+    .easyGetinfo = &(curl_easy_getinfo),
+    .easyStrerror = &(curl_easy_strerror),
+    .slistAppend = &(curl_slist_append),
+    .slistFreeAll = &(curl_slist_free_all),
+    .multiInit = &(curl_multi_init),
+    .multiSetopt = &(curl_multi_setopt),
+    .multiCleanup = &(curl_multi_cleanup),
+    .multiAddHandle = &(curl_multi_add_handle),
+    .multiRemoveHandle = &(curl_multi_remove_handle),
+    .multiSocketAction = &(curl_multi_socket_action),
+    .multiInfoRead = &(curl_multi_info_read),
+};
+
+} // namespace
+
+KX_ENGINE_EXPORT const CurlEngine *kx_curl_engine()
+{
+    return &engine;
+}
