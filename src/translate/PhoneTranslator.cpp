@@ -8,10 +8,11 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QPointer>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <coroutine>
 #include <exception>
@@ -93,6 +94,82 @@ std::optional<QList<PhoneTranslation>> historyIn(const QVariant &stored)
     return wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray());
 }
 
+// Thrown to end the reading of a head whose rest is not a list of entries.
+struct NotEntries
+{};
+
+// Whether `element` looks like an entry by its members' kinds alone (their texts unread), and
+// whether it is saved. Names are looked at as the reader of a whole entry looks at them: each of
+// an entry's once, others dropped.
+bool savedMark(const json::TextValue &element)
+{
+    using Kind = json::TextValue::Kind;
+    static constexpr std::array<std::pair<std::string_view, Kind>, 7> members{{
+        {"id", Kind::String},
+        {"source", Kind::String},
+        {"result", Kind::String},
+        {"from", Kind::String},
+        {"to", Kind::String},
+        {"date", Kind::Number},
+        {"saved", Kind::Bool},
+    }};
+    if (element.kind() != Kind::Object)
+        throw NotEntries();
+    unsigned seen = 0;
+    bool saved = false;
+    element.forEachMember(
+        [&](std::string_view name, const json::TextValue &member) {
+            const auto found = std::find_if(members.begin(), members.end(),
+                                            [&](const auto &known) { return known.first == name; });
+            if (found == members.end())
+                return member.skip();
+            if (member.kind() != found->second)
+                throw NotEntries();
+            seen |= 1u << (found - members.begin());
+            if (found->second == Kind::Bool)
+                saved = member.boolean();
+            else
+                member.skip();
+        },
+        json::TextValue::Names::CheckedByReader);
+    if (seen != (1u << members.size()) - 1)
+        throw NotEntries();
+    return saved;
+}
+
+// The head of the history `stored` holds, or none when it is seen not to read: its first entries
+// read whole, and of the rest only how many are saved (the whole reading has the verdict on what
+// they hold beyond their members' kinds).
+std::optional<PhoneTranslator::Head> headIn(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const QByteArray text = stored.toByteArray();
+    PhoneTranslator::Head head;
+    try {
+        json::readInOrder(QByteArrayView(text), true, [&](const json::TextValue &list) {
+            if (list.kind() != json::TextValue::Kind::Array)
+                throw NotEntries();
+            head.entries.reserve(PhoneTranslator::headRows);
+            list.forEachElement([&](const json::TextValue &element) {
+                if (head.entries.size() < PhoneTranslator::headRows) {
+                    head.entries.append(wire::Coder<PhoneTranslation>::read(element, wire::Path{}));
+                    head.saved += head.entries.constLast().saved;
+                } else {
+                    head.saved += savedMark(element);
+                }
+            });
+        });
+    } catch (const NotEntries &) {
+        return std::nullopt;
+    } catch (const wire::DecodeError &) {
+        return std::nullopt;
+    } catch (const JSONReadError &) {
+        return std::nullopt;
+    }
+    return head;
+}
+
 // What `stored` gives as the history: a value that does not read gives none, and the next save
 // replaces it, so a copy is kept aside first.
 QList<PhoneTranslation> historyOf(const QVariant &stored, std::optional<QList<PhoneTranslation>> read)
@@ -140,11 +217,16 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace
 
-// The stored history as the pool reads it.
+// The stored history as the pool reads it: its head first, then the whole.
 struct PhoneTranslator::Reading
 {
     QVariant stored;
+    QFuture<std::optional<Head>> headRead;
     QFuture<std::optional<QList<PhoneTranslation>>> read;
+    // Once it has come.
+    std::optional<Head> head;
+    // The entries flipped in the head meanwhile, in their order, each with the mark it was given.
+    QList<PhoneTranslation> flips;
 };
 
 PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
@@ -159,26 +241,54 @@ PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
     }
     m_reading = std::make_unique<Reading>();
     m_reading->stored = stored;
-    m_reading->read = QtConcurrent::run([stored] { return historyIn(stored); });
+    // The whole after the head, on the same pool thread: the head is told first, always.
+    m_reading->headRead = QtConcurrent::run([stored] { return headIn(stored); });
+    m_reading->read = m_reading->headRead.then([stored](const std::optional<Head> &) { return historyIn(stored); });
+    auto *headWatcher = new QFutureWatcher<std::optional<Head>>(this);
+    connect(headWatcher, &QFutureWatcherBase::finished, this, [this, headWatcher] {
+        headWatcher->deleteLater();
+        if (!m_reading || m_reading->head)
+            return;
+        m_reading->head = m_reading->headRead.result();
+        if (m_reading->head)
+            emit historyHeadChanged();
+    });
+    headWatcher->setFuture(m_reading->headRead);
     // Read, the history is told; unless someone waited for it meanwhile, who took it then.
     auto *watcher = new QFutureWatcher<std::optional<QList<PhoneTranslation>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (!m_reading)
             return;
-        takeReading();
-        emit historyChanged();
+        if (!takeReading())
+            emit historyChanged();
     });
     watcher->setFuture(m_reading->read);
 }
 
-void PhoneTranslator::takeReading() const
+bool PhoneTranslator::takeReading() const
 {
     if (!m_reading)
-        return;
+        return false;
     const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
     m_history = historyOf(reading->stored, reading->read.result());
     m_settled = settled(m_history);
+    if (!reading->head)
+        return false;
+    // What was flipped in the head is flipped in the whole: to the mark it was given, so a list
+    // that did not read after all gains only the entries starred in its head.
+    auto *self = const_cast<PhoneTranslator *>(this);
+    for (const PhoneTranslation &entry : std::as_const(reading->flips)) {
+        const auto found = std::find_if(m_history.cbegin(), m_history.cend(),
+                                        [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
+        if (found != m_history.cend() ? found->saved != entry.saved : entry.saved)
+            self->flip(entry);
+    }
+    if (reading->flips.isEmpty())
+        emit self->historyChanged();
+    else
+        self->publish();
+    return true;
 }
 
 const QList<PhoneTranslation> &PhoneTranslator::history() const
@@ -187,8 +297,16 @@ const QList<PhoneTranslation> &PhoneTranslator::history() const
     return m_history;
 }
 
+const PhoneTranslator::Head *PhoneTranslator::historyHead() const
+{
+    return m_reading && m_reading->head ? &*m_reading->head : nullptr;
+}
+
 PhoneTranslator::~PhoneTranslator()
 {
+    // A star given in the head while the rest was read is kept.
+    if (m_reading && !m_reading->flips.isEmpty())
+        takeReading();
     m_life.cancel();
     for (const std::shared_ptr<Job> &job : m_jobs)
         job->fail(std::make_exception_ptr(Cancelled()));
@@ -388,7 +506,46 @@ void PhoneTranslator::record(QString source, QString result, QString from, QStri
 
 void PhoneTranslator::toggleSaved(PhoneTranslation entry)
 {
+    if (flipInHead(entry))
+        return;
     takeReading();
+    flip(std::move(entry));
+    publish();
+}
+
+bool PhoneTranslator::flipInHead(const PhoneTranslation &entry)
+{
+    if (!m_reading || !m_reading->head)
+        return false;
+    Head &head = *m_reading->head;
+    const auto found = std::find_if(head.entries.cbegin(), head.entries.cend(),
+                                    [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
+    // Of an entry past the head nothing is known until the whole has been read.
+    if (found == head.entries.cend())
+        return false;
+    const qsizetype at = found - head.entries.cbegin();
+    PhoneTranslation flipped = *found;
+    flipped.saved = !flipped.saved;
+    head.entries[at] = flipped;
+    head.saved += flipped.saved ? 1 : -1;
+    // Among the entries of its instant it goes where the whole list will have it: saved ones
+    // first, each kind in its order. None is dropped here: the ones that go are the oldest
+    // unsaved, never the head's.
+    qsizetype first = at;
+    while (first > 0 && head.entries.at(first - 1).date == flipped.date)
+        --first;
+    qsizetype end = at + 1;
+    while (end < head.entries.size() && head.entries.at(end).date == flipped.date)
+        ++end;
+    std::stable_partition(head.entries.begin() + first, head.entries.begin() + end,
+                          [](const PhoneTranslation &kept) { return kept.saved; });
+    m_reading->flips.append(flipped);
+    emit historyHeadChanged();
+    return true;
+}
+
+void PhoneTranslator::flip(PhoneTranslation entry)
+{
     const auto found = std::find_if(m_history.cbegin(), m_history.cend(),
                                     [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
     // An entry of no date (not a number) has no place by date: the whole list is sorted then.
@@ -400,7 +557,7 @@ void PhoneTranslator::toggleSaved(PhoneTranslation entry)
             entry.saved = true;
             m_history.prepend(std::move(entry));
         }
-        save();
+        resort();
         return;
     }
     // The list is as the last save left it, so only the one entry moves, and only among the
@@ -428,7 +585,6 @@ void PhoneTranslator::toggleSaved(PhoneTranslation entry)
                                                 [&](const PhoneTranslation &kept) { return kept.date > entry.date; });
         m_history.insert(place - m_history.cbegin(), std::move(entry));
     }
-    publish();
 }
 
 bool PhoneTranslator::settled(const QList<PhoneTranslation> &history)
@@ -460,6 +616,12 @@ void PhoneTranslator::keepUnsaved(qsizetype limit)
 
 void PhoneTranslator::save()
 {
+    resort();
+    publish();
+}
+
+void PhoneTranslator::resort()
+{
     QList<PhoneTranslation> kept;
     QList<PhoneTranslation> unsaved;
     for (const PhoneTranslation &entry : std::as_const(m_history))
@@ -471,7 +633,6 @@ void PhoneTranslator::save()
                      [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
     m_history = std::move(kept);
     m_settled = settled(m_history);
-    publish();
 }
 
 void PhoneTranslator::publish()

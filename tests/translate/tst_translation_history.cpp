@@ -70,6 +70,26 @@ QList<PhoneTranslation> savedEntries(int count)
     return entries;
 }
 
+// A heavy user's stored history, as the last save left it: `count` entries a second apart, newest
+// first, of which every third of the newest 600 is unsaved (200 in all) and the rest saved.
+QList<PhoneTranslation> heavyHistory(int count)
+{
+    QList<PhoneTranslation> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PhoneTranslation entry = entryOf(QStringLiteral("Where is the station number %1?").arg(i), 100000 - i,
+                                         i >= 600 || i % 3 != 0);
+        entry.result = QStringLiteral("駅番号%1はどこですか？").arg(i);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+qsizetype savedIn(const QList<PhoneTranslation> &history)
+{
+    return std::count_if(history.cbegin(), history.cend(), [](const PhoneTranslation &entry) { return entry.saved; });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -393,6 +413,133 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(translator->history(), expected);
         QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+    }
+
+    // A long stored history shows its head before the whole has come: the stored list's first
+    // entries, read whole, and how many entries of the whole are saved. Then the whole comes,
+    // and there is no head any more.
+    void longHistoryShowsItsHeadFirst()
+    {
+        const QList<PhoneTranslation> stored = heavyHistory(10000);
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        translator = ticking();
+        QVERIFY(!translator->historyRead());
+        QVERIFY(!translator->historyHead());
+        QStringList told;
+        std::optional<PhoneTranslator::Head> head;
+        connect(translator.get(), &PhoneTranslator::historyHeadChanged, this, [&] {
+            told << "head";
+            QVERIFY(!translator->historyRead());
+            QVERIFY(translator->historyHead());
+            head = *translator->historyHead();
+        });
+        connect(translator.get(), &PhoneTranslator::historyChanged, this, [&] { told << "whole"; });
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(told, (QStringList{"head", "whole"}));
+        QVERIFY(head);
+        QCOMPARE(head->entries, stored.first(PhoneTranslator::headRows));
+        QCOMPARE(head->saved, savedIn(stored));
+        QVERIFY(savedIn(head->entries) >= PhoneTranslator::headSaved);
+        QVERIFY(!translator->historyHead());
+        QCOMPARE(translator->history(), stored);
+        QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key).toByteArray(), wire::encode(stored));
+    }
+
+    // A star given while the rest of a long history is read is answered in the head at once, the
+    // reading not waited for, and made in the whole when it comes: the same history and stored
+    // list as when the same stars are given to the history read whole.
+    void starsDuringTheReadAreKept()
+    {
+        QList<PhoneTranslation> stored = heavyHistory(10000);
+        // Entries 1 and 2, both saved, of one instant: 1 unstarred goes behind 2.
+        stored[2].date = stored.at(1).date;
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        QList<PhoneTranslation> expected = stored;
+        const QList<qsizetype> flipped{0, 1, 3, 3, 7};
+        for (const qsizetype at : flipped)
+            expected[at].saved = !expected[at].saved;
+        expected = savedWhole(expected);
+
+        translator = ticking();
+        QList<bool> readWhenAnswered;
+        qsizetype savedInHead = -1;
+        QList<PhoneTranslation> headEntries;
+        connect(
+            translator.get(), &PhoneTranslator::historyHeadChanged, this,
+            [&] {
+                for (const qsizetype at : flipped) {
+                    translator->toggleSaved(stored.at(at));
+                    readWhenAnswered << translator->historyRead();
+                }
+                savedInHead = translator->historyHead()->saved;
+                headEntries = translator->historyHead()->entries;
+            },
+            Qt::SingleShotConnection);
+        QSignalSpy changed(translator.get(), &PhoneTranslator::historyChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(readWhenAnswered, QList<bool>(flipped.size(), false));
+        QCOMPARE(savedInHead, savedIn(expected));
+        QCOMPARE(headEntries, expected.first(PhoneTranslator::headRows));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(translator->history(), expected);
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+    }
+
+    // A long stored history that does not read: what the head sees to be wrong shows no head; what
+    // it cannot see (the text of an entry past it) shows the head until the whole has been read,
+    // and then nothing, as any unreadable history. An entry starred in the head meanwhile is
+    // kept; one unstarred there is not brought back.
+    void unreadableLongHistory_data()
+    {
+        QTest::addColumn<QByteArray>("wrong");
+        QTest::addColumn<QByteArray>("right");
+        QTest::addColumn<bool>("headShown");
+        QTest::newRow("an id that is no UUID") << QByteArray(R"("id":")") << QByteArray(R"("id":"Z)") << true;
+        QTest::newRow("a source that is a number")
+            << QByteArray(R"("source":"Where is the station number 9000?")") << QByteArray(R"("source":9000)") << false;
+        QTest::newRow("lacking saved") << QByteArray(R"("saved":true,)") << QByteArray() << false;
+        QTest::newRow("not JSON") << QByteArray(R"("saved":true)") << QByteArray(R"("saved":tru)") << false;
+    }
+
+    void unreadableLongHistory()
+    {
+        QFETCH(QByteArray, wrong);
+        QFETCH(QByteArray, right);
+        QFETCH(bool, headShown);
+        const QList<PhoneTranslation> stored = heavyHistory(10000);
+        QByteArray text = wire::encode(stored);
+        // In the 9,001st entry.
+        const qsizetype start = text.lastIndexOf(R"({"date")", text.indexOf("number 9000?"));
+        const qsizetype at = text.indexOf(wrong, start);
+        QVERIFY(start > 0 && at > start && at < text.indexOf("number 9001?"));
+        text.replace(at, wrong.size(), right);
+        QVERIFY(!wire::tryDecode<QList<PhoneTranslation>>(text));
+        platform::standardDefaults()->setValue(PhoneTranslator::key, text);
+
+        translator = ticking();
+        bool headCame = false;
+        // Entry 0 is unsaved and starred, entry 1 saved and unstarred.
+        connect(translator.get(), &PhoneTranslator::historyHeadChanged, this, [&] {
+            if (std::exchange(headCame, true))
+                return;
+            QCOMPARE(translator->historyHead()->entries.first(2), stored.first(2));
+            translator->toggleSaved(stored.at(0));
+            translator->toggleSaved(stored.at(1));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(headCame, headShown);
+        QVERIFY(!translator->historyHead());
+        QCOMPARE(platform::standardDefaults()->value(platform::Defaults::asideKey(PhoneTranslator::key, 1)),
+                 QVariant(text));
+        if (!headShown) {
+            QVERIFY(translator->history().isEmpty());
+            QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key), QVariant(text));
+            return;
+        }
+        PhoneTranslation starred = stored.at(0);
+        starred.saved = true;
+        QCOMPARE(translator->history(), QList<PhoneTranslation>{starred});
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), QList<PhoneTranslation>{starred});
     }
 
     // Whatever text an entry holds, the next translator reads it back: a surrogate that is not
