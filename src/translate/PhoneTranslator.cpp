@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <coroutine>
+#include <cstring>
 #include <exception>
 
 // One request waiting for a session, and the caller waiting for it: resumed exactly once, with
@@ -137,37 +138,91 @@ bool savedMark(const json::TextValue &element)
     return saved;
 }
 
-// The head of the history `stored` holds, or none when it is seen not to read: its first entries
-// read whole, and of the rest only how many are saved (the whole reading has the verdict on what
-// they hold beyond their members' kinds).
+// The text of an array of the first `rows` elements of the array `text` (all of them when it
+// holds fewer), cut where its quotes and brackets say the next element begins; none when they do
+// not balance there. What it holds is left to the reader: only the head's bytes are read, however
+// long the list.
+std::optional<QByteArray> headText(QByteArrayView text, qsizetype rows)
+{
+    const char *bytes = text.data();
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+    while (i < length && (bytes[i] == ' ' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\t'))
+        ++i;
+    if (i == length || bytes[i] != '[')
+        return std::nullopt;
+    int depth = 0;
+    qsizetype elements = 0;
+    for (; i < length; ++i) {
+        switch (bytes[i]) {
+        case '"':
+            // To the quote that closes the string: one after an even run of backslashes.
+            for (;;) {
+                const auto *quote = static_cast<const char *>(std::memchr(bytes + i + 1, '"', size_t(length - i - 1)));
+                if (!quote)
+                    return std::nullopt;
+                i = quote - bytes;
+                qsizetype slashes = 0;
+                while (bytes[i - 1 - slashes] == '\\')
+                    ++slashes;
+                if (slashes % 2 == 0)
+                    break;
+            }
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            if (--depth == 0)
+                return text.first(i + 1).toByteArray();
+            break;
+        case ',':
+            if (depth == 1 && ++elements == rows)
+                return text.first(i).toByteArray() + ']';
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The head of the history `stored` holds, its saved entries not counted yet; none when its first
+// entries do not read.
 std::optional<PhoneTranslator::Head> headIn(const QVariant &stored)
 {
     if (stored.typeId() != QMetaType::QByteArray)
         return std::nullopt;
+    const std::optional<QByteArray> text = headText(stored.toByteArray(), PhoneTranslator::headRows);
+    if (!text)
+        return std::nullopt;
+    std::optional<QList<PhoneTranslation>> entries = wire::tryDecode<QList<PhoneTranslation>>(*text);
+    if (!entries)
+        return std::nullopt;
+    return PhoneTranslator::Head{std::move(*entries), -1};
+}
+
+// How many entries of the history `stored` holds are saved, or none when it is seen not to read:
+// each entry looked at by its members' kinds and its saved mark alone (the whole reading has the
+// verdict on their texts).
+std::optional<qsizetype> savedIn(const QVariant &stored)
+{
     const QByteArray text = stored.toByteArray();
-    PhoneTranslator::Head head;
+    qsizetype saved = 0;
     try {
         json::readInOrder(QByteArrayView(text), true, [&](const json::TextValue &list) {
             if (list.kind() != json::TextValue::Kind::Array)
                 throw NotEntries();
-            head.entries.reserve(PhoneTranslator::headRows);
-            list.forEachElement([&](const json::TextValue &element) {
-                if (head.entries.size() < PhoneTranslator::headRows) {
-                    head.entries.append(wire::Coder<PhoneTranslation>::read(element, wire::Path{}));
-                    head.saved += head.entries.constLast().saved;
-                } else {
-                    head.saved += savedMark(element);
-                }
-            });
+            list.forEachElement([&](const json::TextValue &element) { saved += savedMark(element); });
         });
     } catch (const NotEntries &) {
-        return std::nullopt;
-    } catch (const wire::DecodeError &) {
         return std::nullopt;
     } catch (const JSONReadError &) {
         return std::nullopt;
     }
-    return head;
+    return saved;
 }
 
 // What `stored` gives as the history: a value that does not read gives none, and the next save
@@ -217,16 +272,19 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace
 
-// The stored history as the pool reads it: its head first, then the whole.
+// The stored history as it is read: its head at once, then on the pool how many of the whole are
+// saved, then the whole.
 struct PhoneTranslator::Reading
 {
     QVariant stored;
-    QFuture<std::optional<Head>> headRead;
-    QFuture<std::optional<QList<PhoneTranslation>>> read;
-    // Once it has come.
     std::optional<Head> head;
-    // The entries flipped in the head meanwhile, in their order, each with the mark it was given.
+    QFuture<std::optional<qsizetype>> counted;
+    QFuture<std::optional<QList<PhoneTranslation>>> read;
+    // The entries flipped in the head meanwhile, in their order, each with the mark it was given,
+    // and how many more saved entries they leave.
     QList<PhoneTranslation> flips;
+    qsizetype savedMore = 0;
+    bool shown = false; // there was a head
 };
 
 PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
@@ -241,19 +299,25 @@ PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
     }
     m_reading = std::make_unique<Reading>();
     m_reading->stored = stored;
-    // The whole after the head, on the same pool thread: the head is told first, always.
-    m_reading->headRead = QtConcurrent::run([stored] { return headIn(stored); });
-    m_reading->read = m_reading->headRead.then([stored](const std::optional<Head> &) { return historyIn(stored); });
-    auto *headWatcher = new QFutureWatcher<std::optional<Head>>(this);
-    connect(headWatcher, &QFutureWatcherBase::finished, this, [this, headWatcher] {
-        headWatcher->deleteLater();
-        if (!m_reading || m_reading->head)
+    // The head's bytes alone: a fraction of a millisecond, whatever the list's length.
+    m_reading->head = headIn(stored);
+    m_reading->shown = m_reading->head.has_value();
+    // The whole after the count, on the same pool thread: the count is told first, always.
+    m_reading->counted = QtConcurrent::run([stored] { return savedIn(stored); });
+    m_reading->read = m_reading->counted.then([stored](const std::optional<qsizetype> &) { return historyIn(stored); });
+    auto *countWatcher = new QFutureWatcher<std::optional<qsizetype>>(this);
+    connect(countWatcher, &QFutureWatcherBase::finished, this, [this, countWatcher] {
+        countWatcher->deleteLater();
+        if (!m_reading || !m_reading->head)
             return;
-        m_reading->head = m_reading->headRead.result();
-        if (m_reading->head)
-            emit historyHeadChanged();
+        // A list whose rest is not entries shows nothing until its reading has the verdict.
+        if (const std::optional<qsizetype> saved = m_reading->counted.result())
+            m_reading->head->saved = *saved + m_reading->savedMore;
+        else
+            m_reading->head.reset();
+        emit historyHeadChanged();
     });
-    headWatcher->setFuture(m_reading->headRead);
+    countWatcher->setFuture(m_reading->counted);
     // Read, the history is told; unless someone waited for it meanwhile, who took it then.
     auto *watcher = new QFutureWatcher<std::optional<QList<PhoneTranslation>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
@@ -273,7 +337,8 @@ bool PhoneTranslator::takeReading() const
     const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
     m_history = historyOf(reading->stored, reading->read.result());
     m_settled = settled(m_history);
-    if (!reading->head)
+    // Whoever may have shown the head is told, also of a head let go since.
+    if (!reading->shown)
         return false;
     // What was flipped in the head is flipped in the whole: to the mark it was given, so a list
     // that did not read after all gains only the entries starred in its head.
@@ -527,7 +592,10 @@ bool PhoneTranslator::flipInHead(const PhoneTranslation &entry)
     PhoneTranslation flipped = *found;
     flipped.saved = !flipped.saved;
     head.entries[at] = flipped;
-    head.saved += flipped.saved ? 1 : -1;
+    const int more = flipped.saved ? 1 : -1;
+    m_reading->savedMore += more;
+    if (head.saved >= 0)
+        head.saved += more;
     // Among the entries of its instant it goes where the whole list will have it: saved ones
     // first, each kind in its order. None is dropped here: the ones that go are the oldest
     // unsaved, never the head's.

@@ -93,21 +93,21 @@ public:
     // Whether the stored history has been read; historyChanged() says when it has.
     bool historyRead() const { return !m_reading; }
 
-    // The start of a long stored history, read on the pool ahead of the whole (a few rows cost
-    // a millisecond where the whole costs tens), with what the whole holds that a screen shows
-    // at once: a screen shows it until historyRead().
+    // The start of a long stored history, read at once from its first bytes alone (a fraction of
+    // a millisecond, where the whole takes tens on the pool), and what the whole holds that a
+    // screen shows at once: a screen shows it until historyRead().
     struct Head
     {
         // The stored list's first entries, in its order: whatever the newest unsaved ones (the
         // last save kept at most unsavedLimit), at least headSaved saved ones come with them.
         QList<PhoneTranslation> entries;
-        // The saved entries of the whole list.
-        qsizetype saved = 0;
+        // The saved entries of the whole list; -1 until they have been counted on the pool.
+        qsizetype saved = -1;
     };
     static constexpr qsizetype headSaved = 40;
     static constexpr qsizetype headRows = unsavedLimit + headSaved;
-    // The head while the whole is still being read and once it has come (historyHeadChanged()
-    // says so); none otherwise.
+    // The head while the whole is still being read; none otherwise, nor when its first entries
+    // do not read or the count finds that the rest are not entries.
     const Head *historyHead() const;
 
     // Adds an entry unless a text is empty or the newest entry has the same source and target.
@@ -121,7 +121,8 @@ signals:
     // A new pair, or the same pair asked for again with a fresh session.
     void configurationChanged();
     void historyChanged();
-    // The head came, or one of its entries was flipped.
+    // The head's saved entries were counted, its rest was found not to be entries (there is no
+    // head then), or one of its entries was flipped.
     void historyHeadChanged();
 
 private:

@@ -56,8 +56,8 @@ void SavedTabModel::reload()
     // A long stored history is still being read on the pool: its head shows meanwhile, the rest
     // comes when it has been read.
     if (!translator.historyRead()) {
-        if (const PhoneTranslator::Head *head = translator.historyHead())
-            show(head->entries, head->saved);
+        const PhoneTranslator::Head *head = translator.historyHead();
+        show(head ? head->entries : QList<PhoneTranslation>(), head ? head->saved : -1);
         return;
     }
     const QList<PhoneTranslation> &history = translator.history();
@@ -107,7 +107,7 @@ std::optional<PhoneTranslation> SavedTabModel::current() const
     if (saved.isEmpty())
         return std::nullopt;
     // The card counts round the whole saved list, of which the rows may be only the head yet.
-    const qsizetype at = m_card % std::max(savedTotal(), saved.size());
+    const qsizetype at = m_card % std::max(m_savedInHistory, saved.size());
     if (at >= saved.size())
         return std::nullopt;
     return saved.at(at).entry;

@@ -42,7 +42,8 @@ public:
 
     KeyedListModel *saved() const { return m_saved; }
     KeyedListModel *recent() const { return m_recent; }
-    QString savedCount() const { return QString::number(savedTotal()); }
+    // Empty while a long history's saved entries are still being counted.
+    QString savedCount() const { return m_savedInHistory >= 0 ? QString::number(m_savedInHistory) : QString(); }
     bool hasCard() const { return m_saved->rowCount() > 0; }
     bool noneSaved() const { return m_savedInHistory == 0; }
     QString cardSource() const;
@@ -77,10 +78,8 @@ private:
     static KeyedRole<Row> preview(QByteArray name, QString PhoneTranslation::*text);
     void reload();
     // Shows the saved and recent entries of `history` (the whole or its head), of which
-    // `savedInHistory` are saved in the whole.
+    // `savedInHistory` are saved in the whole (-1 while that is not known).
     void show(const QList<PhoneTranslation> &history, qsizetype savedInHistory);
-    // The saved entries of the history, though their rows may still be coming.
-    qsizetype savedTotal() const { return m_savedInHistory >= 0 ? m_savedInHistory : m_saved->rowCount(); }
     // The saved rows as shown changed: their count, and the card may be another.
     void savedChanged();
     // The card may be another: told, and its answer read.
@@ -90,7 +89,8 @@ private:
 
     KeyedRows<Row, QUuid> *m_saved;
     KeyedRows<Row, QUuid> *m_recent;
-    // The saved entries of the history as last read; -1 until it has been.
+    // The saved entries of the history as last read, though their rows may still be coming; -1
+    // until they have been counted.
     qsizetype m_savedInHistory = -1;
     int m_card = 0;
     bool m_revealed = false;

@@ -905,8 +905,8 @@ private slots:
         QVERIFY(romanizer.allOffTheMainThread());
     }
 
-    // A long stored history is read on the pool: until its head has come the phrasebook shows
-    // neither rows nor the hint of an empty one, then every kept entry, newest first.
+    // A long stored history is read on the pool: until it has come the phrasebook shows its head
+    // (the newest kept entries, not the hint of an empty one), then every kept entry, newest first.
     void aLongHistoryComesToThePhrasebook()
     {
         for (int i = 0; i < 600; ++i) {
@@ -925,8 +925,9 @@ private slots:
         const PhoneTranslator::Scope inPlace(reading);
         SavedTabModel saved;
         QVERIFY(!reading.historyRead());
-        QCOMPARE(saved.saved()->rowCount(), 0);
+        QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows);
         QVERIFY(!saved.noneSaved());
+        QCOMPARE(saved.cardSource(), "Where is the station number 599?");
         QTRY_COMPARE(saved.saved()->rowCount(), 600);
         QVERIFY(!saved.noneSaved());
         QCOMPARE(saved.savedCount(), "600");
@@ -934,9 +935,9 @@ private slots:
         QCOMPARE(saved.cardSource(), "Where is the station number 599?");
     }
 
-    // While the rest of a long stored history is read, the phrasebook shows its head: the newest
-    // kept entries, the card on the newest, and the count of the whole. A star tapped then is
-    // answered at once, and the whole, when it has come, has it.
+    // While the rest of a long stored history is read, the phrasebook shows its head at once: the
+    // newest kept entries and the card on the newest, the count of the whole once it has been
+    // counted. A star tapped then is answered at once, and the whole, when it has come, has it.
     void aLongHistoryShowsItsHeadFirst()
     {
         constexpr int count = 10000;
@@ -956,29 +957,22 @@ private slots:
         PhoneTranslator reading;
         const PhoneTranslator::Scope inPlace(reading);
         SavedTabModel saved;
-        QCOMPARE(saved.saved()->rowCount(), 0);
+        QVERIFY(!reading.historyRead());
+        QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows);
+        QCOMPARE(saved.savedCount(), ""); // not counted yet
         QVERIFY(!saved.noneSaved());
-        bool tapped = false;
-        // Told after the phrasebook, which was made first.
-        connect(&reading, &PhoneTranslator::historyHeadChanged, this, [&] {
-            if (std::exchange(tapped, true))
-                return;
-            QVERIFY(!reading.historyRead());
-            QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows);
-            QCOMPARE(saved.savedCount(), QString::number(count));
-            QVERIFY(!saved.noneSaved());
-            QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 0?");
-            QCOMPARE(saved.cardSource(), "Where is the station number 0?");
-            saved.toggle(saved.saved()->get(0).value("entryId").toString());
-            QVERIFY(!reading.historyRead());
-            QCOMPARE(saved.savedCount(), QString::number(count - 1));
-            QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows - 1);
-            QCOMPARE(saved.recent()->rowCount(), 1);
-            QCOMPARE(saved.recent()->get(0).value("source").toString(), "Where is the station number 0?");
-            QCOMPARE(saved.cardSource(), "Where is the station number 1?");
-        });
+        QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 0?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 0?");
+
+        saved.toggle(saved.saved()->get(0).value("entryId").toString());
+        QVERIFY(!reading.historyRead());
+        QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows - 1);
+        QCOMPARE(saved.recent()->rowCount(), 1);
+        QCOMPARE(saved.recent()->get(0).value("source").toString(), "Where is the station number 0?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 1?");
+        QTRY_COMPARE_WITH_TIMEOUT(saved.savedCount(), QString::number(count - 1), 20000);
+
         QTRY_VERIFY_WITH_TIMEOUT(reading.historyRead(), 20000);
-        QVERIFY(tapped);
         QTRY_COMPARE_WITH_TIMEOUT(saved.saved()->rowCount(), count - 1, 20000);
         QCOMPARE(saved.savedCount(), QString::number(count - 1));
         QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 1?");
