@@ -138,32 +138,40 @@ bool savedMark(const json::TextValue &element)
     return saved;
 }
 
-// The text of an array of the first `rows` elements of the array `text` (all of them when it
-// holds fewer), cut where its quotes and brackets say the next element begins; none when they do
-// not balance there. What it holds is left to the reader: only the head's bytes are read, however
-// long the list.
-std::optional<QByteArray> headText(QByteArrayView text, qsizetype rows)
+// The text of an array of the first elements of the array `text`: `rows` of them at most (all
+// when it holds fewer), and no more than fit in `bytes`; cut where its quotes and brackets say an
+// element ends. None when not even one fits, or when they do not balance there. What it holds is
+// left to the reader: only the head's bytes are read, however long the list.
+std::optional<QByteArray> headText(QByteArrayView text, qsizetype rows, qsizetype bytes)
 {
-    const char *bytes = text.data();
+    const char *at = text.data();
     const qsizetype length = text.size();
     qsizetype i = 0;
-    while (i < length && (bytes[i] == ' ' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\t'))
+    while (i < length && (at[i] == ' ' || at[i] == '\n' || at[i] == '\r' || at[i] == '\t'))
         ++i;
-    if (i == length || bytes[i] != '[')
+    if (i == length || at[i] != '[')
         return std::nullopt;
     int depth = 0;
     qsizetype elements = 0;
+    qsizetype fits = -1; // where the last element that fits ends
+    const auto cut = [&]() -> std::optional<QByteArray> {
+        if (fits < 0)
+            return std::nullopt;
+        return text.first(fits).toByteArray() + ']';
+    };
     for (; i < length; ++i) {
-        switch (bytes[i]) {
+        if (i >= bytes)
+            return cut();
+        switch (at[i]) {
         case '"':
             // To the quote that closes the string: one after an even run of backslashes.
             for (;;) {
-                const auto *quote = static_cast<const char *>(std::memchr(bytes + i + 1, '"', size_t(length - i - 1)));
+                const auto *quote = static_cast<const char *>(std::memchr(at + i + 1, '"', size_t(length - i - 1)));
                 if (!quote)
                     return std::nullopt;
-                i = quote - bytes;
+                i = quote - at;
                 qsizetype slashes = 0;
-                while (bytes[i - 1 - slashes] == '\\')
+                while (at[i - 1 - slashes] == '\\')
                     ++slashes;
                 if (slashes % 2 == 0)
                     break;
@@ -179,8 +187,11 @@ std::optional<QByteArray> headText(QByteArrayView text, qsizetype rows)
                 return text.first(i + 1).toByteArray();
             break;
         case ',':
-            if (depth == 1 && ++elements == rows)
-                return text.first(i).toByteArray() + ']';
+            if (depth == 1) {
+                fits = i;
+                if (++elements == rows)
+                    return cut();
+            }
             break;
         default:
             break;
@@ -195,7 +206,8 @@ std::optional<PhoneTranslator::Head> headIn(const QVariant &stored)
 {
     if (stored.typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    const std::optional<QByteArray> text = headText(stored.toByteArray(), PhoneTranslator::headRows);
+    const std::optional<QByteArray> text = headText(stored.toByteArray(), PhoneTranslator::headRows,
+                                                    PhoneTranslator::headBytes);
     if (!text)
         return std::nullopt;
     std::optional<QList<PhoneTranslation>> entries = wire::tryDecode<QList<PhoneTranslation>>(*text);

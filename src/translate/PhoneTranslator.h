@@ -99,15 +99,20 @@ public:
     struct Head
     {
         // The stored list's first entries, in its order: whatever the newest unsaved ones (the
-        // last save kept at most unsavedLimit), at least headSaved saved ones come with them.
+        // last save kept at most unsavedLimit), at least headSaved saved ones come with them,
+        // unless the entries are long (headBytes).
         QList<PhoneTranslation> entries;
         // The saved entries of the whole list; -1 until they have been counted on the pool.
         qsizetype saved = -1;
     };
     static constexpr qsizetype headSaved = 40;
     static constexpr qsizetype headRows = unsavedLimit + headSaved;
+    // The most the head's entries take of the stored text: a list of long entries has a shorter
+    // head, and none when its first entry is longer.
+    static constexpr qsizetype headBytes = readElsewhereFrom;
     // The head while the whole is still being read; none otherwise, nor when its first entries
-    // do not read or the count finds that the rest are not entries.
+    // do not read (or the first is over headBytes) or the count finds that the rest are not
+    // entries.
     const Head *historyHead() const;
 
     // Adds an entry unless a text is empty or the newest entry has the same source and target.

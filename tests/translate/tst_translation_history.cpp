@@ -444,6 +444,40 @@ private slots:
         QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key).toByteArray(), wire::encode(stored));
     }
 
+    // The head reads no more of the stored text than headBytes: a list of long entries has a
+    // shorter head, none when its first entry is longer, and the whole comes all the same.
+    void headOfLongEntries_data()
+    {
+        QTest::addColumn<QList<int>>("lengths"); // the newest sources' lengths, before 1,000 short ones
+        QTest::addColumn<int>("headEntries");    // -1 for none
+        QTest::newRow("short entries") << QList<int>{} << int(PhoneTranslator::headRows);
+        QTest::newRow("the first one long") << QList<int>{100000} << -1;
+        QTest::newRow("a long one after 20") << (QList<int>(20, 10) << 100000) << 20;
+    }
+
+    void headOfLongEntries()
+    {
+        QFETCH(QList<int>, lengths);
+        QFETCH(int, headEntries);
+        QList<PhoneTranslation> stored;
+        for (const int length : lengths)
+            stored.append(entryOf(QString(length, u'a'), 100000 - stored.size(), true));
+        for (int i = 0; i < 1000; ++i)
+            stored.append(
+                entryOf(QStringLiteral("Where is the station number %1?").arg(i), 100000 - stored.size(), true));
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        translator = ticking();
+        QVERIFY(!translator->historyRead());
+        const PhoneTranslator::Head *head = translator->historyHead();
+        QCOMPARE(head ? int(head->entries.size()) : -1, headEntries);
+        if (head) {
+            QCOMPARE(head->entries, stored.first(headEntries));
+            QVERIFY(wire::encode(head->entries).size() <= PhoneTranslator::headBytes);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(translator->history(), stored);
+    }
+
     // A star given while the rest of a long history is read, before its saved entries have been
     // counted and after, is answered in the head at once, the reading not waited for, and made in
     // the whole when it comes: the same history and stored list as when the same stars are given
