@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QPointer>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <coroutine>
+#include <cstring>
 #include <exception>
 
 // One request waiting for a session, and the caller waiting for it: resumed exactly once, with
@@ -93,6 +95,148 @@ std::optional<QList<PhoneTranslation>> historyIn(const QVariant &stored)
     return wire::tryDecode<QList<PhoneTranslation>>(stored.toByteArray());
 }
 
+// Thrown to end the reading of a head whose rest is not a list of entries.
+struct NotEntries
+{};
+
+// Whether `element` looks like an entry by its members' kinds alone (their texts unread), and
+// whether it is saved. Names are looked at as the reader of a whole entry looks at them: each of
+// an entry's once, others dropped.
+bool savedMark(const json::TextValue &element)
+{
+    using Kind = json::TextValue::Kind;
+    static constexpr std::array<std::pair<std::string_view, Kind>, 7> members{{
+        {"id", Kind::String},
+        {"source", Kind::String},
+        {"result", Kind::String},
+        {"from", Kind::String},
+        {"to", Kind::String},
+        {"date", Kind::Number},
+        {"saved", Kind::Bool},
+    }};
+    if (element.kind() != Kind::Object)
+        throw NotEntries();
+    unsigned seen = 0;
+    bool saved = false;
+    element.forEachMember(
+        [&](std::string_view name, const json::TextValue &member) {
+            const auto found = std::find_if(members.begin(), members.end(),
+                                            [&](const auto &known) { return known.first == name; });
+            if (found == members.end())
+                return member.skip();
+            if (member.kind() != found->second)
+                throw NotEntries();
+            seen |= 1u << (found - members.begin());
+            if (found->second == Kind::Bool)
+                saved = member.boolean();
+            else
+                member.skip();
+        },
+        json::TextValue::Names::CheckedByReader);
+    if (seen != (1u << members.size()) - 1)
+        throw NotEntries();
+    return saved;
+}
+
+// The text of an array of the first elements of the array `text`: `rows` of them at most (all
+// when it holds fewer), and no more than fit in `bytes`; cut where its quotes and brackets say an
+// element ends. None when not even one fits, or when they do not balance there. What it holds is
+// left to the reader: only the head's bytes are read, however long the list.
+std::optional<QByteArray> headText(QByteArrayView text, qsizetype rows, qsizetype bytes)
+{
+    const char *at = text.data();
+    const qsizetype length = text.size();
+    qsizetype i = 0;
+    while (i < length && (at[i] == ' ' || at[i] == '\n' || at[i] == '\r' || at[i] == '\t'))
+        ++i;
+    if (i == length || at[i] != '[')
+        return std::nullopt;
+    int depth = 0;
+    qsizetype elements = 0;
+    qsizetype fits = -1; // where the last element that fits ends
+    const auto cut = [&]() -> std::optional<QByteArray> {
+        if (fits < 0)
+            return std::nullopt;
+        return text.first(fits).toByteArray() + ']';
+    };
+    for (; i < length; ++i) {
+        if (i >= bytes)
+            return cut();
+        switch (at[i]) {
+        case '"':
+            // To the quote that closes the string: one after an even run of backslashes.
+            for (;;) {
+                const auto *quote = static_cast<const char *>(std::memchr(at + i + 1, '"', size_t(length - i - 1)));
+                if (!quote)
+                    return std::nullopt;
+                i = quote - at;
+                qsizetype slashes = 0;
+                while (at[i - 1 - slashes] == '\\')
+                    ++slashes;
+                if (slashes % 2 == 0)
+                    break;
+            }
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            if (--depth == 0)
+                return text.first(i + 1).toByteArray();
+            break;
+        case ',':
+            if (depth == 1) {
+                fits = i;
+                if (++elements == rows)
+                    return cut();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The head of the history `stored` holds, its saved entries not counted yet; none when its first
+// entries do not read.
+std::optional<PhoneTranslator::Head> headIn(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const std::optional<QByteArray> text = headText(stored.toByteArray(), PhoneTranslator::headRows,
+                                                    PhoneTranslator::headBytes);
+    if (!text)
+        return std::nullopt;
+    std::optional<QList<PhoneTranslation>> entries = wire::tryDecode<QList<PhoneTranslation>>(*text);
+    if (!entries)
+        return std::nullopt;
+    return PhoneTranslator::Head{std::move(*entries), -1};
+}
+
+// How many entries of the history `stored` holds are saved, or none when it is seen not to read:
+// each entry looked at by its members' kinds and its saved mark alone (the whole reading has the
+// verdict on their texts).
+std::optional<qsizetype> savedIn(const QVariant &stored)
+{
+    const QByteArray text = stored.toByteArray();
+    qsizetype saved = 0;
+    try {
+        json::readInOrder(QByteArrayView(text), true, [&](const json::TextValue &list) {
+            if (list.kind() != json::TextValue::Kind::Array)
+                throw NotEntries();
+            list.forEachElement([&](const json::TextValue &element) { saved += savedMark(element); });
+        });
+    } catch (const NotEntries &) {
+        return std::nullopt;
+    } catch (const JSONReadError &) {
+        return std::nullopt;
+    }
+    return saved;
+}
+
 // What `stored` gives as the history: a value that does not read gives none, and the next save
 // replaces it, so a copy is kept aside first.
 QList<PhoneTranslation> historyOf(const QVariant &stored, std::optional<QList<PhoneTranslation>> read)
@@ -140,11 +284,19 @@ bool sameText(const QString &a, const QString &b)
 
 } // namespace
 
-// The stored history as the pool reads it.
+// The stored history as it is read: its head at once, then on the pool how many of the whole are
+// saved, then the whole.
 struct PhoneTranslator::Reading
 {
     QVariant stored;
+    std::optional<Head> head;
+    QFuture<std::optional<qsizetype>> counted;
     QFuture<std::optional<QList<PhoneTranslation>>> read;
+    // The entries flipped in the head meanwhile, in their order, each with the mark it was given,
+    // and how many more saved entries they leave.
+    QList<PhoneTranslation> flips;
+    qsizetype savedMore = 0;
+    bool shown = false; // there was a head
 };
 
 PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
@@ -159,26 +311,61 @@ PhoneTranslator::PhoneTranslator(QObject *parent) : QObject(parent)
     }
     m_reading = std::make_unique<Reading>();
     m_reading->stored = stored;
-    m_reading->read = QtConcurrent::run([stored] { return historyIn(stored); });
+    // The head's bytes alone: a fraction of a millisecond, whatever the list's length.
+    m_reading->head = headIn(stored);
+    m_reading->shown = m_reading->head.has_value();
+    // The whole after the count, on the same pool thread: the count is told first, always.
+    m_reading->counted = QtConcurrent::run([stored] { return savedIn(stored); });
+    m_reading->read = m_reading->counted.then([stored](const std::optional<qsizetype> &) { return historyIn(stored); });
+    auto *countWatcher = new QFutureWatcher<std::optional<qsizetype>>(this);
+    connect(countWatcher, &QFutureWatcherBase::finished, this, [this, countWatcher] {
+        countWatcher->deleteLater();
+        if (!m_reading || !m_reading->head)
+            return;
+        // A list whose rest is not entries shows nothing until its reading has the verdict.
+        if (const std::optional<qsizetype> saved = m_reading->counted.result())
+            m_reading->head->saved = *saved + m_reading->savedMore;
+        else
+            m_reading->head.reset();
+        emit historyHeadChanged();
+    });
+    countWatcher->setFuture(m_reading->counted);
     // Read, the history is told; unless someone waited for it meanwhile, who took it then.
     auto *watcher = new QFutureWatcher<std::optional<QList<PhoneTranslation>>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (!m_reading)
             return;
-        takeReading();
-        emit historyChanged();
+        if (!takeReading())
+            emit historyChanged();
     });
     watcher->setFuture(m_reading->read);
 }
 
-void PhoneTranslator::takeReading() const
+bool PhoneTranslator::takeReading() const
 {
     if (!m_reading)
-        return;
+        return false;
     const std::unique_ptr<Reading> reading = std::exchange(m_reading, nullptr);
     m_history = historyOf(reading->stored, reading->read.result());
     m_settled = settled(m_history);
+    // Whoever may have shown the head is told, also of a head let go since.
+    if (!reading->shown)
+        return false;
+    // What was flipped in the head is flipped in the whole: to the mark it was given, so a list
+    // that did not read after all gains only the entries starred in its head.
+    auto *self = const_cast<PhoneTranslator *>(this);
+    for (const PhoneTranslation &entry : std::as_const(reading->flips)) {
+        const auto found = std::find_if(m_history.cbegin(), m_history.cend(),
+                                        [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
+        if (found != m_history.cend() ? found->saved != entry.saved : entry.saved)
+            self->flip(entry);
+    }
+    if (reading->flips.isEmpty())
+        emit self->historyChanged();
+    else
+        self->publish();
+    return true;
 }
 
 const QList<PhoneTranslation> &PhoneTranslator::history() const
@@ -187,8 +374,16 @@ const QList<PhoneTranslation> &PhoneTranslator::history() const
     return m_history;
 }
 
+const PhoneTranslator::Head *PhoneTranslator::historyHead() const
+{
+    return m_reading && m_reading->head ? &*m_reading->head : nullptr;
+}
+
 PhoneTranslator::~PhoneTranslator()
 {
+    // A star given in the head while the rest was read is kept.
+    if (m_reading && !m_reading->flips.isEmpty())
+        takeReading();
     m_life.cancel();
     for (const std::shared_ptr<Job> &job : m_jobs)
         job->fail(std::make_exception_ptr(Cancelled()));
@@ -388,7 +583,49 @@ void PhoneTranslator::record(QString source, QString result, QString from, QStri
 
 void PhoneTranslator::toggleSaved(PhoneTranslation entry)
 {
+    if (flipInHead(entry))
+        return;
     takeReading();
+    flip(std::move(entry));
+    publish();
+}
+
+bool PhoneTranslator::flipInHead(const PhoneTranslation &entry)
+{
+    if (!m_reading || !m_reading->head)
+        return false;
+    Head &head = *m_reading->head;
+    const auto found = std::find_if(head.entries.cbegin(), head.entries.cend(),
+                                    [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
+    // Of an entry past the head nothing is known until the whole has been read.
+    if (found == head.entries.cend())
+        return false;
+    const qsizetype at = found - head.entries.cbegin();
+    PhoneTranslation flipped = *found;
+    flipped.saved = !flipped.saved;
+    head.entries[at] = flipped;
+    const int more = flipped.saved ? 1 : -1;
+    m_reading->savedMore += more;
+    if (head.saved >= 0)
+        head.saved += more;
+    // Among the entries of its instant it goes where the whole list will have it: saved ones
+    // first, each kind in its order. None is dropped here: the ones that go are the oldest
+    // unsaved, never the head's.
+    qsizetype first = at;
+    while (first > 0 && head.entries.at(first - 1).date == flipped.date)
+        --first;
+    qsizetype end = at + 1;
+    while (end < head.entries.size() && head.entries.at(end).date == flipped.date)
+        ++end;
+    std::stable_partition(head.entries.begin() + first, head.entries.begin() + end,
+                          [](const PhoneTranslation &kept) { return kept.saved; });
+    m_reading->flips.append(flipped);
+    emit historyHeadChanged();
+    return true;
+}
+
+void PhoneTranslator::flip(PhoneTranslation entry)
+{
     const auto found = std::find_if(m_history.cbegin(), m_history.cend(),
                                     [&](const PhoneTranslation &kept) { return kept.id == entry.id; });
     // An entry of no date (not a number) has no place by date: the whole list is sorted then.
@@ -400,7 +637,7 @@ void PhoneTranslator::toggleSaved(PhoneTranslation entry)
             entry.saved = true;
             m_history.prepend(std::move(entry));
         }
-        save();
+        resort();
         return;
     }
     // The list is as the last save left it, so only the one entry moves, and only among the
@@ -428,7 +665,6 @@ void PhoneTranslator::toggleSaved(PhoneTranslation entry)
                                                 [&](const PhoneTranslation &kept) { return kept.date > entry.date; });
         m_history.insert(place - m_history.cbegin(), std::move(entry));
     }
-    publish();
 }
 
 bool PhoneTranslator::settled(const QList<PhoneTranslation> &history)
@@ -460,6 +696,12 @@ void PhoneTranslator::keepUnsaved(qsizetype limit)
 
 void PhoneTranslator::save()
 {
+    resort();
+    publish();
+}
+
+void PhoneTranslator::resort()
+{
     QList<PhoneTranslation> kept;
     QList<PhoneTranslation> unsaved;
     for (const PhoneTranslation &entry : std::as_const(m_history))
@@ -471,7 +713,6 @@ void PhoneTranslator::save()
                      [](const PhoneTranslation &a, const PhoneTranslation &b) { return a.date > b.date; });
     m_history = std::move(kept);
     m_settled = settled(m_history);
-    publish();
 }
 
 void PhoneTranslator::publish()

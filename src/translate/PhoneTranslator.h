@@ -92,15 +92,43 @@ public:
     const QList<PhoneTranslation> &history() const;
     // Whether the stored history has been read; historyChanged() says when it has.
     bool historyRead() const { return !m_reading; }
+
+    // The start of a long stored history, read at once from its first bytes alone (a fraction of
+    // a millisecond, where the whole takes tens on the pool), and what the whole holds that a
+    // screen shows at once: a screen shows it until historyRead().
+    struct Head
+    {
+        // The stored list's first entries, in its order: whatever the newest unsaved ones (the
+        // last save kept at most unsavedLimit), at least headSaved saved ones come with them,
+        // unless the entries are long (headBytes).
+        QList<PhoneTranslation> entries;
+        // The saved entries of the whole list; -1 until they have been counted on the pool.
+        qsizetype saved = -1;
+    };
+    static constexpr qsizetype headSaved = 40;
+    static constexpr qsizetype headRows = unsavedLimit + headSaved;
+    // The most the head's entries take of the stored text: a list of long entries has a shorter
+    // head, and none when its first entry is longer.
+    static constexpr qsizetype headBytes = readElsewhereFrom;
+    // The head while the whole is still being read; none otherwise, nor when its first entries
+    // do not read (or the first is over headBytes) or the count finds that the rest are not
+    // entries.
+    const Head *historyHead() const;
+
     // Adds an entry unless a text is empty or the newest entry has the same source and target.
     void record(QString source, QString result, QString from, QString to);
-    // Flips the saved mark of the entry with that id, or adds the entry as saved.
+    // Flips the saved mark of the entry with that id, or adds the entry as saved. An entry of the
+    // head, while the rest is still being read, is flipped there at once (historyHeadChanged())
+    // and in the whole when it has been read: a tap never waits for the reading.
     void toggleSaved(PhoneTranslation entry);
 
 signals:
     // A new pair, or the same pair asked for again with a fresh session.
     void configurationChanged();
     void historyChanged();
+    // The head's saved entries were counted, its rest was found not to be entries (there is no
+    // head then), or one of its entries was flipped.
+    void historyHeadChanged();
 
 private:
     struct Job;
@@ -115,9 +143,16 @@ private:
     QCoro::Task<void> watch(QUuid job);
     // Trims, sorts and stores the whole list: what every change comes to.
     void save();
+    // Trims and sorts the whole list, as save() does, without telling or storing it.
+    void resort();
+    // Flips the saved mark of the entry with that id in the list (or adds the entry as saved),
+    // without telling or storing it.
+    void flip(PhoneTranslation entry);
+    // Whether a flip was taken by the head of a reading still under way.
+    bool flipInHead(const PhoneTranslation &entry);
     // The list as save() leaves it when every date is a number: newest first, saved ahead of
-    // unsaved at one instant, no more than unsavedLimit unsaved. A change to a list in that order moves one entry and drops at
-    // most one, so it is made in place, not by sorting the whole list again.
+    // unsaved at one instant, no more than unsavedLimit unsaved. A change to a list in that order moves one entry and
+    // drops at most one, so it is made in place, not by sorting the whole list again.
     static bool settled(const QList<PhoneTranslation> &history);
     // The last unsaved entries go until no more than `limit` are left.
     void keepUnsaved(qsizetype limit);
@@ -125,13 +160,14 @@ private:
     void publish();
 
     struct Reading;
-    // Takes the pool's reading of the stored history as the history, once.
-    void takeReading() const;
+    // Takes the pool's reading of the stored history as the history, once, with the flips made
+    // in its head meanwhile; tells of it when a head had been shown. Whether it told.
+    bool takeReading() const;
 
     std::optional<TranslationPair> m_configuration;
     mutable QList<PhoneTranslation> m_history;
     mutable std::unique_ptr<Reading> m_reading; // while the stored history is read on the pool
-    mutable bool m_settled = true;               // m_history is in the order save() leaves
+    mutable bool m_settled = true; // m_history is in the order save() leaves
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_serving = false;
     Sleeper m_sleeper = sleepFor;

@@ -4,6 +4,8 @@
 #include "translate/PhoneTranslator.h"
 #include "translate/TranslateVoice.h"
 
+#include <algorithm>
+
 QList<KeyedRole<SavedTabModel::Row>> SavedTabModel::rowRoles()
 {
     return {
@@ -36,6 +38,7 @@ SavedTabModel::SavedTabModel(QObject *parent)
 {
     connect(&m_romanization, &Romanization::readingChanged, this, &SavedTabModel::cardRomanizedChanged);
     connect(&PhoneTranslator::shared(), &PhoneTranslator::historyChanged, this, &SavedTabModel::reload);
+    connect(&PhoneTranslator::shared(), &PhoneTranslator::historyHeadChanged, this, &SavedTabModel::reload);
     // A long saved list is worked out on the pool: its count and the card follow it as it comes.
     connect(m_saved, &QAbstractItemModel::rowsInserted, this, &SavedTabModel::savedChanged);
     connect(m_saved, &QAbstractItemModel::rowsRemoved, this, &SavedTabModel::savedChanged);
@@ -49,10 +52,20 @@ SavedTabModel::~SavedTabModel() = default;
 
 void SavedTabModel::reload()
 {
-    // A long stored history is still being read on the pool: its rows come when it has been.
-    if (!PhoneTranslator::shared().historyRead())
+    const PhoneTranslator &translator = PhoneTranslator::shared();
+    // A long stored history is still being read on the pool: its head shows meanwhile, the rest
+    // comes when it has been read.
+    if (!translator.historyRead()) {
+        const PhoneTranslator::Head *head = translator.historyHead();
+        show(head ? head->entries : QList<PhoneTranslation>(), head ? head->saved : -1);
         return;
-    const QList<PhoneTranslation> history = PhoneTranslator::shared().history();
+    }
+    const QList<PhoneTranslation> &history = translator.history();
+    show(history, std::count_if(history.cbegin(), history.cend(), [](const PhoneTranslation &e) { return e.saved; }));
+}
+
+void SavedTabModel::show(const QList<PhoneTranslation> &history, qsizetype savedInHistory)
+{
     qsizetype savedCount = 0;
     QList<Row> recent;
     for (const PhoneTranslation &entry : history) {
@@ -71,7 +84,7 @@ void SavedTabModel::reload()
             return saved;
         },
         savedCount);
-    m_savedInHistory = savedCount;
+    m_savedInHistory = savedInHistory;
     m_recent->setRows(recent);
     savedChanged();
 }
@@ -93,7 +106,11 @@ std::optional<PhoneTranslation> SavedTabModel::current() const
     const QList<Row> &saved = m_saved->rows();
     if (saved.isEmpty())
         return std::nullopt;
-    return saved.at(m_card % saved.size()).entry;
+    // The card counts round the whole saved list, of which the rows may be only the head yet.
+    const qsizetype at = m_card % std::max(m_savedInHistory, saved.size());
+    if (at >= saved.size())
+        return std::nullopt;
+    return saved.at(at).entry;
 }
 
 QString SavedTabModel::cardSource() const
@@ -128,10 +145,14 @@ void SavedTabModel::next()
 
 std::optional<PhoneTranslation> SavedTabModel::entry(const QString &id) const
 {
+    // A row's entry as the row shows it: a tap is answered without waiting for a history still
+    // being read.
     const QUuid key(id);
-    for (const PhoneTranslation &entry : PhoneTranslator::shared().history()) {
-        if (entry.id == key)
-            return entry;
+    for (const KeyedRows<Row, QUuid> *rows : {m_recent, m_saved}) {
+        for (const Row &row : rows->rows()) {
+            if (row.entry.id == key)
+                return row.entry;
+        }
     }
     return std::nullopt;
 }

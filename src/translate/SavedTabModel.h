@@ -13,7 +13,8 @@
 // The phrasebook, labelled "Saved": a flashcard drill over the kept translations, the kept ones
 // and the newest that were not kept, all worked out afresh from the history at every change. It
 // changes nothing but the saved mark. A row shows the start of its texts (EntryPreview), worked out
-// as the row is made; a long saved list is worked out on the thread pool.
+// as the row is made; a long saved list is worked out on the thread pool, and a long stored history
+// shows its head (PhoneTranslator::historyHead) while the rest is read.
 class SavedTabModel : public ScreenModel
 {
     Q_OBJECT
@@ -41,7 +42,8 @@ public:
 
     KeyedListModel *saved() const { return m_saved; }
     KeyedListModel *recent() const { return m_recent; }
-    QString savedCount() const { return QString::number(m_saved->rowCount()); }
+    // Empty while a long history's saved entries are still being counted.
+    QString savedCount() const { return m_savedInHistory >= 0 ? QString::number(m_savedInHistory) : QString(); }
     bool hasCard() const { return m_saved->rowCount() > 0; }
     bool noneSaved() const { return m_savedInHistory == 0; }
     QString cardSource() const;
@@ -75,6 +77,9 @@ private:
     // The role that shows the start of one of the entry's texts.
     static KeyedRole<Row> preview(QByteArray name, QString PhoneTranslation::*text);
     void reload();
+    // Shows the saved and recent entries of `history` (the whole or its head), of which
+    // `savedInHistory` are saved in the whole (-1 while that is not known).
+    void show(const QList<PhoneTranslation> &history, qsizetype savedInHistory);
     // The saved rows as shown changed: their count, and the card may be another.
     void savedChanged();
     // The card may be another: told, and its answer read.
@@ -84,7 +89,8 @@ private:
 
     KeyedRows<Row, QUuid> *m_saved;
     KeyedRows<Row, QUuid> *m_recent;
-    // The saved entries of the history as last read; -1 until it has been.
+    // The saved entries of the history as last read, though their rows may still be coming; -1
+    // until they have been counted.
     qsizetype m_savedInHistory = -1;
     int m_card = 0;
     bool m_revealed = false;

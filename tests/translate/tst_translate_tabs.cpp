@@ -905,8 +905,8 @@ private slots:
         QVERIFY(romanizer.allOffTheMainThread());
     }
 
-    // A long stored history is read on the pool: until it has come the phrasebook shows neither
-    // rows nor the hint of an empty one, then every kept entry, newest first.
+    // A long stored history is read on the pool: until it has come the phrasebook shows its head
+    // (the newest kept entries, not the hint of an empty one), then every kept entry, newest first.
     void aLongHistoryComesToThePhrasebook()
     {
         for (int i = 0; i < 600; ++i) {
@@ -925,13 +925,64 @@ private slots:
         const PhoneTranslator::Scope inPlace(reading);
         SavedTabModel saved;
         QVERIFY(!reading.historyRead());
-        QCOMPARE(saved.saved()->rowCount(), 0);
+        QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows);
         QVERIFY(!saved.noneSaved());
+        QCOMPARE(saved.cardSource(), "Where is the station number 599?");
         QTRY_COMPARE(saved.saved()->rowCount(), 600);
         QVERIFY(!saved.noneSaved());
         QCOMPARE(saved.savedCount(), "600");
         QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 599?");
         QCOMPARE(saved.cardSource(), "Where is the station number 599?");
+    }
+
+    // While the rest of a long stored history is read, the phrasebook shows its head at once: the
+    // newest kept entries and the card on the newest, the count of the whole once it has been
+    // counted. A star tapped then is answered at once, and the whole, when it has come, has it.
+    void aLongHistoryShowsItsHeadFirst()
+    {
+        constexpr int count = 10000;
+        QList<PhoneTranslation> stored;
+        for (int i = 0; i < count; ++i) {
+            PhoneTranslation entry;
+            entry.id = QUuid::createUuid();
+            entry.source = QStringLiteral("Where is the station number %1?").arg(i);
+            entry.result = QStringLiteral("[ja] %1").arg(i);
+            entry.from = "en";
+            entry.to = "ja";
+            entry.date = 100000 - i;
+            entry.saved = true;
+            stored.append(entry);
+        }
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        PhoneTranslator reading;
+        const PhoneTranslator::Scope inPlace(reading);
+        SavedTabModel saved;
+        QVERIFY(!reading.historyRead());
+        QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows);
+        QCOMPARE(saved.savedCount(), ""); // not counted yet
+        QVERIFY(!saved.noneSaved());
+        QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 0?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 0?");
+
+        saved.toggle(saved.saved()->get(0).value("entryId").toString());
+        QVERIFY(!reading.historyRead());
+        QCOMPARE(saved.saved()->rowCount(), PhoneTranslator::headRows - 1);
+        QCOMPARE(saved.recent()->rowCount(), 1);
+        QCOMPARE(saved.recent()->get(0).value("source").toString(), "Where is the station number 0?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 1?");
+        QTRY_COMPARE_WITH_TIMEOUT(saved.savedCount(), QString::number(count - 1), 20000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(reading.historyRead(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.saved()->rowCount(), count - 1, 20000);
+        QCOMPARE(saved.savedCount(), QString::number(count - 1));
+        QCOMPARE(saved.saved()->get(0).value("source").toString(), "Where is the station number 1?");
+        QCOMPARE(saved.recent()->rowCount(), 1);
+        QCOMPARE(saved.recent()->get(0).value("source").toString(), "Where is the station number 0?");
+        QCOMPARE(saved.cardSource(), "Where is the station number 1?");
+        QCOMPARE(reading.history().size(), count);
+        QVERIFY(!reading.history().first().saved);
+        QVERIFY(std::all_of(reading.history().cbegin() + 1, reading.history().cend(),
+                            [](const PhoneTranslation &entry) { return entry.saved; }));
     }
 
     // The newest 30 unkept entries are recent; starring one moves it to the kept ones, at its place.

@@ -70,6 +70,26 @@ QList<PhoneTranslation> savedEntries(int count)
     return entries;
 }
 
+// A heavy user's stored history, as the last save left it: `count` entries a second apart, newest
+// first, of which every third of the newest 600 is unsaved (200 in all) and the rest saved.
+QList<PhoneTranslation> heavyHistory(int count)
+{
+    QList<PhoneTranslation> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PhoneTranslation entry = entryOf(QStringLiteral("Where is the station number %1?").arg(i), 100000 - i,
+                                         i >= 600 || i % 3 != 0);
+        entry.result = QStringLiteral("駅番号%1はどこですか？").arg(i);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+qsizetype savedIn(const QList<PhoneTranslation> &history)
+{
+    return std::count_if(history.cbegin(), history.cend(), [](const PhoneTranslation &entry) { return entry.saved; });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -349,8 +369,8 @@ private slots:
     }
 
     // A long stored history is read on the thread pool. Left alone, it comes whole and is told
-    // once; a change made before it has come (a star) is made on the history read, and the
-    // reading, when it ends, takes nothing back.
+    // once; a change made before it has come (a star) is answered in its head at once and made on
+    // the history read, and the reading, when it ends, takes nothing back.
     void longHistoryIsReadElsewhere_data()
     {
         QTest::addColumn<bool>("starredBefore");
@@ -382,8 +402,10 @@ private slots:
         if (starredBefore) {
             translator->toggleSaved(before.at(7));
             expected[7].saved = false;
-            QVERIFY(translator->historyRead());
+            QVERIFY(!translator->historyRead());
+            QCOMPARE(translator->historyHead()->entries.at(7), expected.at(7));
             QCOMPARE(translator->history(), expected);
+            QVERIFY(translator->historyRead());
             QCOMPARE(changed.size(), 1);
             // The pool's reading ends meanwhile and is let go.
             QTest::qWait(200);
@@ -393,6 +415,185 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(translator->history(), expected);
         QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+    }
+
+    // A long stored history shows its head at once: the stored list's first entries, read whole.
+    // How many entries of the whole are saved comes next, counted on the pool, then the whole, and
+    // there is no head any more.
+    void longHistoryShowsItsHeadFirst()
+    {
+        const QList<PhoneTranslation> stored = heavyHistory(10000);
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        translator = ticking();
+        QVERIFY(!translator->historyRead());
+        QVERIFY(translator->historyHead());
+        QCOMPARE(translator->historyHead()->entries, stored.first(PhoneTranslator::headRows));
+        QVERIFY(savedIn(translator->historyHead()->entries) >= PhoneTranslator::headSaved);
+        QCOMPARE(translator->historyHead()->saved, -1);
+        QStringList told;
+        connect(translator.get(), &PhoneTranslator::historyHeadChanged, this, [&] {
+            QVERIFY(!translator->historyRead());
+            QVERIFY(translator->historyHead());
+            told << QStringLiteral("counted %1").arg(translator->historyHead()->saved);
+        });
+        connect(translator.get(), &PhoneTranslator::historyChanged, this, [&] { told << "whole"; });
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(told, (QStringList{QStringLiteral("counted %1").arg(savedIn(stored)), "whole"}));
+        QVERIFY(!translator->historyHead());
+        QCOMPARE(translator->history(), stored);
+        QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key).toByteArray(), wire::encode(stored));
+    }
+
+    // The head reads no more of the stored text than headBytes: a list of long entries has a
+    // shorter head, none when its first entry is longer, and the whole comes all the same.
+    void headOfLongEntries_data()
+    {
+        QTest::addColumn<QList<int>>("lengths"); // the newest sources' lengths, before 1,000 short ones
+        QTest::addColumn<int>("headEntries");    // -1 for none
+        QTest::newRow("short entries") << QList<int>{} << int(PhoneTranslator::headRows);
+        QTest::newRow("the first one long") << QList<int>{100000} << -1;
+        QTest::newRow("a long one after 20") << (QList<int>(20, 10) << 100000) << 20;
+    }
+
+    void headOfLongEntries()
+    {
+        QFETCH(QList<int>, lengths);
+        QFETCH(int, headEntries);
+        QList<PhoneTranslation> stored;
+        for (const int length : lengths)
+            stored.append(entryOf(QString(length, u'a'), 100000 - stored.size(), true));
+        for (int i = 0; i < 1000; ++i)
+            stored.append(
+                entryOf(QStringLiteral("Where is the station number %1?").arg(i), 100000 - stored.size(), true));
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        translator = ticking();
+        QVERIFY(!translator->historyRead());
+        const PhoneTranslator::Head *head = translator->historyHead();
+        QCOMPARE(head ? int(head->entries.size()) : -1, headEntries);
+        if (head) {
+            QCOMPARE(head->entries, stored.first(headEntries));
+            QVERIFY(wire::encode(head->entries).size() <= PhoneTranslator::headBytes);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(translator->history(), stored);
+    }
+
+    // A star given while the rest of a long history is read, before its saved entries have been
+    // counted and after, is answered in the head at once, the reading not waited for, and made in
+    // the whole when it comes: the same history and stored list as when the same stars are given
+    // to the history read whole.
+    void starsDuringTheReadAreKept()
+    {
+        QList<PhoneTranslation> stored = heavyHistory(10000);
+        // Entries 1 and 2, both saved, of one instant: 1 unstarred goes behind 2.
+        stored[2].date = stored.at(1).date;
+        platform::standardDefaults()->setValue(PhoneTranslator::key, wire::encode(stored));
+        const QList<qsizetype> atOnce{0, 1, 3};
+        const QList<qsizetype> counted{3, 7};
+        QList<PhoneTranslation> expected = stored;
+        for (const qsizetype at : atOnce + counted)
+            expected[at].saved = !expected[at].saved;
+        expected = savedWhole(expected);
+
+        translator = ticking();
+        QList<bool> readWhenAnswered;
+        for (const qsizetype at : atOnce) {
+            translator->toggleSaved(stored.at(at));
+            readWhenAnswered << translator->historyRead();
+        }
+        QCOMPARE(translator->historyHead()->saved, -1);
+        qsizetype savedInHead = -1;
+        QList<PhoneTranslation> headEntries;
+        connect(
+            translator.get(), &PhoneTranslator::historyHeadChanged, this,
+            [&] {
+                for (const qsizetype at : counted) {
+                    translator->toggleSaved(stored.at(at));
+                    readWhenAnswered << translator->historyRead();
+                }
+                savedInHead = translator->historyHead()->saved;
+                headEntries = translator->historyHead()->entries;
+            },
+            Qt::SingleShotConnection);
+        QSignalSpy changed(translator.get(), &PhoneTranslator::historyChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(readWhenAnswered, QList<bool>(atOnce.size() + counted.size(), false));
+        QCOMPARE(savedInHead, savedIn(expected));
+        QCOMPARE(headEntries, expected.first(PhoneTranslator::headRows));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(translator->history(), expected);
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), expected);
+    }
+
+    // A long stored history that does not read. Its head shows at once when its own entries read;
+    // the count lets it go when it finds the rest not to be entries by their members' kinds; an
+    // entry whose texts do not read shows the head until the whole has been read. Then the history
+    // is empty, as any unreadable one, kept aside; an entry starred in the head meanwhile is kept,
+    // one unstarred there is not brought back.
+    void unreadableLongHistory_data()
+    {
+        QTest::addColumn<int>("spoilt");
+        QTest::addColumn<QByteArray>("wrong");
+        QTest::addColumn<QByteArray>("right");
+        QTest::addColumn<bool>("headAtOnce");
+        QTest::addColumn<QStringList>("told");
+        const QStringList counted{"counted"};
+        const QStringList letGo{"let go"};
+        QTest::newRow("an id that is no UUID")
+            << 9000 << QByteArray(R"("id":")") << QByteArray(R"("id":"Z)") << true << counted;
+        QTest::newRow("a source that is a number")
+            << 9000 << QByteArray(R"("source":"Where is the station number 9000?")") << QByteArray(R"("source":9000)")
+            << true << letGo;
+        QTest::newRow("lacking saved") << 9000 << QByteArray(R"("saved":true,)") << QByteArray() << true << letGo;
+        QTest::newRow("not JSON") << 9000 << QByteArray(R"("saved":true)") << QByteArray(R"("saved":tru)") << true
+                                  << letGo;
+        QTest::newRow("the first entry lacking saved")
+            << 0 << QByteArray(R"("saved":false,)") << QByteArray() << false << QStringList();
+    }
+
+    void unreadableLongHistory()
+    {
+        QFETCH(int, spoilt);
+        QFETCH(QByteArray, wrong);
+        QFETCH(QByteArray, right);
+        QFETCH(bool, headAtOnce);
+        QFETCH(QStringList, told);
+        const QList<PhoneTranslation> stored = heavyHistory(10000);
+        QByteArray text = wire::encode(stored);
+        const auto sourceAt = [&](int entry) { return text.indexOf(QStringLiteral("number %1?").arg(entry).toUtf8()); };
+        const qsizetype start = text.lastIndexOf(R"({"date")", sourceAt(spoilt));
+        const qsizetype at = text.indexOf(wrong, start);
+        QVERIFY(start >= 0 && at > start && at < sourceAt(spoilt + 1));
+        text.replace(at, wrong.size(), right);
+        QVERIFY(!wire::tryDecode<QList<PhoneTranslation>>(text));
+        platform::standardDefaults()->setValue(PhoneTranslator::key, text);
+
+        translator = ticking();
+        QCOMPARE(bool(translator->historyHead()), headAtOnce);
+        if (headAtOnce) {
+            // Entry 0 is unsaved and starred, entry 1 saved and unstarred.
+            QCOMPARE(translator->historyHead()->entries.first(2), stored.first(2));
+            translator->toggleSaved(stored.at(0));
+            translator->toggleSaved(stored.at(1));
+            QVERIFY(!translator->historyRead());
+        }
+        QStringList heads;
+        connect(translator.get(), &PhoneTranslator::historyHeadChanged, this,
+                [&] { heads << (translator->historyHead() ? "counted" : "let go"); });
+        QTRY_VERIFY_WITH_TIMEOUT(translator->historyRead(), 20000);
+        QCOMPARE(heads, told);
+        QVERIFY(!translator->historyHead());
+        QCOMPARE(platform::standardDefaults()->value(platform::Defaults::asideKey(PhoneTranslator::key, 1)),
+                 QVariant(text));
+        if (!headAtOnce) {
+            QVERIFY(translator->history().isEmpty());
+            QCOMPARE(platform::standardDefaults()->value(PhoneTranslator::key), QVariant(text));
+            return;
+        }
+        PhoneTranslation starred = stored.at(0);
+        starred.saved = true;
+        QCOMPARE(translator->history(), QList<PhoneTranslation>{starred});
+        QCOMPARE(wire::decode<QList<PhoneTranslation>>(storedOnDisk()), QList<PhoneTranslation>{starred});
     }
 
     // Whatever text an entry holds, the next translator reads it back: a surrogate that is not
