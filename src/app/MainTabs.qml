@@ -58,6 +58,7 @@ Item {
             if (stack && stack.depth === 0)
                 return stack.prepare();
         }
+        tabsModel.made();
     }
 
     Connections {

@@ -2,10 +2,19 @@
 
 #include "client/LinkClient.h"
 #include "platform/Haptics.h"
+#include "platform/LargeBuffers.h"
+
+#include <QThreadPool>
 
 MainTabsModel::MainTabsModel(QObject *parent) : QObject(parent)
 {
     connect(&LinkClient::shared(), &LinkClient::namesChanged, this, &MainTabsModel::namesChanged);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleAfter);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
+        emit settled();
+    });
 }
 
 const QStringList &MainTabsModel::screens()
@@ -22,6 +31,7 @@ void MainTabsModel::setTab(int tab)
     m_tab = tab;
     emit tabChanged();
     platform::Haptics::shared().selection();
+    m_settle.start();
 }
 
 QList<ScreenEntry> MainTabsModel::tabs() const

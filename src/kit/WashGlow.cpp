@@ -11,6 +11,7 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -98,11 +99,15 @@ void WashGlow::setColor(const QColor &color)
 
 QImage WashGlow::picture(const QColor &color, QSizeF size, qreal ratio)
 {
-    QImage image(QSize(std::ceil(size.width() * ratio), std::ceil(size.height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    // The glow changes by less than a step of its colour across a few pixels, so it is drawn in
+    // coarse pixels and stretched smoothly over the item: a page's glow costs a sixteenth of
+    // a picture of its size in device pixels.
+    const QSize pixels(std::max(1, int(std::ceil(size.width() * ratio / coarseness))),
+                       std::max(1, int(std::ceil(size.height() * ratio / coarseness))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.scale(pixels.width() / size.width(), pixels.height() / size.height());
     const QPointF top(size.width() / 2, 0);
     QRadialGradient glow(top, reach, top, 10);
     glow.setColorAt(0, Palette::withAlpha(color, 0.16));

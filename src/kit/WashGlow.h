@@ -19,13 +19,16 @@ class WashGlow : public DrawnItem
 
 public:
     static constexpr qreal reach = 520;
+    // Device pixels to a pixel of the glow's picture, each way.
+    static constexpr qreal coarseness = 4;
 
     explicit WashGlow(QQuickItem *parent = nullptr);
 
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
-    // The glow of this colour over `size` points, at `ratio` device pixels a point.
+    // The glow of this colour over `size` points, at `ratio` device pixels a point, in pixels of
+    // `coarseness` device pixels: stretched over `size` to be shown.
     static QImage picture(const QColor &color, QSizeF size, qreal ratio);
 
 signals:

@@ -6,6 +6,7 @@
 #include "client/LinkClient.h"
 #include "platform/Defaults.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -123,6 +124,37 @@ private slots:
         QCOMPARE(tabs.tab(), 4);
         QCOMPARE(changed.count(), 2);
         QCOMPARE(haptics.played.size(), 2);
+    }
+
+    // The free pages go back once, after the last of the changes in a row has stood a while, and
+    // once after the views say every tab is made; a choice of the tab already shown changes nothing.
+    void settlesOnceAfterTheLastChange()
+    {
+        RecordingHaptics haptics;
+        MainTabsModel tabs;
+        QSignalSpy settled(&tabs, &MainTabsModel::settled);
+        QElapsedTimer since;
+        since.start();
+        tabs.setTab(1);
+        QTest::qWait(int(MainTabsModel::settleAfter.count()) * 2 / 5);
+        since.start();
+        tabs.setTab(3);
+        tabs.setTab(3);
+        QVERIFY(settled.wait(int(MainTabsModel::settleAfter.count()) * 5));
+        // A coarse timer may fire up to 5 % early; one left running from the first change would have
+        // fired 40 % early.
+        QVERIFY2(since.elapsed() >= MainTabsModel::settleAfter.count() * 9 / 10,
+                 qPrintable(QString::number(since.elapsed())));
+        QTest::qWait(int(MainTabsModel::settleAfter.count()) + 200);
+        QCOMPARE(settled.count(), 1);
+
+        tabs.setTab(3);
+        QTest::qWait(int(MainTabsModel::settleAfter.count()) + 200);
+        QCOMPARE(settled.count(), 1);
+
+        tabs.made();
+        QVERIFY(settled.wait(int(MainTabsModel::settleAfter.count()) * 5));
+        QCOMPARE(settled.count(), 2);
     }
 };
 
