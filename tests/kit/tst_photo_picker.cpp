@@ -1,6 +1,7 @@
 // The photo picker: the desktop's chooser when there is one, else the kit's own sheet, shown in
 // real QML at a phone's width in every look; its screenshots are left in the build folder.
 #include "support/Contrast.h"
+#include "support/NotUtf8Names.h"
 #include "support/QuickItems.h"
 
 #include "kit/AppLook.h"
@@ -190,17 +191,8 @@ private slots:
     {
         QTemporaryDir own;
         QVERIFY(own.isValid());
-        const QByteArray albumBytes = QFile::encodeName(own.path()) + QByteArrayLiteral("/\xfe album");
-        QCOMPARE(::mkdir(albumBytes.constData(), 0700), 0);
-        const QByteArray photoBytes = albumBytes + QByteArrayLiteral("/\xff beach.jpg");
-        const int fd = ::open(photoBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, "pixels", 6), 6);
-        ::close(fd);
-        const auto gone = qScopeGuard([&] {
-            ::unlink(photoBytes.constData());
-            ::rmdir(albumBytes.constData());
-        });
+        const testsupport::NotUtf8Names names(own, "beach.jpg");
+        QVERIFY(names.make());
         const QString bad(QChar::ReplacementCharacter);
 
         PhotoPickerModel model;

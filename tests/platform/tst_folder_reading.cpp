@@ -1,10 +1,11 @@
+#include "support/NotUtf8Names.h"
+
 #include "platform/FileNames.h"
 #include "platform/FolderReading.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,19 +124,10 @@ private slots:
     {
         QTemporaryDir own;
         QVERIFY(own.isValid());
-        const QByteArray folderBytes = QFile::encodeName(own.path()) + QByteArrayLiteral("/\xfe album");
-        QCOMPARE(::mkdir(folderBytes.constData(), 0700), 0);
-        const QByteArray fileBytes = folderBytes + QByteArrayLiteral("/\xff photo.jpg");
-        const int fd = ::open(fileBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, "pixels", 6), 6);
-        ::close(fd);
-        const auto gone = qScopeGuard([&] {
-            ::unlink(fileBytes.constData());
-            ::rmdir(folderBytes.constData());
-        });
+        const testsupport::NotUtf8Names names(own, "photo.jpg");
+        QVERIFY(names.make());
 
-        const QString album = platform::fileNames::fromBytes(folderBytes);
+        const QString album = platform::fileNames::fromBytes(names.folder);
         QVERIFY(platform::fileNames::isListableFolder(album));
         const FolderReading reading(album);
         QVERIFY(reading.opened());
@@ -146,7 +138,7 @@ private slots:
         QCOMPARE(platform::fileNames::readable(entries.front().name),
                  QString(QChar::ReplacementCharacter) + " photo.jpg");
         const QString path = album + u'/' + entries.front().name;
-        QCOMPARE(platform::fileNames::toBytes(path), fileBytes);
+        QCOMPARE(platform::fileNames::toBytes(path), names.file);
 
         QFile file;
         QVERIFY(platform::fileNames::openToRead(file, path));
@@ -157,7 +149,7 @@ private slots:
         QVERIFY2(address.toEncoded().endsWith("/%FE%20album/%FF%20photo.jpg"), address.toEncoded().constData());
 
         QVERIFY(platform::fileNames::remove(path));
-        QCOMPARE(::access(fileBytes.constData(), F_OK), -1);
+        QCOMPARE(::access(names.file.constData(), F_OK), -1);
         QVERIFY(!platform::fileNames::remove(path));
         QVERIFY(!platform::fileNames::openToRead(file, path));
     }

@@ -41,6 +41,19 @@
 
 namespace {
 
+// The `i`th of a heavy user's questions, from English to Japanese.
+PhoneTranslation stationEntry(int i, qint64 date)
+{
+    PhoneTranslation entry;
+    entry.id = QUuid::createUuid();
+    entry.source = QStringLiteral("Where is the station number %1?").arg(i);
+    entry.result = QStringLiteral("[ja] %1").arg(i);
+    entry.from = "en";
+    entry.to = "ja";
+    entry.date = date;
+    return entry;
+}
+
 QStringList sources(const QList<PhoneTranslation> &entries)
 {
     QStringList found;
@@ -909,16 +922,8 @@ private slots:
     // (the newest kept entries, not the hint of an empty one), then every kept entry, newest first.
     void aLongHistoryComesToThePhrasebook()
     {
-        for (int i = 0; i < 600; ++i) {
-            PhoneTranslation entry;
-            entry.id = QUuid::createUuid();
-            entry.source = QStringLiteral("Where is the station number %1?").arg(i);
-            entry.result = QStringLiteral("[ja] %1").arg(i);
-            entry.from = "en";
-            entry.to = "ja";
-            entry.date = 1000 + i;
-            translator().toggleSaved(entry);
-        }
+        for (int i = 0; i < 600; ++i)
+            translator().toggleSaved(stationEntry(i, 1000 + i));
         QVERIFY(platform::standardDefaults()->value(PhoneTranslator::key).toByteArray().size()
                 >= PhoneTranslator::readElsewhereFrom);
         PhoneTranslator reading;
@@ -943,13 +948,7 @@ private slots:
         constexpr int count = 10000;
         QList<PhoneTranslation> stored;
         for (int i = 0; i < count; ++i) {
-            PhoneTranslation entry;
-            entry.id = QUuid::createUuid();
-            entry.source = QStringLiteral("Where is the station number %1?").arg(i);
-            entry.result = QStringLiteral("[ja] %1").arg(i);
-            entry.from = "en";
-            entry.to = "ja";
-            entry.date = 100000 - i;
+            PhoneTranslation entry = stationEntry(i, 100000 - i);
             entry.saved = true;
             stored.append(entry);
         }
