@@ -191,6 +191,16 @@ qint64 NewFile::copyFrom(int from, qint64 most)
     }
 }
 
+bool NewFile::copyAll(int from)
+{
+    constexpr qint64 step = 1 << 20;
+    for (;;) {
+        const qint64 copied = copyFrom(from, step);
+        if (copied <= 0)
+            return copied == 0;
+    }
+}
+
 bool NewFile::finish()
 {
     // Some file systems tell only when the file is closed that its bytes found no room.

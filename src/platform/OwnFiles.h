@@ -78,6 +78,9 @@ public:
     // file's blocks where the disk can (and then says it copied all of it), or else sets the
     // file's room aside, so a file that cannot fit fails at once.
     qint64 copyFrom(int from, qint64 most);
+    // Copies the rest of the open file `from` onto the end, a megabyte a step; false when either
+    // side failed (errorString() says why).
+    bool copyAll(int from);
     // Closes the file; false when anything written did not all reach the disk.
     bool finish();
     // Moves the finished file to `path` by a rename that never replaces what holds that name and

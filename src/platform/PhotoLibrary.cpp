@@ -40,16 +40,7 @@ std::optional<QString> copyIn(const QString &source, const QString &folder)
     NewFile out;
     if (!openFree(folder, QFileInfo(source).fileName(), out))
         return out.errorString();
-    constexpr qint64 piece = 1 << 20;
-    for (qint64 copied = 1; copied != 0;) {
-        copied = out.copyFrom(in.handle(), piece);
-        if (copied < 0) {
-            const QString reason = out.errorString();
-            out.discard();
-            return reason;
-        }
-    }
-    if (!out.finish()) {
+    if (!out.copyAll(in.handle()) || !out.finish()) {
         const QString reason = out.errorString();
         out.discard();
         return reason;

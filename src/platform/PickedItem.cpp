@@ -1,6 +1,7 @@
 #include "PickedItem.h"
 
 #include "FileNames.h"
+#include "OwnFiles.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -66,19 +67,11 @@ public:
                 const QString copy = folder + u'/' + fileNames::readable(QFileInfo(path).fileName());
                 QFile::remove(copy); // a stale import of that name; failing to remove it fails the copy
                 QFile from;
-                QFile to(copy);
-                if (!fileNames::openToRead(from, path) || !to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                NewFile to;
+                if (!fileNames::openToRead(from, path) || to.create(copy) != Named::Done)
                     return std::nullopt;
-                constexpr qint64 piece = 1 << 20;
-                while (!from.atEnd()) {
-                    const QByteArray bytes = from.read(piece);
-                    if ((bytes.isEmpty() && from.error() != QFileDevice::NoError) || to.write(bytes) != bytes.size()) {
-                        to.remove();
-                        return std::nullopt;
-                    }
-                }
-                if (!to.flush()) {
-                    to.remove();
+                if (!to.copyAll(from.handle()) || !to.finish()) {
+                    to.discard();
                     return std::nullopt;
                 }
                 return copy;

@@ -71,15 +71,7 @@ std::optional<QString> copyFile(const QString &source, const QString &destinatio
     platform::NewFile file;
     if (file.create(destination) != platform::Named::Done)
         return file.errorString();
-    constexpr qint64 piece = 1 << 20;
-    for (qint64 copied = 1; copied != 0;) {
-        copied = file.copyFrom(from.handle(), piece);
-        if (copied < 0) {
-            file.discard();
-            return file.errorString();
-        }
-    }
-    if (!file.finish()) {
+    if (!file.copyAll(from.handle()) || !file.finish()) {
         file.discard();
         return file.errorString();
     }
