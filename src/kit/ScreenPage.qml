@@ -24,41 +24,14 @@ Item {
     // The page has been on view: true from the turn after the first frame that showed it, at once
     // in a window that does not draw. A part that only waits for room (`Later { needed:
     // page.drawn }`) then costs the frame after the page's first, not that one.
-    property bool drawn: false
+    readonly property bool drawn: firstFrame.step === 1
     signal barActionTapped()
 
-    readonly property bool onView: visible && Window.window !== null
-    // A frame that shows the page is awaited.
-    property bool awaitsFrame: false
+    // Only the frames of a window the page is on view in count.
+    FrameSteps {
+        id: firstFrame
 
-    onOnViewChanged: page.lookWhetherDrawn()
-    Component.onCompleted: page.lookWhetherDrawn()
-
-    function lookWhetherDrawn() {
-        if (page.drawn)
-            return;
-        const drawing = page.onView && page.Window.window.visible;
-        page.awaitsFrame = drawing;
-        if (drawing)
-            page.Window.window.update(); // the frame waited for comes even when nothing else changed
-        else if (page.onView)
-            page.drawn = true;
-    }
-
-    function frameShown() {
-        if (!page.awaitsFrame || !page.onView)
-            return;
-        page.awaitsFrame = false;
-        page.drawn = true;
-    }
-
-    // Not while the frame is being handed out: on the event loop's next turn.
-    Connections {
-        target: page.awaitsFrame ? page.Window.window : null
-
-        function onFrameSwapped() {
-            Qt.callLater(page.frameShown);
-        }
+        window: page.visible ? page.Window.window : null
     }
 
     OnScreen {
