@@ -8,12 +8,8 @@ void FrameSteps::setWindow(QQuickWindow *window)
 {
     if (window == m_window)
         return;
-    if (m_window)
-        disconnect(m_window, &QWindow::visibleChanged, this, &FrameSteps::settle);
     disconnect(m_frames);
     m_window = window;
-    if (m_window)
-        connect(m_window, &QWindow::visibleChanged, this, &FrameSteps::settle);
     emit windowChanged();
     settle();
 }
@@ -50,16 +46,16 @@ void FrameSteps::settle()
 {
     if (m_window && !m_window->isVisible() && m_step < m_count)
         setStep(m_count);
-    const bool waiting = m_window && m_step < m_count && !m_held;
+    QQuickWindow *const quick = window();
+    const bool waiting = quick && m_step < m_count && !m_held;
     if (!waiting) {
         disconnect(m_frames);
         return;
     }
     if (!m_frames)
         // Queued: a frame is swapped on the render thread, and the step is taken after it.
-        m_frames = connect(m_window, &QQuickWindow::frameSwapped, this, &FrameSteps::frameShown,
-                           Qt::QueuedConnection);
-    m_window->update();
+        m_frames = connect(quick, &QQuickWindow::frameSwapped, this, &FrameSteps::frameShown, Qt::QueuedConnection);
+    quick->update();
 }
 
 void FrameSteps::frameShown()

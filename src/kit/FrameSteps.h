@@ -9,7 +9,7 @@
 // frame swapped, and waits where it is while `held`. A screen makes at each step what the step
 // shows, so what it makes later never costs the frame that first shows the screen. The frame
 // waited for is asked for, so one comes even when nothing else changed; a window that does not
-// draw takes every step at once.
+// draw when it is given, or when the steps are let go, takes every step at once.
 // `FrameSteps { id: steps; window: screen.Window.window; count: 2; held: step === 1 && !ready }`
 class FrameSteps : public QObject
 {
@@ -23,7 +23,7 @@ class FrameSteps : public QObject
 public:
     explicit FrameSteps(QObject *parent = nullptr);
 
-    QQuickWindow *window() const { return m_window; }
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_window); }
     void setWindow(QQuickWindow *window);
     int count() const { return m_count; }
     void setCount(int count);
@@ -42,7 +42,8 @@ private:
     void frameShown();
     void setStep(int step);
 
-    QPointer<QQuickWindow> m_window;
+    // A QWindow's: a window being destroyed is one no longer a QQuickWindow.
+    QPointer<QWindow> m_window;
     QMetaObject::Connection m_frames;
     int m_count = 1;
     int m_step = 0;
