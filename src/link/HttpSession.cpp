@@ -38,6 +38,9 @@ const CurlEngine *curlEngine()
     return loaded;
 }
 
+// Drives of curl from its timer, over every session.
+std::atomic<quint64> timerDrives = 0;
+
 // Only once an exchange has found the engine there.
 const CurlEngine &curl()
 {
@@ -542,6 +545,8 @@ struct HttpSession::Multi final : ConnectionSockets
     QByteArray lastEncoded;
     CURLM *handle = nullptr;
     QTimer timer;
+    // Whether curl set or stopped `timer` since the last drive began.
+    bool timerTold = false;
     // Wakes at the earliest idle deadline of the transfers in flight, which activity only moves
     // later: one timer for them all, so an exchange starts and stops none of its own.
     QTimer idleTimer;
@@ -566,7 +571,10 @@ struct HttpSession::Multi final : ConnectionSockets
         curl().multiSetopt(handle, CURLMOPT_TIMERDATA, this);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0, Transfer::Resume::Now); });
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            ++timerDrives;
+            act(CURL_SOCKET_TIMEOUT, 0, Transfer::Resume::Now);
+        });
         idleTimer.setSingleShot(true);
         idleTimer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&idleTimer, &QTimer::timeout, [this] { endIdle(); });
@@ -591,6 +599,7 @@ struct HttpSession::Multi final : ConnectionSockets
     static int onTimer(CURLM *, long ms, void *self)
     {
         auto *multi = static_cast<Multi *>(self);
+        multi->timerTold = true;
         if (ms < 0)
             multi->timer.stop();
         else
@@ -690,7 +699,13 @@ struct HttpSession::Multi final : ConnectionSockets
         if (acting++ == 0)
             retired.clear(); // none of them is switched on, so none is the one that called
         int running = 0;
+        timerTold = false;
         curl().multiSocketAction(handle, socket, events, &running);
+        // A drive on curl's time-out makes curl tell the time-out still to come, whatever it
+        // told before, but it tells nothing when none is to come: the timer armed before (the
+        // one a new transfer asks for, already run by add()) would wake the loop for nothing.
+        if (socket == CURL_SOCKET_TIMEOUT && !timerTold)
+            timer.stop();
         collect(resume);
         --acting;
         // When the waiters let the session go, it goes as this returns: nothing of it is touched
@@ -790,6 +805,11 @@ HttpSession::Multi &HttpSession::multi()
 int HttpSession::liveExchanges()
 {
     return live;
+}
+
+quint64 HttpSession::drivesOnCurlsTimer()
+{
+    return timerDrives;
 }
 
 HttpSession::~HttpSession() = default;

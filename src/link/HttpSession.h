@@ -68,6 +68,9 @@ public:
     // Exchanges begun and not yet ended, over every session and thread: a test lets them end
     // before it does.
     static int liveExchanges();
+    // The times curl's own timer has woken a session so far, over every session and thread: an
+    // exchange on a kept connection has none of curl's time-outs to wait for (a test counts them).
+    static quint64 drivesOnCurlsTimer();
 
 private:
     struct Multi;

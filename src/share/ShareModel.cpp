@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -105,11 +106,76 @@ qint64 counted(const SharePick &pick)
     return std::max<qint64>(pick.size, 1);
 }
 
+// Removes the working folder from its place at once, by a rename, and deletes what it holds on the
+// thread pool: the copy of a large file takes milliseconds to delete, and the program's end waits
+// for the pool. Where the rename cannot be made, the folder is removed here.
+void removeWorkingFolder(const QString &folder)
+{
+    const QString aside = folder + QStringLiteral(".ended");
+    if (!QFileInfo::exists(folder) || !QDir().rename(folder, aside)) {
+        QDir(folder).removeRecursively();
+        return;
+    }
+    QThreadPool::globalInstance()->start([aside] { QDir(aside).removeRecursively(); });
+}
+
 } // namespace
+
+struct ShareModel::Warm
+{
+    SharedPairing::Record pairing;
+    std::shared_ptr<HttpTransport> transport;
+    std::shared_ptr<LinkSession> session; // holds the host found
+    CancelToken cancel;
+    std::optional<QCoro::Task<void>> readying;
+};
 
 ShareModel::ShareModel(std::shared_ptr<platform::SecretStore> secrets, QObject *parent)
     : ScreenModel(parent), m_secrets(std::move(secrets)), m_temp(makeWorkingFolder())
 {
+}
+
+ShareModel::~ShareModel()
+{
+    coolDown();
+}
+
+void ShareModel::warmUp(const SharedPairing::Record &pairing)
+{
+    m_warm = std::make_shared<Warm>();
+    m_warm->pairing = pairing;
+    m_warm->transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
+    m_warm->session = std::make_shared<LinkSession>(pairing.endpoint, pairing.key, m_warm->transport,
+                                                    pairing.workingHost);
+    m_warm->readying.emplace(warming(m_warm->session, m_warm->transport, pairing.endpoint.port, m_warm->cancel));
+}
+
+QCoro::Task<void> ShareModel::warming(std::shared_ptr<LinkSession> session, std::shared_ptr<HttpTransport> transport,
+                                      qint64 port, CancelToken cancel)
+{
+    // What the send would do first, done while the items are copied: the computer found among its
+    // hosts, or the connection to the host that answered last opened. What fails here is left for
+    // the send to find again.
+    try {
+        if (const std::optional<QString> host = session->workingHost()) {
+            LinkWireRequest hello;
+            hello.method = QStringLiteral("GET");
+            hello.host = *host;
+            hello.port = port;
+            hello.path = QStringLiteral("/hello");
+            hello.timeout = LinkSession::probeTimeout;
+            co_await transport->send(std::move(hello), cancel);
+        } else {
+            co_await session->findHost(LinkSession::probeTimeout, cancel);
+        }
+    } catch (...) {
+    }
+}
+
+void ShareModel::coolDown()
+{
+    if (const std::shared_ptr<Warm> warm = std::exchange(m_warm, nullptr))
+        warm->cancel.cancel();
 }
 
 bool ShareModel::canSend() const
@@ -128,6 +194,8 @@ QCoro::Task<void> ShareModel::load(share::Providers providers)
         emit macNameChanged();
     }
     const auto taken = std::min<std::size_t>(providers.size(), share::maximumItems);
+    if (pairing && taken > 0)
+        warmUp(*pairing);
     bool outOfSpace = false;
     for (std::size_t i = 0; i < taken; ++i) {
         Taken item = co_await take(providers[i]);
@@ -139,9 +207,10 @@ QCoro::Task<void> ShareModel::load(share::Providers providers)
         m_picks.append(std::move(*item.pick));
         emit picksChanged();
     }
-    if (m_picks.isEmpty())
+    if (m_picks.isEmpty()) {
+        coolDown();
         setStage(Stage::Failed, outOfSpace ? platform::noSpace : nothingToSend);
-    else
+    } else
         setStage(Stage::Ready);
 }
 
@@ -215,9 +284,27 @@ QCoro::Task<void> ShareModel::send()
         platform::Haptics::shared().notify(platform::Haptics::Notice::Warning);
         co_return;
     }
-    const auto session = std::make_shared<LinkSession>(pairing->endpoint, pairing->key,
-                                                       std::make_shared<HttpTransport>(HttpTransport::makeSession()),
-                                                       pairing->workingHost);
+    // The link readied during the intake serves the first send of the same pairing: its connection
+    // kept open, and the host it found when the pairing names none the endpoint lists. A later
+    // send, or one whose pairing changed meanwhile, makes its own.
+    std::shared_ptr<HttpTransport> transport;
+    std::optional<QString> preferred = pairing->workingHost;
+    if (const std::shared_ptr<Warm> warm = std::exchange(m_warm, nullptr)) {
+        if (warm->pairing == *pairing) {
+            // Its probes end within their time-out; the send would wait for the same.
+            co_await std::move(*warm->readying);
+            if (!self)
+                co_return;
+            transport = warm->transport;
+            if (!preferred || !pairing->endpoint.hosts.contains(*preferred))
+                preferred = warm->session->workingHost();
+        }
+        warm->cancel.cancel();
+    }
+    if (!transport)
+        transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
+    const auto session = std::make_shared<LinkSession>(pairing->endpoint, pairing->key, std::move(transport),
+                                                       std::move(preferred));
     const toss::Caller caller = sessionCaller(session);
     const QList<SharePick> picks = m_picks;
     qint64 total = 0;
@@ -281,7 +368,8 @@ void ShareModel::end(int exitCode)
     m_ended = true;
     // A copy under way stops within a block and takes its file with it.
     m_stop->store(true);
-    QDir(m_temp).removeRecursively();
+    coolDown();
+    removeWorkingFolder(m_temp);
     emit ended(exitCode);
 }
 

@@ -4,6 +4,7 @@
 #include "ItemProvider.h"
 #include "SharePick.h"
 #include "cancel/CancelToken.h"
+#include "link/SharedPairing.h"
 #include "platform/SecretStore.h"
 
 #include <QList>
@@ -22,6 +23,9 @@
 // only. The program ends through finish() (everything went through) or cancel(); both remove
 // the working folder and say so with ended(). Its problem is the text of the failed stage, empty in
 // the others.
+class HttpTransport;
+class LinkSession;
+
 class ShareModel : public ScreenModel
 {
     Q_OBJECT
@@ -42,6 +46,7 @@ public:
 
     // Makes the working folder. The pairing is read through `secrets`.
     explicit ShareModel(std::shared_ptr<platform::SecretStore> secrets, QObject *parent = nullptr);
+    ~ShareModel() override;
 
     Stage stage() const { return m_stage; }
     double progress() const { return m_progress; }
@@ -88,6 +93,13 @@ private:
     QCoro::Task<Taken> take(std::shared_ptr<const share::ItemProvider> provider);
     QCoro::Task<Taken> takeFile(std::shared_ptr<const share::ItemProvider> provider, share::ItemType type,
                                 SharePick::Kind kind);
+    // The link readied while the items are copied: its HTTP session, with the computer found or
+    // its connection opened, which the first send takes when the pairing it reads is this one.
+    struct Warm;
+    void warmUp(const SharedPairing::Record &pairing);
+    static QCoro::Task<void> warming(std::shared_ptr<LinkSession> session, std::shared_ptr<HttpTransport> transport,
+                                     qint64 port, CancelToken cancel);
+    void coolDown();
     void setStage(Stage stage, QString problem = {});
     void setProgress(double progress);
     void end(int exitCode);
@@ -99,6 +111,7 @@ private:
     QString m_macName = QStringLiteral("your Mac");
     QString m_temp;
     bool m_ended = false;
+    std::shared_ptr<Warm> m_warm;
     // Set when the share ends; read by the intake's copies on the thread pool.
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };

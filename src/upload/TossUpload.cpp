@@ -187,51 +187,69 @@ bool endsTheFile(const ReadyPiece &piece)
     return piece.error || piece.size == 0;
 }
 
-// The pieces from `index` read and their calls made ready, in one task on the pool: one, or a few
+// The pieces from `index` being read and their calls sealed, in one task on the pool: one, or a few
 // when they are small. The last may end the file (an error, or no more bytes), and none follows it.
-QCoro::Task<std::vector<ReadyPiece>> readyPieces(Caller call, QString id, qint64 index,
-                                                 std::shared_ptr<PieceReader> reader, qint64 chunk)
+// Nothing tells the main thread when the task ends: the upload looks when it needs the pieces, so a
+// task that ended meanwhile costs it no wake-up and no turn of the event loop.
+struct Reading
+{
+    // Taken on the main thread, where the connection in force is known, one for each call.
+    std::vector<Sealing> sealings;
+    QFuture<std::vector<PieceReader::Piece>> pieces;
+};
+
+Reading startReading(const Caller &call, const QString &id, qint64 index, std::shared_ptr<PieceReader> reader,
+                     qint64 chunk)
 {
     const qint64 count = std::clamp<qint64>(batchBytes / chunk, 1, mostInABatch);
-    // Taken here, where the connection in force is known, one for each call; the task seals with a
-    // copy of the first's half.
-    std::vector<Sealing> sealings;
+    Reading reading;
     if (call.sealing)
         for (qint64 i = 0; i < count; ++i)
-            sealings.push_back(call.sealing());
+            reading.sealings.push_back(call.sealing());
+    // The task seals with a copy of the first's half.
     std::optional<LinkSession::Sealer> sealer;
-    if (!sealings.empty())
-        sealer = sealings.front().sealer;
+    if (!reading.sealings.empty())
+        sealer = reading.sealings.front().sealer;
     // Read even when small: a file may be on a slow disk, and the screen never waits for it.
     // Without a sealing, the piece's text is made here, for the call the main thread makes of it.
-    const bool encode = sealings.empty();
-    QFuture<std::vector<PieceReader::Piece>> reading = QtConcurrent::run(
-        [reader, chunk, count, sealer = std::move(sealer), id, index, encode] {
-            std::vector<PieceReader::Piece> pieces;
-            for (qint64 at = index; at < index + count; ++at) {
-                PieceReader::Piece &piece = pieces.emplace_back(reader->next(chunk));
-                if (piece.error || piece.size == 0)
-                    break;
-                if (sealer) {
-                    piece.params = chunkParams(id, at);
-                    piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
-                                                QDateTime::currentDateTimeUtc());
-                } else if (encode) {
-                    piece.params = chunkParams(id, at, wire::toBase64(std::exchange(piece.bytes, {})));
-                }
+    const bool encode = reading.sealings.empty();
+    reading.pieces = QtConcurrent::run([reader = std::move(reader), chunk, count, sealer = std::move(sealer), id,
+                                        index, encode] {
+        std::vector<PieceReader::Piece> pieces;
+        for (qint64 at = index; at < index + count; ++at) {
+            PieceReader::Piece &piece = pieces.emplace_back(reader->next(chunk));
+            if (piece.error || piece.size == 0)
+                break;
+            if (sealer) {
+                piece.params = chunkParams(id, at);
+                piece.sealed = sealer->seal(chunkMethod, piece.params, dataOf(std::exchange(piece.bytes, {})),
+                                            QDateTime::currentDateTimeUtc());
+            } else if (encode) {
+                piece.params = chunkParams(id, at, wire::toBase64(std::exchange(piece.bytes, {})));
             }
-            return pieces;
-        });
-    std::vector<PieceReader::Piece> pieces = co_await reading;
+        }
+        return pieces;
+    });
+    return reading;
+}
+
+// The pieces read, once the task has ended, with their calls made ready on the main thread.
+QCoro::Task<std::vector<ReadyPiece>> readied(Caller call, Reading reading)
+{
+    // (Awaited as a QFuture<void>, which copies no result.)
+    if (!reading.pieces.isFinished())
+        co_await QFuture<void>(reading.pieces);
+    // Taken, not copied: the buffers the pieces were read into are free again once their calls end.
+    std::vector<PieceReader::Piece> pieces = reading.pieces.takeResult();
     std::vector<ReadyPiece> ready;
     ready.reserve(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         PieceReader::Piece &piece = pieces[i];
         if (piece.error || piece.size == 0)
             ready.push_back({piece.size, piece.error, {}});
-        else if (!sealings.empty())
+        else if (!reading.sealings.empty())
             ready.push_back({piece.size, std::nullopt,
-                             sealings[i].ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))});
+                             reading.sealings[i].ready(chunkMethod, std::move(piece.params), std::move(piece.sealed))});
         else
             ready.push_back({piece.size, std::nullopt, call(chunkMethod, std::move(piece.params))});
     }
@@ -248,15 +266,15 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
 {
     std::deque<ReadyPiece> ready;
     qint64 read = 0; // pieces read, the file's end or error too
-    std::optional<QCoro::Task<std::vector<ReadyPiece>>> ahead;
+    std::optional<Reading> ahead;
     const auto take = [&](std::vector<ReadyPiece> pieces) {
         read += qint64(pieces.size());
         for (ReadyPiece &piece : pieces)
             ready.push_back(std::move(piece));
         if (!ready.empty() && !endsTheFile(ready.back()))
-            ahead.emplace(readyPieces(call, id, read, reader, chunk));
+            ahead.emplace(startReading(call, id, read, reader, chunk));
     };
-    std::vector<ReadyPiece> first = co_await readyPieces(call, id, read, reader, chunk);
+    std::vector<ReadyPiece> first = co_await readied(call, startReading(call, id, read, reader, chunk));
     take(std::move(first));
     qint64 sent = 0;
     while (!ready.empty()) {
@@ -269,9 +287,9 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
         QCoro::Task<void> sending = runReady(piece.send, timeouts.chunk, duplicate);
         // The next piece is ready before this one is answered, and the ones after it are begun.
         if (ready.empty() && ahead) {
-            QCoro::Task<std::vector<ReadyPiece>> made = std::move(*ahead);
+            Reading made = std::move(*ahead);
             ahead.reset();
-            std::vector<ReadyPiece> pieces = co_await std::move(made);
+            std::vector<ReadyPiece> pieces = co_await readied(call, std::move(made));
             take(std::move(pieces));
         }
         std::exception_ptr failure;
@@ -282,8 +300,8 @@ QCoro::Task<void> sendOpenFile(Caller call, QString id, std::shared_ptr<PieceRea
         }
         if (failure) {
             // The pieces read meanwhile are done with the file before the file closes.
-            if (ahead)
-                co_await std::move(*ahead);
+            if (ahead && !ahead->pieces.isFinished())
+                co_await QFuture<void>(ahead->pieces);
             std::rethrow_exception(failure);
         }
         sent += piece.size;

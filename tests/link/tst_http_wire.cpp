@@ -262,6 +262,23 @@ private slots:
         QCOMPARE(peer->connectionsAccepted(), 1);
     }
 
+    // Back-to-back exchanges on a kept connection wait for their bytes alone: nothing of curl's
+    // is left to wake the session between them (each would cost a turn of the event loop and a
+    // drive of curl per exchange).
+    void aKeptConnectionWakesOnlyForItsBytes()
+    {
+        for (int i = 0; i < 5; ++i)
+            peer->script(ScriptedPeer::bytes(okHead + "Content-Length: 2\r\n\r\nok", End::Open));
+        QCOMPARE(send(request()).kind(), "value");
+        QTest::qWait(20);
+        const quint64 before = HttpSession::drivesOnCurlsTimer();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(send(request(i == 2 ? QStringLiteral("GET") : QStringLiteral("POST"))).kind(), "value");
+        QTest::qWait(20);
+        QCOMPARE(HttpSession::drivesOnCurlsTimer(), before);
+        QCOMPARE(peer->connectionsAccepted(), 1);
+    }
+
     // A kept connection the computer closes, resets or writes stray bytes on between exchanges:
     // the session stays idle while it waits, and the next exchange ends as curl finds the
     // connection (a closed one is left for a new connection; the others fail that exchange).

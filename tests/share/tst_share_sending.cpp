@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 using peer::Fault;
@@ -71,6 +72,66 @@ private slots:
         QCOMPARE(ended.first().first().toInt(), 0);
         QVERIFY(!QFileInfo::exists(model->temp()));
         QCOMPARE(storedHost(), computer->host(0));
+        // Nothing of the working folder is left anywhere once its deletion is done.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        const QFileInfo temp(model->temp());
+        QCOMPARE(temp.dir().entryList({temp.fileName() + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                 QStringList());
+    }
+
+    // While the items are copied, the computer is found (or the connection to the host that
+    // answered last opened): the send begins with its calls, on the pairing it reads then.
+    void theLinkIsReadiedWhileTheItemsAreCopied_data()
+    {
+        QTest::addColumn<int>("stored"); // the host stored before the intake; -1: none
+        QTest::addColumn<int>("storedLater"); // the host stored once the intake is done; -1: none
+        QTest::addColumn<QList<int>>("probed"); // the hosts asked during the intake
+        QTest::addColumn<int>("opened"); // the host whose connection the intake leaves open
+        QTest::addColumn<int>("used");
+        QTest::newRow("none stored: found then") << -1 << -1 << QList<int>{0, 1} << 0 << 0;
+        QTest::newRow("the second stored: opened then") << 1 << -1 << QList<int>{1} << 1 << 1;
+        QTest::newRow("another stored meanwhile") << -1 << 1 << QList<int>{0, 1} << 0 << 1;
+    }
+
+    void theLinkIsReadiedWhileTheItemsAreCopied()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, storedLater);
+        QFETCH(QList<int>, probed);
+        QFETCH(int, opened);
+        QFETCH(int, used);
+        // The second answers late, so a probe of both finds the first.
+        QVERIFY(startShare({peer::Role::Computer, peer::Role::Slow}));
+        computer->setSlowDelay(100);
+        computer->area<peer::TossArea>().chunk = 1000;
+        if (stored >= 0)
+            SharedPairing(store).remember(computer->host(stored));
+        testsupport::await(model->load(share::providersOf({file(QStringLiteral("a.bin"), patterned(3000))})));
+        QCOMPARE(model->stage(), ShareModel::Stage::Ready);
+        const auto asked = [this] {
+            QList<int> hosts;
+            for (const peer::Recorded &request : computer->requests("/hello"))
+                hosts << request.host;
+            std::sort(hosts.begin(), hosts.end());
+            return hosts;
+        };
+        QTRY_COMPARE(asked(), probed);
+        QTRY_COMPARE(computer->openConnections(opened), 1);
+        if (storedLater >= 0)
+            SharedPairing(store).remember(computer->host(storedLater));
+        const qsizetype before = computer->requests().size();
+        model->setSleeper([](std::chrono::milliseconds, CancelToken) -> QCoro::Task<void> { co_return; });
+
+        testsupport::await(model->send());
+
+        QCOMPARE(model->stage(), ShareModel::Stage::Sent);
+        const QList<peer::Recorded> requests = computer->requests().mid(before);
+        QVERIFY(!requests.isEmpty());
+        for (const peer::Recorded &request : requests) {
+            QCOMPARE(request.http.path, "/rpc");
+            QCOMPARE(request.host, used);
+        }
+        QCOMPARE(computer->area<peer::TossArea>().received.size(), 1);
     }
 
     void oneFile_data()
