@@ -97,7 +97,7 @@ void base64Decode(benchmark::State &state)
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    for (const int64_t size : {1 << 10, 64 << 10, 350 << 10, 1 << 20})
+    for (const int64_t size : {1 << 10, 64 << 10, 350 << 10, 1 << 20, 2 << 20, 4 << 20, 8 << 20})
         b->Arg(size);
 }
 

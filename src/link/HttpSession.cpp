@@ -199,6 +199,12 @@ protected:
 // A reply's head is a few lines; one that goes on and on is not an answer.
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 
+// What curl reads from a socket at a time and hands the body callback, at most, for each transfer
+// in flight: at its own 16 KiB a reply of 10 MB came in some 640 reads, each a turn of the event
+// loop. Every transfer asks for the same size, as a handle kept from one exchange to the next may
+// keep the buffer curl made for it at the size of then.
+constexpr long receiveBufferBytes = 1024 * 1024;
+
 // One exchange in flight: its easy handle and what curl's callbacks write into. Lives in the frame
 // of the exchange that made it, which stays suspended until the transfer has left the multi handle.
 class Transfer
@@ -307,6 +313,7 @@ Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHand
     // Ending a transfer while a name is being looked up must not wait for the lookup's thread.
     set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_TCP_NODELAY, 1L);
+    set(CURLOPT_BUFFERSIZE, receiveBufferBytes);
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_HTTP_CONTENT_DECODING, 0L);

@@ -21,4 +21,12 @@ QByteArray open(QByteArrayView box, QByteArrayView key, QByteArrayView context);
 // left empty.
 QByteArray open(QByteArray &&box, QByteArrayView key, QByteArrayView context);
 
+// From this length of text on, a box is opened in parts side by side on the thread pool (its tag
+// checked over every part before anything is handed back): a long reply opens in half the time
+// one thread takes, for some more work in all. At 1 MiB the time it saved was within the noise.
+inline constexpr qsizetype openedInPartsFrom = 2 * 1024 * 1024;
+// Opens as open(QByteArray &&) does, in parts of `partBytes` bytes (a whole number of 64-byte
+// blocks) on up to `helpers` threads of the pool beside the caller, as a long box is opened.
+QByteArray openInParts(QByteArray &&box, QByteArrayView key, QByteArrayView context, qsizetype partBytes, int helpers);
+
 } // namespace LinkCodec

@@ -75,8 +75,10 @@ public:
     static inline const QString modeKey = QStringLiteral("wingman.mode");
     static inline const QString tonesKey = QStringLiteral("wingman.tones");
     static constexpr double adviceTimeout = 120;
-    // The lines of a long result shown first, while the rest is read: a screenful and more.
-    static constexpr qsizetype headLines = 24;
+    // The lines of a long result shown first, while the rest is read: a window's height of them
+    // (a phone shows five under the read card). The frame that shows them costs more the more
+    // there are, though no more show: 15-24 ms at 24 lines, 11-16 at 12, as a 10-line result.
+    static constexpr qsizetype headLines = 12;
     static constexpr double askTimeout = 120;
     static constexpr double pickedTimeout = 20;
     static constexpr std::chrono::milliseconds copiedFor{1600};

@@ -6,6 +6,8 @@
 
 #include <sodium.h>
 
+#include <optional>
+
 namespace {
 
 const QByteArray key32 = QByteArray(32, '\x07');
@@ -14,6 +16,55 @@ QString openError(const QByteArray &box, const QByteArray &key, const QByteArray
 {
     try {
         LinkCodec::open(box, key, context);
+    } catch (const LinkError &error) {
+        return error.message();
+    }
+    return QStringLiteral("opened");
+}
+
+// A box libsodium's own AEAD seals: nonce | ciphertext | tag.
+QByteArray sodiumBox(const QByteArray &plaintext, const QByteArray &context, quint8 seed)
+{
+    QByteArray box(LinkCodec::nonceSize + plaintext.size() + LinkCodec::tagSize, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(box.data());
+    for (int i = 0; i < LinkCodec::nonceSize; ++i)
+        out[i] = static_cast<unsigned char>(seed * 31 + i);
+    crypto_aead_chacha20poly1305_ietf_encrypt_detached(
+        out + LinkCodec::nonceSize, out + LinkCodec::nonceSize + plaintext.size(), nullptr,
+        reinterpret_cast<const unsigned char *>(plaintext.constData()), size_t(plaintext.size()),
+        reinterpret_cast<const unsigned char *>(context.constData()), size_t(context.size()), nullptr, out,
+        reinterpret_cast<const unsigned char *>(key32.constData()));
+    return box;
+}
+
+// What libsodium's AEAD opens `box` to, or nothing when its tag does not hold.
+std::optional<QByteArray> sodiumOpened(const QByteArray &box, const QByteArray &context)
+{
+    const qsizetype length = box.size() - LinkCodec::nonceSize - LinkCodec::tagSize;
+    QByteArray plaintext(length, Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const unsigned char *>(box.constData());
+    if (crypto_aead_chacha20poly1305_ietf_decrypt_detached(
+            reinterpret_cast<unsigned char *>(plaintext.data()), nullptr, in + LinkCodec::nonceSize, size_t(length),
+            in + LinkCodec::nonceSize + length, reinterpret_cast<const unsigned char *>(context.constData()),
+            size_t(context.size()), in, reinterpret_cast<const unsigned char *>(key32.constData()))
+        != 0)
+        return std::nullopt;
+    return plaintext;
+}
+
+QByteArray patterned(qsizetype length, int step)
+{
+    QByteArray text(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        text[i] = char(i * step + i / 253);
+    return text;
+}
+
+// What opening `box` in parts gives: its text, or the failure's words.
+QString partedError(QByteArray box, const QByteArray &context, qsizetype partBytes, int helpers)
+{
+    try {
+        LinkCodec::openInParts(std::move(box), key32, context, partBytes, helpers);
     } catch (const LinkError &error) {
         return error.message();
     }
@@ -277,6 +328,92 @@ private slots:
             QByteArray bad = box;
             bad[i] = char(bad[i] ^ 0x01);
             QCOMPARE(openError(bad, key32, "ctx"), locked);
+        }
+    }
+
+    // Opened in parts, a box gives what libsodium's AEAD gives it, for texts that end inside a
+    // block, on one, inside a part and on one, whether the parts go to helpers or not; any byte
+    // changed at a part's edge, in the nonce or in the tag, or another context, and it does not open.
+    void opensInPartsAsTheAeadDoes_data()
+    {
+        QTest::addColumn<qsizetype>("partBytes");
+        QTest::addColumn<int>("helpers");
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<QByteArray>("context");
+        const QByteArray reply = SealingContext::reply("phone-1");
+        for (const qsizetype part : {qsizetype(64), qsizetype(128), qsizetype(4096)})
+            for (const int helpers : {0, 3})
+                for (const qsizetype length : {0, 1, 63, 64, 65, 127, 128, 129, 255, 256, 257, 1000, 4096, 9000})
+                    QTest::addRow("%lld-byte parts, %d helpers, %lld bytes", qlonglong(part), helpers,
+                                  qlonglong(length))
+                        << part << helpers << length << (length % 2 ? QByteArray() : reply);
+    }
+
+    void opensInPartsAsTheAeadDoes()
+    {
+        QFETCH(qsizetype, partBytes);
+        QFETCH(int, helpers);
+        QFETCH(qsizetype, length);
+        QFETCH(QByteArray, context);
+        const QByteArray plaintext = patterned(length, 13);
+        const QByteArray box = sodiumBox(plaintext, context, quint8(length));
+        QCOMPARE(sodiumOpened(box, context), std::optional<QByteArray>(plaintext));
+
+        QByteArray owned(box.constData(), box.size());
+        const char *start = owned.constData();
+        const QByteArray opened = LinkCodec::openInParts(std::move(owned), key32, context, partBytes, helpers);
+        QCOMPARE(opened, plaintext);
+        QVERIFY(owned.isEmpty());
+        if (length > 0)
+            QCOMPARE(opened.constData(), start + LinkCodec::nonceSize);
+        // A box shared with another holder leaves the holder's bytes sealed.
+        QByteArray shared = box;
+        QCOMPARE(LinkCodec::openInParts(QByteArray(shared), key32, context, partBytes, helpers), plaintext);
+        QCOMPARE(shared, box);
+
+        const qsizetype text = LinkCodec::nonceSize;
+        QList<qsizetype> changed = {0, LinkCodec::nonceSize - 1, box.size() - 1, box.size() - LinkCodec::tagSize};
+        for (const qsizetype at : {qsizetype(0), partBytes - 1, partBytes, length - 1})
+            if (at >= 0 && at < length)
+                changed << text + at;
+        for (const qsizetype at : changed) {
+            QByteArray bad(box.constData(), box.size());
+            bad[at] = char(bad[at] ^ 0x20);
+            QVERIFY(!sodiumOpened(bad, context));
+            QCOMPARE(partedError(bad, context, partBytes, helpers), locked);
+        }
+        QCOMPARE(partedError(box, context + 'x', partBytes, helpers), locked);
+        QCOMPARE(partedError(box, context, partBytes, helpers), QStringLiteral("opened"));
+    }
+
+    // A long box goes to the parts by itself: open() gives what libsodium's AEAD gives on either side
+    // of the length they start at, and a byte changed deep inside fails it.
+    void opensALongBoxInParts_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        for (const qsizetype length :
+             {LinkCodec::openedInPartsFrom - 1, LinkCodec::openedInPartsFrom, 3 * LinkCodec::openedInPartsFrom + 65})
+            QTest::addRow("%lld bytes", qlonglong(length)) << length;
+    }
+
+    void opensALongBoxInParts()
+    {
+        QFETCH(qsizetype, length);
+        const QByteArray context = SealingContext::reply("phone-1");
+        const QByteArray plaintext = patterned(length, 5);
+        const QByteArray box = sodiumBox(plaintext, context, 9);
+        QCOMPARE(LinkCodec::open(QByteArray(box.constData(), box.size()), key32, context), plaintext);
+        QCOMPARE(LinkCodec::open(box, key32, context), plaintext);
+        for (const qsizetype at : {LinkCodec::nonceSize + length / 2, LinkCodec::nonceSize + length - 1}) {
+            QByteArray bad(box.constData(), box.size());
+            bad[at] = char(bad[at] ^ 0x01);
+            QCOMPARE(openError(bad, key32, context), locked);
+            try {
+                LinkCodec::open(std::move(bad), key32, context);
+                QFAIL("a tampered box opened");
+            } catch (const LinkError &error) {
+                QCOMPARE(error.message(), locked);
+            }
         }
     }
 
