@@ -11,15 +11,21 @@ Item {
     id: view
 
     readonly property TranslateScreenModel model: translate
+    // A tab has been chosen by a tap since the page opened.
+    property bool chosen: false
 
     TranslateScreenModel {
         id: translate
     }
 
-    component TabPlace: Loader {
+    // A tab is made when it first shows, and kept from then on. The one the page opens on is made
+    // after the frame that shows the bar and the tab strip (between frames, and at the latest on
+    // the turn after that frame); one chosen with a tap is made at once, so that tap's frame shows it.
+    component TabPlace: Later {
         property bool shows
         property bool made
 
+        needed: shows && (view.chosen || (page !== null && page.drawn))
         visible: shows
         active: shows || made
         onLoaded: made = true
@@ -90,10 +96,12 @@ Item {
                 Layout.fillWidth: true
                 entries: translate.tabSegments
                 current: translate.tab
-                onChosen: index => translate.tab = index
+                onChosen: index => {
+                    view.chosen = true
+                    translate.tab = index
+                }
             }
 
-            // A tab is made when it first shows, and kept from then on: the page opens on one.
             TabPlace {
                 shows: translate.tab === TranslateScreenModel.Text
                 sourceComponent: TextTab {
