@@ -70,8 +70,9 @@ Item {
                     LanguagePicker {
                         objectName: "fromPicker"
                         title: "From"
-                        options: translate.fromOptions
-                        current: translate.fromIndex
+                        choice: translate.fromName
+                        languages: translate
+                        optionsName: "fromOptions"
                         onPicked: code => translate.from = code
                     }
                     SymbolButton {
@@ -84,8 +85,9 @@ Item {
                     LanguagePicker {
                         objectName: "toPicker"
                         title: "To"
-                        options: translate.toOptions
-                        current: translate.toIndex
+                        choice: translate.toName
+                        languages: translate
+                        optionsName: "toOptions"
                         onPicked: code => translate.to = code
                     }
                 }
