@@ -11,8 +11,6 @@ Item {
     id: view
 
     readonly property TranslateScreenModel model: translate
-    // A tab has been chosen by a tap since the page opened.
-    property bool chosen: false
 
     TranslateScreenModel {
         id: translate
@@ -25,7 +23,7 @@ Item {
         property bool shows
         property bool made
 
-        needed: shows && (view.chosen || (page !== null && page.drawn))
+        needed: shows && (page === null || page.drawn)
         visible: shows
         active: shows || made
         onLoaded: made = true
@@ -98,10 +96,7 @@ Item {
                 Layout.fillWidth: true
                 entries: translate.tabSegments
                 current: translate.tab
-                onChosen: index => {
-                    view.chosen = true
-                    translate.tab = index
-                }
+                onChosen: index => translate.tab = index
             }
 
             TabPlace {

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
+#include <QQmlIncubationController>
 #include <QtTest>
 
 #include <algorithm>
@@ -169,6 +170,47 @@ private slots:
         QCOMPARE(shownItem(window.get(), "resultButtons")->isEnabled(), false);
         QVERIFY(!shownItem(window.get(), "shareButton"));
         QVERIFY(!shownItem(window.get(), "translateProblem"));
+    }
+
+    // The page's first frame shows the bar and the tab strip; the tab it opens on comes after that
+    // frame, even with nothing incubating it between frames, and a tab tapped is made in the
+    // tap's own turn, so the tap's frame shows it.
+    void theOpeningTabComesAfterTheFirstFrame()
+    {
+        platform::standardDefaults()->setValue(TranslateScreenModel::tabKey, QStringLiteral("phrasebook"));
+        translator->record(QStringLiteral("Good morning"), QStringLiteral("Buenos días"), QStringLiteral("en"),
+                           QStringLiteral("es"));
+        translator->toggleSaved(translator->history().first());
+        QQmlIncubationController held; // incubates nothing unless asked
+        openWindow("import QtQuick\nWindow { width: 390; height: 844; visible: true }", 1200);
+        engine->setIncubationController(&held);
+        window->setColor(LookStore::pageColor());
+        QString problem;
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("translate"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
+        QVERIFY(model());
+        QVERIFY(findItem(root(), "tabPicker"));
+        QVERIFY(findItem(root(), "fromPicker"));
+        QVERIFY(!findItem(root(), "savedTab"));
+
+        int frames = 0;
+        bool tabInFirstFrame = false;
+        QObject watching;
+        connect(window.get(), &QQuickWindow::frameSwapped, &watching, [&] {
+            if (frames++ == 0)
+                tabInFirstFrame = findItem(root(), "savedTab") != nullptr;
+        });
+        QTRY_VERIFY(shownItem(window.get(), "savedTab"));
+        QVERIFY(frames > 0);
+        QVERIFY(!tabInFirstFrame);
+        QCOMPARE(held.incubatingObjectCount(), 0);
+        QTRY_COMPARE(shownTexts(root(), "entryResult"), QStringList{"Buenos días"});
+
+        QVERIFY(!findItem(root(), "textTab"));
+        chooseTab("Text");
+        QCOMPARE(model()->tab(), TranslateScreenModel::Tab::Text);
+        QVERIFY(shownItem(window.get(), "textTab"));
+        QVERIFY(!shownItem(window.get(), "savedTab"));
     }
 
     // A new user's first translation, into the Japanese of a first start, which this machine
