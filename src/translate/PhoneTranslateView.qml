@@ -36,14 +36,14 @@ Item {
         objectName: "translateScroller"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: page.implicitHeight + 2 * Spacing.inset
+        contentHeight: content.implicitHeight + 2 * Spacing.inset
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
 
         ColumnLayout {
-            id: page
+            id: content
 
             x: Spacing.inset
             y: Spacing.inset
@@ -124,24 +124,34 @@ Item {
                 }
             }
 
-            PlainText {
-                objectName: "translateProblem"
-                visible: translate.hasProblem
+            // The lines under the tab: made with the tab, after the page's first frame.
+            Later {
+                needed: page === null || page.drawn
                 Layout.fillWidth: true
-                text: translate.problem
-                wrapMode: Text.Wrap
-                font.pixelSize: TextSize.footnote
-                color: KitPalette.warn
-            }
 
-            PlainText {
-                objectName: "footnote"
-                Layout.fillWidth: true
-                text: "Translated on this iPhone. Once a language is downloaded it works with no signal at all."
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: TextSize.footnote
-                color: KitPalette.secondary
+                ColumnLayout {
+                    spacing: content.spacing
+
+                    PlainText {
+                        objectName: "translateProblem"
+                        visible: translate.hasProblem
+                        Layout.fillWidth: true
+                        text: translate.problem
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.footnote
+                        color: KitPalette.warn
+                    }
+
+                    PlainText {
+                        objectName: "footnote"
+                        Layout.fillWidth: true
+                        text: "Translated on this iPhone. Once a language is downloaded it works with no signal at all."
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: TextSize.footnote
+                        color: KitPalette.secondary
+                    }
+                }
             }
         }
     }

@@ -172,9 +172,9 @@ private slots:
         QVERIFY(!shownItem(window.get(), "translateProblem"));
     }
 
-    // The page's first frame shows the bar and the tab strip; the tab it opens on comes after that
-    // frame, even with nothing incubating it between frames, and a tab tapped is made in the
-    // tap's own turn, so the tap's frame shows it.
+    // The page's first frame shows the bar and the tab strip; the tab it opens on and the lines
+    // under it come after that frame, even with nothing incubating them between frames, and a tab
+    // tapped is made in the tap's own turn, so the tap's frame shows it.
     void theOpeningTabComesAfterTheFirstFrame()
     {
         platform::standardDefaults()->setValue(TranslateScreenModel::tabKey, QStringLiteral("phrasebook"));
@@ -192,6 +192,7 @@ private slots:
         QVERIFY(findItem(root(), "tabPicker"));
         QVERIFY(findItem(root(), "fromPicker"));
         QVERIFY(!findItem(root(), "savedTab"));
+        QVERIFY(!findItem(root(), "footnote"));
 
         int frames = 0;
         bool tabInFirstFrame = false;
@@ -205,6 +206,7 @@ private slots:
         QVERIFY(!tabInFirstFrame);
         QCOMPARE(held.incubatingObjectCount(), 0);
         QTRY_COMPARE(shownTexts(root(), "entryResult"), QStringList{"Buenos días"});
+        QVERIFY(shownItem(window.get(), "footnote"));
 
         QVERIFY(!findItem(root(), "textTab"));
         chooseTab("Text");
