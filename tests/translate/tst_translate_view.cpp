@@ -215,6 +215,29 @@ private slots:
         QVERIFY(!shownItem(window.get(), "savedTab"));
     }
 
+    // A picker's list of every language is made at its first tap: a language chosen there is the
+    // page's, and the picker shows its name; "From" lists Detect first.
+    void aLanguageChosenFromItsList()
+    {
+        open();
+        QVERIFY(!findItem(root(), "language_es"));
+        testsupport::click(shownItem(window.get(), "toPicker"));
+        QTRY_VERIFY(shownItem(window.get(), "language_es"));
+        QVERIFY(!shownItem(window.get(), "language_auto"));
+        QCOMPARE(shownTexts(root(), "language_es"), QStringList{"Spanish"});
+        testsupport::click(shownItem(window.get(), "language_es"));
+        QTRY_COMPARE(model()->to(), "es");
+        QTRY_COMPARE(shownTexts(root(), "languageChoice"), (QStringList{"Detect", "Spanish"}));
+
+        testsupport::click(shownItem(window.get(), "fromPicker"));
+        QTRY_VERIFY(shownItem(window.get(), "language_auto"));
+        QCOMPARE(shownTexts(root(), "language_auto"), QStringList{"Detect"});
+        testsupport::click(shownItem(window.get(), "language_en"));
+        QTRY_COMPARE(model()->from(), "en");
+        QTRY_COMPARE(shownTexts(root(), "languageChoice"), (QStringList{"English", "Spanish"}));
+        QVERIFY(shownItem(window.get(), "swapButton")->isEnabled());
+    }
+
     // A new user's first translation, into the Japanese of a first start, which this machine
     // cannot do: the line under the tabs says what it can do instead. Then the Photo tab before
     // any pick, its button's long label inside the window at both sides. In each look.
