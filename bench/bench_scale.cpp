@@ -339,6 +339,9 @@ bool makeWindow(Opened &opened)
     opened.window.reset(qobject_cast<QQuickWindow *>(component.create()));
     if (!opened.window)
         return false;
+    // The program's engine incubates through its window's controller (a QQmlApplicationEngine
+    // gives it its window's), so a screen's later parts are made between frames, not with it.
+    opened.engine.setIncubationController(opened.window->incubationController());
     Palette::dress(opened.window.get());
     bool drawn = false;
     QObject::connect(

@@ -55,13 +55,18 @@ Rectangle {
                     anchors.centerIn: parent
                     spacing: 5
 
-                    Symbol {
+                    // Made only for a segment with a symbol: an empty one would still load the
+                    // icon font at this size.
+                    Loader {
                         id: segmentSymbol
 
-                        visible: !!segment.modelData.symbol
+                        active: !!segment.modelData.symbol
+                        visible: active
                         anchors.verticalCenter: parent.verticalCenter
-                        name: segment.modelData.symbol || ""
-                        size: TextSize.subheadline
+                        sourceComponent: Symbol {
+                            name: segment.modelData.symbol
+                            size: TextSize.subheadline
+                        }
                     }
                     PlainText {
                         objectName: "segmentText"

@@ -8,9 +8,12 @@ AbstractButton {
     id: picker
 
     property string title
-    // Each {code, name}.
-    property var options: []
-    property int current: 0
+    // The language chosen, as its entry names it.
+    property string choice
+    // The object whose property `optionsName` lists the entries, each {code, name}: read only
+    // when the menu is made, as naming every language takes long.
+    property QtObject languages: null
+    property string optionsName
     // The list of every language, made at the first tap: the bar's two lists made with the screen
     // would cost its opening more than the rest of the bar.
     property Menu menu: null
@@ -39,8 +42,7 @@ AbstractButton {
         PlainText {
             objectName: "languageChoice"
             width: parent.width
-            text: picker.current >= 0 && picker.current < picker.options.length
-                  ? picker.options[picker.current].name : ""
+            text: picker.choice
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: TextSize.headline
@@ -58,7 +60,7 @@ AbstractButton {
             objectName: picker.objectName + "Menu"
 
             Instantiator {
-                model: picker.options
+                model: picker.languages ? picker.languages[picker.optionsName] : []
                 onObjectAdded: (index, object) => list.insertItem(index, object)
                 onObjectRemoved: (index, object) => list.removeItem(object)
 

@@ -1,7 +1,5 @@
 #include "translate/LanguageTable.h"
 
-#include <QRegularExpression>
-
 #include <array>
 
 namespace {
@@ -56,10 +54,28 @@ const QList<QString> &codes()
     return list;
 }
 
+// Two or three letters, then at most two parts of two to eight letters or digits after a hyphen;
+// read by hand, as a pattern compiled at the first ask cost the translator's opening.
 bool isCode(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8}){0,2}$"));
-    return form.match(text).hasMatch();
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto letterOrDigit = [&letter](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); };
+    const qsizetype length = text.size();
+    qsizetype at = 0;
+    while (at < length && letter(text[at]))
+        ++at;
+    if (at < 2 || at > 3)
+        return false;
+    for (int parts = 0; at < length; ++parts) {
+        if (parts == 2 || text[at] != u'-')
+            return false;
+        const qsizetype begin = ++at;
+        while (at < length && letterOrDigit(text[at]))
+            ++at;
+        if (at - begin < 2 || at - begin > 8)
+            return false;
+    }
+    return true;
 }
 
 QString languageOf(const QString &code)

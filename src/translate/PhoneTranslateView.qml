@@ -16,10 +16,14 @@ Item {
         id: translate
     }
 
-    component TabPlace: Loader {
+    // A tab is made when it first shows, and kept from then on. The one the page opens on is made
+    // after the frame that shows the bar and the tab strip (between frames, and at the latest on
+    // the turn after that frame); one chosen with a tap is made at once, so that tap's frame shows it.
+    component TabPlace: Later {
         property bool shows
         property bool made
 
+        needed: shows && (page === null || page.drawn)
         visible: shows
         active: shows || made
         onLoaded: made = true
@@ -32,14 +36,14 @@ Item {
         objectName: "translateScroller"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: page.implicitHeight + 2 * Spacing.inset
+        contentHeight: content.implicitHeight + 2 * Spacing.inset
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
 
         ColumnLayout {
-            id: page
+            id: content
 
             x: Spacing.inset
             y: Spacing.inset
@@ -64,8 +68,9 @@ Item {
                     LanguagePicker {
                         objectName: "fromPicker"
                         title: "From"
-                        options: translate.fromOptions
-                        current: translate.fromIndex
+                        choice: translate.fromName
+                        languages: translate
+                        optionsName: "fromOptions"
                         onPicked: code => translate.from = code
                     }
                     SymbolButton {
@@ -78,8 +83,9 @@ Item {
                     LanguagePicker {
                         objectName: "toPicker"
                         title: "To"
-                        options: translate.toOptions
-                        current: translate.toIndex
+                        choice: translate.toName
+                        languages: translate
+                        optionsName: "toOptions"
                         onPicked: code => translate.to = code
                     }
                 }
@@ -93,7 +99,6 @@ Item {
                 onChosen: index => translate.tab = index
             }
 
-            // A tab is made when it first shows, and kept from then on: the page opens on one.
             TabPlace {
                 shows: translate.tab === TranslateScreenModel.Text
                 sourceComponent: TextTab {
@@ -119,24 +124,34 @@ Item {
                 }
             }
 
-            PlainText {
-                objectName: "translateProblem"
-                visible: translate.hasProblem
+            // The lines under the tab: made with the tab, after the page's first frame.
+            Later {
+                needed: page === null || page.drawn
                 Layout.fillWidth: true
-                text: translate.problem
-                wrapMode: Text.Wrap
-                font.pixelSize: TextSize.footnote
-                color: KitPalette.warn
-            }
 
-            PlainText {
-                objectName: "footnote"
-                Layout.fillWidth: true
-                text: "Translated on this iPhone. Once a language is downloaded it works with no signal at all."
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: TextSize.footnote
-                color: KitPalette.secondary
+                ColumnLayout {
+                    spacing: content.spacing
+
+                    PlainText {
+                        objectName: "translateProblem"
+                        visible: translate.hasProblem
+                        Layout.fillWidth: true
+                        text: translate.problem
+                        wrapMode: Text.Wrap
+                        font.pixelSize: TextSize.footnote
+                        color: KitPalette.warn
+                    }
+
+                    PlainText {
+                        objectName: "footnote"
+                        Layout.fillWidth: true
+                        text: "Translated on this iPhone. Once a language is downloaded it works with no signal at all."
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: TextSize.footnote
+                        color: KitPalette.secondary
+                    }
+                }
             }
         }
     }

@@ -22,6 +22,11 @@ QString stored(const QString &key, const QString &otherwise)
     return value.typeId() == QMetaType::QString ? value.toString() : otherwise;
 }
 
+QString detectName()
+{
+    return QStringLiteral("Detect");
+}
+
 QVariantMap option(const QString &code, const QString &name)
 {
     return {{QStringLiteral("code"), code}, {QStringLiteral("name"), name}};
@@ -98,7 +103,7 @@ void TranslateScreenModel::setTab(Tab tab)
 const TranslateScreenModel::Options &TranslateScreenModel::options() const
 {
     if (!m_options) {
-        Options made{QVariantList{option(TranslateLanguages::detect, QStringLiteral("Detect"))}, {}};
+        Options made{QVariantList{option(TranslateLanguages::detect, detectName())}, {}};
         for (const QString &code : choices())
             made.to.append(option(code, languageName(code)));
         made.from.append(made.to);
@@ -115,6 +120,16 @@ QVariantList TranslateScreenModel::fromOptions() const
 QVariantList TranslateScreenModel::toOptions() const
 {
     return options().to;
+}
+
+QString TranslateScreenModel::fromName() const
+{
+    return from() == TranslateLanguages::detect ? detectName() : languageName(from());
+}
+
+QString TranslateScreenModel::toName() const
+{
+    return languageName(to());
 }
 
 int TranslateScreenModel::fromIndex() const

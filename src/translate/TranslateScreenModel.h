@@ -30,6 +30,9 @@ class TranslateScreenModel : public ScreenModel
     // The pickers' entries, each {code, name}: "From" has "Detect" first.
     Q_PROPERTY(QVariantList fromOptions READ fromOptions NOTIFY languagesChanged)
     Q_PROPERTY(QVariantList toOptions READ toOptions NOTIFY languagesChanged)
+    // The languages chosen, as the pickers show them: the names their entries have.
+    Q_PROPERTY(QString fromName READ fromName NOTIFY languagesChanged)
+    Q_PROPERTY(QString toName READ toName NOTIFY languagesChanged)
     Q_PROPERTY(int fromIndex READ fromIndex NOTIFY languagesChanged)
     Q_PROPERTY(int toIndex READ toIndex NOTIFY languagesChanged)
     Q_PROPERTY(bool canSwap READ canSwap NOTIFY languagesChanged)
@@ -63,6 +66,8 @@ public:
     void setTo(const QString &code) { m_languages.setTo(code); }
     QVariantList fromOptions() const;
     QVariantList toOptions() const;
+    QString fromName() const;
+    QString toName() const;
     int fromIndex() const;
     int toIndex() const;
     bool canSwap() const { return from() != TranslateLanguages::detect; }
@@ -90,7 +95,7 @@ private:
     void serveTranslator();
 
     // The pickers' entries, named in the user's language once for each pair of languages: each
-    // name is ICU's, which takes long to look up, and every picker binding asks.
+    // name is ICU's, which takes long to look up. Asked for only when a picker's menu is made.
     struct Options
     {
         QVariantList from;

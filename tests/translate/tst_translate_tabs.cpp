@@ -294,6 +294,44 @@ private slots:
         QCOMPARE(fromOptions.first().toMap().value("name").toString(), "Detect");
         QCOMPARE(fromOptions.at(view->fromIndex()).toMap().value("code").toString(), shownFrom);
         QCOMPARE(view->toOptions().at(view->toIndex()).toMap().value("code").toString(), shownTo);
+        // The pickers show the chosen entries' own names.
+        QCOMPARE(view->fromName(), fromOptions.at(view->fromIndex()).toMap().value("name").toString());
+        QCOMPARE(view->toName(), view->toOptions().at(view->toIndex()).toMap().value("name").toString());
+    }
+
+    // What reads as a language code: a language of two or three letters, then at most two parts
+    // of two to eight letters or digits.
+    void languageCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("code");
+        QTest::newRow("language") << "ja" << true;
+        QTest::newRow("three letters") << "yue" << true;
+        QTest::newRow("capitals") << "EN" << true;
+        QTest::newRow("region") << "pt-BR" << true;
+        QTest::newRow("script") << "zh-Hant" << true;
+        QTest::newRow("script and region") << "sr-Latn-RS" << true;
+        QTest::newRow("digits") << "es-419" << true;
+        QTest::newRow("eight") << "de-abcdefgh" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("one letter") << "e" << false;
+        QTest::newRow("four letters") << "engl" << false;
+        QTest::newRow("digit first") << "1e" << false;
+        QTest::newRow("bare hyphen") << "en-" << false;
+        QTest::newRow("short part") << "en-a" << false;
+        QTest::newRow("nine") << "de-abcdefghi" << false;
+        QTest::newRow("three parts") << "sr-Latn-RS-x1" << false;
+        QTest::newRow("underscore") << "en_US" << false;
+        QTest::newRow("space") << "en US" << false;
+        QTest::newRow("line break after") << "en\n" << false;
+        QTest::newRow("not ascii") << "é" << false;
+    }
+
+    void languageCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, code);
+        QCOMPARE(LanguageTable::isCode(text), code);
     }
 
     void languageNames_data()

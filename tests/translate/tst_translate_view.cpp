@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QPainter>
+#include <QQmlIncubationController>
 #include <QtTest>
 
 #include <algorithm>
@@ -169,6 +170,72 @@ private slots:
         QCOMPARE(shownItem(window.get(), "resultButtons")->isEnabled(), false);
         QVERIFY(!shownItem(window.get(), "shareButton"));
         QVERIFY(!shownItem(window.get(), "translateProblem"));
+    }
+
+    // The page's first frame shows the bar and the tab strip; the tab it opens on and the lines
+    // under it come after that frame, even with nothing incubating them between frames, and a tab
+    // tapped is made in the tap's own turn, so the tap's frame shows it.
+    void theOpeningTabComesAfterTheFirstFrame()
+    {
+        platform::standardDefaults()->setValue(TranslateScreenModel::tabKey, QStringLiteral("phrasebook"));
+        translator->record(QStringLiteral("Good morning"), QStringLiteral("Buenos días"), QStringLiteral("en"),
+                           QStringLiteral("es"));
+        translator->toggleSaved(translator->history().first());
+        QQmlIncubationController held; // incubates nothing unless asked
+        openWindow("import QtQuick\nWindow { width: 390; height: 844; visible: true }", 1200);
+        engine->setIncubationController(&held);
+        window->setColor(LookStore::pageColor());
+        QString problem;
+        stack = testsupport::showStack(*engine, *window, QStringLiteral("translate"), &problem);
+        QVERIFY2(stack, qPrintable(problem));
+        QVERIFY(model());
+        QVERIFY(findItem(root(), "tabPicker"));
+        QVERIFY(findItem(root(), "fromPicker"));
+        QVERIFY(!findItem(root(), "savedTab"));
+        QVERIFY(!findItem(root(), "footnote"));
+
+        int frames = 0;
+        bool tabInFirstFrame = false;
+        QObject watching;
+        connect(window.get(), &QQuickWindow::frameSwapped, &watching, [&] {
+            if (frames++ == 0)
+                tabInFirstFrame = findItem(root(), "savedTab") != nullptr;
+        });
+        QTRY_VERIFY(shownItem(window.get(), "savedTab"));
+        QVERIFY(frames > 0);
+        QVERIFY(!tabInFirstFrame);
+        QCOMPARE(held.incubatingObjectCount(), 0);
+        QTRY_COMPARE(shownTexts(root(), "entryResult"), QStringList{"Buenos días"});
+        QVERIFY(shownItem(window.get(), "footnote"));
+
+        QVERIFY(!findItem(root(), "textTab"));
+        chooseTab("Text");
+        QCOMPARE(model()->tab(), TranslateScreenModel::Tab::Text);
+        QVERIFY(shownItem(window.get(), "textTab"));
+        QVERIFY(!shownItem(window.get(), "savedTab"));
+    }
+
+    // A picker's list of every language is made at its first tap: a language chosen there is the
+    // page's, and the picker shows its name; "From" lists Detect first.
+    void aLanguageChosenFromItsList()
+    {
+        open();
+        QVERIFY(!findItem(root(), "language_es"));
+        testsupport::click(shownItem(window.get(), "toPicker"));
+        QTRY_VERIFY(shownItem(window.get(), "language_es"));
+        QVERIFY(!shownItem(window.get(), "language_auto"));
+        QCOMPARE(shownTexts(root(), "language_es"), QStringList{"Spanish"});
+        testsupport::click(shownItem(window.get(), "language_es"));
+        QTRY_COMPARE(model()->to(), "es");
+        QTRY_COMPARE(shownTexts(root(), "languageChoice"), (QStringList{"Detect", "Spanish"}));
+
+        testsupport::click(shownItem(window.get(), "fromPicker"));
+        QTRY_VERIFY(shownItem(window.get(), "language_auto"));
+        QCOMPARE(shownTexts(root(), "language_auto"), QStringList{"Detect"});
+        testsupport::click(shownItem(window.get(), "language_en"));
+        QTRY_COMPARE(model()->from(), "en");
+        QTRY_COMPARE(shownTexts(root(), "languageChoice"), (QStringList{"English", "Spanish"}));
+        QVERIFY(shownItem(window.get(), "swapButton")->isEnabled());
     }
 
     // A new user's first translation, into the Japanese of a first start, which this machine
