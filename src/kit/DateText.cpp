@@ -3,8 +3,8 @@
 #include "platform/Defaults.h"
 
 #include <unicode/datefmt.h>
-#include <unicode/gregocal.h>
 #include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>

@@ -178,13 +178,13 @@ private slots:
             const char *locale, *icuLocale;
             bool gregorian;
         } locales[] = {
-            {"C", "en_US_POSIX", true},     {"en_US", "en_Latn_US", true}, {"en_GB", "en_Latn_GB", true},
-            {"de_DE", "de_Latn_DE", true},  {"hu_HU", "hu_Latn_HU", true}, {"zh_CN", "zh_Hans_CN", true},
-            {"ja_JP", "ja_Jpan_JP", true},  {"fr_FR", "fr_Latn_FR", true}, {"sr_Cyrl_RS", "sr_Cyrl_RS", true},
-            {"uz_Cyrl_UZ", "uz_Cyrl_UZ", true}, {"ru_RU", "ru_Cyrl_RU", true}, {"pl_PL", "pl_Latn_PL", true},
-            {"cs_CZ", "cs_Latn_CZ", true},  {"fi_FI", "fi_Latn_FI", true}, {"ar_EG", "ar_Arab_EG", true},
-            {"hi_IN", "hi_Deva_IN", true},  {"ko_KR", "ko_Kore_KR", true}, {"he_IL", "he_Hebr_IL", true},
-            {"th_TH", "th_Thai_TH", true},  {"fa_IR", "fa_Arab_IR", false},
+            {"C", "en_US_POSIX", true},         {"en_US", "en_Latn_US", true},  {"en_GB", "en_Latn_GB", true},
+            {"de_DE", "de_Latn_DE", true},      {"hu_HU", "hu_Latn_HU", true},  {"zh_CN", "zh_Hans_CN", true},
+            {"ja_JP", "ja_Jpan_JP", true},      {"fr_FR", "fr_Latn_FR", true},  {"sr_Cyrl_RS", "sr_Cyrl_RS", true},
+            {"uz_Cyrl_UZ", "uz_Cyrl_UZ", true}, {"ru_RU", "ru_Cyrl_RU", true},  {"pl_PL", "pl_Latn_PL", true},
+            {"cs_CZ", "cs_Latn_CZ", true},      {"fi_FI", "fi_Latn_FI", true},  {"ar_EG", "ar_Arab_EG", true},
+            {"hi_IN", "hi_Deva_IN", true},      {"ko_KR", "ko_Kore_KR", true},  {"he_IL", "he_Hebr_IL", true},
+            {"th_TH", "th_Thai_TH", true},      {"fa_IR", "fa_Arab_IR", false},
         };
         for (const auto &locale : locales)
             for (const char *skeleton : {"EEEEdMMMM", "EEE", "MMMd", "yMMMd"}) {
@@ -206,8 +206,7 @@ private slots:
         QVERIFY(icu.ok());
         const std::optional<DateText::DayForm> form = DateText::DayForm::made(skeleton, QLocale(locale));
         QCOMPARE(form.has_value(), hasForm);
-        const std::optional<DateText::DayForm> readBack =
-            form ? DateText::DayForm::read(form->stored()) : std::nullopt;
+        const std::optional<DateText::DayForm> readBack = form ? DateText::DayForm::read(form->stored()) : std::nullopt;
         QCOMPARE(readBack.has_value(), hasForm);
         for (const QDate &date : checkedDays()) {
             const QString text = icu.of(date);
