@@ -76,7 +76,7 @@ struct TabSeries
 
 bench::Moment since(const bench::Moment &from, const bench::Moment &to)
 {
-    return {to.wallMs - from.wallMs, to.cpuMs - from.cpuMs, to.residentMiB};
+    return {to.wallMs - from.wallMs, to.cpuMs - from.cpuMs, to.residentMiB, to.anonymousMiB};
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Loaded into a Qt Quick program with LD_PRELOAD, so the program itself is measured as it stands:
 // it prints, on standard output, the moments the program reaches, each as
-//   <what> <monotonic ns> <CPU ns of the whole process> <resident KiB>
+//   <what> <monotonic ns> <CPU ns of the whole process> <resident KiB> <anonymous resident KiB>
 // and ends the program once it has said all it was asked (KX_PROBE):
 // - "frame": "frame" at the first frame a window shows;
 // - "tabs": "frame", then "tabs" at the first frame that shows the paired tabs;
@@ -39,21 +39,37 @@ qint64 nsOf(clockid_t clock)
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-qint64 residentKiB()
+struct Resident
+{
+    qint64 wholeKiB = -1;
+    // What no file holds (heaps, stacks): the page cache's pages of files mapped in do not count.
+    qint64 anonymousKiB = -1;
+};
+
+Resident resident()
 {
     QFile status(QStringLiteral("/proc/self/status"));
+    Resident sizes;
     if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
+        return sizes;
+    const auto kiBAfter = [](const QByteArray &line, qsizetype name) {
+        return line.mid(name).trimmed().split(' ').first().toLongLong();
+    };
+    for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
+            sizes.wholeKiB = kiBAfter(line, 6);
+        else if (line.startsWith("RssAnon:"))
+            sizes.anonymousKiB = kiBAfter(line, 8);
+    }
+    return sizes;
 }
 
 void report(const char *what)
 {
-    std::printf("%s %lld %lld %lld\n", what, static_cast<long long>(nsOf(CLOCK_MONOTONIC)),
-                static_cast<long long>(nsOf(CLOCK_PROCESS_CPUTIME_ID)), static_cast<long long>(residentKiB()));
+    const Resident sizes = resident();
+    std::printf("%s %lld %lld %lld %lld\n", what, static_cast<long long>(nsOf(CLOCK_MONOTONIC)),
+                static_cast<long long>(nsOf(CLOCK_PROCESS_CPUTIME_ID)), static_cast<long long>(sizes.wholeKiB),
+                static_cast<long long>(sizes.anonymousKiB));
     std::fflush(stdout);
 }
 

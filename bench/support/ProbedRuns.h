@@ -31,12 +31,13 @@
 namespace bench {
 
 // One moment a probed program reached: from its exec, the wall and whole-process CPU times (ms)
-// and its resident size then (MiB).
+// and its resident size then (MiB), whole and of anonymous memory alone (no file's pages).
 struct Moment
 {
     double wallMs = 0;
     double cpuMs = 0;
     double residentMiB = 0;
+    double anonymousMiB = 0;
 };
 
 using Moments = QMap<QByteArray, Moment>;
@@ -158,10 +159,10 @@ inline std::optional<Moments> runProbed(const QString &program, const ProgramHom
     Moments moments;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 4)
+        if (fields.size() != 5)
             continue;
         moments[fields[0]] = {double(fields[1].toLongLong() - started) / 1e6, fields[2].toDouble() / 1e6,
-                              fields[3].toDouble() / 1024};
+                              fields[3].toDouble() / 1024, fields[4].toDouble() / 1024};
     }
     if (moments.isEmpty())
         return std::nullopt;

@@ -2,12 +2,24 @@
 
 #include "platform/EngineExport.h"
 
+#include <openssl/ssl.h>
+
 namespace {
+
+// OpenSSL is started before curl starts it, so that it leaves out its error texts: loading them
+// reads tables of thousands of lines into a hash that stays with the process (about 600 KiB
+// resident), for a text that only a failed TLS handshake would show, with the numbers it is told
+// by still there. Its configuration, ciphers and digests are loaded as curl would have them.
+CURLcode globalInit(long flags)
+{
+    OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
+    return curl_global_init(flags);
+}
 
 // Some of curl's names are also macros that check their arguments' types: in parentheses they
 // are the functions themselves.
 const CurlEngine engine{
-    .globalInit = &(curl_global_init),
+    .globalInit = &globalInit,
     .easyInit = &(curl_easy_init),
     .easyCleanup = &(curl_easy_cleanup),
     .easyReset = &(curl_easy_reset),

@@ -1,6 +1,60 @@
 #include "kit/DateText.h"
 
+#include "platform/Defaults.h"
+
 #include <QtTest>
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
+namespace {
+
+// ICU's own text for each day, from its pattern generator and formatter in UTC, as the days were
+// written before any form was kept.
+class IcuDays
+{
+public:
+    IcuDays(const QString &skeleton, const char *icuLocale)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale where(icuLocale);
+        const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(where, status));
+        const icu::UnicodeString pattern =
+            generator->getBestPattern(icu::UnicodeString(skeleton.utf16(), int32_t(skeleton.size())), status);
+        m_format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
+        m_format->setTimeZone(*icu::TimeZone::getGMT());
+        m_ok = U_SUCCESS(status);
+    }
+
+    bool ok() const { return m_ok; }
+
+    QString of(const QDate &date) const
+    {
+        icu::UnicodeString text;
+        m_format->format(double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()), text);
+        return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    }
+
+private:
+    std::unique_ptr<icu::SimpleDateFormat> m_format;
+    bool m_ok = false;
+};
+
+// Days of three years that begin on different weekdays, two of them leap years.
+QList<QDate> checkedDays()
+{
+    QList<QDate> days;
+    for (const int year : {2000, 2025, 2028})
+        for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1))
+            days.append(date);
+    return days;
+}
+
+} // namespace
 
 class DateTextTest : public QObject
 {
@@ -8,8 +62,16 @@ class DateTextTest : public QObject
 
 private slots:
     // The whole test runs in the C locale, which the program meets under LANG=C.UTF-8: there Qt's
-    // own short time carries seconds.
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    // own short time carries seconds. The day forms a run before kept in the test's home go: each
+    // run makes its own.
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        platform::Defaults *settings = platform::standardDefaults();
+        for (const QString &key : settings->allKeys())
+            if (key.startsWith(u"dateText/"))
+                settings->remove(key);
+    }
 
     // Hours and minutes in every locale, whatever its own short time holds.
     void shortTimes_data()
@@ -100,6 +162,114 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, line);
         QCOMPARE(DateText::day(QDate(2024, 12, 19), u"EEEEdMMMM", QLocale(locale)), line);
+    }
+
+    // Each day as ICU writes it, whether a form writes it or ICU itself, and a form read back from
+    // what it stored writes the same. Where no form can be made (a calendar of other months)
+    // there is none.
+    void dayForms_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("icuLocale");
+        QTest::addColumn<QString>("skeleton");
+        QTest::addColumn<bool>("hasForm");
+        const struct
+        {
+            const char *locale, *icuLocale;
+            bool gregorian;
+        } locales[] = {
+            {"C", "en_US_POSIX", true},         {"en_US", "en_Latn_US", true},  {"en_GB", "en_Latn_GB", true},
+            {"de_DE", "de_Latn_DE", true},      {"hu_HU", "hu_Latn_HU", true},  {"zh_CN", "zh_Hans_CN", true},
+            {"ja_JP", "ja_Jpan_JP", true},      {"fr_FR", "fr_Latn_FR", true},  {"sr_Cyrl_RS", "sr_Cyrl_RS", true},
+            {"uz_Cyrl_UZ", "uz_Cyrl_UZ", true}, {"ru_RU", "ru_Cyrl_RU", true},  {"pl_PL", "pl_Latn_PL", true},
+            {"cs_CZ", "cs_Latn_CZ", true},      {"fi_FI", "fi_Latn_FI", true},  {"ar_EG", "ar_Arab_EG", true},
+            {"hi_IN", "hi_Deva_IN", true},      {"ko_KR", "ko_Kore_KR", true},  {"he_IL", "he_Hebr_IL", true},
+            {"th_TH", "th_Thai_TH", true},      {"fa_IR", "fa_Arab_IR", false},
+        };
+        for (const auto &locale : locales)
+            for (const char *skeleton : {"EEEEdMMMM", "EEE", "MMMd", "yMMMd"}) {
+                // A year is a field no form holds.
+                const bool hasForm = locale.gregorian && qstrcmp(skeleton, "yMMMd") != 0;
+                QTest::addRow("%s %s", locale.locale, skeleton)
+                    << QString::fromLatin1(locale.locale) << QByteArray(locale.icuLocale)
+                    << QString::fromLatin1(skeleton) << hasForm;
+            }
+    }
+
+    void dayForms()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, icuLocale);
+        QFETCH(QString, skeleton);
+        QFETCH(bool, hasForm);
+        const IcuDays icu(skeleton, icuLocale.constData());
+        QVERIFY(icu.ok());
+        const std::optional<DateText::DayForm> form = DateText::DayForm::made(skeleton, QLocale(locale));
+        QCOMPARE(form.has_value(), hasForm);
+        const std::optional<DateText::DayForm> readBack = form ? DateText::DayForm::read(form->stored()) : std::nullopt;
+        QCOMPARE(readBack.has_value(), hasForm);
+        for (const QDate &date : checkedDays()) {
+            const QString text = icu.of(date);
+            QCOMPARE(DateText::day(date, skeleton, QLocale(locale)), text);
+            if (form) {
+                QCOMPARE(form->write(date), text);
+                QCOMPARE(readBack->write(date), text);
+            }
+        }
+    }
+
+    // A form found in the settings writes the days without ICU's formatter; one made is kept there
+    // under ICU's version, and a stored value that is no form is made again.
+    void keptForms()
+    {
+        platform::Defaults *settings = platform::standardDefaults();
+        const QLocale norwegian(QStringLiteral("nb_NO"));
+        const QString key = DateText::DayForm::settingsKey(u"EEEEdMMMM", norwegian);
+        QVERIFY(key.contains(QLatin1StringView(U_ICU_VERSION)));
+        QStringList stored{QStringLiteral("t"), QStringLiteral("day ")};
+        stored << QStringLiteral("d");
+        for (int day = 1; day <= 31; ++day)
+            stored << QStringLiteral("<%1>").arg(day);
+        settings->setValue(key, stored);
+        QCOMPARE(DateText::day(QDate(2025, 3, 7), u"EEEEdMMMM", norwegian), "day <7>");
+        QCOMPARE(settings->value(key).toStringList(), stored);
+
+        const QLocale danish(QStringLiteral("da_DK"));
+        const QString danishKey = DateText::DayForm::settingsKey(u"EEEEdMMMM", danish);
+        settings->setValue(danishKey, QStringList{QStringLiteral("w"), QStringLiteral("only one weekday")});
+        const IcuDays icu(QStringLiteral("EEEEdMMMM"), "da_Latn_DK");
+        QCOMPARE(DateText::day(QDate(2025, 3, 7), u"EEEEdMMMM", danish), icu.of(QDate(2025, 3, 7)));
+        const std::optional<DateText::DayForm> made = DateText::DayForm::made(u"EEEEdMMMM", danish);
+        QVERIFY(made);
+        QCOMPARE(settings->value(danishKey).toStringList(), made->stored());
+
+        // Another ICU's forms go once this one stores one.
+        const QString older = QStringLiteral("dateText/dayForms/1.0/nn_Latn_NO/EEEEdMMMM");
+        settings->setValue(older, stored);
+        const QLocale swedish(QStringLiteral("sv_SE"));
+        DateText::day(QDate(2025, 3, 7), u"EEEEdMMMM", swedish);
+        QVERIFY(!settings->contains(older));
+        QVERIFY(settings->contains(DateText::DayForm::settingsKey(u"EEEEdMMMM", swedish)));
+        QVERIFY(settings->contains(key));
+    }
+
+    // What is not a stored form reads as none.
+    void unreadForms_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        const QStringList weekdays{"w", "1", "2", "3", "4", "5", "6", "7"};
+        QVERIFY(DateText::DayForm::read(weekdays));
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown field") << QStringList{"x", "text"};
+        QTest::newRow("field of two letters") << QStringList{"tt", "text"};
+        QTest::newRow("table cut short") << weekdays.first(7);
+        QTest::newRow("text with no text") << (weekdays + QStringList{"t"});
+    }
+
+    void unreadForms()
+    {
+        QFETCH(QStringList, stored);
+        QVERIFY(!DateText::DayForm::read(stored));
     }
 
     // The fields of a skeleton for a moment in local time (UTC here: 15:59).
