@@ -2,6 +2,8 @@
 #include "platform/AudioEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
+#include "platform/KeychainEngine.h"
+#include "platform/SamplerateEngine.h"
 #include "platform/SensorEngine.h"
 #include "platform/SphinxEngine.h"
 
@@ -52,6 +54,10 @@ private slots:
                                     << QByteArray("libQt6Sensors.so");
         QTest::newRow("libcurl") << QByteArray(curlEngineFile) << QByteArray("kx_curl_engine")
                                  << QByteArray("libcurl.so");
+        QTest::newRow("QtKeychain") << QByteArray(platform::keychainEngineFile) << QByteArray("kx_keychain_engine")
+                                    << QByteArray("libqt6keychain.so");
+        QTest::newRow("libsamplerate") << QByteArray(platform::samplerateEngineFile)
+                                       << QByteArray("kx_samplerate_engine") << QByteArray("libsamplerate.so");
     }
 
     void anEngineLoadsItsOutsideLibraryAtItsFirstUse()

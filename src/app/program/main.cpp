@@ -11,7 +11,9 @@
 #include "platform/CameraEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
+#include "platform/KeychainEngine.h"
 #include "platform/LargeBuffers.h"
+#include "platform/SamplerateEngine.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SensorEngine.h"
 #include "platform/SingleLaunch.h"
@@ -55,9 +57,11 @@ int checkEngines(int argc, char **argv)
         {platform::cameraEngineFile, "kx_camera_engine"},
         {curlEngineFile, "kx_curl_engine"},
         {platform::espeakEngineFile, "kx_espeak_engine"},
+        {platform::keychainEngineFile, "kx_keychain_engine"},
         {languageEngineFile, "kx_detect_language"},
         {positionEngineFile, "kx_position_engine"},
         {qrEngineFile, "kx_read_qr_codes"},
+        {platform::samplerateEngineFile, "kx_samplerate_engine"},
         {platform::sensorEngineFile, "kx_sensor_engine"},
         {platform::sphinxEngineFile, "kx_sphinx_engine"},
         {tesseractEngineFile, "kx_read_photo_text"},
