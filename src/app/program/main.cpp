@@ -7,6 +7,7 @@
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "link/CryptoEngine.h"
 #include "link/CurlEngine.h"
 #include "platform/AudioEngine.h"
 #include "platform/CameraEngine.h"
@@ -59,6 +60,7 @@ int checkEngines(int argc, char **argv)
     const std::pair<const char *, const char *> engines[] = {
         {platform::audioEngineFile, "kx_audio_engine"},
         {platform::cameraEngineFile, "kx_camera_engine"},
+        {cryptoEngineFile, "kx_crypto_engine"},
         {curlEngineFile, "kx_curl_engine"},
         {platform::espeakEngineFile, "kx_espeak_engine"},
         {platform::keychainEngineFile, "kx_keychain_engine"},
