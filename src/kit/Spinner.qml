@@ -3,7 +3,8 @@ import QtQuick
 // The spinner of a wait: ten dots round a ring, in the palette's dark colour, that fill one after
 // another and then empty in the same order, once every two seconds, fading in and out as it starts
 // and stops. Plain rectangles stepped by a timer, ten times a second: it loads no style of the
-// controls, and between steps the window has nothing to draw again.
+// controls, and between steps the window has nothing to draw again. The dots are made only while
+// it shows.
 Item {
     id: spinner
 
@@ -34,25 +35,40 @@ Item {
         onTriggered: spinner.step = (spinner.step + 1) % (2 * spinner.dots)
     }
 
-    Repeater {
-        model: 10
+    // The dots only while the spinner shows: every page's head holds a spinner, which stays made
+    // once the page's record has come.
+    Loader {
+        anchors.fill: parent
+        active: spinner.visible
+        sourceComponent: dots
+    }
 
-        Rectangle {
-            required property int index
+    Component {
+        id: dots
 
-            readonly property real angle: 2 * Math.PI * index / spinner.dots
-            readonly property real reach: spinner.side / 2 - spinner.dotRadius
+        Item {
+            Repeater {
+                model: 10
 
-            x: (spinner.width - spinner.side) / 2 + spinner.side / 2 - spinner.dotRadius + reach * Math.sin(angle)
-            y: (spinner.height - spinner.side) / 2 + spinner.side / 2 - spinner.dotRadius - reach * Math.cos(angle)
-            width: 2 * spinner.dotRadius
-            height: width
-            radius: spinner.dotRadius
-            antialiasing: true
-            border.width: 1
-            border.color: spinner.palette.dark
-            color: (spinner.step < spinner.dots ? index <= spinner.step : index > spinner.step - spinner.dots)
-                   ? spinner.palette.dark : "transparent"
+                Rectangle {
+                    required property int index
+
+                    objectName: "spinnerDot"
+                    readonly property real angle: 2 * Math.PI * index / spinner.dots
+                    readonly property real reach: spinner.side / 2 - spinner.dotRadius
+
+                    x: (spinner.width - spinner.side) / 2 + spinner.side / 2 - spinner.dotRadius + reach * Math.sin(angle)
+                    y: (spinner.height - spinner.side) / 2 + spinner.side / 2 - spinner.dotRadius - reach * Math.cos(angle)
+                    width: 2 * spinner.dotRadius
+                    height: width
+                    radius: spinner.dotRadius
+                    antialiasing: true
+                    border.width: 1
+                    border.color: spinner.palette.dark
+                    color: (spinner.step < spinner.dots ? index <= spinner.step : index > spinner.step - spinner.dots)
+                           ? spinner.palette.dark : "transparent"
+                }
+            }
         }
     }
 }
