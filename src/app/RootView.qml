@@ -50,7 +50,7 @@ Control {
             objectName: "restoringPairing"
             // The spinner alone: the kit's `Loading` would make its notice and load the symbol
             // font, whose arrival lays out every text again, all before the first frame.
-            BusyIndicator {
+            Spinner {
                 objectName: "loadingSpinner"
                 anchors.centerIn: parent
                 running: true

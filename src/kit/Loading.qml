@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kestrel.Kit
 
 // A spinner while there is nothing to show yet; once a problem is known (even an empty text),
@@ -13,7 +12,7 @@ Item {
     implicitWidth: hasProblem ? notice.implicitWidth : spinner.implicitWidth
     implicitHeight: hasProblem ? notice.implicitHeight : spinner.implicitHeight + 120
 
-    BusyIndicator {
+    Spinner {
         id: spinner
         objectName: "loadingSpinner"
         anchors.centerIn: parent

@@ -5,9 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
-#include <QPainter>
 #include <QQuickWindow>
-#include <QRadialGradient>
 #include <QSGImageNode>
 #include <QSGTexture>
 
@@ -70,7 +68,10 @@ public:
         image->setTexture(m_texture.get());
         image->setOwnsTexture(false);
         image->setSourceRect(QRectF(QPointF(), m_texture->textureSize()));
-        image->setFiltering(QSGTexture::Linear);
+        // Neighbouring pixels of the picture differ by less than a step of colour, so each one
+        // stretched whole looks as a smooth stretch does; a smooth stretch of the software
+        // renderer is shared out to the GUI thread pool.
+        image->setFiltering(QSGTexture::Nearest);
         m_image = image;
         appendChildNode(image);
     }
@@ -100,19 +101,29 @@ void WashGlow::setColor(const QColor &color)
 QImage WashGlow::picture(const QColor &color, QSizeF size, qreal ratio)
 {
     // The glow changes by less than a step of its colour across a few pixels, so it is drawn in
-    // coarse pixels and stretched smoothly over the item: a page's glow costs a sixteenth of
-    // a picture of its size in device pixels.
+    // coarse pixels and stretched over the item: a page's glow costs a sixteenth of a picture of
+    // its size in device pixels.
     const QSize pixels(std::max(1, int(std::ceil(size.width() * ratio / coarseness))),
                        std::max(1, int(std::ceil(size.height() * ratio / coarseness))));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.scale(pixels.width() / size.width(), pixels.height() / size.height());
-    const QPointF top(size.width() / 2, 0);
-    QRadialGradient glow(top, reach, top, 10);
-    glow.setColorAt(0, Palette::withAlpha(color, 0.16));
-    glow.setColorAt(1, Palette::withAlpha(color, 0));
-    painter.fillRect(QRectF(QPointF(), size), glow);
+    // A radial gradient from the top centre, full within `inner` and gone at the reach, worked
+    // out here pixel by pixel (at each one's centre, as a painter samples it): a painter's
+    // gradient fill shares the rows out to the GUI thread pool, whose threads would start for
+    // the window's first frame.
+    constexpr qreal inner = 10;
+    const QRgb full = Palette::withAlpha(color, 0.16).rgba();
+    const qreal across = size.width() / pixels.width();
+    const qreal down = size.height() / pixels.height();
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const qreal dy = (y + 0.5) * down;
+        for (int x = 0; x < pixels.width(); ++x) {
+            const qreal dx = (x + 0.5) * across - size.width() / 2;
+            const qreal t = std::clamp((std::hypot(dx, dy) - inner) / (reach - inner), 0.0, 1.0);
+            const int alpha = int(std::lround(qAlpha(full) * (1 - t)));
+            line[x] = qPremultiply(qRgba(qRed(full), qGreen(full), qBlue(full), alpha));
+        }
+    }
     return image;
 }
 

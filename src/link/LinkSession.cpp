@@ -1,4 +1,5 @@
 #include "link/LinkSession.h"
+#include "link/CryptoEngine.h"
 
 #include "link/LinkCodec.h"
 #include "link/LinkFailure.h"
@@ -12,8 +13,6 @@
 #include <QObject>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <sodium.h>
 
 #include <algorithm>
 #include <array>
@@ -110,23 +109,24 @@ QString requestId()
 {
     struct Stream
     {
-        std::array<unsigned char, crypto_stream_chacha20_ietf_KEYBYTES> key{};
+        std::array<unsigned char, 32> key{};
         quint64 drawn = 0;
-        bool keyed = sodium_init() >= 0;
+        const CryptoEngine *engine = cryptoEngine();
+        bool keyed = engine && engine->ready();
         Stream()
         {
             if (keyed)
-                randombytes_buf(key.data(), key.size());
+                engine->randomBytes(key.data(), key.size());
         }
     };
     thread_local Stream stream;
     if (!stream.keyed)
         return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    std::array<unsigned char, crypto_stream_chacha20_ietf_NONCEBYTES> nonce{};
+    std::array<unsigned char, 12> nonce{};
     const quint64 count = ++stream.drawn;
     std::memcpy(nonce.data(), &count, sizeof count);
     std::array<unsigned char, 16> bytes{};
-    crypto_stream_chacha20_ietf(bytes.data(), bytes.size(), nonce.data(), stream.key.data());
+    stream.engine->stream(bytes.data(), bytes.size(), nonce.data(), stream.key.data());
     bytes[6] = (bytes[6] & 0x0f) | 0x40;
     bytes[8] = (bytes[8] & 0x3f) | 0x80;
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -328,9 +328,8 @@ std::optional<LinkSession::SealedCall> LinkSession::Sealer::seal(const QString &
     // The request is written with the text empty, and the text then goes between its quotes: the
     // parameters' opening is found as the first `"params":{` (no string before it can hold one
     // unescaped), and the text's member must come first in them, as the writer orders them by name.
-    const bool plainName = std::all_of(name.begin(), name.end(), [](char c) {
-        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    });
+    const bool plainName = std::all_of(name.begin(), name.end(),
+                                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
     JSONObject withHole = params;
     withHole.insert_or_assign(text->name, JSONValue(JSONValue::Utf8{}));
     const bool first = withHole.begin()->first == text->name;

@@ -240,6 +240,8 @@ Defaults::~Defaults()
     {
         const std::lock_guard lock(m_mutex);
         m_stop = true;
+        if (m_changes != m_handled)
+            startWriter();
     }
     m_wake.notify_all();
     if (m_writer.joinable())
@@ -482,8 +484,30 @@ QString Defaults::keepAside(const QString &key, const QVariant &value)
 void Defaults::change()
 {
     ++m_changes;
-    if (!m_writer.joinable())
+    startWriter();
+    m_wake.notify_all();
+}
+
+void Defaults::startWriter()
+{
+    if (!m_writer.joinable() && (!m_held || m_urgent || m_stop))
         m_writer = std::thread(&Defaults::writeLoop, this);
+}
+
+void Defaults::holdWrites()
+{
+    const std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+void Defaults::releaseWrites()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held = false;
+        if (m_changes != m_handled)
+            startWriter();
+    }
     m_wake.notify_all();
 }
 
@@ -494,6 +518,7 @@ bool Defaults::sync()
     if (m_handled >= wanted)
         return !m_lastFailed;
     m_urgent = true;
+    startWriter();
     m_wake.notify_all();
     m_done.wait(lock, [&] { return m_handled >= wanted; });
     return !m_lastFailed;
@@ -509,7 +534,7 @@ void Defaults::writeLoop()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [&] { return m_stop || m_changes != m_handled; });
+        m_wake.wait(lock, [&] { return m_stop || (m_changes != m_handled && (!m_held || m_urgent)); });
         // The store goes: what is not on disk, or failed to reach it, is written once more.
         if (m_changes == m_handled && !m_lastFailed)
             return;

@@ -68,6 +68,12 @@ public:
     QString keepAside(const QString &key, const QVariant &value);
     static QString asideKey(const QString &key, int n);
 
+    // Writes wait from holdWrites() until releaseWrites(): changes are made in memory and read as
+    // ever, and the writer thread neither starts nor writes meanwhile (the program's first frame
+    // is drawn with nothing beside it). sync() and the store's end write all the same.
+    void holdWrites();
+    void releaseWrites();
+
     // Waits until every change made before is on disk or its write has failed; true when the
     // last write reached the disk.
     bool sync();
@@ -94,6 +100,8 @@ private:
 
     void load();
     void change();
+    // Starts the writer unless it runs or writes are held with nothing urgent; under the lock.
+    void startWriter();
     void writeLoop();
     // Writes `values` whole; false when the disk refused.
     bool writeAll(Values &values);
@@ -112,6 +120,7 @@ private:
     QHash<QString, quint64> m_changedAt; // keys changed since the last write that reached the disk
     bool m_urgent = false;
     bool m_stop = false;
+    bool m_held = false;
     bool m_legacyLeft = false; // the legacy file is still there, to go at the next write
 
     // The writer's own, touched by no other thread.

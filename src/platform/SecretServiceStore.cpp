@@ -1,41 +1,82 @@
 #include "platform/SecretServiceStore.h"
 
-#include <qt6keychain/keychain.h>
+#include "platform/EngineLibrary.h"
+#include "platform/KeychainEngine.h"
 
 #include <QCoroSignal>
+#include <QObject>
 
 #include <memory>
 
 namespace platform {
 
+const KeychainEngine *keychainEngine()
+{
+    return engineTable<KeychainEngine>(keychainEngineFile, "kx_keychain_engine");
+}
+
 namespace {
 
-struct LaterDeleter
+// One job's end as the engine tells it, awaited as a signal. A job that never ends is forgotten
+// when its wait is given up.
+class JobEnd : public QObject
 {
-    void operator()(QObject *object) const { object->deleteLater(); }
+    Q_OBJECT
+
+public:
+    ~JobEnd() override
+    {
+        if (m_job && !m_told)
+            m_engine->forget(m_job);
+    }
+
+    // Starts the job; false when there is no engine to run it.
+    bool start(KeychainEngine::Job job, const QString &service, const QString &account, const QByteArray &bytes)
+    {
+        m_engine = keychainEngine();
+        if (!m_engine)
+            return false;
+        m_job = m_engine->start(job, service, account, bytes, &JobEnd::tell, this);
+        return true;
+    }
+
+    bool succeeded() const { return m_succeeded; }
+    QByteArray bytes() const { return m_bytes; }
+
+signals:
+    void ended();
+
+private:
+    static void tell(void *context, bool succeeded, const QByteArray &bytes)
+    {
+        auto *end = static_cast<JobEnd *>(context);
+        end->m_told = true;
+        end->m_succeeded = succeeded;
+        end->m_bytes = bytes;
+        emit end->ended();
+    }
+
+    const KeychainEngine *m_engine = nullptr;
+    void *m_job = nullptr;
+    bool m_told = false;
+    bool m_succeeded = false;
+    QByteArray m_bytes;
 };
 
-template<class J>
-using JobHandle = std::unique_ptr<J, LaterDeleter>;
-
-// Starts `job` and waits for it to finish. Gives the finished job, or nothing after the
-// time-out. A job cannot be stopped and its backend may still call back into it, so one that
-// timed out is never deleted here: it deletes itself if it ever ends.
-template<class J>
-QCoro::Task<JobHandle<J>> finish(J *job, std::chrono::milliseconds timeout)
+// Runs one job and waits for its end: nothing when the engine is missing or the job did not end
+// within `timeout` (some backends never answer, for example when the GLib event loop does not run).
+QCoro::Task<std::unique_ptr<JobEnd>> finish(KeychainEngine::Job job, QString service, QString account, QByteArray bytes,
+                                            std::chrono::milliseconds timeout)
 {
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    QKeychain::Job *base = job;
-    // qCoro connects when it is called, so the signal cannot be missed once the job starts.
-    auto finished = qCoro(base, &QKeychain::Job::finished, timeout);
-    job->start();
-    const auto ended = co_await std::move(finished);
-    if (!ended) {
-        job->setAutoDelete(true);
-        co_return JobHandle<J>();
-    }
-    co_return JobHandle<J>(job);
+    auto end = std::make_unique<JobEnd>();
+    // qCoro connects when it is called, so the end cannot be missed once the job starts.
+    auto ended = qCoro(end.get(), &JobEnd::ended, timeout);
+    if (!end->start(job, service, account, bytes))
+        co_return std::unique_ptr<JobEnd>();
+    const auto came = co_await std::move(ended);
+    if (!came)
+        co_return std::unique_ptr<JobEnd>();
+    co_return end;
 }
 
 } // namespace
@@ -44,30 +85,27 @@ SecretServiceStore::SecretServiceStore(std::chrono::milliseconds jobTimeout) : m
 
 QCoro::Task<std::optional<QByteArray>> SecretServiceStore::read(QString service, QString account)
 {
-    auto *job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(account);
-    const auto done = co_await finish(job, m_jobTimeout);
-    if (!done || done->error() != QKeychain::NoError)
+    const QByteArray none;
+    const auto done = co_await finish(KeychainEngine::Read, service, account, none, m_jobTimeout);
+    if (!done || !done->succeeded())
         co_return std::nullopt;
-    co_return done->binaryData();
+    co_return done->bytes();
 }
 
 QCoro::Task<bool> SecretServiceStore::save(QString service, QString account, QByteArray bytes)
 {
     // The Secret Service replaces an item with the same attributes in place, so there is no
     // moment in which neither the old nor the new value exists: no deletion first.
-    auto *job = new QKeychain::WritePasswordJob(service);
-    job->setKey(account);
-    job->setBinaryData(bytes);
-    const auto done = co_await finish(job, m_jobTimeout);
-    co_return done && done->error() == QKeychain::NoError;
+    const auto done = co_await finish(KeychainEngine::Write, service, account, bytes, m_jobTimeout);
+    co_return done && done->succeeded();
 }
 
 QCoro::Task<> SecretServiceStore::remove(QString service, QString account)
 {
-    auto *job = new QKeychain::DeletePasswordJob(service);
-    job->setKey(account);
-    co_await finish(job, m_jobTimeout);
+    const QByteArray none;
+    co_await finish(KeychainEngine::Remove, service, account, none, m_jobTimeout);
 }
 
 } // namespace platform
+
+#include "SecretServiceStore.moc"

@@ -1,18 +1,24 @@
 #include "platform/SpeechResampler.h"
 
-#include <samplerate.h>
+#include "platform/EngineLibrary.h"
+#include "platform/SamplerateEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
 
+const SamplerateEngine *samplerateEngine()
+{
+    return engineTable<SamplerateEngine>(samplerateEngineFile, "kx_samplerate_engine");
+}
+
 SpeechResampler::SpeechResampler(int rate) : m_rate(rate) {}
 
 SpeechResampler::~SpeechResampler()
 {
     if (m_state)
-        src_delete(m_state);
+        samplerateEngine()->close(m_state);
 }
 
 QList<qint16> SpeechResampler::convert(const AudioBlock &block)
@@ -22,11 +28,13 @@ QList<qint16> SpeechResampler::convert(const AudioBlock &block)
     const int bytesPerSample = format.bytesPerSample();
     if (!format.isValid() || channels <= 0 || bytesPerSample <= 0)
         return {};
+    const SamplerateEngine *engine = samplerateEngine();
+    if (!engine)
+        return {};
     if (format.rate != m_inputRate || !m_state) {
         if (m_state)
-            src_delete(m_state);
-        int error = 0;
-        m_state = src_new(SRC_SINC_FASTEST, 1, &error);
+            engine->close(m_state);
+        m_state = engine->open();
         m_inputRate = format.rate;
     }
     const char *bytes = block.constData();
@@ -54,20 +62,18 @@ QList<qint16> SpeechResampler::run(QList<float> mono, bool last)
     const double ratio = double(m_rate) / double(m_inputRate);
     QList<float> out(qsizetype(double(mono.size()) * ratio) + 64);
     qsizetype used = 0;
+    // A converter is only made with the engine there.
+    const SamplerateEngine *engine = samplerateEngine();
     for (;;) {
-        SRC_DATA data{};
-        data.data_in = mono.constData() + used;
-        data.input_frames = long(mono.size() - used);
-        data.data_out = out.data();
-        data.output_frames = long(out.size());
-        data.end_of_input = last ? 1 : 0;
-        data.src_ratio = ratio;
-        if (src_process(m_state, &data) != 0)
+        long took = 0;
+        long made = 0;
+        if (!engine->process(m_state, mono.constData() + used, long(mono.size() - used), out.data(), long(out.size()),
+                             ratio, last, &took, &made))
             break;
-        used += data.input_frames_used;
-        for (long i = 0; i < data.output_frames_gen; ++i)
+        used += took;
+        for (long i = 0; i < made; ++i)
             samples << qint16(std::lround(std::clamp(out[i], -1.0f, 1.0f) * 32767.0f));
-        if (data.output_frames_gen == 0 && used >= mono.size())
+        if (made == 0 && used >= mono.size())
             break;
     }
     return samples;

@@ -4,12 +4,11 @@
 
 #include <QList>
 
-struct SRC_STATE_tag;
-
 namespace platform {
 
 // Turns audio of any rate, channel count and sample format into 16-bit mono at one rate, one
-// block after another, keeping what it needs between blocks.
+// block after another, keeping what it needs between blocks. Without the rate conversion engine it
+// gives nothing.
 class SpeechResampler
 {
 public:
@@ -28,7 +27,7 @@ private:
 
     int m_rate;
     int m_inputRate = 0;
-    SRC_STATE_tag *m_state = nullptr;
+    void *m_state = nullptr; // the engine's converter
 };
 
 } // namespace platform

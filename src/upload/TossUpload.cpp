@@ -1,5 +1,6 @@
 #include "TossUpload.h"
 
+#include "link/CryptoEngine.h"
 #include "link/LinkFailure.h"
 #include "wire/PairingRecords.h"
 #include "wire/TossRecords.h"
@@ -8,9 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <openssl/evp.h>
-
 
 #include <algorithm>
 #include <array>
@@ -25,30 +23,33 @@
 
 namespace toss {
 
-void Sha256::Free::operator()(evp_md_ctx_st *context) const
+void Sha256::Free::operator()(void *hash) const
 {
-    EVP_MD_CTX_free(context);
+    cryptoEngine()->hashFree(hash);
 }
 
-Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+Sha256::Sha256()
 {
-    if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1)
+    const CryptoEngine *engine = cryptoEngine();
+    m_hash.reset(engine ? engine->hashBegin() : nullptr);
+    if (!m_hash)
         throw std::bad_alloc();
 }
 
 void Sha256::add(QByteArrayView bytes)
 {
-    EVP_DigestUpdate(m_context.get(), bytes.data(), size_t(bytes.size()));
+    cryptoEngine()->hashAdd(m_hash.get(), bytes.data(), size_t(bytes.size()));
 }
 
 QString Sha256::hex()
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(m_context.get(), digest, &size);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)).toHex());
+    if (!m_hash)
+        return {};
+    std::array<unsigned char, 32> digest{};
+    cryptoEngine()->hashEnd(m_hash.release(), digest.data());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(digest.data()), qsizetype(digest.size())).toHex());
 }
-
 
 QCoro::Task<JSONValue> call(Caller caller, QString method, JSONObject params, double timeout)
 {

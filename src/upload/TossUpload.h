@@ -11,8 +11,6 @@
 #include <memory>
 #include <optional>
 
-struct evp_md_ctx_st;
-
 // The upload of one file or link to the computer, on whatever connection the caller has: the
 // program's LinkClient, or the share program's own link. Started on the main thread, which makes
 // every call; reading, hashing and encoding pieces run on the thread pool.
@@ -75,8 +73,9 @@ struct UploadFile
     qint64 size = 0; // as announced
 };
 
-// A SHA-256 taken piece by piece, on OpenSSL: it uses the processor's SHA instructions, several
-// times as fast as a portable hash, and the hash is most of the work on a file's bytes.
+// A SHA-256 taken piece by piece, on OpenSSL in the link's cryptography engine: it uses the
+// processor's SHA instructions, several times as fast as a portable hash, and the hash is most of
+// the work on a file's bytes.
 class Sha256
 {
 public:
@@ -88,9 +87,9 @@ public:
 private:
     struct Free
     {
-        void operator()(evp_md_ctx_st *context) const;
+        void operator()(void *hash) const;
     };
-    std::unique_ptr<evp_md_ctx_st, Free> m_context;
+    std::unique_ptr<void, Free> m_hash;
 };
 
 // What the computer's answer that it has already done a call means to the upload: done (the

@@ -449,18 +449,25 @@ private slots:
         }
     }
 
-    // While the keychain is still reading the pairing back, the window shows a spinner: neither
-    // the pairing screen nor the tabs.
+    // While the keychain is still reading the pairing back, the window shows a spinner that
+    // turns: neither the pairing screen nor the tabs.
+    void aSpinnerShowsWhileThePairingIsReadBack_data() { testsupport::addLookRows(); }
     void aSpinnerShowsWhileThePairingIsReadBack()
     {
+        QFETCH(QString, look);
         QCOMPARE(pair(), "value");
         auto late = std::make_shared<LateSecretStore>(store);
         late->hold("read KestrelLink " + computer->device());
         useClient(std::make_unique<LinkClient>(late));
         showProgram();
         QVERIFY(window);
+        wear(look);
         QTRY_VERIFY(shownItem(window.get(), "restoringPairing"));
-        QVERIFY(shownItem(window.get(), "loadingSpinner"));
+        QQuickItem *spinner = shownItem(window.get(), "loadingSpinner");
+        QVERIFY(spinner);
+        const int step = spinner->property("step").toInt();
+        QTRY_VERIFY(spinner->property("step").toInt() != step);
+        screenshot(QStringLiteral("waiting-%1.png").arg(look));
         QVERIFY(!shownItem(window.get(), "pairingScreen"));
         QVERIFY(!shownItem(window.get(), "mainTabs"));
         late->release();

@@ -44,6 +44,7 @@ const QList<Bounded> &boundedRepeaters()
         {"kit/Segments.qml", "segments.entries",
          "a segmented control: its callers' fixed choices, one segment each, and the weather's "
          "places while there are at most four (more open a list)"},
+        {"kit/Spinner.qml", "10", "the spinner's ten dots"},
         {"kit/Swatches.qml", "cells", "the look's fixed tables of accents and backgrounds"},
         {"pages/DeckScreen.qml", "deck.cells", "the fifteen key slots of a deck page"},
         {"pages/DeckTile.qml", "tile.lit ? 5 : 3", "a key's shadow: three or five rings"},

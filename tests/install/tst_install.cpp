@@ -9,11 +9,13 @@ namespace {
 
 // By name, as the folder lists them and the program checks them.
 const QStringList engines{
-    QStringLiteral("libkx_audio_engine.so"),    QStringLiteral("libkx_camera_engine.so"),
-    QStringLiteral("libkx_curl_engine.so"),     QStringLiteral("libkx_espeak_engine.so"),
-    QStringLiteral("libkx_language_engine.so"), QStringLiteral("libkx_position_engine.so"),
-    QStringLiteral("libkx_qr_engine.so"),       QStringLiteral("libkx_sensor_engine.so"),
-    QStringLiteral("libkx_sphinx_engine.so"),   QStringLiteral("libkx_tesseract_engine.so"),
+    QStringLiteral("libkx_audio_engine.so"),     QStringLiteral("libkx_camera_engine.so"),
+    QStringLiteral("libkx_crypto_engine.so"),    QStringLiteral("libkx_curl_engine.so"),
+    QStringLiteral("libkx_espeak_engine.so"),    QStringLiteral("libkx_keychain_engine.so"),
+    QStringLiteral("libkx_language_engine.so"),  QStringLiteral("libkx_position_engine.so"),
+    QStringLiteral("libkx_qr_engine.so"),        QStringLiteral("libkx_samplerate_engine.so"),
+    QStringLiteral("libkx_sensor_engine.so"),    QStringLiteral("libkx_sphinx_engine.so"),
+    QStringLiteral("libkx_tesseract_engine.so"),
 };
 
 // Runs `program` with `arguments`; its exit code and standard output.
@@ -108,9 +110,10 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         const QByteArray mapped = process.readAllStandardOutput();
         QVERIFY2(mapped.contains("libQt6Core.so"), mapped.constData());
-        for (const char *outside : {"libcld2.so", "libZXing.so", "libQt6Sensors.so", "libQt6Positioning.so",
-                                    "libespeak-ng.so", "libpocketsphinx.so", "libtesseract.so", "libQt6Multimedia.so",
-                                    "libpulse.so", "libcurl.so", "libnghttp2.so", "libssl.so"})
+        for (const char *outside :
+             {"libcld2.so", "libZXing.so", "libQt6Sensors.so", "libQt6Positioning.so", "libespeak-ng.so",
+              "libpocketsphinx.so", "libtesseract.so", "libQt6Multimedia.so", "libpulse.so", "libcurl.so",
+              "libnghttp2.so", "libssl.so", "libqt6keychain.so", "libsamplerate.so"})
             QVERIFY2(!mapped.contains(outside), outside);
     }
 

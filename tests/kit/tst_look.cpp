@@ -4,14 +4,18 @@
 #include "kit/Palette.h"
 #include "kit/QuillLook.h"
 #include "kit/SwatchModel.h"
+#include "kit/WashGlow.h"
 #include "kit/WashGrid.h"
 #include "platform/Defaults.h"
 #include "support/RecordingHaptics.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QQuickWindow>
+#include <QRadialGradient>
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
@@ -732,6 +736,58 @@ private slots:
             QCOMPARE(drawn[i].start, bands[i].start);
             QCOMPARE(drawn[i].coverage, bands[i].coverage);
         }
+    }
+
+    // The glow's picture is a painter's radial gradient from the top centre, within a step of
+    // each colour, at any pixel ratio and colour; made on the calling thread, with no thread
+    // started for it.
+    void washGlowPicture_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("cornerReached"); // the bottom corners are within the reach
+        QTest::newRow("Quill cyan, a phone") << QColor(0x4F, 0xD8, 0xF5) << QSizeF(390, 520) << 1.0 << false;
+        QTest::newRow("red, dense") << QColor(Qt::red) << QSizeF(390, 520) << 3.0 << false;
+        QTest::newRow("see-through, short") << QColor(0, 0x80, 0xff, 0x80) << QSizeF(300, 130.5) << 2.0 << true;
+    }
+
+    void washGlowPicture()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, cornerReached);
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        };
+        const qsizetype before = threads();
+        const QImage picture = WashGlow::picture(color, size, ratio);
+        QCOMPARE(threads(), before);
+
+        QImage painted(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            painter.scale(picture.width() / size.width(), picture.height() / size.height());
+            const QPointF top(size.width() / 2, 0);
+            QRadialGradient glow(top, WashGlow::reach, top, 10);
+            glow.setColorAt(0, Palette::withAlpha(color, 0.16));
+            glow.setColorAt(1, Palette::withAlpha(color, 0));
+            painter.fillRect(QRectF(QPointF(), size), glow);
+        }
+        int farthest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb a = picture.pixel(x, y);
+                const QRgb b = painted.pixel(x, y);
+                farthest = std::max({farthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(farthest <= 1, qPrintable(QString::number(farthest)));
+        // It does glow: strongest at the top centre, and at a bottom corner only within the reach.
+        QVERIFY(qAlpha(picture.pixel(picture.width() / 2, 0)) > 30 * color.alphaF());
+        QCOMPARE(qAlpha(picture.pixel(0, picture.height() - 1)) > 0, cornerReached);
     }
 };
 

@@ -134,6 +134,47 @@ private slots:
         QCOMPARE(restarted.value("made").toByteArray(), QByteArray("199").repeated(5000));
     }
 
+    // Held writes wait in memory: no writer thread starts and nothing reaches the disk until they
+    // are released; a sync, and a store that goes, write them all the same.
+    void heldWritesWait()
+    {
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        };
+        {
+            Defaults store(file());
+            QSignalSpy written(&store, &Defaults::written);
+            store.holdWrites();
+            const qsizetype before = threads();
+            store.setValue("k", 1);
+            store.setMade("made", [] { return std::optional<QByteArray>("made"); });
+            QCOMPARE(store.value("k"), QVariant(1));
+            QCOMPARE(threads(), before);
+            QVERIFY(!QFileInfo::exists(file()));
+
+            store.releaseWrites();
+            QTRY_COMPARE(written.size(), 1);
+            QCOMPARE(Defaults(file()).value("k"), QVariant(qlonglong(1)));
+
+            store.holdWrites();
+            store.setValue("k", 2);
+            QVERIFY(store.sync());
+            QCOMPARE(Defaults(file()).value("k"), QVariant(qlonglong(2)));
+            store.setValue("k", 3);
+        }
+        QCOMPARE(Defaults(file()).value("k"), QVariant(qlonglong(3)));
+
+        // Held from its start to its end, with no writer ever started before.
+        {
+            Defaults store(file());
+            store.holdWrites();
+            store.setValue("k", 4);
+        }
+        const Defaults restarted(file());
+        QCOMPARE(restarted.value("k"), QVariant(qlonglong(4)));
+        QCOMPARE(restarted.value("made"), QVariant(QByteArray("made")));
+    }
+
     // A long value lives in a file of its own: a change of a short one writes only the short
     // file, and a long value that goes takes its file with it.
     void longValuesApart()

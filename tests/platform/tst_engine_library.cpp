@@ -1,7 +1,10 @@
+#include "link/CryptoEngine.h"
 #include "link/CurlEngine.h"
 #include "platform/AudioEngine.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
+#include "platform/KeychainEngine.h"
+#include "platform/SamplerateEngine.h"
 #include "platform/SensorEngine.h"
 #include "platform/SphinxEngine.h"
 
@@ -50,8 +53,15 @@ private slots:
                                       << QByteArray("libpocketsphinx.so");
         QTest::newRow("Qt Sensors") << QByteArray(platform::sensorEngineFile) << QByteArray("kx_sensor_engine")
                                     << QByteArray("libQt6Sensors.so");
+        // Before libcurl, which brings OpenSSL's libcrypto too.
+        QTest::newRow("libsodium and libcrypto")
+            << QByteArray(cryptoEngineFile) << QByteArray("kx_crypto_engine") << QByteArray("libsodium.so");
         QTest::newRow("libcurl") << QByteArray(curlEngineFile) << QByteArray("kx_curl_engine")
                                  << QByteArray("libcurl.so");
+        QTest::newRow("QtKeychain") << QByteArray(platform::keychainEngineFile) << QByteArray("kx_keychain_engine")
+                                    << QByteArray("libqt6keychain.so");
+        QTest::newRow("libsamplerate") << QByteArray(platform::samplerateEngineFile)
+                                       << QByteArray("kx_samplerate_engine") << QByteArray("libsamplerate.so");
     }
 
     void anEngineLoadsItsOutsideLibraryAtItsFirstUse()

@@ -3,15 +3,20 @@
 #include "DesktopBackends.h"
 #include "ProgramNames.h"
 #include "app/QrEngine.h"
+#include "app/RootModel.h"
 #include "camera/CameraAlerts.h"
 #include "client/LinkClient.h"
 #include "kit/ViewEngine.h"
+#include "link/CryptoEngine.h"
 #include "link/CurlEngine.h"
 #include "platform/AudioEngine.h"
 #include "platform/CameraEngine.h"
+#include "platform/Defaults.h"
 #include "platform/EngineLibrary.h"
 #include "platform/EspeakEngine.h"
+#include "platform/KeychainEngine.h"
 #include "platform/LargeBuffers.h"
+#include "platform/SamplerateEngine.h"
 #include "platform/SecretServiceStore.h"
 #include "platform/SensorEngine.h"
 #include "platform/SingleLaunch.h"
@@ -25,6 +30,8 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -53,11 +60,14 @@ int checkEngines(int argc, char **argv)
     const std::pair<const char *, const char *> engines[] = {
         {platform::audioEngineFile, "kx_audio_engine"},
         {platform::cameraEngineFile, "kx_camera_engine"},
+        {cryptoEngineFile, "kx_crypto_engine"},
         {curlEngineFile, "kx_curl_engine"},
         {platform::espeakEngineFile, "kx_espeak_engine"},
+        {platform::keychainEngineFile, "kx_keychain_engine"},
         {languageEngineFile, "kx_detect_language"},
         {positionEngineFile, "kx_position_engine"},
         {qrEngineFile, "kx_read_qr_codes"},
+        {platform::samplerateEngineFile, "kx_samplerate_engine"},
         {platform::sensorEngineFile, "kx_sensor_engine"},
         {platform::sphinxEngineFile, "kx_sphinx_engine"},
         {tesseractEngineFile, "kx_read_photo_text"},
@@ -90,6 +100,10 @@ int main(int argc, char **argv)
     }
     // One look on every desktop.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // What start-up changes in the settings (the first run's look) is written once the window's
+    // first frame is out: no writer thread runs beside it.
+    platform::Defaults &defaults = platform::Defaults::standard();
+    defaults.holdWrites();
 
     // The desktop's backends, in place for the whole run.
     DesktopBackends backends;
@@ -129,5 +143,15 @@ int main(int argc, char **argv)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/App/Main.qml")));
+    const auto releaseWrites = [&defaults] { defaults.releaseWrites(); };
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0))) {
+        // On the turn after the frame, as the root view goes on; a window not drawn by then
+        // (started minimised) has them written all the same.
+        QObject::connect(window, &QQuickWindow::frameSwapped, &defaults, releaseWrites,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(RootModel::restoreAtTheLatest, &defaults, releaseWrites);
+    } else {
+        releaseWrites();
+    }
     return app.exec();
 }

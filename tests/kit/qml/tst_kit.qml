@@ -168,6 +168,8 @@ Item {
         function test_loading(data) {
             const loading = createTemporaryObject(loadingComponent, root, data.props);
             compare(findChild(loading, "loadingSpinner").visible, data.spinner);
+            // A spinner that does not show holds no dots.
+            compare(findChild(loading, "spinnerDot") !== null, data.spinner);
             const notice = findChild(loading, "loadingHint");
             compare(notice.visible, !data.spinner);
             if (!data.spinner) {
