@@ -30,14 +30,11 @@ public:
             m_engine->forget(m_job);
     }
 
-    // Starts the job; false when there is no engine to run it.
-    bool start(KeychainEngine::Job job, const QString &service, const QString &account, const QByteArray &bytes)
+    void start(const KeychainEngine &engine, KeychainEngine::Job job, const QString &service, const QString &account,
+               const QByteArray &bytes)
     {
-        m_engine = keychainEngine();
-        if (!m_engine)
-            return false;
-        m_job = m_engine->start(job, service, account, bytes, &JobEnd::tell, this);
-        return true;
+        m_engine = &engine;
+        m_job = engine.start(job, service, account, bytes, &JobEnd::tell, this);
     }
 
     bool succeeded() const { return m_succeeded; }
@@ -68,11 +65,14 @@ private:
 QCoro::Task<std::unique_ptr<JobEnd>> finish(KeychainEngine::Job job, QString service, QString account, QByteArray bytes,
                                             std::chrono::milliseconds timeout)
 {
+    // Looked for before the wait is made: a wait left unawaited would never end.
+    const KeychainEngine *engine = keychainEngine();
+    if (!engine)
+        co_return std::unique_ptr<JobEnd>();
     auto end = std::make_unique<JobEnd>();
     // qCoro connects when it is called, so the end cannot be missed once the job starts.
     auto ended = qCoro(end.get(), &JobEnd::ended, timeout);
-    if (!end->start(job, service, account, bytes))
-        co_return std::unique_ptr<JobEnd>();
+    end->start(*engine, job, service, account, bytes);
     const auto came = co_await std::move(ended);
     if (!came)
         co_return std::unique_ptr<JobEnd>();

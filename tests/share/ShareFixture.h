@@ -50,6 +50,9 @@ protected:
         QCoreApplication::processEvents();
         while (HttpSession::liveExchanges() > 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        // What waited on the last exchanges (a link readied during the intake) resumes from the
+        // event loop: its turn comes before the computer goes.
+        QCoreApplication::processEvents();
         computer.reset();
         listed.reset();
     }
