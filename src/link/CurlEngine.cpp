@@ -10,10 +10,15 @@ namespace {
 // reads tables of thousands of lines into a hash that stays with the process (about 600 KiB
 // resident), for a text that only a failed TLS handshake would show, with the numbers it is told
 // by still there. Its configuration, ciphers and digests are loaded as curl would have them.
+// Loading the configuration leaves an error state with the thread the start ran on, which OpenSSL
+// frees only as that thread ends, and a worker that ends with the program may not get that far:
+// nothing on this thread needs it after the start, so it is freed here.
 CURLcode globalInit(long flags)
 {
     OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
-    return curl_global_init(flags);
+    const CURLcode started = curl_global_init(flags);
+    OPENSSL_thread_stop();
+    return started;
 }
 
 // Some of curl's names are also macros that check their arguments' types: in parentheses they
