@@ -207,6 +207,17 @@ LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<
         m_workingHost = std::move(preferredHost);
 }
 
+LinkWireRequest LinkSession::hello(const QString &host, double timeout) const
+{
+    LinkWireRequest request;
+    request.method = QStringLiteral("GET");
+    request.host = host;
+    request.port = m_endpoint.port;
+    request.path = QStringLiteral("/hello");
+    request.timeout = timeout;
+    return request;
+}
+
 QCoro::Task<std::optional<QString>> LinkSession::findHost(double timeout, CancelToken cancel)
 {
     const auto self = shared_from_this();
@@ -214,15 +225,8 @@ QCoro::Task<std::optional<QString>> LinkSession::findHost(double timeout, Cancel
     const CancelToken probes = cancel.child();
     std::vector<QCoro::Task<void>> children;
     children.reserve(size_t(m_endpoint.hosts.size()));
-    for (const QString &host : m_endpoint.hosts) {
-        LinkWireRequest request;
-        request.method = QStringLiteral("GET");
-        request.host = host;
-        request.port = m_endpoint.port;
-        request.path = QStringLiteral("/hello");
-        request.timeout = timeout;
-        children.push_back(probe(m_transport, request, probes, race));
-    }
+    for (const QString &host : m_endpoint.hosts)
+        children.push_back(probe(m_transport, hello(host, timeout), probes, race));
 
     while (!race->winner() && !race->allEnded())
         co_await race->nextEnd();

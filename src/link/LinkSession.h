@@ -128,6 +128,8 @@ public:
     // probes are cancelled and awaited. Stores the result (also when none) as the working host.
     // Never fails, except with Cancelled when `cancel` is cancelled.
     QCoro::Task<std::optional<QString>> findHost(double timeout, CancelToken cancel);
+    // The "/hello" findHost asks of `host`.
+    LinkWireRequest hello(const QString &host, double timeout) const;
 
     // A string parameter whose text is written straight into the request's box: `write` fills
     // exactly `size` bytes with characters a JSON string holds as they are (printable ASCII other

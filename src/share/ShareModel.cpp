@@ -147,27 +147,20 @@ void ShareModel::warmUp(const SharedPairing::Record &pairing)
     m_warm->transport = std::make_shared<HttpTransport>(HttpTransport::makeSession());
     m_warm->session = std::make_shared<LinkSession>(pairing.endpoint, pairing.key, m_warm->transport,
                                                     pairing.workingHost);
-    m_warm->readying.emplace(warming(m_warm->session, m_warm->transport, pairing.endpoint.port, m_warm->cancel));
+    m_warm->readying.emplace(warming(m_warm->session, m_warm->transport, m_warm->cancel));
 }
 
 QCoro::Task<void> ShareModel::warming(std::shared_ptr<LinkSession> session, std::shared_ptr<HttpTransport> transport,
-                                      qint64 port, CancelToken cancel)
+                                      CancelToken cancel)
 {
     // What the send would do first, done while the items are copied: the computer found among its
     // hosts, or the connection to the host that answered last opened. What fails here is left for
     // the send to find again.
     try {
-        if (const std::optional<QString> host = session->workingHost()) {
-            LinkWireRequest hello;
-            hello.method = QStringLiteral("GET");
-            hello.host = *host;
-            hello.port = port;
-            hello.path = QStringLiteral("/hello");
-            hello.timeout = LinkSession::probeTimeout;
-            co_await transport->send(std::move(hello), cancel);
-        } else {
+        if (const std::optional<QString> host = session->workingHost())
+            co_await transport->send(session->hello(*host, LinkSession::probeTimeout), cancel);
+        else
             co_await session->findHost(LinkSession::probeTimeout, cancel);
-        }
     } catch (...) {
     }
 }

@@ -98,7 +98,7 @@ private:
     struct Warm;
     void warmUp(const SharedPairing::Record &pairing);
     static QCoro::Task<void> warming(std::shared_ptr<LinkSession> session, std::shared_ptr<HttpTransport> transport,
-                                     qint64 port, CancelToken cancel);
+                                     CancelToken cancel);
     void coolDown();
     void setStage(Stage stage, QString problem = {});
     void setProgress(double progress);
