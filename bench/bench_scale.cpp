@@ -20,7 +20,11 @@
 //   is timed from the open or the tap. Beside it, "open ms", the whole time from the open to the
 //   first row, the reply's transfer and decode included.
 // - for a folder the app reads, its floor: a plain readdir and statx pass over the same folder in
-//   the same process just before the open (the median of three), beside the first rows.
+//   the same process just before the open (the median of three), beside the first rows;
+// - for the coach's advice, timed from the tap: its floor, the same call made by a bare client
+//   (sealed beforehand, posted with bare libcurl, the reply opened with libsodium; the median of
+//   three, on the same computer after the run), and the phone's part past it beside the 10-row
+//   screen's.
 // A run that has not reported within the time limit is cut off and printed as "over N s"; a list
 // the benchmark cannot fill prints as "missing". Every goal is judged at every size.
 //
@@ -33,6 +37,7 @@
 #include "support/PairedRuns.h"
 #include "support/PeakMemory.h"
 #include "support/StallWatch.h"
+#include "support/BarePost.h"
 
 #include "app/HubFolder.h"
 #include "camera/CameraAlerts.h"
@@ -41,6 +46,9 @@
 #include "kit/Palette.h"
 #include "kit/Screens.h"
 #include "kit/ViewEngine.h"
+#include "link/LinkCodec.h"
+#include "link/LinkFailure.h"
+#include "link/SealingContext.h"
 #include "mypages/MyPages.h"
 #include "platform/Defaults.h"
 #include "platform/LargeBuffers.h"
@@ -48,6 +56,7 @@
 #include "toss/TossReceiver.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/TranslateScreenModel.h"
+#include "wire/LinkEnvelope.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -631,6 +640,7 @@ struct Figures
     double growthMib = 0;
     double recordMib = 0;
     double floorMs = -1; // a folder's plain pass, -1 for other lists
+    double callFloorMs = -1; // a bare client's same call, -1 where the screen makes none
 };
 
 // How a run ended without figures.
@@ -649,6 +659,43 @@ std::optional<double> seed(const QString &self, const QTemporaryDir &home, const
                                  bench::childEnvironment(home));
     const auto line = bench::HelperProcess::okText(seeding.readLine(600000));
     return line ? std::optional(line->toDouble()) : std::nullopt;
+}
+
+// The median time of three "wingman.reply" calls a bare client makes to `computer`, after one that
+// warms them up, each sealed beforehand under an id of its own, posted with bare libcurl and its
+// reply opened; none when one fails.
+std::optional<double> bareAdviceMs(const bench::ComputerProcess &computer)
+{
+    constexpr int calls = 4;
+    QList<QByteArray> sealed;
+    for (int n = 0; n < calls; ++n) {
+        LinkRequest request;
+        request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        request.ts = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        request.method = QStringLiteral("wingman.reply");
+        request.params = JSONValue(JSONObject{});
+        sealed << LinkCodec::seal(wire::encode(request), computer.key(), SealingContext::request(computer.device()));
+    }
+    bench::BarePost post(computer.port(), computer.device(), computer.host(0), "/rpc", sealed.first(), -1);
+    std::vector<double> times;
+    for (const QByteArray &call : std::as_const(sealed)) {
+        // The first makes the connection, which the program's call had made before its tap.
+        const bool warming = &call == &sealed.first();
+        post.setBody(call);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            if (!post.post()
+                || !LinkCodec::open(post.reply(), computer.key(), SealingContext::reply(computer.device()))
+                        .contains(R"("ok":true)"))
+                return std::nullopt;
+        } catch (const LinkError &) {
+            return std::nullopt;
+        }
+        if (!warming)
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return bench::median(times);
 }
 
 // One run of `screen` with `rows` rows on a computer of its own; nothing when it was cut off or
@@ -716,13 +763,21 @@ std::optional<Figures> runOnce(const QString &self, const Screen &screen, int ro
     figures.firstMs = words[3].toDouble();
     figures.floorMs = words[4].toDouble();
     figures.recordMib = 2 * recordBytes / (1 << 20); // the decoded record: its text as UTF-16
+    if (screen.detail == QByteArrayView("advise")) {
+        const auto bare = bareAdviceMs(computer);
+        if (!bare) {
+            std::fputs("bench_scale: the bare client's advice failed\n", stderr);
+            return std::nullopt;
+        }
+        figures.callFloorMs = *bare;
+    }
     return figures;
 }
 
 // The median figures of `rounds` runs, each figure's median on its own.
 std::optional<Figures> run(const QString &self, const Screen &screen, int rows, int rounds, Cut &cut)
 {
-    std::vector<double> stalls, firsts, opens, growths, floors;
+    std::vector<double> stalls, firsts, opens, growths, floors, callFloors;
     Figures last;
     for (int n = 0; n < rounds; ++n) {
         const auto figures = runOnce(self, screen, rows, cut);
@@ -733,6 +788,7 @@ std::optional<Figures> run(const QString &self, const Screen &screen, int rows, 
         opens.push_back(figures->openMs);
         growths.push_back(figures->growthMib);
         floors.push_back(figures->floorMs);
+        callFloors.push_back(figures->callFloorMs);
         last = *figures;
     }
     last.stallMs = qint64(bench::median(stalls));
@@ -740,6 +796,7 @@ std::optional<Figures> run(const QString &self, const Screen &screen, int rows, 
     last.openMs = bench::median(opens);
     last.growthMib = bench::median(growths);
     last.floorMs = bench::median(floors);
+    last.callFloorMs = bench::median(callFloors);
     return last;
 }
 
@@ -779,6 +836,15 @@ bool printRow(const Screen &screen, int rows, const std::optional<Figures> &figu
         std::printf("%-13s %9s   floor: %.1f ms for a plain readdir + statx pass over the folder; first rows %.1fx "
                     "that\n",
                     "", "", figures->floorMs, figures->floorMs > 0 ? figures->firstMs / figures->floorMs : 0.0);
+    if (figures->callFloorMs >= 0) {
+        const double past = figures->firstMs - figures->callFloorMs;
+        char pastRatio[48] = "";
+        if (base && base->callFloorMs >= 0 && base->firstMs - base->callFloorMs > 0)
+            std::snprintf(pastRatio, sizeof pastRatio, ", %.2fx the 10-row screen's",
+                          past / (base->firstMs - base->callFloorMs));
+        std::printf("%-13s %9s   floor: %.1f ms for the same call by a bare client; first rows %.1f ms past it%s\n",
+                    "", "", figures->callFloorMs, past, pastRatio);
+    }
     std::fflush(stdout);
     return stallOk && growthOk && firstOk;
 }

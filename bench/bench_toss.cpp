@@ -18,9 +18,10 @@
 // - each stage of that work on its own, in bytes of the file per second (where the time goes);
 // - phone-side peak memory of TossSender's run and of a download at 64 and 512 MiB: the growth of
 //   the phone's process's peak resident size over the run.
-// - Pitchbox: ShareModel::send() of one file over the share program's own link, its intake's copy
-//   into the working folder included (a few per cent of the time), beside the floor, and its peak
-//   memory at 64 and 512 MiB;
+// - Pitchbox: ShareModel::send() of one file over the share program's own link beside the floor,
+//   from the share (its intake's copy into the working folder included) and the send alone (the
+//   file taken beforehand, as the share sheet takes it before the user taps Send); the intake
+//   beside the kernel's bare copy of the file; and the send's peak memory at 64 and 512 MiB;
 // Pairs run in alternating rounds (bench::runPaired), the computer's CPU per run of each side
 // beside them; "share" is the upload's or download's throughput as a part of its baseline's, the
 // median of the rounds with its range ("cpu_share": the phone process's CPU, the same way).
@@ -59,6 +60,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -66,6 +68,9 @@
 #include <QCoroTask>
 
 #include <sodium.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -507,8 +512,10 @@ std::unique_ptr<ShareModel> sharing(const Rig &rig, const QString &path)
     return model;
 }
 
-// Pitchbox's send() beside the protocol's floor of the same upload.
-void shareUploadVsFloor(benchmark::State &state)
+// Pitchbox's send() beside the protocol's floor of the same upload: from the share, its intake's
+// copy and the send timed (`intakeTimed`), or the send alone, the file taken beforehand as the
+// share sheet takes it before the user taps Send.
+void shareBeside(benchmark::State &state, bool intakeTimed)
 {
     Rig rig;
     if (!rig.ready())
@@ -520,18 +527,73 @@ void shareUploadVsFloor(benchmark::State &state)
     if (!rig.computer().tell("toss.id " + floorId.toUtf8()) || !floor.checked())
         return state.SkipWithError("the computer refused the baseline");
     std::unique_ptr<ShareModel> model;
+    const bench::Call take = [&] {
+        model = sharing(rig, path);
+        return model->count() == 1;
+    };
     qint64 stall = 0;
+    const bench::Call send = [&] {
+        if (intakeTimed && !take())
+            return false;
+        const bench::StallWatch watch;
+        QCoro::waitFor(model->send());
+        stall = std::max(stall, watch.longest());
+        return model->stage() == ShareModel::Stage::Sent;
+    };
+    bench::runPaired(
+        state, send, [&] { return floor.run(); }, 20, [&rig] { return rig.computer().cpuUs(); },
+        intakeTimed ? bench::Call() : take);
+    finish(state, stall);
+    QFile::remove(path);
+}
+
+void shareUploadVsFloor(benchmark::State &state)
+{
+    shareBeside(state, true);
+}
+
+void shareSendVsFloor(benchmark::State &state)
+{
+    shareBeside(state, false);
+}
+
+// The same file copied into a fresh file `to` by the kernel (copy_file_range, as a bare copy makes
+// it), which is then removed on the pool, as the share model removes its working copy.
+bool bareCopy(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    qint64 copied = 0;
+    if (in >= 0 && out >= 0)
+        for (ssize_t got; (got = ::copy_file_range(in, nullptr, out, nullptr, size_t(fileSize), 0)) > 0;)
+            copied += got;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0) {
+        ::close(out);
+        QThreadPool::globalInstance()->start([to] { QFile::remove(to); });
+    }
+    return copied == fileSize;
+}
+
+// Pitchbox's intake of a shared file (the share model made, the pairing read, the file copied
+// into its working folder, and the model gone with its copy) beside the kernel's bare copy.
+void shareIntakeVsCopy(benchmark::State &state)
+{
+    Rig rig;
+    if (!rig.ready())
+        return state.SkipWithError("no test computer");
+    const QString path = makeFile(QStringLiteral("intake.bin"), fileSize);
+    int copies = 0;
     bench::runPaired(
         state,
         [&] {
-            model = sharing(rig, path);
-            const bench::StallWatch watch;
-            QCoro::waitFor(model->send());
-            stall = std::max(stall, watch.longest());
-            return model->stage() == ShareModel::Stage::Sent;
+            const std::unique_ptr<ShareModel> model = sharing(rig, path);
+            return model->count() == 1;
         },
-        [&] { return floor.run(); }, 20, [&rig] { return rig.computer().cpuUs(); });
-    finish(state, stall);
+        [&] { return bareCopy(path, home().path() + QStringLiteral("/copy-%1.bin").arg(++copies)); });
+    QThreadPool::globalInstance()->waitForDone();
+    finish(state, 0);
     QFile::remove(path);
 }
 
@@ -812,6 +874,8 @@ BENCHMARK(uploadVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark:
 BENCHMARK(uploadVsSinkPosts)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(uploadVsWholePost)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(shareUploadVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(shareSendVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(shareIntakeVsCopy)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(uploadVsWork)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsFloor)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadVsSinkPosts)->Apply(pieceSizes)->Iterations(rounds)->Unit(benchmark::kMillisecond);

@@ -43,19 +43,29 @@ inline double wallUs()
     return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1e3;
 }
 
-// `count` calls in a row, per call; nothing when one failed.
-inline std::optional<PerCall> timeCalls(const Call &call, int count, const PeerCpu &peerCpu = {})
+// `count` calls in a row, per call; nothing when one failed. With `prepare`, each call comes after
+// a run of it that is not timed: what the call needs made ready, as a user's earlier step makes it.
+inline std::optional<PerCall> timeCalls(const Call &call, int count, const PeerCpu &peerCpu = {},
+                                        const Call &prepare = {})
 {
-    const double peer = peerCpu ? peerCpu() : 0;
-    const double wall = wallUs();
-    const double cpu = processCpuUs();
-    for (int i = 0; i < count; ++i)
-        if (!call())
+    // With nothing between them, the calls are timed as one stretch.
+    const int stretch = prepare ? 1 : count;
+    PerCall sum;
+    for (int done = 0; done < count; done += stretch) {
+        if (prepare && !prepare())
             return std::nullopt;
-    PerCall perCall{(wallUs() - wall) / count, (processCpuUs() - cpu) / count};
-    if (peerCpu)
-        perCall.peerCpuUs = (peerCpu() - peer) / count;
-    return perCall;
+        const double peer = peerCpu ? peerCpu() : 0;
+        const double wall = wallUs();
+        const double cpu = processCpuUs();
+        for (int i = 0; i < stretch; ++i)
+            if (!call())
+                return std::nullopt;
+        sum.wallUs += wallUs() - wall;
+        sum.cpuUs += processCpuUs() - cpu;
+        if (peerCpu)
+            sum.peerCpuUs += peerCpu() - peer;
+    }
+    return PerCall{sum.wallUs / count, sum.cpuUs / count, sum.peerCpuUs / count};
 }
 
 inline double median(std::vector<double> values)
@@ -83,14 +93,16 @@ inline void setSpread(benchmark::State &state, const std::string &name, const st
 // goes first changing every round; the batch fills about `roundMs` in all. Reports, per call,
 // the median wall and CPU time of each side and the median and range of the rounds' ratios, as
 // counters that RatioReporter prints in its table. With `peerCpu`, the median CPU time per call of
-// the process both sides talk to, for each side, as "peer_cpu_us" and "base_peer_cpu_us".
+// the process both sides talk to, for each side, as "peer_cpu_us" and "base_peer_cpu_us". With
+// `prepareOurs`, each of our calls comes after it, untimed (timeCalls).
 inline void runPaired(benchmark::State &state, const Call &ours, const Call &baseline, double roundMs = 20,
-                      const PeerCpu &peerCpu = {})
+                      const PeerCpu &peerCpu = {}, const Call &prepareOurs = {})
 {
+    const auto oursTimed = [&](int count, const PeerCpu &peer) { return timeCalls(ours, count, peer, prepareOurs); };
     const auto once = [](const Call &call) { return timeCalls(call, 1); };
-    if (!once(ours) || !once(baseline)) // warm both up
+    if (!oursTimed(1, {}) || !once(baseline)) // warm both up
         return state.SkipWithError("a call failed");
-    const auto oursOnce = once(ours);
+    const auto oursOnce = oursTimed(1, {});
     const auto baselineOnce = once(baseline);
     if (!oursOnce || !baselineOnce)
         return state.SkipWithError("a call failed");
@@ -102,11 +114,11 @@ inline void runPaired(benchmark::State &state, const Call &ours, const Call &bas
     for (auto _ : state) {
         std::optional<PerCall> mine, bare;
         if (oursFirst) {
-            mine = timeCalls(ours, batch, peerCpu);
+            mine = oursTimed(batch, peerCpu);
             bare = timeCalls(baseline, batch, peerCpu);
         } else {
             bare = timeCalls(baseline, batch, peerCpu);
-            mine = timeCalls(ours, batch, peerCpu);
+            mine = oursTimed(batch, peerCpu);
         }
         oursFirst = !oursFirst;
         if (!mine || !bare)
