@@ -28,6 +28,14 @@ Item {
     // moves the view again, and a binding would be asked for its value while it is being set.
     property real viewTop: 0
     property real viewPlace: 0
+    // Whether the column's place waits on its layout. A layout leaves what it hides where it was:
+    // a column hidden on a page on view (a card that shows with its first rows) stands where its
+    // card was last put until the layout moves it, while the rows a list inserts are made at once.
+    // Until it shows and has moved (or a frame has passed, for a card that stays put), the view
+    // makes only its first row. A tab not on view is laid out as it will show.
+    property bool awaitingLayout: false
+    // Whether the page showed when last looked at.
+    property bool pageShowed: false
     property bool following: false
     property bool followAgain: false
 
@@ -38,13 +46,24 @@ Item {
         function onContentYChanged() { lazy.follow() }
         function onContentHeightChanged() { lazy.follow() }
         function onHeightChanged() { lazy.follow() }
+        function onVisibleChanged() {
+            lazy.pageShowed = lazy.page.visible
+            lazy.moved()
+        }
     }
-    onYChanged: follow()
+    onYChanged: moved()
+    // Told before the page's own change, when both change at once: a column that comes to show
+    // with its page stands where it will.
+    onVisibleChanged: {
+        awaitingLayout = pageShowed
+        follow()
+    }
     // The column's own height changes as rows are made, inside its binding: looked at once that is done.
     onHeightChanged: Qt.callLater(follow)
     onPageChanged: {
+        pageShowed = page ? page.visible : false
         watchCarriers()
-        follow()
+        moved()
     }
     onParentChanged: watchCarriers()
 
@@ -67,8 +86,13 @@ Item {
             required property var modelData
 
             target: modelData
-            function onYChanged() { lazy.follow() }
+            function onYChanged() { lazy.moved() }
         }
+    }
+
+    function moved() {
+        awaitingLayout = pageShowed && !visible
+        follow()
     }
 
     // Works the view's place out again until it stands still, a few passes at most; a change that
@@ -101,12 +125,17 @@ Item {
         // holds nothing and takes no input): a column that starts low on the page makes only the
         // rows above the page's bottom edge, and one that starts below it only its first row,
         // which its height is estimated from.
-        height: lazy.page ? Math.max(1, lazy.page.height - Math.max(0, -lazy.viewTop)) : lazy.height
+        height: !lazy.page ? lazy.height
+            : lazy.awaitingLayout ? 1
+            : Math.max(1, lazy.page.height - Math.max(0, -lazy.viewTop))
         y: lazy.viewPlace
         interactive: false
         // No current row: it would pull the view to itself.
         currentIndex: -1
         highlightFollowsCurrentItem: false
+        // The rows on view come with the first frame that has any; those past its edge, which the
+        // view keeps ready for a scroll, are made after it, between frames.
+        cacheBuffer: 0
         // The view shows the part of the column under it. Its content's height is an estimate
         // until the rows are made, and it shifts its origin as they come: so the view is put
         // exactly at its start or its end when the column's start or end is on screen, and in
@@ -116,6 +145,20 @@ Item {
         onHeightChanged: Qt.callLater(lazy.place)
         onCountChanged: Qt.callLater(lazy.place)
     }
+
+    Connections {
+        target: rows.Window.window
+        enabled: (rows.cacheBuffer === 0 && rows.count > 0) || (lazy.awaitingLayout && lazy.visible)
+
+        function onFrameSwapped() {
+            if (lazy.awaitingLayout && lazy.visible)
+                lazy.moved()
+            else if (rows.count > 0)
+                rows.cacheBuffer = lazy.keptReady
+        }
+    }
+    // How far past the view's edges rows are kept made, once the first rows have shown.
+    readonly property int keptReady: 320
 
     readonly property real lowestPlace: Math.max(0, height - rows.height)
     // The view's place in the column when it was last put in place.

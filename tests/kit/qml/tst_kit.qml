@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Kestrel.Kit
 
@@ -115,6 +116,52 @@ Item {
                         objectName: "lazyRow"
                         width: ListView.view.width
                         height: 40
+                    }
+                }
+            }
+        }
+    }
+
+    // A page of 600 points whose second card, 450 points down, holds a lazy column of `rows` rows
+    // of 40 points and shows while the column has rows, or from `cardShown`. It counts the rows
+    // made and those dropped.
+    Component {
+        id: cardPageComponent
+        Flickable {
+            id: cardPage
+            property int rows: 0
+            property bool cardShown: false
+            property int made: 0
+            property int dropped: 0
+            property alias lazy: cardRows
+            width: 390
+            height: 600
+            contentWidth: width
+            contentHeight: cardColumn.implicitHeight
+            ColumnLayout {
+                id: cardColumn
+                width: cardPage.width
+                spacing: 0
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: 450
+                }
+                Item {
+                    visible: cardPage.cardShown || cardRows.count > 0
+                    Layout.fillWidth: true
+                    implicitHeight: cardRows.implicitHeight
+                    LazyColumn {
+                        id: cardRows
+                        width: parent.width
+                        model: cardPage.rows
+                        delegate: Rectangle {
+                            required property int index
+                            objectName: "lazyRow"
+                            width: ListView.view.width
+                            height: 40
+                            Component.onCompleted: ++cardPage.made
+                            Component.onDestruction: ++cardPage.dropped
+                        }
                     }
                 }
             }
@@ -869,6 +916,31 @@ Item {
                 fuzzyCompare(row.mapToItem(page.lazy, 0, 0).y, row.index * 40, 0.5);
             page.shift = 0;
             tryVerify(() => topRow() === 250, 5000, "row " + topRow() + " at the top");
+        }
+
+        function test_lazyColumnShownWithItsFirstRows_data() {
+            return [
+                { tag: "the card shows with the rows", cardFirst: false },
+                { tag: "the card shows just before them", cardFirst: true },
+            ];
+        }
+
+        // A column whose card shows with its first rows, low on a page on view: the rows made
+        // are those the page shows and the list view's cache under them, none made only to be
+        // dropped once the card is in place.
+        function test_lazyColumnShownWithItsFirstRows(data) {
+            const page = createTemporaryObject(cardPageComponent, root);
+            waitForRendering(page);
+            if (data.cardFirst)
+                page.cardShown = true;
+            page.rows = 20000;
+            const rows = () => findChildren(page.lazy.list.contentItem, "lazyRow").filter(row => row.visible);
+            tryVerify(() => rows().some(row => row.index === 0 && row.mapToItem(page, 0, 0).y === 450));
+            wait(100);
+            compare(page.dropped, 0);
+            const most = Math.ceil((page.height - 450 + page.lazy.list.cacheBuffer) / 40) + 2;
+            verify(page.made <= most, page.made + " rows made, at most " + most);
+            verify(rows().some(row => row.index === 3), "the rows on view");
         }
 
         // Colours as they print: the look's colours come from C++ at a finer precision.
