@@ -30,14 +30,15 @@
 //
 // ./benchmark scale [SCREEN]   only the rows of SCREEN when given
 
+#include "support/BarePost.h"
 #include "support/ChildEnvironment.h"
 #include "support/ComputerProcess.h"
 #include "support/HelperProcess.h"
 #include "support/MemorySecretStore.h"
 #include "support/PairedRuns.h"
 #include "support/PeakMemory.h"
+#include "support/SealedCall.h"
 #include "support/StallWatch.h"
-#include "support/BarePost.h"
 
 #include "app/HubFolder.h"
 #include "camera/CameraAlerts.h"
@@ -56,7 +57,6 @@
 #include "toss/TossReceiver.h"
 #include "translate/PhoneTranslator.h"
 #include "translate/TranslateScreenModel.h"
-#include "wire/LinkEnvelope.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -668,14 +668,8 @@ std::optional<double> bareAdviceMs(const bench::ComputerProcess &computer)
 {
     constexpr int calls = 4;
     QList<QByteArray> sealed;
-    for (int n = 0; n < calls; ++n) {
-        LinkRequest request;
-        request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        request.ts = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
-        request.method = QStringLiteral("wingman.reply");
-        request.params = JSONValue(JSONObject{});
-        sealed << LinkCodec::seal(wire::encode(request), computer.key(), SealingContext::request(computer.device()));
-    }
+    for (int n = 0; n < calls; ++n)
+        sealed << bench::sealedCall(computer, QStringLiteral("wingman.reply"), {});
     bench::BarePost post(computer.port(), computer.device(), computer.host(0), "/rpc", sealed.first(), -1);
     std::vector<double> times;
     for (const QByteArray &call : std::as_const(sealed)) {

@@ -37,6 +37,7 @@
 #include "support/PairedRuns.h"
 #include "support/PeakMemory.h"
 #include "support/RatioReporter.h"
+#include "support/SealedCall.h"
 #include "support/StallWatch.h"
 
 #include "client/LinkClient.h"
@@ -53,7 +54,6 @@
 #include "wire/LinkEnvelope.h"
 #include "json/JSONValue.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -63,7 +63,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
 
 #include <QCoroTask>
 
@@ -169,17 +168,6 @@ QList<QByteArray> sealedPieces(QByteArrayView key, qint64 piece)
     return pieces;
 }
 
-// A call as the link seals it for "/rpc", under an id of its own.
-QByteArray sealedCall(const bench::ComputerProcess &computer, const QString &method, JSONObject params)
-{
-    LinkRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    request.ts = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
-    request.method = method;
-    request.params = JSONValue(std::move(params));
-    return LinkCodec::seal(wire::encode(request), computer.key(), SealingContext::request(computer.device()));
-}
-
 JSONObject paramsOf(std::initializer_list<std::pair<const char *, JSONValue>> members)
 {
     JSONObject params;
@@ -194,19 +182,20 @@ const QString floorId = QStringLiteral("floor-upload");
 // "toss.end" with its digest, for a computer that names every upload `floorId`.
 QList<QByteArray> uploadCalls(const bench::ComputerProcess &computer, qint64 chunk)
 {
-    QList<QByteArray> calls{sealedCall(computer, QStringLiteral("toss.begin"),
-                                       paramsOf({{"name", JSONValue(QStringLiteral("bench.bin"))},
-                                                 {"kind", JSONValue(QStringLiteral("file"))},
-                                                 {"size", JSONValue(double(fileSize))}}))};
+    QList<QByteArray> calls{bench::sealedCall(computer, QStringLiteral("toss.begin"),
+                                              paramsOf({{"name", JSONValue(QStringLiteral("bench.bin"))},
+                                                        {"kind", JSONValue(QStringLiteral("file"))},
+                                                        {"size", JSONValue(double(fileSize))}}))};
     for (qint64 at = 0; at < fileSize; at += chunk) {
         const QByteArray piece = patterned(at, std::min(chunk, fileSize - at));
-        calls << sealedCall(computer, QStringLiteral("toss.chunk"),
-                            paramsOf({{"id", JSONValue(floorId)},
-                                      {"index", JSONValue(double(at / chunk))},
-                                      {"data", JSONValue(JSONValue::Utf8{wire::toBase64(piece)})}}));
+        calls << bench::sealedCall(computer, QStringLiteral("toss.chunk"),
+                                   paramsOf({{"id", JSONValue(floorId)},
+                                             {"index", JSONValue(double(at / chunk))},
+                                             {"data", JSONValue(JSONValue::Utf8{wire::toBase64(piece)})}}));
     }
-    calls << sealedCall(computer, QStringLiteral("toss.end"),
-                        paramsOf({{"id", JSONValue(floorId)}, {"sha256", JSONValue(digestOfPattern(fileSize))}}));
+    calls << bench::sealedCall(computer, QStringLiteral("toss.end"),
+                               paramsOf(
+                                   {{"id", JSONValue(floorId)}, {"sha256", JSONValue(digestOfPattern(fileSize))}}));
     return calls;
 }
 
@@ -215,8 +204,8 @@ QList<QByteArray> fetchCalls(const bench::ComputerProcess &computer, qint64 chun
 {
     QList<QByteArray> calls;
     for (qint64 index = 0; index * chunk < fileSize; ++index)
-        calls << sealedCall(computer, QStringLiteral("toss.fetch"),
-                            paramsOf({{"id", JSONValue(offerId)}, {"index", JSONValue(double(index))}}));
+        calls << bench::sealedCall(computer, QStringLiteral("toss.fetch"),
+                                   paramsOf({{"id", JSONValue(offerId)}, {"index", JSONValue(double(index))}}));
     return calls;
 }
 

@@ -207,15 +207,20 @@ LinkSession::LinkSession(LinkEndpoint endpoint, QByteArray key, std::shared_ptr<
         m_workingHost = std::move(preferredHost);
 }
 
-LinkWireRequest LinkSession::hello(const QString &host, double timeout) const
+LinkWireRequest LinkSession::exchangeWith(const QString &host, QString method, QString path, double timeout) const
 {
     LinkWireRequest request;
-    request.method = QStringLiteral("GET");
+    request.method = std::move(method);
     request.host = host;
     request.port = m_endpoint.port;
-    request.path = QStringLiteral("/hello");
+    request.path = std::move(path);
     request.timeout = timeout;
     return request;
+}
+
+LinkWireRequest LinkSession::hello(const QString &host, double timeout) const
+{
+    return exchangeWith(host, QStringLiteral("GET"), QStringLiteral("/hello"), timeout);
 }
 
 QCoro::Task<std::optional<QString>> LinkSession::findHost(double timeout, CancelToken cancel)
@@ -455,15 +460,10 @@ QCoro::Task<OpenedReply> LinkSession::sendReadyReply(ReadyCall call, double time
 QCoro::Task<OpenedReply> LinkSession::deliver(QByteArray sealed, QString id, QString host, double timeout,
                                               CancelToken cancel)
 {
-    LinkWireRequest request;
-    request.method = QStringLiteral("POST");
-    request.host = host;
-    request.port = m_endpoint.port;
-    request.path = QStringLiteral("/rpc");
+    LinkWireRequest request = exchangeWith(host, QStringLiteral("POST"), QStringLiteral("/rpc"), timeout);
     request.headers = m_requestHeaders;
-    request.body = sealed;
-    request.timeout = timeout;
-    LinkWireReply reply = co_await m_transport->send(request, cancel);
+    request.body = std::move(sealed);
+    LinkWireReply reply = co_await m_transport->send(std::move(request), cancel);
 
     if (reply.status == 401)
         throw LinkFailure::refused();

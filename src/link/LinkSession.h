@@ -194,6 +194,8 @@ public:
     static constexpr qint64 freshForMs = 1000;
 
 private:
+    // An exchange with `host` at the paired computer's port, as the transport takes it.
+    LinkWireRequest exchangeWith(const QString &host, QString method, QString path, double timeout) const;
     QCoro::Task<OpenedReply> sendReply(SealedCall call, double timeout, CancelToken cancel);
     // Posts sealed bytes to one host and opens the reply to request `id`. Transport failures
     // pass through unchanged; never changes the working host.
