@@ -27,7 +27,6 @@ const CurlEngine engine{
     .globalInit = &globalInit,
     .easyInit = &(curl_easy_init),
     .easyCleanup = &(curl_easy_cleanup),
-    .easyReset = &(curl_easy_reset),
     .easySetopt = &(curl_easy_setopt),
     .easyGetinfo = &(curl_easy_getinfo),
     .easyStrerror = &(curl_easy_strerror),

@@ -13,7 +13,6 @@ struct CurlEngine
     CURLcode (*globalInit)(long flags);
     CURL *(*easyInit)();
     void (*easyCleanup)(CURL *easy);
-    void (*easyReset)(CURL *easy);
     CURLcode (*easySetopt)(CURL *easy, CURLoption option, ...);
     CURLcode (*easyGetinfo)(CURL *easy, CURLINFO info, ...);
     const char *(*easyStrerror)(CURLcode code);

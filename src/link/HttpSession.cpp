@@ -99,13 +99,27 @@ std::optional<qint64> lengthOf(QByteArrayView value)
 constexpr QByteArrayView lengthHeader = "Content-Length";
 constexpr QByteArrayView locationHeader = "Location";
 
+// Told of the sockets of the connections curl makes, from their making to their closing.
+class ConnectionSockets
+{
+public:
+    virtual void made(curl_socket_t socket) = 0;
+    // Before curl closes it.
+    virtual void closing(curl_socket_t socket) = 0;
+
+protected:
+    ~ConnectionSockets() = default;
+};
+
 // Easy handles kept from one exchange to the next: making and freeing one costs more than a small
-// exchange does. A handle given back has every option reset; its connections stay in the multi
-// handle's cache either way.
+// exchange does, and so does setting up one anew. A handle keeps what every exchange of the
+// session sets alike from its making; each exchange sets only what is its own, over the last one's.
+// Its connections stay in the multi handle's cache either way.
 class EasyHandles
 {
 public:
-    EasyHandles() = default;
+    // The handles tell `sockets` of the connections they make and close.
+    explicit EasyHandles(ConnectionSockets &sockets) : m_sockets(sockets) {}
     ~EasyHandles()
     {
         for (CURL *easy : m_spare)
@@ -117,7 +131,7 @@ public:
     CURL *take()
     {
         if (m_spare.empty())
-            return curl().easyInit();
+            return made();
         CURL *easy = m_spare.back();
         m_spare.pop_back();
         return easy;
@@ -130,13 +144,17 @@ public:
             curl().easyCleanup(easy);
             return;
         }
-        curl().easyReset(easy);
+        // The exchange's own error buffer goes with it.
+        curl().easySetopt(easy, CURLOPT_ERRORBUFFER, static_cast<char *>(nullptr));
         m_spare.push_back(easy);
     }
 
 private:
+    CURL *made();
+
     // More than the exchanges a session usually has in flight at once.
     static constexpr size_t kept = 8;
+    ConnectionSockets &m_sockets;
     std::vector<CURL *> m_spare;
 };
 
@@ -184,18 +202,6 @@ private:
     List m_list;
 };
 
-// Told of the sockets of the connections curl makes, from their making to their closing.
-class ConnectionSockets
-{
-public:
-    virtual void made(curl_socket_t socket) = 0;
-    // Before curl closes it.
-    virtual void closing(curl_socket_t socket) = 0;
-
-protected:
-    ~ConnectionSockets() = default;
-};
-
 // A reply's head is a few lines; one that goes on and on is not an answer.
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 
@@ -212,16 +218,20 @@ class Transfer
 public:
     enum class Ending { None, Finished, TimedOut, Cancelled };
 
-    // Runs on a handle from `handles` and gives it back when it goes; tells `sockets` of the
-    // connections it makes and closes. `url` is the exchange's, encoded.
+    // Runs on a handle from `handles` and gives it back when it goes. `url` is the exchange's,
+    // encoded.
     // `expectedBody` is the size the body is first given room for when the reply declares no
     // length (the last reply's: a session's replies tend to be alike).
     // A waiter resumed later goes on from the event loop of `context`'s thread.
     Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
-             ConnectionSockets &sockets, qsizetype expectedBody, QObject *context);
+             qsizetype expectedBody, QObject *context);
     ~Transfer();
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
+
+    // Sets on a new handle what every transfer on it has alike, telling `sockets` of the
+    // connections it makes and closes.
+    static void configure(CURL *easy, ConnectionSockets &sockets);
 
     CURL *easy() const { return m_easy; }
     Ending ending() const { return m_ending; }
@@ -293,20 +303,9 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
-                   ConnectionSockets &sockets, qsizetype expectedBody, QObject *context)
-    : m_handles(handles)
-    , m_context(context)
-    , m_easy(handles.take())
-    , m_headers(lines.of(exchange.headers))
-    , m_expectedBody(expectedBody)
-    , m_cap(exchange.maxBody > 0 ? std::min<qint64>(exchange.maxBody, HttpSession::maxReplyBytes)
-                                 : HttpSession::maxReplyBytes)
-    , m_idleLimit(idleLimitOf(exchange.timeout))
+void Transfer::configure(CURL *easy, ConnectionSockets &sockets)
 {
-    const auto set = [this](CURLoption option, auto value) { curl().easySetopt(m_easy, option, value); };
-    set(CURLOPT_PRIVATE, this);
-    set(CURLOPT_URL, url.constData());
+    const auto set = [easy](CURLoption option, auto value) { curl().easySetopt(easy, option, value); };
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_PROXY, ""); // the computer is on the network it is reached on, never behind a proxy
     set(CURLOPT_NOSIGNAL, 1L);
@@ -317,23 +316,41 @@ Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHand
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    set(CURLOPT_ERRORBUFFER, m_error.data());
     set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    set(CURLOPT_WRITEDATA, this);
     set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    set(CURLOPT_HEADERDATA, this);
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    set(CURLOPT_XFERINFODATA, this);
     set(CURLOPT_SOCKOPTFUNCTION, &Transfer::onSocketMade);
     set(CURLOPT_SOCKOPTDATA, &sockets);
     set(CURLOPT_CLOSESOCKETFUNCTION, &Transfer::onSocketClose);
     set(CURLOPT_CLOSESOCKETDATA, &sockets);
+}
 
+Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHandles &handles, HeaderLines &lines,
+                   qsizetype expectedBody, QObject *context)
+    : m_handles(handles)
+    , m_context(context)
+    , m_easy(handles.take())
+    , m_headers(lines.of(exchange.headers))
+    , m_expectedBody(expectedBody)
+    , m_cap(exchange.maxBody > 0 ? std::min<qint64>(exchange.maxBody, HttpSession::maxReplyBytes)
+                                 : HttpSession::maxReplyBytes)
+    , m_idleLimit(idleLimitOf(exchange.timeout))
+{
+    // Every option set here is set by every transfer, over what the handle's last one left.
+    const auto set = [this](CURLoption option, auto value) { curl().easySetopt(m_easy, option, value); };
+    set(CURLOPT_PRIVATE, this);
+    set(CURLOPT_URL, url.constData());
+    set(CURLOPT_ERRORBUFFER, m_error.data());
+    set(CURLOPT_WRITEDATA, this);
+    set(CURLOPT_HEADERDATA, this);
+    set(CURLOPT_XFERINFODATA, this);
     set(CURLOPT_HTTPHEADER, m_headers.get());
 
     if (exchange.method == "GET") {
         set(CURLOPT_HTTPGET, 1L);
+        set(CURLOPT_CUSTOMREQUEST, static_cast<char *>(nullptr));
+        set(CURLOPT_PREREQFUNCTION, static_cast<curl_prereq_callback>(nullptr));
         return;
     }
     // When a reused connection closes before the answer, curl sends the request again on a new
@@ -344,8 +361,8 @@ Transfer::Transfer(const HttpExchange &exchange, const QByteArray &url, EasyHand
     set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_upload.size()));
     set(CURLOPT_POSTFIELDS, m_upload.constData());
     set(CURLOPT_UPLOAD_BUFFERSIZE, long(std::clamp<qsizetype>(m_upload.size(), 64 * 1024, 2 * 1024 * 1024)));
-    if (exchange.method != "POST")
-        set(CURLOPT_CUSTOMREQUEST, exchange.method.constData());
+    set(CURLOPT_CUSTOMREQUEST, exchange.method == "POST" ? static_cast<const char *>(nullptr)
+                                                         : exchange.method.constData());
 }
 
 Transfer::~Transfer()
@@ -525,6 +542,14 @@ HttpOutcome Transfer::outcome()
     return outcome;
 }
 
+CURL *EasyHandles::made()
+{
+    CURL *easy = curl().easyInit();
+    if (easy)
+        Transfer::configure(easy, m_sockets);
+    return easy;
+}
+
 } // namespace
 
 // The multi handle and what drives it from the event loop: a notifier per socket and direction
@@ -544,7 +569,7 @@ struct HttpSession::Multi final : ConnectionSockets
     };
 
     // Declared first, so its handles go after the multi handle they were used in.
-    EasyHandles easies;
+    EasyHandles easies{*this};
     HeaderLines headerLines;
     HttpSession &owner;
     // The address last asked for, encoded: a session's exchanges go to a few addresses.
@@ -831,7 +856,7 @@ QCoro::Task<HttpOutcome> HttpSession::exchange(HttpExchange exchange, CancelToke
     // Keeps the multi handle alive until this transfer has left it.
     const std::shared_ptr<HttpSession> self = shared_from_this();
     Multi &multi = this->multi();
-    Transfer transfer(exchange, multi.encoded(exchange.url), multi.easies, multi.headerLines, multi, multi.lastBody,
+    Transfer transfer(exchange, multi.encoded(exchange.url), multi.easies, multi.headerLines, multi.lastBody,
                       &multi.timer);
     if (!multi.add(transfer))
         co_return outcomeOf(HttpOutcome::Kind::Unreachable, QStringLiteral("The request could not be started."));

@@ -251,14 +251,26 @@ private slots:
         QCOMPARE(session->workingHost(), std::optional(peer->host()));
     }
 
-    // One pool per transport: consecutive exchanges share a connection.
+    // One pool per transport: consecutive exchanges share a connection, and each goes out as
+    // asked whatever the exchange before it was (its method, its body or none).
     void reusesItsConnection()
     {
-        for (int i = 0; i < 3; ++i)
+        const QList<QString> methods{"POST", "GET", "PUT", "POST", "GET", "DELETE", "POST"};
+        for (qsizetype i = 0; i < methods.size(); ++i)
             peer->script(ScriptedPeer::bytes(okHead + "Content-Length: 2\r\n\r\nok", End::Open));
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(send(request(i == 1 ? QStringLiteral("GET") : QStringLiteral("POST"))).kind(), "value");
-        QCOMPARE(peer->requests().size(), 3);
+        for (qsizetype i = 0; i < methods.size(); ++i) {
+            LinkWireRequest wire = request(methods[i]);
+            wire.body = "body " + QByteArray::number(i);
+            QCOMPARE(send(wire).kind(), "value");
+        }
+        QCOMPARE(peer->requests().size(), methods.size());
+        for (qsizetype i = 0; i < methods.size(); ++i) {
+            const QByteArray &sent = peer->requests()[i];
+            QVERIFY2(sent.startsWith(methods[i].toLatin1() + " /rpc HTTP/1.1\r\n"), sent.constData());
+            const QByteArray body = sent.mid(sent.indexOf("\r\n\r\n") + 4);
+            QCOMPARE(body, methods[i] == "GET" ? QByteArray() : "body " + QByteArray::number(i));
+            QCOMPARE(sent.contains("Content-Length:"), methods[i] != "GET");
+        }
         QCOMPARE(peer->connectionsAccepted(), 1);
     }
 
