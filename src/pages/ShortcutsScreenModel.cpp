@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Keys apart for the two cards: the same name may be pinned and in the list of all.
@@ -40,8 +42,6 @@ void appendCard(QList<ShortcutRow> &rows, bool pinned, const QList<QString> &nam
 ShortcutsScreenModel::ShortcutsScreenModel(QObject *parent)
     : ScreenModel(parent)
     , m_feed(makeFeed<ShortcutsDTO>(QStringLiteral("shortcuts.get"), interval, timeout))
-    , m_pinned(new KeyedList<NameRow>(this))
-    , m_all(new KeyedList<NameRow>(this))
     , m_rows(new KeyedRows<ShortcutRow, QString>(keyOf, rowRoles(), this))
 {
     connect(m_feed.get(), &FeedBase::valueChanged, this, [this] {
@@ -157,20 +157,31 @@ QList<ShortcutRow> ShortcutsScreenModel::pageRowsOf(const ShortcutsDTO &record, 
     return rows;
 }
 
+QList<ShortcutRow> ShortcutsScreenModel::firstRowsOf(const ShortcutsDTO &record, const QString &search)
+{
+    constexpr qsizetype madeAtOnce = 64;
+    ShortcutsDTO first;
+    first.pinned = record.pinned.first(std::min(madeAtOnce, record.pinned.size()));
+    // Which names are pinned is known from the pinned names whole; past a screenful of them the
+    // card of all is below the screen and comes with the rest.
+    if (record.pinned.size() <= madeAtOnce)
+        first.names = record.names.first(std::min(madeAtOnce, record.names.size()));
+    return pageRowsOf(first, search);
+}
+
 void ShortcutsScreenModel::updateRows()
 {
     if (!hasRecord()) {
-        m_pinned->setRows({});
-        m_all->setRows({});
         m_rows->setRows({});
         return;
     }
-    // Worked out on the pool for a long list (KeyedRows::setRowsMade), each from the record as
-    // it is now and the search as it is now.
+    // Worked out on the pool for a long list (KeyedRows::setRowsMade), from the record as it is
+    // now and the search as it is now. Into an empty page the first rows come at once, with the
+    // screen's first frame, and the rest a turn or two later as insertions after them.
     const ShortcutsDTO record = *m_feed->value();
     const QString search = m_search;
     const qsizetype weight = record.names.size() + record.pinned.size();
-    m_pinned->setRowsMade([record, search] { return NameRow::rowsOf(pinnedOf(record, search)); }, weight);
-    m_all->setRowsMade([record, search] { return NameRow::rowsOf(othersOf(record, search)); }, weight);
+    if (m_rows->rows().isEmpty() && weight >= KeyedRows<ShortcutRow, QString>::madeElsewhereFrom)
+        m_rows->setRows(firstRowsOf(record, search));
     m_rows->setRowsMade([record, search] { return pageRowsOf(record, search); }, weight);
 }

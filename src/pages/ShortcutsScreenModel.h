@@ -3,7 +3,6 @@
 #include "client/Feed.h"
 #include "client/KeyedList.h"
 #include "client/ScreenModel.h"
-#include "pages/NameRow.h"
 #include "wire/HubRecords.h"
 #include "wire/Record.h"
 
@@ -36,8 +35,6 @@ class ShortcutsScreenModel : public ScreenModel
     QML_ELEMENT
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(KeyedListModel *pinnedRows READ pinnedRows CONSTANT)
-    Q_PROPERTY(KeyedListModel *allRows READ allRows CONSTANT)
     // What the page's list draws: the pinned card when it has rows, then the card of all, each as
     // its top and its shortcuts ("head", "pinned", "name", "first", "last").
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
@@ -63,8 +60,6 @@ public:
     bool hasRecord() const { return m_feed->value().has_value(); }
     const QString &search() const { return m_search; }
     void setSearch(const QString &search);
-    KeyedListModel *pinnedRows() const { return m_pinned; }
-    KeyedListModel *allRows() const { return m_all; }
     KeyedListModel *rows() const { return m_rows; }
     QString running() const;
     bool isRunning() const { return hasRecord() && m_feed->value()->running.has_value(); }
@@ -96,11 +91,12 @@ private:
     static QList<QString> pinnedOf(const ShortcutsDTO &record, const QString &search);
     static QList<QString> othersOf(const ShortcutsDTO &record, const QString &search);
     static QList<ShortcutRow> pageRowsOf(const ShortcutsDTO &record, const QString &search);
+    // The first of those rows, from the first names of a long record: more than a screenful on
+    // any window, each a row of the whole list in its place.
+    static QList<ShortcutRow> firstRowsOf(const ShortcutsDTO &record, const QString &search);
     void updateRows();
 
     std::shared_ptr<Feed<ShortcutsDTO>> m_feed;
-    KeyedList<NameRow> *m_pinned;
-    KeyedList<NameRow> *m_all;
     KeyedRows<ShortcutRow, QString> *m_rows;
     QString m_search;
 };

@@ -28,13 +28,20 @@ class ShortcutsScreenTest : public QObject, testsupport::ClientFixture
         QVERIFY(model->hasRecord());
     }
 
-    static QStringList namesOf(KeyedListModel *rows)
+    // The shortcuts of one card of the page's rows, pinned or of all.
+    QStringList namesOf(bool pinned) const
     {
+        KeyedListModel *rows = model->rows();
         QStringList names;
-        for (int row = 0; row < rows->rowCount(); ++row)
-            names << rows->get(row).value("name").toString();
+        for (int at = 0; at < rows->rowCount(); ++at) {
+            const QVariantMap row = rows->get(at);
+            if (!row.value("head").toBool() && row.value("pinned").toBool() == pinned)
+                names << row.value("name").toString();
+        }
         return names;
     }
+    QStringList pinnedNames() const { return namesOf(true); }
+    QStringList allNames() const { return namesOf(false); }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
@@ -98,8 +105,8 @@ private slots:
         part().pinned = pinned;
         load();
         model->setSearch(search);
-        QCOMPARE(namesOf(model->pinnedRows()), pinnedRows);
-        QCOMPARE(namesOf(model->allRows()), allRows);
+        QCOMPARE(pinnedNames(), pinnedRows);
+        QCOMPARE(allNames(), allRows);
         QCOMPARE(model->allHeader(), "All shortcuts");
         QVERIFY(model->hasNames());
     }
@@ -110,18 +117,69 @@ private slots:
         part().names = QStringList{"A", "A", "B"};
         part().pinned = QStringList{"P", "P"};
         load();
-        QCOMPARE(namesOf(model->allRows()), (QStringList{"A", "A", "B"}));
-        QCOMPARE(namesOf(model->pinnedRows()), (QStringList{"P", "P"}));
-        QSignalSpy reset(model->allRows(), &QAbstractItemModel::modelReset);
-        QSignalSpy removed(model->allRows(), &QAbstractItemModel::rowsRemoved);
+        QCOMPARE(allNames(), (QStringList{"A", "A", "B"}));
+        QCOMPARE(pinnedNames(), (QStringList{"P", "P"}));
+        QSignalSpy reset(model->rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model->rows(), &QAbstractItemModel::rowsRemoved);
         part().names = QStringList{"A", "B", "A", "C"};
         load();
-        QCOMPARE(namesOf(model->allRows()), (QStringList{"A", "B", "A", "C"}));
+        QCOMPARE(allNames(), (QStringList{"A", "B", "A", "C"}));
         QCOMPARE(reset.size(), 0);
         QCOMPARE(removed.size(), 0);
         part().names = QStringList{"B"};
         load();
-        QCOMPARE(namesOf(model->allRows()), QStringList{"B"});
+        QCOMPARE(allNames(), QStringList{"B"});
+    }
+
+    // A long list into an empty page: its first rows at once, the whole a turn or two later by
+    // insertions after them, each card's first and last rows marked as in a short list.
+    void aLongListFirstRowsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("pinned");
+        QTest::addColumn<QStringList>("pinnedAtOnce");
+        QTest::addColumn<QStringList>("allAtOnce");
+        const auto named = [](const QString &prefix, int from, int to) {
+            QStringList names;
+            for (int n = from; n < to; ++n)
+                names << prefix + QString::number(n);
+            return names;
+        };
+        QStringList someFirst = named("n", 0, 64);
+        someFirst.removeOne("n3");
+        QTest::newRow("no pinned") << QStringList() << QStringList() << named("n", 0, 64);
+        QTest::newRow("pinned among the names") << QStringList{"n3", "n70"} << QStringList{"n3", "n70"} << someFirst;
+        QTest::newRow("pinned past a screenful") << named("p", 0, 100) << named("p", 0, 64) << QStringList();
+    }
+
+    void aLongListFirstRowsAtOnce()
+    {
+        QFETCH(QStringList, pinned);
+        QFETCH(QStringList, pinnedAtOnce);
+        QFETCH(QStringList, allAtOnce);
+        QStringList names;
+        for (int n = 0; n < 5000; ++n)
+            names << QStringLiteral("n%1").arg(n);
+        part().names = names;
+        part().pinned = pinned;
+        QSignalSpy reset(model->rows(), &QAbstractItemModel::modelReset);
+        load();
+        QCOMPARE(pinnedNames(), pinnedAtOnce);
+        QCOMPARE(allNames(), allAtOnce);
+        QStringList all = names;
+        for (const QString &name : pinned)
+            all.removeOne(name);
+        QTRY_COMPARE(allNames(), all);
+        QCOMPARE(pinnedNames(), pinned);
+        QCOMPARE(reset.size(), 0);
+        KeyedListModel *rows = model->rows();
+        for (int at = 0; at < rows->rowCount(); ++at) {
+            const QVariantMap row = rows->get(at);
+            if (row.value("head").toBool())
+                continue;
+            const bool ends = at + 1 == rows->rowCount() || rows->get(at + 1).value("head").toBool();
+            QCOMPARE(row.value("first").toBool(), rows->get(at - 1).value("head").toBool());
+            QCOMPARE(row.value("last").toBool(), ends);
+        }
     }
 
     // The search survives a poll.
@@ -134,7 +192,7 @@ private slots:
         part().names = QStringList{"Weekly report", "Backup", "Monthly report"};
         load();
         QCOMPARE(model->search(), "report");
-        QCOMPARE(namesOf(model->allRows()), (QStringList{"Weekly report", "Monthly report"}));
+        QCOMPARE(allNames(), (QStringList{"Weekly report", "Monthly report"}));
     }
 
     // No names: an empty header and the notice, naming the computer; "Pinned" goes by `pinned`.
@@ -159,7 +217,7 @@ private slots:
         QVERIFY(!model->hasNames());
         QCOMPARE(model->allHeader(), QString());
         QCOMPARE(model->emptyMessage(), message);
-        QCOMPARE(model->pinnedRows()->rowCount(), 0);
+        QCOMPARE(pinnedNames(), QStringList());
         QCOMPARE(model->runningText(), QString());
         QCOMPARE(model->resultText(), QString());
         model->setSearch("zz"); // the notice depends on the names alone
@@ -231,7 +289,7 @@ private slots:
         QTRY_VERIFY(model->feed().notice().has_value());
         QCOMPARE(haptics.played, (QList<QString>{"impact:light", "notice:warning"}));
         QVERIFY(!model->isRunning());
-        QCOMPARE(namesOf(model->allRows()), QStringList{"A"});
+        QCOMPARE(allNames(), QStringList{"A"});
     }
 
     // The same name always gets the same tile colour.
