@@ -59,9 +59,15 @@ QList<HomeDeviceDTO> GoogleHomeScreenModel::groupedByRoom(const HomeBoardDTO &bo
     std::vector<qsizetype> ranks;
     ranks.reserve(size_t(board.devices.size()));
     bool grouped = true;
+    // A device in the room of the one before it, as most are, needs no look-up.
+    const QString *previous = nullptr;
+    qsizetype room = -1;
     for (const HomeDeviceDTO &device : board.devices) {
-        const auto known = rank.constFind(device.room);
-        const qsizetype room = known != rank.cend() ? *known : rank.insert(device.room, rank.size()).value();
+        if (!previous || device.room != *previous) {
+            const auto known = rank.constFind(device.room);
+            room = known != rank.cend() ? *known : rank.insert(device.room, rank.size()).value();
+            previous = &device.room;
+        }
         grouped = grouped && (ranks.empty() || room >= ranks.back());
         ranks.push_back(room);
     }

@@ -227,6 +227,9 @@ private slots:
         QTest::newRow("three rooms, back and forth")
             << QStringList{"A", "B", "C", "B", "A"} << QStringList{"A", "B", "C"}
             << QStringList{"d0", "d4", "d1", "d3", "d2"};
+        QTest::newRow("runs of a room, back again")
+            << QStringList{"A", "A", "B", "B", "A", "A"} << QStringList{"A", "B"}
+            << QStringList{"d0", "d1", "d4", "d5", "d2", "d3"};
         QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
     }
 
