@@ -14,7 +14,7 @@ ScreenPage {
     // The list's row of the message (its fields by their wire names).
     property var message: ({})
     model: detail
-    readonly property bool hasText: detail.text !== undefined && detail.text !== null
+    readonly property bool hasText: detail.hasText
     readonly property bool hasProblem: detail.problem !== ""
 
     MailDetailModel {

@@ -63,7 +63,8 @@ QCoro::Task<void> MailDetailModel::fetch(CancelToken cancel)
         emit recordCame();
         m_text = std::move(got.value->text);
         m_body.setText(*m_text);
-        m_sent = m_runEnd = 0;
+        m_sent = 0;
+        m_runEnd = 0;
         m_runLength = firstRunLength;
     } else {
         setProblem(got.failure.value_or(QString()));
@@ -73,7 +74,22 @@ QCoro::Task<void> MailDetailModel::fetch(CancelToken cancel)
         sendRun();
 }
 
-qsizetype MailDetailModel::runEnd(const QString &text, qsizetype from, qsizetype length)
+namespace {
+
+// After the next line break from `from`, or at the text's end, looked for up to `lookTo`.
+std::optional<qsizetype> paragraphEnd(const QString &text, qsizetype from, qsizetype lookTo)
+{
+    const qsizetype to = std::clamp(lookTo, from, text.size());
+    const qsizetype next = QStringView(text).sliced(from, to - from).indexOf(u'\n');
+    if (next >= 0)
+        return from + next + 1;
+    return to == text.size() ? std::optional(to) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<qsizetype> MailDetailModel::runEnd(const QString &text, qsizetype from, qsizetype length,
+                                                 qsizetype lookTo)
 {
     const qsizetype end = std::min(text.size(), from + std::max<qsizetype>(length, 1));
     if (end == text.size())
@@ -82,29 +98,36 @@ qsizetype MailDetailModel::runEnd(const QString &text, qsizetype from, qsizetype
     if (lineBreak >= 0)
         return from + lineBreak + 1;
     // A paragraph is laid out whole at each change to it: a long one goes in one run.
-    const qsizetype next = text.indexOf(u'\n', end);
-    return next < 0 ? text.size() : next + 1;
+    return paragraphEnd(text, end, lookTo);
 }
 
 void MailDetailModel::sendRun()
 {
     const qsizetype from = m_sent;
-    if (m_runEnd == from)
-        m_runEnd = runEnd(*m_text, from, m_runLength);
+    const qsizetype cutFrom = m_body.cutTo();
+    // A long paragraph's end is looked for as far as this turn can cut (to the end of the piece
+    // holding its target), not through the whole of it before its first pieces show.
+    const qsizetype lookTo = cutFrom + m_runLength + LongText::longestPiece;
+    if (m_runEnd == from) {
+        m_runEnd = runEnd(*m_text, from, m_runLength, lookTo);
+        m_lookedTo = std::min(lookTo, m_text->size());
+    } else if (!m_runEnd) {
+        m_runEnd = paragraphEnd(*m_text, m_lookedTo, lookTo);
+        m_lookedTo = std::clamp(lookTo, m_lookedTo, m_text->size());
+    }
     // A run of one long line is cut over several turns, each as far as the pace allows, so its
     // first pieces show while the rest of the line is still to cut.
     QElapsedTimer took;
     took.start();
-    const qsizetype cutFrom = m_body.cutTo();
-    m_body.takeIn(std::min(m_runEnd, cutFrom + m_runLength), QDeadlineTimer(runBudget));
+    m_body.takeIn(std::min(m_runEnd.value_or(m_lookedTo), cutFrom + m_runLength), QDeadlineTimer(runBudget));
     const qsizetype cut = m_body.cutTo();
     const double spent = double(std::max<qint64>(took.nsecsElapsed(), 1));
     // As long as this turn's pace allows within the budget, at most four times as long.
     const double budget = double(std::chrono::nanoseconds(runBudget).count());
     m_runLength = std::clamp<qsizetype>(qsizetype(double(cut - cutFrom) * budget / spent), 1024,
                                         std::min(4 * m_runLength, longestRun));
-    if (cut >= m_runEnd) {
-        m_sent = m_runEnd;
+    if (m_runEnd && cut >= *m_runEnd) {
+        m_sent = *m_runEnd;
         // The whole text is sent as it stands, not copied.
         emit textRun(m_sent - from == m_text->size() ? *m_text : m_text->sliced(from, m_sent - from), from == 0);
     }

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 
 // One message of the mail page: the header it was opened with, and its plain text, fetched from
@@ -32,7 +33,8 @@ class MailDetailModel : public ScreenModel
     Q_PROPERTY(QString subject READ subject NOTIFY messageChanged)
     Q_PROPERTY(QString from READ from NOTIFY messageChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY messageChanged)
-    Q_PROPERTY(QVariant text READ textVariant NOTIFY loaded)
+    // The text is in (never handed to QML whole: a script string of megabytes).
+    Q_PROPERTY(bool hasText READ hasText NOTIFY loaded)
     // Runs of the text are still to come.
     Q_PROPERTY(bool filling READ filling NOTIFY fillingChanged)
     Q_PROPERTY(LongText *body READ body CONSTANT)
@@ -53,12 +55,15 @@ public:
     QString from() const { return m_message.value(QStringLiteral("from")).toString(); }
     QString dateText() const;
     const std::optional<QString> &text() const { return m_text; }
+    bool hasText() const { return m_text.has_value(); }
     bool filling() const { return m_filling; }
     LongText *body() { return &m_body; }
 
     // Where a run of about `length` characters from `from` ends: after the last line break within
-    // `length`, else after the next one (or at the end of the text).
-    static qsizetype runEnd(const QString &text, qsizetype from, qsizetype length);
+    // `length`, else after the next one (or at the end of the text). That next one is looked for
+    // up to `lookTo`: none by then gives nullopt, a paragraph looked through as it is cut.
+    static std::optional<qsizetype> runEnd(const QString &text, qsizetype from, qsizetype length,
+                                           qsizetype lookTo = std::numeric_limits<qsizetype>::max());
 
 signals:
     void messageChanged();
@@ -75,7 +80,6 @@ protected:
 
 private:
     QCoro::Task<void> fetch(CancelToken cancel);
-    QVariant textVariant() const { return m_text ? QVariant(*m_text) : QVariant(); }
     void sendRun();
 
     QVariantMap m_message;
@@ -85,6 +89,8 @@ private:
     QTimer m_runs;
     bool m_filling = false;
     qsizetype m_sent = 0;
-    qsizetype m_runEnd = 0; // where the run being cut ends
+    // Where the run being cut ends; none while its paragraph is looked through, up to m_lookedTo.
+    std::optional<qsizetype> m_runEnd = 0;
+    qsizetype m_lookedTo = 0;
     qsizetype m_runLength = firstRunLength;
 };

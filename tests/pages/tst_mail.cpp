@@ -125,19 +125,25 @@ private slots:
     }
 
     // Runs end after the last line break within their length, else after the next break, or at
-    // the end of the text.
+    // the end of the text; a next break past where it is looked for is not known yet (-1).
     void whereARunEnds_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lookTo");
         QTest::addColumn<int>("end");
-        QTest::newRow("shorter than a run") << "one\ntwo" << 0 << 100 << 7;
-        QTest::newRow("the last break within") << "ab\ncd\nefgh\nij" << 0 << 8 << 6;
-        QTest::newRow("a break as the run's last character") << "abc\ndef" << 0 << 4 << 4;
-        QTest::newRow("from within") << "ab\ncd\nefgh\nij" << 3 << 8 << 11;
-        QTest::newRow("a line longer than a run") << "abcdefgh\nij" << 0 << 3 << 9;
-        QTest::newRow("a line to the end") << "abcdefgh" << 2 << 3 << 8;
+        constexpr int anywhere = std::numeric_limits<int>::max();
+        QTest::newRow("shorter than a run") << "one\ntwo" << 0 << 100 << anywhere << 7;
+        QTest::newRow("the last break within") << "ab\ncd\nefgh\nij" << 0 << 8 << 8 << 6;
+        QTest::newRow("a break as the run's last character") << "abc\ndef" << 0 << 4 << 4 << 4;
+        QTest::newRow("from within") << "ab\ncd\nefgh\nij" << 3 << 8 << anywhere << 11;
+        QTest::newRow("a line longer than a run") << "abcdefgh\nij" << 0 << 3 << anywhere << 9;
+        QTest::newRow("its break just within the look") << "abcdefgh\nij" << 0 << 3 << 9 << 9;
+        QTest::newRow("its break past the look") << "abcdefgh\nij" << 0 << 3 << 8 << -1;
+        QTest::newRow("a line to the end") << "abcdefgh" << 2 << 3 << anywhere << 8;
+        QTest::newRow("a line to the end, looked to it") << "abcdefgh" << 2 << 3 << 8 << 8;
+        QTest::newRow("a line to the end, not looked to it") << "abcdefgh" << 2 << 3 << 7 << -1;
     }
 
     void whereARunEnds()
@@ -145,8 +151,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, from);
         QFETCH(int, length);
+        QFETCH(int, lookTo);
         QFETCH(int, end);
-        QCOMPARE(MailDetailModel::runEnd(text, from, length), end);
+        QCOMPARE(MailDetailModel::runEnd(text, from, length, lookTo).value_or(-1), end);
     }
 
     // A text longer than a run comes in runs that join to the whole of it, the first marked as
