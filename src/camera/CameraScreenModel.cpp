@@ -207,6 +207,7 @@ QCoro::Task<void> CameraScreenModel::readEvents(QPointer<CameraScreenModel> self
 
 void CameraScreenModel::setEvents(const CameraEventsDTO &record)
 {
+    emit recordCame();
     m_events->setRowsMade(record.events);
     if (record.armed != m_armed) {
         setArmed(record.armed);
