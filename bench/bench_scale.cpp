@@ -16,7 +16,7 @@
 //   record read from the reply (the last publish before the rows show) to the first row shown,
 //   as a ratio to the 10-row screen's (the median of three rounds); from the record's coming to a
 //   model that has no feed and says so (ScreenModel::recordCame: the work computer, the weather, the
-//   mail detail); a screen whose page says neither (the Japanese result, a paste, the stored lists)
+//   mail detail, the camera's events); a screen whose page says neither (the Japanese result, a paste, the stored lists)
 //   is timed from the open or the tap. Beside it, "open ms", the whole time from the open to the
 //   first row, the reply's transfer and decode included.
 // - for a folder the app reads, its floor: a plain readdir and statx pass over the same folder in
