@@ -61,15 +61,15 @@ QList<HomeDeviceDTO> GoogleHomeScreenModel::groupedByRoom(const HomeBoardDTO &bo
     bool grouped = true;
     // A device in the room of the one before it, as most are, needs no look-up.
     const QString *previous = nullptr;
-    qsizetype room = -1;
+    qsizetype itsRank = -1;
     for (const HomeDeviceDTO &device : board.devices) {
         if (!previous || device.room != *previous) {
             const auto known = rank.constFind(device.room);
-            room = known != rank.cend() ? *known : rank.insert(device.room, rank.size()).value();
+            itsRank = known != rank.cend() ? *known : rank.insert(device.room, rank.size()).value();
             previous = &device.room;
         }
-        grouped = grouped && (ranks.empty() || room >= ranks.back());
-        ranks.push_back(room);
+        grouped = grouped && (ranks.empty() || itsRank >= ranks.back());
+        ranks.push_back(itsRank);
     }
     // A board that comes room after room, as boards do, is the list itself: its rows are shared,
     // not copied for the list the page shows.
