@@ -157,7 +157,7 @@ QList<ShortcutRow> ShortcutsScreenModel::pageRowsOf(const ShortcutsDTO &record, 
     return rows;
 }
 
-QList<ShortcutRow> ShortcutsScreenModel::firstRowsOf(const ShortcutsDTO &record, const QString &search)
+QList<ShortcutRow> ShortcutsScreenModel::firstRowsOf(const ShortcutsDTO &record)
 {
     constexpr qsizetype madeAtOnce = 64;
     ShortcutsDTO first;
@@ -166,7 +166,7 @@ QList<ShortcutRow> ShortcutsScreenModel::firstRowsOf(const ShortcutsDTO &record,
     // card of all is below the screen and comes with the rest.
     if (record.pinned.size() <= madeAtOnce)
         first.names = record.names.first(std::min(madeAtOnce, record.names.size()));
-    return pageRowsOf(first, search);
+    return pageRowsOf(first, QString());
 }
 
 void ShortcutsScreenModel::updateRows()
@@ -177,11 +177,12 @@ void ShortcutsScreenModel::updateRows()
     }
     // Worked out on the pool for a long list (KeyedRows::setRowsMade), from the record as it is
     // now and the search as it is now. Into an empty page the first rows come at once, with the
-    // screen's first frame, and the rest a turn or two later as insertions after them.
+    // screen's first frame, and the rest a turn or two later as insertions after them; not under
+    // a search, which the first names may not hold while later ones do.
     const ShortcutsDTO record = *m_feed->value();
     const QString search = m_search;
     const qsizetype weight = record.names.size() + record.pinned.size();
-    if (m_rows->rows().isEmpty() && weight >= KeyedRows<ShortcutRow, QString>::madeElsewhereFrom)
-        m_rows->setRows(firstRowsOf(record, search));
+    if (m_rows->rows().isEmpty() && search.isEmpty() && weight >= KeyedRows<ShortcutRow, QString>::madeElsewhereFrom)
+        m_rows->setRows(firstRowsOf(record));
     m_rows->setRowsMade([record, search] { return pageRowsOf(record, search); }, weight);
 }

@@ -91,9 +91,9 @@ private:
     static QList<QString> pinnedOf(const ShortcutsDTO &record, const QString &search);
     static QList<QString> othersOf(const ShortcutsDTO &record, const QString &search);
     static QList<ShortcutRow> pageRowsOf(const ShortcutsDTO &record, const QString &search);
-    // The first of those rows, from the first names of a long record: more than a screenful on
-    // any window, each a row of the whole list in its place.
-    static QList<ShortcutRow> firstRowsOf(const ShortcutsDTO &record, const QString &search);
+    // The first of the rows of all, from the first names of a long record: more than a screenful
+    // on any window, each a row of the whole list in its place.
+    static QList<ShortcutRow> firstRowsOf(const ShortcutsDTO &record);
     void updateRows();
 
     std::shared_ptr<Feed<ShortcutsDTO>> m_feed;

@@ -182,6 +182,26 @@ private slots:
         }
     }
 
+    // Under a search typed before the first record, a long list comes whole: its first names may
+    // hold none of what later ones do, and an empty card would show for a turn.
+    void underASearchALongListComesWhole()
+    {
+        QStringList names;
+        for (int n = 0; n < 5000; ++n)
+            names << QStringLiteral("n%1").arg(n);
+        part().names = names;
+        part().pinned = QStringList();
+        model->setSearch("n49");
+        load();
+        QCOMPARE(model->rows()->rowCount(), 0);
+        QStringList matching{"n49"};
+        for (int n = 490; n < 500; ++n)
+            matching << QStringLiteral("n%1").arg(n);
+        for (int n = 4900; n < 5000; ++n)
+            matching << QStringLiteral("n%1").arg(n);
+        QTRY_COMPARE(allNames(), matching);
+    }
+
     // The search survives a poll.
     void theSearchOutlivesAPoll()
     {
