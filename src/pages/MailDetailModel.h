@@ -13,7 +13,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
-#include <limits>
 #include <optional>
 
 // One message of the mail page: the header it was opened with, and its plain text, fetched from
@@ -62,8 +61,7 @@ public:
     // Where a run of about `length` characters from `from` ends: after the last line break within
     // `length`, else after the next one (or at the end of the text). That next one is looked for
     // up to `lookTo`: none by then gives nullopt, a paragraph looked through as it is cut.
-    static std::optional<qsizetype> runEnd(const QString &text, qsizetype from, qsizetype length,
-                                           qsizetype lookTo = std::numeric_limits<qsizetype>::max());
+    static std::optional<qsizetype> runEnd(const QString &text, qsizetype from, qsizetype length, qsizetype lookTo);
 
 signals:
     void messageChanged();
